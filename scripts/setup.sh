@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing yltx needs.
+# Non-interactive and idempotent: packages already present are not fetched again.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev libqt6sql6-sqlite qt6-serialport-dev
+  qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n qt6-qpa-plugins
+  libxlsxwriter-dev zlib1g-dev
+  fonts-wqy-zenhei
+  xvfb xauth x11-utils imagemagick socat sqlite3 python3 python3-xlrd
+  desktop-file-utils xdg-user-dirs ccache
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -q
+  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

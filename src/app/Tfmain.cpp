@@ -1,0 +1,447 @@
+#include "app/Tfmain.h"
+
+#include "app/DesktopShortcut.h"
+#include "app/TFmabout.h"
+#include "app/Tdm.h"
+#include "app/Tfmfirst.h"
+#include "app/Tfmico.h"
+#include "app/Version.h"
+#include "archive/PressureUnits.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
+#include <QDateTimeAxis>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTableView>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace yltx {
+
+namespace {
+
+QFont songti(int px, bool bold = false)
+{
+    QFont f(QStringList{QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+
+QPixmap logoPicture()
+{
+    QPixmap pm(96, 36);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x1E, 0x4A, 0x8C), 2));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(3, 3, 30, 30));
+    p.setPen(QPen(Qt::red, 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(18, 18), QPointF(27, 10));
+    p.setPen(QColor(0x1E, 0x4A, 0x8C));
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(15);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QRectF(38, 0, 58, 36), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("KV36"));
+    return pm;
+}
+
+} // namespace
+
+Tfmain::Tfmain(Tdm &dm, Tfmico &icons, QWidget *parent) : QMainWindow(parent), m_dm(dm), m_icons(icons)
+{
+    setObjectName(QStringLiteral("fmain"));
+    setWindowTitle(QString::fromUtf8(kAppTitle));
+    setFont(songti(12));
+    resize(1024, 700);
+
+    q_show = new DownloadListModel(this);
+    q_show->setObjectName(QStringLiteral("q_show"));
+    q_sub = new RecordTableModel(this);
+    q_sub->setObjectName(QStringLiteral("q_sub"));
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setCentralWidget(central);
+    buildToolbar();
+    buildBrowser();
+
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+Tfmain::~Tfmain() = default;
+
+void Tfmain::buildToolbar()
+{
+    auto *toolbar = new QFrame(centralWidget());
+    toolbar->setObjectName(QStringLiteral("RzToolbar1"));
+    toolbar->setFixedHeight(41);
+    toolbar->setStyleSheet(QStringLiteral(
+        "#RzToolbar1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FDFEFF, stop:1 #C9D8EE);"
+        " border-bottom: 1px solid #8FA6C8; }"
+        "#RzToolbar1 QPushButton { border: 1px solid transparent; border-radius: 3px; padding: 2px 8px; }"
+        "#RzToolbar1 QPushButton:hover { border-color: #7C98C0; background: #EAF1FB; }"
+        "#RzToolbar1 QPushButton:pressed { background: #D2E0F4; }"
+        "#RzToolbar1 QPushButton:disabled { color: #8A8A8A; }"));
+    auto *row = new QHBoxLayout(toolbar);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(2);
+
+    const auto button = [&](QPushButton *&b, const char *name, const char *caption, int icon) {
+        b = new QPushButton(m_icons.icon(icon), QString::fromUtf8(caption), toolbar);
+        b->setObjectName(QLatin1String(name));
+        b->setFont(songti(16, true));
+        b->setIconSize(QSize(16, 16));
+        b->setFocusPolicy(Qt::TabFocus);
+        b->setMinimumHeight(34);
+        row->addWidget(b);
+    };
+    button(RzBitBtn1, "RzBitBtn1", "联机", Tfmico::kConnect);
+    button(RzBitBtn4, "RzBitBtn4", "实时控制", Tfmico::kLive);
+    button(RzBitBtn5, "RzBitBtn5", "数据下载", Tfmico::kDownload);
+    button(RzBitBtn6, "RzBitBtn6", "串口设定", Tfmico::kPortSettings);
+    button(RzBitBtn8, "RzBitBtn8", "数据分析", Tfmico::kChart);
+    button(RzBitBtn7, "RzBitBtn7", "删除", Tfmico::kDelete);
+    button(RzBitBtn2, "RzBitBtn2", "Excel", Tfmico::kExcel);
+    button(RzBitBtn9, "RzBitBtn9", "转换工具", Tfmico::kConverter);
+    row->addStretch(1);
+
+    // The device buttons wait for a gauge to answer.
+    RzBitBtn4->setEnabled(false);
+    RzBitBtn5->setEnabled(false);
+
+    auto *right = new QFrame(toolbar);
+    right->setObjectName(QStringLiteral("RzPanel3"));
+    auto *rightRow = new QHBoxLayout(right);
+    rightRow->setContentsMargins(0, 0, 0, 0);
+    rightRow->setSpacing(6);
+    Image1 = new QLabel(right);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(logoPicture());
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->installEventFilter(this);
+    rightRow->addWidget(Image1);
+    RzBitBtn3 = new QPushButton(m_icons.icon(Tfmico::kExit), QStringLiteral("关闭"), right);
+    RzBitBtn3->setObjectName(QStringLiteral("RzBitBtn3"));
+    RzBitBtn3->setFont(songti(16, true));
+    RzBitBtn3->setMinimumHeight(34);
+    rightRow->addWidget(RzBitBtn3);
+    row->addWidget(right);
+
+    connect(RzBitBtn8, &QPushButton::clicked, this, &Tfmain::RzBitBtn8Click);
+    connect(RzBitBtn7, &QPushButton::clicked, this, &Tfmain::RzBitBtn7Click);
+    connect(RzBitBtn3, &QPushButton::clicked, this, &Tfmain::RzBitBtn3Click);
+
+    static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(toolbar);
+}
+
+void Tfmain::buildBrowser()
+{
+    m_splitter = new QSplitter(Qt::Horizontal, centralWidget());
+    m_splitter->setObjectName(QStringLiteral("splitter"));
+    m_splitter->setChildrenCollapsible(false);
+
+    RzSizePanel1 = new QFrame(m_splitter);
+    RzSizePanel1->setObjectName(QStringLiteral("RzSizePanel1"));
+    auto *left = new QVBoxLayout(RzSizePanel1);
+    left->setContentsMargins(0, 0, 0, 0);
+    DBGridEh2 = new QTableView(RzSizePanel1);
+    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setModel(q_show);
+    DBGridEh2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh2->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGridEh2->verticalHeader()->setDefaultSectionSize(20);
+    DBGridEh2->setColumnWidth(DownloadListModel::ColXzsj, 150);
+    DBGridEh2->horizontalHeader()->setStretchLastSection(true);
+    left->addWidget(DBGridEh2);
+    connect(DBGridEh2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { D_showDataChange(); });
+
+    m_recordArea = new QWidget(m_splitter);
+    m_recordArea->setObjectName(QStringLiteral("recordArea"));
+    auto *rightLayout = new QVBoxLayout(m_recordArea);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    DBGridEh1 = new QTableView(m_recordArea);
+    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setModel(q_sub);
+    DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGridEh1->verticalHeader()->setDefaultSectionSize(20);
+    const int widths[] = {150, 100, 70, 100, 70, 80};
+    for (int c = 0; c < RecordTableModel::ColumnCount; ++c)
+        DBGridEh1->setColumnWidth(c, widths[c]);
+    rightLayout->addWidget(DBGridEh1);
+
+    m_splitter->addWidget(RzSizePanel1);
+    m_splitter->addWidget(m_recordArea);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({284, 740});
+    static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(m_splitter, 1);
+
+    // The chart lies over the record grid, hidden until asked for.
+    auto *chart = new QChart;
+    chart->setTitle(QStringLiteral("数据分析"));
+    chart->legend()->hide();
+    chart->setBackgroundBrush(Qt::white);
+    chart->setPlotAreaBackgroundVisible(false);
+    Series1 = new QLineSeries(chart);
+    Series1->setObjectName(QStringLiteral("Series1"));
+    Series1->setPen(QPen(Qt::red, 1.5));
+    Series1->setPointsVisible(false);
+    Series1->setPointLabelsVisible(false);
+    chart->addSeries(Series1);
+    m_axisX = new QDateTimeAxis(chart);
+    m_axisX->setTitleText(QStringLiteral("时间"));
+    m_axisX->setFormat(QStringLiteral("MM-dd HH:mm:ss"));
+    m_axisY = new QValueAxis(chart);
+    m_axisY->setTitleText(QStringLiteral("压力"));
+    chart->addAxis(m_axisX, Qt::AlignBottom);
+    chart->addAxis(m_axisY, Qt::AlignLeft);
+    Series1->attachAxis(m_axisX);
+    Series1->attachAxis(m_axisY);
+
+    DBChart1 = new QChartView(chart, m_recordArea);
+    DBChart1->setObjectName(QStringLiteral("DBChart1"));
+    DBChart1->setRenderHint(QPainter::Antialiasing);
+    DBChart1->setFrameShape(QFrame::Box);
+    DBChart1->setGeometry(20, 20, 640, 400);
+    DBChart1->viewport()->installEventFilter(this);
+    DBChart1->viewport()->setCursor(Qt::SizeAllCursor);
+    DBChart1->hide();
+
+    Button1 = new QPushButton(QStringLiteral("关闭"), DBChart1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->resize(60, 24);
+    Button1->move(DBChart1->width() - Button1->width() - 8, 8);
+    connect(Button1, &QPushButton::clicked, this, &Tfmain::Button1Click);
+
+    connect(q_sub, &QAbstractItemModel::modelReset, this, &Tfmain::refreshChart);
+    connect(q_sub, &QAbstractItemModel::rowsInserted, this, &Tfmain::refreshChart);
+}
+
+void Tfmain::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void Tfmain::reportError(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kAppTitle), text, QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("errorReport"));
+    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+void Tfmain::FormShow()
+{
+    if (!m_dm.db_ok) {
+        Q_EMIT terminateRequested();
+        return;
+    }
+    const QString shortcut = QString::fromUtf8(kShortcutName);
+    try {
+        if (!ShortcutExists(shortcut + DesktopShortcut::extension()))
+            CreateShortcut(shortcut);
+    } catch (const std::exception &ex) {
+        reportError(QString::fromUtf8(ex.what()));
+    }
+    if (m_splash)
+        m_splash->exec();
+    m_dm.block_mode = false;
+    reopenList();
+    pressure_units = pressureUnitNames();
+}
+
+bool Tfmain::ShortcutExists(const QString &fileName) const
+{
+    return DesktopShortcut::exists(DesktopShortcut::desktopDir(), fileName);
+}
+
+void Tfmain::CreateShortcut(const QString &name)
+{
+    DesktopShortcut::create(DesktopShortcut::desktopDir(), name, QCoreApplication::applicationFilePath(),
+                            QString::fromUtf8(kAppTitle));
+}
+
+qint64 Tfmain::currentDownloadId() const
+{
+    const QModelIndex cur = DBGridEh2->currentIndex();
+    if (!cur.isValid() || cur.row() >= q_show->rowCount())
+        return 0;
+    return q_show->rows().at(cur.row()).id;
+}
+
+void Tfmain::reopenList(qint64 currentId)
+{
+    QString error;
+    q_show->reload(m_dm.adocacess, &error);
+    int row = currentId ? q_show->rowOfId(currentId) : 0;
+    if (row < 0)
+        row = 0;
+    if (q_show->rowCount() > 0)
+        DBGridEh2->setCurrentIndex(q_show->index(row, 0));
+    // A reset leaves no current row behind, so follow explicitly.
+    D_showDataChange();
+    if (!error.isEmpty())
+        reportError(error);
+}
+
+void Tfmain::D_showDataChange()
+{
+    if (q_show->rowCount() == 0) {
+        q_sub->close();
+        return;
+    }
+    const qint64 id = currentDownloadId();
+    if (q_sub->isOpen() && q_sub->fid() == id && id != 0)
+        return;
+    QString error;
+    if (!q_sub->load(m_dm.adocacess, id, &error))
+        reportError(error);
+}
+
+void Tfmain::RzBitBtn7Click()
+{
+    if (q_show->rowCount() == 0) {
+        m_dm.InfoBox(QStringLiteral("没有数据可以删除！"));
+        return;
+    }
+    const QModelIndex cur = DBGridEh2->currentIndex();
+    const int row = cur.isValid() ? cur.row() : 0;
+    const DownloadRow download = q_show->rows().at(row);
+    const QString when = Archive::toDbText(download.xzsj);
+    if (!m_dm.ConfirmBox(QStringLiteral("确定要删除 ") + when + QStringLiteral(" 导出的所有记录吗？")))
+        return;
+    QString error;
+    if (!m_dm.adocacess.deleteDownload(download.id, &error)) {
+        reportError(error);
+        return;
+    }
+    // The row after the deleted one becomes current (or the new last row).
+    QString listError;
+    q_show->reload(m_dm.adocacess, &listError);
+    if (q_show->rowCount() > 0)
+        DBGridEh2->setCurrentIndex(q_show->index(std::min(row, q_show->rowCount() - 1), 0));
+    D_showDataChange();
+    m_dm.InfoBox(QStringLiteral("删除成功！"));
+}
+
+void Tfmain::RzBitBtn8Click()
+{
+    DBChart1->setVisible(!DBChart1->isVisible());
+    if (DBChart1->isVisible()) {
+        DBChart1->raise();
+        refreshChart();
+    }
+}
+
+void Tfmain::Button1Click()
+{
+    DBChart1->hide();
+}
+
+void Tfmain::Image1Click()
+{
+    TFmabout about(m_icons, this);
+    about.exec();
+}
+
+void Tfmain::RzBitBtn3Click()
+{
+    close();
+}
+
+void Tfmain::refreshChart()
+{
+    QList<QPointF> points;
+    points.reserve(q_sub->rows().size());
+    for (const Reading &r : q_sub->rows()) {
+        if (r.rq.isValid())
+            points.append(QPointF(double(r.rq.toMSecsSinceEpoch()), r.yl));
+    }
+    std::stable_sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+    Series1->replace(points);
+    if (points.isEmpty()) {
+        const QDateTime now = QDateTime::currentDateTime();
+        m_axisX->setRange(now.addSecs(-3600), now);
+        m_axisY->setRange(0, 1);
+        return;
+    }
+    const auto [minY, maxY] = std::minmax_element(points.begin(), points.end(),
+                                                  [](const QPointF &a, const QPointF &b) { return a.y() < b.y(); });
+    double lo = minY->y();
+    double hi = maxY->y();
+    if (hi - lo < 1e-9) {
+        lo -= 1;
+        hi += 1;
+    }
+    const double pad = (hi - lo) * 0.05;
+    m_axisY->setRange(lo - pad, hi + pad);
+    qint64 x0 = qint64(points.first().x());
+    qint64 x1 = qint64(points.last().x());
+    if (x1 <= x0)
+        x1 = x0 + 1000;
+    m_axisX->setRange(QDateTime::fromMSecsSinceEpoch(x0), QDateTime::fromMSecsSinceEpoch(x1));
+}
+
+bool Tfmain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (Image1->rect().contains(me->position().toPoint()))
+            Image1Click();
+        return true;
+    }
+    if (DBChart1 && watched == DBChart1->viewport()) {
+        // Any mouse button drags the chart panel inside the main window.
+        auto *me = static_cast<QMouseEvent *>(event);
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            m_dragging = true;
+            m_dragOffset = me->globalPosition().toPoint() - DBChart1->pos();
+            return true;
+        case QEvent::MouseMove:
+            if (m_dragging) {
+                QPoint to = me->globalPosition().toPoint() - m_dragOffset;
+                const QRect area = m_recordArea->rect();
+                to.setX(std::clamp(to.x(), area.left() - DBChart1->width() + 40, area.right() - 40));
+                to.setY(std::clamp(to.y(), area.top(), area.bottom() - 40));
+                DBChart1->move(to);
+                return true;
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            m_dragging = false;
+            return true;
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace yltx

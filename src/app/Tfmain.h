@@ -1,0 +1,109 @@
+#pragma once
+
+#include "archive/ArchiveModels.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QTableView;
+class QChartView;
+class QLineSeries;
+class QDateTimeAxis;
+class QValueAxis;
+
+namespace yltx {
+
+class Tdm;
+class Tfmico;
+class Tfmfirst;
+
+// The main window: the toolbar, and below it the archive browser (download
+// list, record grid, chart). It owns the device link and the device state.
+class Tfmain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kShortcutName = "KV3600控制";
+
+    Tfmain(Tdm &dm, Tfmico &icons, QWidget *parent = nullptr);
+    ~Tfmain() override;
+
+    // The splash shown by the first show (created at start-up).
+    void setSplash(Tfmfirst *splash) { m_splash = splash; }
+
+    // The steps of the first show.
+    void FormShow();
+
+    bool ShortcutExists(const QString &fileName) const;
+    void CreateShortcut(const QString &name);
+
+    // Detail following: the record grid shows the readings of the list's current row.
+    void D_showDataChange();
+    // Runs the list statement again; the newest download becomes current.
+    void reopenList(qint64 currentId = 0);
+
+    void RzBitBtn7Click(); // 删除
+    void RzBitBtn8Click(); // 数据分析
+    void Button1Click();   // the chart's 关闭
+    void Image1Click();    // the logo: about box
+    void RzBitBtn3Click(); // 关闭
+
+    // The id of the download the list shows as current; 0 when the list is empty.
+    qint64 currentDownloadId() const;
+
+    DownloadListModel *q_show = nullptr;
+    RecordTableModel *q_sub = nullptr;
+    QStringList pressure_units;
+
+Q_SIGNALS:
+    // The first show found no configuration or no archive: the program must end.
+    void terminateRequested();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildToolbar();
+    void buildBrowser();
+    void refreshChart();
+    void reportError(const QString &text);
+
+    Tdm &m_dm;
+    Tfmico &m_icons;
+    QPointer<Tfmfirst> m_splash;
+    bool m_shown = false;
+
+    QPushButton *RzBitBtn1 = nullptr;
+    QPushButton *RzBitBtn4 = nullptr;
+    QPushButton *RzBitBtn5 = nullptr;
+    QPushButton *RzBitBtn6 = nullptr;
+    QPushButton *RzBitBtn8 = nullptr;
+    QPushButton *RzBitBtn7 = nullptr;
+    QPushButton *RzBitBtn2 = nullptr;
+    QPushButton *RzBitBtn9 = nullptr;
+    QPushButton *RzBitBtn3 = nullptr;
+    QLabel *Image1 = nullptr;
+
+    QSplitter *m_splitter = nullptr;
+    QFrame *RzSizePanel1 = nullptr;
+    QTableView *DBGridEh2 = nullptr;
+    QTableView *DBGridEh1 = nullptr;
+    QWidget *m_recordArea = nullptr;
+
+    QChartView *DBChart1 = nullptr;
+    QLineSeries *Series1 = nullptr;
+    QDateTimeAxis *m_axisX = nullptr;
+    QValueAxis *m_axisY = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPoint m_dragOffset;
+    bool m_dragging = false;
+};
+
+} // namespace yltx

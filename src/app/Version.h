@@ -1,0 +1,11 @@
+#pragma once
+
+namespace yltx {
+
+// The program's file version, compiled in from the build (the project version).
+inline constexpr const char *kFileVersion = YLTX_VERSION;
+
+// The application title, used for the window caption and the desktop launcher.
+inline constexpr const char *kAppTitle = "压力通信软件";
+
+} // namespace yltx

@@ -1,0 +1,50 @@
+// yltx: the desktop program for handheld digital pressure gauges.
+#include "app/TFmwait.h"
+#include "app/Tdm.h"
+#include "app/Tfmain.h"
+#include "app/Tfmfirst.h"
+#include "app/Tfmico.h"
+#include "app/Version.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("yltx"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(yltx::kAppTitle));
+    QApplication::setApplicationVersion(QString::fromUtf8(yltx::kFileVersion));
+
+    // Qt's own dialogs (file dialogs, standard buttons) in Chinese, like the rest.
+    QTranslator qtTranslator;
+    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslator);
+
+    // The shared pictures first: every window takes its button images from them.
+    yltx::Tfmico icons;
+    // The data module finds the configuration and opens the archive.
+    yltx::Tdm dm(QApplication::applicationDirPath());
+    dm.DataModuleCreate();
+
+    yltx::Tfmain mainWindow(dm, icons);
+    yltx::TFmwait wait;
+    dm.setWaitOverlay(&wait);
+    dm.setMainWindow(&mainWindow);
+    yltx::Tfmfirst splash(&mainWindow);
+    mainWindow.setSplash(&splash);
+
+    int exitCode = 0;
+    QObject::connect(&mainWindow, &yltx::Tfmain::terminateRequested, &app, [&] {
+        exitCode = 1;
+        mainWindow.hide();
+        QTimer::singleShot(0, &app, [] { QApplication::exit(1); });
+    });
+    mainWindow.show();
+    const int rc = app.exec();
+    return exitCode ? exitCode : rc;
+}

@@ -1,0 +1,18 @@
+-- An empty yltx archive: one row per download in main, one row per reading in sub.
+PRAGMA journal_mode=WAL;
+CREATE TABLE main(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  xzsj DATETIME
+);
+CREATE TABLE sub(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  fid INTEGER,
+  rq DATETIME,
+  yl DOUBLE,
+  dw VARCHAR(10),
+  dxh VARCHAR(15),
+  dw1 VARCHAR(10),
+  wd VARCHAR(20)
+);
+CREATE INDEX sub_fid ON sub(fid);
+PRAGMA user_version=1;

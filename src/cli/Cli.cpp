@@ -1,0 +1,94 @@
+#include "cli/Cli.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace yltx::cli {
+
+namespace {
+QList<Command> &commands()
+{
+    static QList<Command> list;
+    return list;
+}
+} // namespace
+
+void Registry::add(Command command)
+{
+    commands().append(std::move(command));
+}
+
+const QList<Command> &Registry::all()
+{
+    return commands();
+}
+
+const Command *Registry::find(const QString &name)
+{
+    for (const Command &c : commands()) {
+        if (c.name == name)
+            return &c;
+    }
+    return nullptr;
+}
+
+AppConfig Context::config() const
+{
+    return AppConfig::read(IniFile(configPath));
+}
+
+QString Context::portSetting() const
+{
+    if (!portOverride.isEmpty())
+        return portOverride;
+    const AppConfig c = config();
+    return c.portPath.isEmpty() ? QString::number(c.portNo) : c.portPath;
+}
+
+QString Context::databasePath() const
+{
+    if (!dbOverride.isEmpty())
+        return dbOverride;
+    return AppConfig::resolveDatabase(config().database, configPath);
+}
+
+Archive *Context::archive()
+{
+    if (m_archive)
+        return m_archive.get();
+    const QString path = databasePath();
+    if (!dbOverride.isEmpty() && !QFileInfo::exists(path)) {
+        QString error;
+        if (!Archive::createEmpty(path, &error)) {
+            err(QStringLiteral("cannot create archive %1: %2").arg(path, error));
+            return nullptr;
+        }
+    }
+    auto a = std::make_unique<Archive>(QStringLiteral("yltx-cli"));
+    QString error;
+    if (!a->open(path, &error)) {
+        err(QStringLiteral("cannot open archive %1: %2").arg(path, error));
+        return nullptr;
+    }
+    m_archive = std::move(a);
+    return m_archive.get();
+}
+
+void Context::out(const QString &line)
+{
+    const QByteArray b = line.toUtf8() + '\n';
+    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+    std::fflush(stdout);
+}
+
+void Context::err(const QString &line)
+{
+    const QByteArray b = line.toUtf8() + '\n';
+    std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace yltx::cli

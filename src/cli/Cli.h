@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/AppConfig.h"
+#include "archive/Archive.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace yltx::cli {
+
+enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
+
+// What every command gets: the global options, the configuration, and the
+// archive opened on demand.
+class Context
+{
+public:
+    QString configPath;        // --config, or sysfile.ini beside the executable
+    QString portOverride;      // --port
+    QString dbOverride;        // --db
+    QStringList args;          // the command's own arguments
+
+    AppConfig config() const;  // the INI's settings (defaults when the file is absent)
+    // The port to open: --port if given, else 串口号; a number or a device path.
+    QString portSetting() const;
+    // The archive file to use: --db if given, else 数据库 from the configuration.
+    QString databasePath() const;
+
+    // Opens the archive; on failure prints a one-line message to stderr and
+    // returns nullptr. With --db, a missing file is created empty.
+    Archive *archive();
+
+    // Output helpers (UTF-8, line-buffered).
+    static void out(const QString &line);
+    static void err(const QString &line);
+
+private:
+    std::unique_ptr<Archive> m_archive;
+};
+
+// One command of yltx-cli. Each source file of the CLI registers its commands
+// with a static Registrar, so adding a command touches no other file.
+struct Command
+{
+    QString name;
+    QString usage;   // e.g. "identify"
+    QString summary; // one line for --help
+    std::function<int(Context &)> run;
+};
+
+class Registry
+{
+public:
+    static void add(Command command);
+    static const QList<Command> &all();
+    static const Command *find(const QString &name);
+};
+
+struct Registrar
+{
+    explicit Registrar(Command command) { Registry::add(std::move(command)); }
+};
+
+} // namespace yltx::cli

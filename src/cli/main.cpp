@@ -1,0 +1,76 @@
+// yltx-cli: the program's core without windows, for scripts and tests.
+#include "cli/Cli.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+using namespace yltx::cli;
+
+namespace {
+
+void printHelp()
+{
+    QString text = QStringLiteral(
+        "usage: yltx-cli [--config FILE] [--port PORT] [--db FILE] COMMAND [ARGS]\n"
+        "\n"
+        "options:\n"
+        "  --config FILE  the configuration file (default: sysfile.ini beside the executable)\n"
+        "  --port PORT    the serial port: a number (1 = /dev/ttyS0) or a device path\n"
+        "  --db FILE      the archive file (created empty when it does not exist)\n"
+        "  --help         this text\n"
+        "\n"
+        "commands:\n");
+    for (const Command &c : Registry::all())
+        text += QStringLiteral("  %1\n      %2\n").arg(c.usage, c.summary);
+    Context::out(text.trimmed());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    Context ctx;
+    ctx.configPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sysfile.ini"));
+
+    QStringList args = app.arguments().mid(1);
+    QString commandName;
+    while (!args.isEmpty()) {
+        const QString a = args.takeFirst();
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            printHelp();
+            return kExitOk;
+        }
+        if (a == QLatin1String("--config") || a == QLatin1String("--port") || a == QLatin1String("--db")) {
+            if (args.isEmpty()) {
+                Context::err(QStringLiteral("option %1 needs a value").arg(a));
+                return kExitUsage;
+            }
+            const QString v = args.takeFirst();
+            if (a == QLatin1String("--config"))
+                ctx.configPath = v;
+            else if (a == QLatin1String("--port"))
+                ctx.portOverride = v;
+            else
+                ctx.dbOverride = v;
+            continue;
+        }
+        if (a.startsWith(QLatin1String("--"))) {
+            Context::err(QStringLiteral("unknown option %1 (see --help)").arg(a));
+            return kExitUsage;
+        }
+        commandName = a;
+        break;
+    }
+    if (commandName.isEmpty()) {
+        printHelp();
+        return kExitUsage;
+    }
+    const Command *cmd = Registry::find(commandName);
+    if (!cmd) {
+        Context::err(QStringLiteral("unknown command %1 (see --help)").arg(commandName));
+        return kExitUsage;
+    }
+    ctx.args = args;
+    return cmd->run(ctx);
+}
