@@ -51,7 +51,8 @@ IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 IniFile::Encoding IniFile::detectEncoding(const QByteArray &bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8);
-    (void)utf8.decode(bytes);
+    const QString text = utf8.decode(bytes);
+    Q_UNUSED(text);
     return utf8.hasError() ? Encoding::Gbk : Encoding::Utf8;
 }
 
