@@ -1,0 +1,63 @@
+#pragma once
+
+#include "device/DeviceState.h"
+#include "device/ReceiveHandler.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QSerialPort;
+
+namespace yltx {
+
+// The serial link to the gauge and everything known of it: the port (9600
+// baud, 8N1, no flow control), the receive path and the device state. One
+// instance, owned by the main window (or the CLI); windows reach the gauge
+// only through it.
+class DeviceLink : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DeviceLink(QObject *parent = nullptr);
+    ~DeviceLink() override;
+
+    // Closes the port if open, then opens the port 串口号 names (a number or a
+    // device path) with the fixed line settings and empty buffers. On failure
+    // returns false with the reason in error; the port is then closed.
+    bool OpenPort(int portNo, const QString &portPath, QString *error = nullptr);
+    // Writes a command line; false when the port is not open or the write fails.
+    bool SendCommand(const QByteArray &line);
+    bool IsPortOpen() const;
+    void closePort();
+    // The device name of the port last opened.
+    QString portName() const { return m_portName; }
+
+    DeviceState &state() { return m_rx.state(); }
+    const DeviceState &state() const { return m_rx.state(); }
+    ReceiveHandler &receiver() { return m_rx; }
+
+    // Where the receive path learns whether a block download is running.
+    void setBlockModeSource(std::function<bool()> source) { m_rx.setBlockModeSource(std::move(source)); }
+
+Q_SIGNALS:
+    void rangeTitleChanged(const QString &title);
+    void rangeReceived(const QString &low, const QString &high);
+    void mdataReceived(const QByteArray &record);
+    void frameAnswered(bool accepted);
+    // The open port failed (device unplugged, link dropped, other end closed);
+    // the port has been closed. Emitted once per loss.
+    void portLost(const QString &reason);
+
+private:
+    void onReadyRead();
+    void onError(int error);
+
+    QSerialPort *m_port = nullptr;
+    ReceiveHandler m_rx;
+    QString m_portName;
+    bool m_lossPending = false;
+};
+
+} // namespace yltx

@@ -1,0 +1,436 @@
+// The receive path: the same byte streams cut at every position give the
+// same device state, answers and records; garbage, quiet lines, overflow.
+#include "device/Protocol.h"
+#include "device/ReceiveHandler.h"
+
+#include <QTest>
+
+using namespace yltx;
+using namespace yltx::protocol;
+
+namespace {
+
+// What one run of the handler left behind.
+struct Outcome
+{
+    QString model, cur, sig, sigUnit, battery, format;
+    double low = 0, high = 0, scale = 0;
+    qint32 blockStart = 0, blockEnd = 0, dlLen = 0;
+    bool overflow = false;
+    QByteArray stored; // dl_buf up to dl_len
+    QList<QByteArray> sent;
+    QList<QByteArray> records;
+    QStringList titles;
+
+    bool operator==(const Outcome &o) const
+    {
+        return model == o.model && cur == o.cur && sig == o.sig && sigUnit == o.sigUnit && battery == o.battery &&
+               format == o.format && low == o.low && high == o.high && scale == o.scale &&
+               blockStart == o.blockStart && blockEnd == o.blockEnd && dlLen == o.dlLen && overflow == o.overflow &&
+               stored == o.stored && sent == o.sent && records == o.records && titles == o.titles;
+    }
+};
+
+QString describe(const Outcome &o)
+{
+    return QStringLiteral("model=%1 cur=%2 sig=%3 unit=%4 bat=%5 fmt=%6 low=%7 high=%8 scale=%9 "
+                          "start=%10 end=%11 len=%12 sent=%13 records=%14 titles=%15")
+        .arg(o.model, o.cur, o.sig, o.sigUnit, o.battery, o.format)
+        .arg(o.low)
+        .arg(o.high)
+        .arg(o.scale)
+        .arg(o.blockStart)
+        .arg(o.blockEnd)
+        .arg(o.dlLen)
+        .arg(o.sent.size())
+        .arg(o.records.size())
+        .arg(o.titles.join(u'|'));
+}
+
+// A handler with its outputs recorded.
+struct Rig
+{
+    ReceiveHandler rx;
+    bool blockMode = false;
+    Outcome out;
+
+    explicit Rig(bool block = false, bool signal = false) : blockMode(block)
+    {
+        rx.setBlockModeSource([this] { return blockMode; });
+        rx.state().signal_model = signal;
+        QObject::connect(&rx, &ReceiveHandler::sendRequested, [this](const QByteArray &l) { out.sent << l; });
+        QObject::connect(&rx, &ReceiveHandler::mdataReceived, [this](const QByteArray &r) { out.records << r; });
+        QObject::connect(&rx, &ReceiveHandler::rangeTitleChanged, [this](const QString &t) { out.titles << t; });
+    }
+    Outcome finish()
+    {
+        const DeviceState &s = rx.state();
+        out.model = s.model_code;
+        out.cur = s.cur_value;
+        out.sig = s.sig_value;
+        out.sigUnit = s.sig_unit;
+        out.battery = s.battery;
+        out.format = s.value_format;
+        out.low = s.range_low;
+        out.high = s.range_high;
+        out.scale = s.range_scale;
+        out.blockStart = s.block_start;
+        out.blockEnd = s.block_end;
+        out.dlLen = s.dl_len;
+        out.overflow = s.dl_overflow;
+        out.stored = s.dl_buf.left(s.dl_len);
+        return out;
+    }
+};
+
+// Units of one stream: each is fed, and a quiet line follows it when quietAfter.
+struct Piece
+{
+    QByteArray bytes;
+    bool quietAfter = false;
+};
+using Stream = QList<Piece>;
+
+// Feeds the stream with every unit boundary kept, and the bytes of the whole
+// stream additionally cut at position cut (no quiet there).
+Outcome run(const Stream &stream, bool block, bool signal, qsizetype cut)
+{
+    Rig rig(block, signal);
+    qsizetype pos = 0;
+    for (const Piece &p : stream) {
+        if (cut > pos && cut < pos + p.bytes.size()) {
+            rig.rx.feed(p.bytes.left(cut - pos));
+            rig.rx.feed(p.bytes.mid(cut - pos));
+        } else {
+            rig.rx.feed(p.bytes);
+        }
+        if (p.quietAfter)
+            rig.rx.quiet();
+        pos += p.bytes.size();
+    }
+    rig.rx.quiet();
+    return rig.finish();
+}
+
+qsizetype totalSize(const Stream &s)
+{
+    qsizetype n = 0;
+    for (const Piece &p : s)
+        n += p.bytes.size();
+    return n;
+}
+
+QByteArray record(int seed)
+{
+    QByteArray r(kMdataRecordSize, '\0');
+    for (int i = 0; i < r.size(); ++i)
+        r[i] = char((seed * 37 + i * 11) & 0xFF);
+    r[0] = char(seed & 0xFF);
+    r[3] = char(0x00); // never the end marker by accident
+    return r;
+}
+
+QByteArray payload(int seed)
+{
+    QByteArray p(kFramePayload, '\0');
+    for (int i = 0; i < p.size(); ++i)
+        p[i] = char((seed * 13 + i * 7) & 0xFF);
+    return p;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Stream)
+
+class TstReceiveHandler : public QObject
+{
+    Q_OBJECT
+
+    // Runs the stream cut at every position; every run must give expected.
+    static void everyCut(const Stream &stream, bool block, bool signal, const Outcome &expected)
+    {
+        const qsizetype n = totalSize(stream);
+        for (qsizetype cut = 0; cut <= n; ++cut) {
+            const Outcome o = run(stream, block, signal, cut);
+            if (!(o == expected))
+                QFAIL(qPrintable(QStringLiteral("cut at %1: got %2\nexpected %3").arg(cut).arg(describe(o), describe(expected))));
+        }
+    }
+
+private Q_SLOTS:
+    void textReplies_data()
+    {
+        QTest::addColumn<Stream>("stream");
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("cur");
+        QTest::addColumn<QString>("sig");
+        QTest::addColumn<QString>("sigUnit");
+        QTest::addColumn<QString>("battery");
+        QTest::addColumn<QStringList>("titles");
+
+        QTest::newRow("identify") << Stream{{"1:F:OTYPE:KV3640:0:"}} << "KV3640" << "" << "" << "" << "" << QStringList{};
+        QTest::newRow("code kept as received")
+            << Stream{{"1:F:OTYPE: KV36 :0:\r\n"}} << " KV36 " << "" << "" << "" << "" << QStringList{};
+        QTest::newRow("pressure then signal in one read")
+            << Stream{{"1:F:MRMD:12.5:kPa:1:F:MRMDD:4.01:3:"}} << "" << "12.5" << "4.01" << "mA" << "" << QStringList{};
+        QTest::newRow("voltage") << Stream{{"1:F:MRMDD:2.5:2:"}} << "" << "" << "2.5" << "V" << "" << QStringList{};
+        QTest::newRow("switch") << Stream{{"1:F:MRMDD:1:1:"}} << "" << "" << "1" << "0通1断" << "" << QStringList{};
+        QTest::newRow("empty unit keeps pressure")
+            << Stream{{"1:F:MRMD:9.9: \x01:"}} << "" << "" << "" << "" << "" << QStringList{};
+        QTest::newRow("battery") << Stream{{"1:F:BATER:3.6V:0:"}} << "" << "" << "" << "" << "3.6V" << QStringList{};
+        QTest::newRow("failing reply ends the read")
+            << Stream{{"1:F:OTYPE:A:0:1:F:ORAN:x:1:F:BATER:3.6V:"}} << "A" << "" << "" << "" << "" << QStringList{};
+        QTest::newRow("signal without kind keeps its value")
+            << Stream{{"1:F:MRMDD:7.5"}} << "" << "" << "7.5" << "" << "" << QStringList{};
+        QTest::newRow("garbage before, no colon")
+            << Stream{{QByteArray("\x00\xff#$", 4) + "1:F:BATER:3.6V:"}} << "" << "" << "" << "" << "3.6V" << QStringList{};
+        QTest::newRow("garbage with colons, then a quiet line")
+            << Stream{{QByteArray("\x13:\xfe::1:F", 8), true}, {"1:F:OTYPE:KV5100:0:"}} << "KV5100" << "" << "" << "" << ""
+            << QStringList{};
+        QTest::newRow("garbage between replies")
+            << Stream{{"1:F:OTYPE:KV3640:0:", true}, {"\x7f\x80zz", true}, {"1:F:BATER:FULL:"}} << "KV3640" << ""
+            << "" << "" << "FULL" << QStringList{};
+        QTest::newRow("two reads") << Stream{{"1:F:OTYPE:A1:0:", true}, {"1:F:OTYPE:B2:0:"}} << "B2" << "" << ""
+                                   << "" << "" << QStringList{};
+        QTest::newRow("range")
+            << Stream{{"1:F:ORAN:-100:50:"}} << "" << "" << "" << "" << ""
+            << QStringList{QStringLiteral("KV36 数据下载软件   量程：-100～50")};
+        QTest::newRow("range that fails still titles")
+            << Stream{{"1:F:ORAN:abc:50:1:F:BATER:x:"}} << "" << "" << "" << "" << ""
+            << QStringList{QStringLiteral("KV36 数据下载软件   量程：abc～50")};
+        QTest::newRow("line ends only") << Stream{{"\n\r\n\r"}} << "" << "" << "" << "" << "" << QStringList{};
+        QTest::newRow("unknown and colon-less lines")
+            << Stream{{"hello:1:F:XYZ:1:2:1:F:BATER:B:"}} << "" << "" << "" << "" << "B" << QStringList{};
+        QTest::newRow("MDATA of an ordinary gauge changes nothing")
+            << Stream{{"1:F:MDATA:" + record(3) + ":1:F:BATER:ok:"}} << "" << "" << "" << "" << "ok" << QStringList{};
+    }
+    void textReplies()
+    {
+        QFETCH(Stream, stream);
+        Outcome expected;
+        QFETCH(QString, model);
+        QFETCH(QString, cur);
+        QFETCH(QString, sig);
+        QFETCH(QString, sigUnit);
+        QFETCH(QString, battery);
+        QFETCH(QStringList, titles);
+        expected.model = model;
+        expected.cur = cur;
+        expected.sig = sig;
+        expected.sigUnit = sigUnit;
+        expected.battery = battery;
+        expected.titles = titles;
+        // A range reply fills the range fields; computed by the protocol rules.
+        if (!titles.isEmpty() && titles.first().contains(QStringLiteral("-100～50"))) {
+            expected.low = 100;
+            expected.high = 50;
+            expected.scale = 1.0;
+            expected.format = QStringLiteral("0.00");
+        }
+        expected.dlLen = 0;
+        everyCut(stream, false, false, expected);
+    }
+
+    void rangeFailureKeepsFields()
+    {
+        Rig rig;
+        rig.rx.handleText("1:F:ORAN:0:1600:");
+        QCOMPARE(rig.rx.state().range_scale, 1000.0);
+        QCOMPARE(rig.rx.state().value_format, QStringLiteral("0.0000"));
+        // Upper limit fails: the lower one is new, the rest stays.
+        rig.rx.handleText("1:F:ORAN:-20:x.y.z:");
+        QCOMPARE(rig.rx.state().range_low, 20.0);
+        QCOMPARE(rig.rx.state().range_high, 1600.0);
+        QCOMPARE(rig.rx.state().range_scale, 1000.0);
+        // Lower limit fails: nothing changes.
+        rig.rx.handleText("1:F:ORAN::60:");
+        QCOMPARE(rig.rx.state().range_low, 20.0);
+        QCOMPARE(rig.rx.state().value_format, QStringLiteral("0.0000"));
+        QCOMPARE(rig.out.titles.size(), 3);
+        QCOMPARE(rig.out.titles.last(), QStringLiteral("KV36 数据下载软件   量程：～60"));
+    }
+
+    void mdataReplies_data()
+    {
+        QTest::addColumn<Stream>("stream");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<QString>("battery");
+
+        QByteArray tricky = record(9);
+        tricky.replace(2, 4, ":1:F");
+        QByteArray prefixInside = record(10);
+        prefixInside.replace(0, 10, "1:F:MDATA:");
+        QByteArray lineEnds = record(11);
+        lineEnds.replace(5, 4, QByteArray("\n\r\0\xff", 4));
+
+        QByteArray many;
+        for (int i = 0; i < 5; ++i)
+            many += makeMdataReply(record(i));
+        QTest::newRow("five in one read, then the end marker")
+            << Stream{{many + makeMdataReply(mdataEndMarker())}} << 6 << "";
+        QTest::newRow("record bytes hold the reply separator")
+            << Stream{{makeMdataReply(tricky) + makeMdataReply(prefixInside) + makeMdataReply(lineEnds)}} << 3 << "";
+        QTest::newRow("a reply before the records")
+            << Stream{{"1:F:BATER:3.7V:" + makeMdataReply(record(1)) + makeMdataReply(record(2))}} << 2 << "3.7V";
+        QTest::newRow("garbage between records")
+            << Stream{{makeMdataReply(record(1)) + "\x01zz\xfe", true}, {makeMdataReply(record(2)), true},
+                      {"junk::", true}, {makeMdataReply(record(3))}}
+            << 3 << "";
+        QTest::newRow("without the final colon")
+            << Stream{{makeMdataReply(record(4)).chopped(1)}} << 1 << "";
+    }
+    void mdataReplies()
+    {
+        QFETCH(Stream, stream);
+        QFETCH(int, records);
+        QFETCH(QString, battery);
+        // The records in the stream are the 17 bytes after each prefix that
+        // begins a reply; build the expectation from the stream itself.
+        Outcome expected;
+        const QByteArray all = [&] {
+            QByteArray b;
+            for (const Piece &p : stream)
+                b += p.bytes;
+            return b;
+        }();
+        qsizetype at = 0;
+        while ((at = all.indexOf(kMdataPrefix, at)) >= 0) {
+            expected.records << all.mid(at + 10, 17);
+            at += 27;
+        }
+        QCOMPARE(expected.records.size(), records);
+        expected.battery = battery;
+        everyCut(stream, false, true, expected);
+    }
+    void mdataAlsoInBlockModeOfSignalGauge()
+    {
+        // A signal-capable gauge is never in block mode, whatever the flag says.
+        Rig rig(true, true);
+        rig.rx.feed(makeMdataReply(record(1)) + makeMdataReply(record(2)));
+        QCOMPARE(rig.out.records.size(), 2);
+        QVERIFY(rig.out.sent.isEmpty());
+    }
+    void mdataCutShortIsDropped()
+    {
+        Rig rig(false, true);
+        rig.rx.feed(makeMdataReply(record(1)).left(20));
+        rig.rx.quiet();
+        QVERIFY(rig.out.records.isEmpty());
+        rig.rx.feed(makeMdataReply(record(2)));
+        QCOMPARE(rig.out.records, QList<QByteArray>{record(2)});
+    }
+
+    void frames_data()
+    {
+        QTest::addColumn<Stream>("stream");
+        QTest::addColumn<int>("accepted");
+        QTest::addColumn<int>("refused");
+
+        const QByteArray f1 = makeFrame(0, 600, payload(1));
+        const QByteArray f2 = makeFrame(188, 600, payload(2));
+        const QByteArray f3 = makeFrame(376, 600, payload(3));
+        QByteArray bad = makeFrame(564, 600, payload(4));
+        bad[50] = char(bad[50] ^ 0x10);
+        QTest::newRow("three frames in one read") << Stream{{f1 + f2 + f3}} << 3 << 0;
+        QTest::newRow("frames with quiet lines") << Stream{{f1, true}, {f2, true}, {f3}} << 3 << 0;
+        QTest::newRow("a bad frame between") << Stream{{f1 + bad + f2}} << 2 << 1;
+        QTest::newRow("garbage, quiet, frame") << Stream{{"\x05garbage:1:F", true}, {f1}} << 1 << 1;
+        QTest::newRow("a partial frame, quiet, frame") << Stream{{f2.left(120), true}, {f1}} << 1 << 1;
+        QTest::newRow("line ends are no frame") << Stream{{"\n\r", true}, {f1}} << 1 << 0;
+        QByteArray shortGood("ABCDEFG");
+        shortGood.append(char(blockChecksum(shortGood)));
+        QTest::newRow("short frame with a good checksum") << Stream{{shortGood, true}, {f3}} << 1 << 1;
+        // Arriving in 21 pieces (as over 210 ms at 9600 baud): only quiet lines cut.
+        Stream pieces;
+        for (int i = 0; i < 200; i += 10)
+            pieces << Piece{f1.mid(i, 10)};
+        pieces << Piece{f2};
+        QTest::newRow("a frame in twenty pieces") << pieces << 2 << 0;
+    }
+    void frames()
+    {
+        QFETCH(Stream, stream);
+        QFETCH(int, accepted);
+        QFETCH(int, refused);
+        // The expectation: accepted frames' payloads in order, their answers.
+        const Outcome o = run(stream, true, false, -1);
+        QCOMPARE(o.sent.count(kBlockAck), accepted);
+        QCOMPARE(o.sent.count(kBlockRefusal), refused);
+        QCOMPARE(o.dlLen, accepted * 188);
+        QByteArray payloads;
+        for (const Piece &p : stream) {
+            for (qsizetype i = 0; i + 200 <= p.bytes.size(); i += 200) {
+                const QByteArray f = p.bytes.mid(i, 200);
+                if (blockChecksumOk(f))
+                    payloads += f.mid(11, 188);
+            }
+        }
+        // Pieces of one frame: rebuild from the whole stream instead.
+        if (payloads.size() != o.stored.size()) {
+            payloads.clear();
+            QByteArray all;
+            for (const Piece &p : stream)
+                all += p.bytes;
+            for (qsizetype i = 0; i + 200 <= all.size(); i += 200)
+                payloads += all.mid(i + 11, 188);
+        }
+        QCOMPARE(o.stored, payloads);
+        everyCut(stream, true, false, o);
+    }
+    void frameHeader()
+    {
+        Rig rig(true);
+        rig.rx.feed(makeFrame(10000, -1, payload(5)));
+        QCOMPARE(rig.rx.state().block_start, 10000);
+        QCOMPARE(rig.rx.state().block_end, -1);
+        QCOMPARE(rig.out.sent, QList<QByteArray>{kBlockAck});
+        // A refused frame leaves the header alone.
+        QByteArray bad = makeFrame(5, 6, payload(6));
+        bad[199] = char(bad[199] + 1);
+        rig.rx.feed(bad);
+        QCOMPARE(rig.rx.state().block_start, 10000);
+        QCOMPARE(rig.rx.state().dl_len, 188);
+        QCOMPARE(rig.out.sent.last(), kBlockRefusal);
+    }
+    void overflowIsAcknowledgedNotStored()
+    {
+        Rig rig(true);
+        DeviceState &s = rig.rx.state();
+        // 1595 whole payloads fit in 300001 bytes.
+        s.dl_len = 1594 * 188;
+        rig.rx.feed(makeFrame(0, 99999, payload(1)));
+        QCOMPARE(s.dl_len, 1595 * 188);
+        QVERIFY(!s.dl_overflow);
+        QCOMPARE(s.dl_buf.mid(1594 * 188, 188), payload(1));
+        rig.rx.feed(makeFrame(188, 99999, payload(2)));
+        QCOMPARE(s.dl_len, 1595 * 188);
+        QVERIFY(s.dl_overflow);
+        QCOMPARE(s.dl_buf.size(), DeviceState::kDownloadBufferSize);
+        QCOMPARE(s.block_start, 188);
+        QCOMPARE(rig.out.sent, (QList<QByteArray>{kBlockAck, kBlockAck}));
+    }
+    void textWithoutQuietIsBounded()
+    {
+        Rig rig;
+        QByteArray noise;
+        for (int i = 0; i < 20000; ++i)
+            noise.append(char('A' + i % 26));
+        rig.rx.feed(noise);
+        QVERIFY(rig.rx.pendingSize() <= ReceiveHandler::kPendingCap);
+        rig.rx.feed("1:F:OTYPE:KV3640:0:");
+        rig.rx.quiet();
+        QCOMPARE(rig.rx.state().model_code, QStringLiteral("KV3640"));
+        QCOMPARE(rig.rx.pendingSize(), 0);
+    }
+    void quietTimerHandlesText()
+    {
+        // The real timer: text is handled once the line has been quiet.
+        Rig rig;
+        rig.rx.feed("1:F:OTYPE:KV5:0:");
+        QCOMPARE(rig.rx.state().model_code, QString());
+        QTRY_COMPARE(rig.rx.state().model_code, QStringLiteral("KV5"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstReceiveHandler)
+#include "tst_receivehandler.moc"
