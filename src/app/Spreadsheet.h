@@ -1,0 +1,109 @@
+#pragma once
+// The spreadsheet export: a plain description of a table (captions, column
+// widths, typed cells) built from any item model, the file-name rule of the
+// export dialog, and one entry point that writes the table as .xls, .xlsx or CSV.
+// No widgets here: the grid windows and the command-line tool share all of it.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+class QAbstractItemModel;
+
+namespace yltx {
+
+enum class SpreadsheetFormat { Xls, Xlsx, Csv };
+
+struct SpreadsheetColumn
+{
+    QString caption;
+    int widthPx = 64; // the grid column's width on screen
+};
+
+// One table to export. Every row holds one cell per column; a cell is a
+// QDateTime (or QDate), a number, a text, or an invalid QVariant / empty text
+// for an empty cell.
+struct SpreadsheetTable
+{
+    QList<SpreadsheetColumn> columns;
+    QList<QVariantList> rows;
+};
+
+// A column of a model to export: its section number and its width in pixels.
+struct ModelColumn
+{
+    int section = 0;
+    int widthPx = 64;
+};
+
+// Builds the table from all rows of model, taking the given columns in the
+// given order: the caption is the horizontal header's text, a cell is the
+// item's EditRole value (the typed value), or its DisplayRole value when the
+// model gives no EditRole.
+SpreadsheetTable tableFromModel(const QAbstractItemModel &model, const QList<ModelColumn> &columns);
+
+// How a cell is written.
+enum class CellKind { Empty, Number, DateTime, Text };
+CellKind cellKind(const QVariant &v);
+// The date-time of a DateTime cell (a QDate counts as its midnight).
+QDateTime cellDateTime(const QVariant &v);
+
+// The number a spreadsheet stores for a local date-time: days since
+// 1899-12-30 with the time as the fraction (the 1900 date system).
+double spreadsheetSerial(const QDateTime &dt);
+// Date-times before 1900-03-01 have no serial that every spreadsheet program
+// shows alike; they are written as text instead.
+bool hasSpreadsheetSerial(const QDateTime &dt);
+// How date-time cells are shown (and written as text in CSV).
+inline constexpr const char *kDateTimeNumberFormat = "yyyy-mm-dd hh:mm:ss";
+QString dateTimeText(const QDateTime &dt);
+// A number as text, shortest form that reads back to the same value.
+QString numberText(double v);
+// A cell as text (CSV and cells that cannot be numbers); empty for an empty cell.
+QString cellText(const QVariant &v);
+
+// The font of every header and data cell.
+inline constexpr const char *kSpreadsheetFont = "宋体";
+inline constexpr int kSpreadsheetFontPt = 9;
+
+// Column widths: the spreadsheet unit is 1/256 of the width of the digit 0 of
+// the standard font, 7 pixels on a 96 dpi screen.
+inline constexpr int kDigitWidthPx = 7;
+int columnWidthUnits(int widthPx);
+
+// Save-dialog filter entries and the format each stands for.
+inline constexpr const char *kFilterXls = "EXCEL (*.xls)";
+inline constexpr const char *kFilterXlsx = "EXCEL 2007 (*.xlsx)";
+inline constexpr const char *kFilterCsv = "CSV (*.csv)";
+QStringList exportNameFilters();
+SpreadsheetFormat formatOfNameFilter(const QString &filter);
+
+// The format a file name asks for by its extension (.xls, .xlsx, .csv in any
+// case); nothing for any other name.
+std::optional<SpreadsheetFormat> formatFromExtension(const QString &fileName);
+
+struct ExportFileName
+{
+    QString fileName;
+    SpreadsheetFormat format = SpreadsheetFormat::Xls;
+};
+
+// The name correction of the export dialog. With an Excel filter: a name
+// without ".xls" anywhere (case-sensitive) gets ".xls" (".xlsx" with the
+// .xlsx filter); then a name containing ".xls)" loses its last character. With
+// the CSV filter the same with ".csv". The format follows the corrected name's
+// extension, or the chosen filter when the extension names none.
+ExportFileName correctExportFileName(const QString &name, SpreadsheetFormat filter);
+
+// Writes table to path in the given format. The file is written under a
+// temporary name in the same folder and renamed over path only when complete,
+// so a failure leaves any earlier file at path as it was. On failure *error
+// tells why.
+bool writeSpreadsheet(const SpreadsheetTable &table, const QString &path, SpreadsheetFormat format,
+                      QString *error = nullptr);
+
+} // namespace yltx

@@ -1,0 +1,79 @@
+// yltx-cli export: the readings of one download to a spreadsheet file.
+#include "cli/Cli.h"
+
+#include "app/Spreadsheet.h"
+#include "archive/ArchiveModels.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace yltx::cli {
+
+namespace {
+
+// The record grid's columns and their widths in the main window.
+constexpr int kRecordGridWidths[RecordTableModel::ColumnCount] = {150, 100, 70, 100, 70, 80};
+
+int runExport(Context &ctx)
+{
+    if (ctx.args.size() != 2) {
+        Context::err(QStringLiteral("usage: yltx-cli export ID FILE"));
+        return kExitUsage;
+    }
+    bool isNumber = false;
+    const qint64 id = ctx.args[0].toLongLong(&isNumber);
+    if (!isNumber || id <= 0) {
+        Context::err(QStringLiteral("not a download id: %1").arg(ctx.args[0]));
+        return kExitUsage;
+    }
+    const QString file = ctx.args[1];
+    const std::optional<SpreadsheetFormat> format = formatFromExtension(file);
+    if (!format) {
+        Context::err(QStringLiteral("the file name must end in .xls, .xlsx or .csv: %1").arg(file));
+        return kExitUsage;
+    }
+
+    Archive *archive = ctx.archive();
+    if (!archive)
+        return kExitFailure;
+    QString error;
+    const QList<DownloadRow> downloads = archive->listDownloads(&error);
+    if (!error.isEmpty()) {
+        Context::err(QStringLiteral("cannot read the archive: %1").arg(error));
+        return kExitFailure;
+    }
+    const bool known = std::any_of(downloads.cbegin(), downloads.cend(),
+                                   [id](const DownloadRow &d) { return d.id == id; });
+    if (!known) {
+        Context::err(QStringLiteral("no download with id %1").arg(id));
+        return kExitFailure;
+    }
+
+    RecordTableModel model;
+    if (!model.load(*archive, id, &error)) {
+        Context::err(QStringLiteral("cannot read the readings of download %1: %2").arg(id).arg(error));
+        return kExitFailure;
+    }
+    QList<ModelColumn> columns;
+    for (int c = 0; c < RecordTableModel::ColumnCount; ++c)
+        columns.append({c, kRecordGridWidths[c]});
+    const SpreadsheetTable table = tableFromModel(model, columns);
+    if (!writeSpreadsheet(table, file, *format, &error)) {
+        Context::err(QStringLiteral("cannot write %1: %2").arg(file, error));
+        return kExitFailure;
+    }
+    Context::out(QStringLiteral("%1 readings of download %2 written to %3")
+                     .arg(table.rows.size())
+                     .arg(id)
+                     .arg(QFileInfo(file).absoluteFilePath()));
+    return kExitOk;
+}
+
+const Registrar registrar({QStringLiteral("export"), QStringLiteral("export ID FILE"),
+                           QStringLiteral("write the readings of download ID to FILE (.xls, .xlsx or .csv)"),
+                           runExport});
+
+} // namespace
+
+} // namespace yltx::cli
