@@ -138,7 +138,10 @@ bool Archive::validate(QString *error)
     // each commit cheap, and the index keeps the list statement fast.
     q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
     q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-    q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    // The list statement counts every reading through the index: keep the index
+    // in memory between runs (the cache grows only as far as the file needs).
+    q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
+    q.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
     if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS sub_fid ON sub(fid)"))) {
         // A read-only file still works, only slower.
     }
