@@ -215,6 +215,7 @@ void Tfmain::buildBrowser()
     m_axisX->setFormat(QStringLiteral("MM-dd HH:mm:ss"));
     m_axisY = new QValueAxis(chart);
     m_axisY->setTitleText(QStringLiteral("压力"));
+    m_axisY->setLabelFormat(QStringLiteral("%.4g"));
     chart->addAxis(m_axisX, Qt::AlignBottom);
     chart->addAxis(m_axisY, Qt::AlignLeft);
     Series1->attachAxis(m_axisX);
@@ -401,6 +402,7 @@ void Tfmain::refreshChart()
     }
     const double pad = (hi - lo) * 0.05;
     m_axisY->setRange(lo - pad, hi + pad);
+    m_axisY->applyNiceNumbers();
     qint64 x0 = qint64(points.first().x());
     qint64 x1 = qint64(points.last().x());
     if (x1 <= x0)

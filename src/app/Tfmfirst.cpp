@@ -100,7 +100,7 @@ QPixmap Tfmfirst::artwork()
     p.setBrush(QColor(0x9C, 0xC8, 0x9A));
     p.drawRoundedRect(screen, 8, 8);
     QFont digits(QStringLiteral("DejaVu Sans Mono"));
-    digits.setPixelSize(40);
+    digits.setPixelSize(34);
     digits.setBold(true);
     p.setFont(digits);
     p.setPen(QColor(0x14, 0x30, 0x18));
