@@ -1,0 +1,64 @@
+// Feeds arbitrary byte streams, cut into arbitrary pieces with quiet lines
+// between some of them, to the receive path in text and block mode, for
+// both gauge kinds. Checks that the buffers keep their bounds.
+//
+// Input: byte 0 chooses the mode (bit 0 block download, bit 1 signal-capable
+// gauge, bit 2 download buffer nearly full); then pieces, each a length byte
+// (low 7 bits: length, bit 7: a quiet line follows) and that many bytes.
+#include "device/ReceiveHandler.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+QCoreApplication *g_app = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    g_app = new QCoreApplication(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    using namespace yltx;
+    ReceiveHandler rx;
+    const bool block = data[0] & 1;
+    rx.state().signal_model = data[0] & 2;
+    if (data[0] & 4)
+        rx.state().dl_len = DeviceState::kDownloadBufferSize - 200;
+    rx.setBlockModeSource([block] { return block; });
+    qint64 sent = 0;
+    qint64 records = 0;
+    QObject::connect(&rx, &ReceiveHandler::sendRequested, [&](const QByteArray &l) { sent += l.size(); });
+    QObject::connect(&rx, &ReceiveHandler::mdataReceived, [&](const QByteArray &r) {
+        if (r.size() != 17)
+            std::abort();
+        ++records;
+    });
+
+    size_t at = 1;
+    while (at < size) {
+        const uint8_t head = data[at++];
+        const size_t len = std::min<size_t>(head & 0x7F, size - at);
+        rx.feed(QByteArray(reinterpret_cast<const char *>(data + at), qsizetype(len)));
+        at += len;
+        if (head & 0x80)
+            rx.quiet();
+        const DeviceState &s = rx.state();
+        if (s.dl_len < 0 || s.dl_len > DeviceState::kDownloadBufferSize ||
+            s.dl_buf.size() != DeviceState::kDownloadBufferSize)
+            std::abort();
+        if (rx.pendingSize() > ReceiveHandler::kPendingCap + 128)
+            std::abort();
+    }
+    rx.quiet();
+    if (rx.pendingSize() != 0)
+        std::abort();
+    return 0;
+}

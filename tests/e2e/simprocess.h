@@ -1,0 +1,47 @@
+#pragma once
+// Starts yltx-sim as a process and reads the device path from its first line.
+
+#include <QProcess>
+#include <QStringList>
+
+namespace yltx::test {
+
+class SimProcess
+{
+public:
+    ~SimProcess() { stop(); }
+
+    // Returns the device path, or an empty string when the simulator did not start.
+    QString start(const QStringList &args)
+    {
+        m_proc.setProgram(QStringLiteral(YLTX_BINARY_DIR "/yltx-sim"));
+        m_proc.setArguments(QStringList{QStringLiteral("--quiet")} + args);
+        m_proc.setProcessChannelMode(QProcess::SeparateChannels);
+        m_proc.start();
+        if (!m_proc.waitForStarted(5000))
+            return {};
+        while (!m_proc.canReadLine()) {
+            if (!m_proc.waitForReadyRead(5000))
+                return {};
+        }
+        m_path = QString::fromUtf8(m_proc.readLine()).trimmed();
+        return m_path;
+    }
+    void stop()
+    {
+        if (m_proc.state() != QProcess::NotRunning) {
+            m_proc.terminate();
+            if (!m_proc.waitForFinished(3000))
+                m_proc.kill();
+            m_proc.waitForFinished(3000);
+        }
+    }
+    QProcess &process() { return m_proc; }
+    QString path() const { return m_path; }
+
+private:
+    QProcess m_proc;
+    QString m_path;
+};
+
+} // namespace yltx::test
