@@ -1,0 +1,131 @@
+#!/usr/bin/python3
+"""Reads an .xls or .xlsx file with xlrd (an independent reader) and prints
+what the export tests check, as JSON on stdout.
+
+usage: read_spreadsheet.py FILE [--rows N]
+
+For every sheet: its name, row and column counts, the cells of the first N
+rows and of the last row (all rows without --rows) as [type, value] pairs
+(type "empty", "text", "number" or "date"; a date as "YYYY-MM-DD HH:MM:SS"),
+the column widths and the fonts the cells use (for .xls, of the dumped rows); "log" holds whatever xlrd
+reported while reading (warnings about a malformed file), normally nothing.
+
+Column widths: for .xls the COLINFO width (1/256 of a digit width); for .xlsx
+the <col width> attribute of the sheet XML. Fonts: the name and height in
+twips of the font of every non-empty cell, from xlrd's formatting information
+(.xls) or from styles.xml (.xlsx).
+"""
+import io
+import json
+import re
+import sys
+import zipfile
+import xml.etree.ElementTree as ET
+
+import xlrd
+
+NS = {"m": "http://schemas.openxmlformats.org/spreadsheetml/2006/main"}
+
+
+def cell_json(book, cell):
+    t = cell.ctype
+    if t in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
+        return ["empty", None]
+    if t == xlrd.XL_CELL_TEXT:
+        return ["text", cell.value]
+    if t == xlrd.XL_CELL_NUMBER:
+        return ["number", cell.value]
+    if t == xlrd.XL_CELL_DATE:
+        y, mo, d, h, mi, s = xlrd.xldate_as_tuple(cell.value, book.datemode)
+        return ["date", "%04d-%02d-%02d %02d:%02d:%02d" % (y, mo, d, h, mi, s)]
+    return ["other:%d" % t, repr(cell.value)]
+
+
+def rows_to_dump(sheet, limit):
+    if limit is None or sheet.nrows <= limit + 1:
+        return list(range(sheet.nrows))
+    return list(range(limit)) + [sheet.nrows - 1]
+
+
+def xlsx_extras(path):
+    """Column widths and cell fonts per sheet, read from the package XML."""
+    z = zipfile.ZipFile(path)
+    styles = ET.fromstring(z.read("xl/styles.xml"))
+    fonts = []
+    for f in styles.find("m:fonts", NS):
+        name = f.find("m:name", NS)
+        size = f.find("m:sz", NS)
+        fonts.append([name.get("val") if name is not None else None,
+                      round(float(size.get("val")) * 20) if size is not None else None])
+    xf_fonts = [int(xf.get("fontId", "0")) for xf in styles.find("m:cellXfs", NS)]
+    numfmts = {}
+    nf = styles.find("m:numFmts", NS)
+    if nf is not None:
+        for f in nf:
+            numfmts[int(f.get("numFmtId"))] = f.get("formatCode")
+    xf_formats = [numfmts.get(int(xf.get("numFmtId", "0")), "")
+                  for xf in styles.find("m:cellXfs", NS)]
+    sheets = sorted((n for n in z.namelist() if re.match(r"xl/worksheets/sheet\d+\.xml$", n)),
+                    key=lambda n: int(re.search(r"(\d+)", n.rsplit("/", 1)[1]).group(1)))
+    out = []
+    for n in sheets:
+        root = ET.fromstring(z.read(n))
+        widths = {}
+        cols = root.find("m:cols", NS)
+        if cols is not None:
+            for c in cols:
+                for i in range(int(c.get("min")), int(c.get("max")) + 1):
+                    widths[str(i - 1)] = float(c.get("width"))
+        used = set()
+        formats = set()
+        for c in root.iter("{%s}c" % NS["m"]):
+            s = int(c.get("s", "0"))
+            used.add(tuple(fonts[xf_fonts[s]]))
+            if xf_formats[s]:
+                formats.add(xf_formats[s])
+        out.append({"widths": widths, "fonts": sorted(list(f) for f in used),
+                    "formats": sorted(formats)})
+    return out
+
+
+def main():
+    path = sys.argv[1]
+    limit = None
+    if "--rows" in sys.argv:
+        limit = int(sys.argv[sys.argv.index("--rows") + 1])
+    is_xlsx = zipfile.is_zipfile(path)
+    log = io.StringIO()
+    book = xlrd.open_workbook(path, formatting_info=not is_xlsx, on_demand=False, logfile=log)
+    extras = xlsx_extras(path) if is_xlsx else None
+    result = {"format": "xlsx" if is_xlsx else "xls", "sheets": [], "datemode": book.datemode}
+    for si in range(book.nsheets):
+        sh = book.sheet_by_index(si)
+        rows = {}
+        for r in rows_to_dump(sh, limit):
+            rows[str(r)] = [cell_json(book, sh.cell(r, c)) for c in range(sh.ncols)]
+        s = {"name": sh.name, "nrows": sh.nrows, "ncols": sh.ncols, "rows": rows}
+        if is_xlsx:
+            s.update(extras[si])
+        else:
+            s["widths"] = {str(c): info.width for c, info in sh.colinfo_map.items()}
+            fonts = set()
+            formats = set()
+            for r in rows_to_dump(sh, limit):
+                for c in range(sh.ncols):
+                    if sh.cell_type(r, c) in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
+                        continue
+                    xf = book.xf_list[sh.cell_xf_index(r, c)]
+                    font = book.font_list[xf.font_index]
+                    fonts.add((font.name, font.height))
+                    fmt = book.format_map.get(xf.format_key)
+                    if fmt is not None and fmt.format_str != "General":
+                        formats.add(fmt.format_str)
+            s["fonts"] = sorted(list(f) for f in fonts)
+            s["formats"] = sorted(formats)
+        result["sheets"].append(s)
+    result["log"] = log.getvalue()
+    json.dump(result, sys.stdout, ensure_ascii=False)
+
+
+if __name__ == "__main__":
+    main()
