@@ -1,0 +1,128 @@
+// yltx-cli identify against the simulated gauge on a real pseudo-terminal.
+#include "simprocess.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstCliIdentify : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+    struct Result
+    {
+        int code = -1;
+        QString out;
+        QString err;
+    };
+    static Result cli(const QStringList &args)
+    {
+        QProcess p;
+        p.start(QStringLiteral(YLTX_BINARY_DIR "/yltx-cli"), args);
+        Result r;
+        if (!p.waitForFinished(20000)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+private Q_SLOTS:
+    void gauges_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("ordinary") << QStringList{"--model", "KV3640", "--range", "0:1600"} << 0
+                                  << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n" << "";
+        QTest::newRow("signal-capable") << QStringList{"--signal", "--model", "3650A", "--range", "-100:60"} << 0
+                                        << "model: 3650A\nsignal-capable: yes\nrange: -100～60\n" << "";
+        QTest::newRow("code with spaces as received")
+            << QStringList{"--model", " KV5 "} << 0 << "model:  KV5 \nsignal-capable: no\nrange: 0～1600\n" << "";
+        QTest::newRow("at 9600 baud") << QStringList{"--baud", "9600", "--model", "KV5200"} << 0
+                                      << "model: KV5200\nsignal-capable: yes\nrange: 0～1600\n" << "";
+        QTest::newRow("silent") << QStringList{"--silent"} << 1 << "" << "no answer from the gauge";
+        QTest::newRow("only spaces for a code") << QStringList{"--model", "   "} << 1 << "" << "no answer from the gauge";
+        QTest::newRow("garbage, then the reply") << QStringList{"--garbage", "40"} << 0
+                                                 << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n" << "";
+        QTest::newRow("left in cooked mode") << QStringList{"--cooked"} << 0
+                                             << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n" << "";
+        QTest::newRow("range never comes") << QStringList{"--hangup-after", "1"} << 0
+                                           << "model: KV3640\nsignal-capable: no\nrange: (no reply)\n" << "";
+    }
+    void gauges()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(int, code);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        yltx::test::SimProcess sim;
+        const QString dev = sim.start(simArgs);
+        QVERIFY(!dev.isEmpty());
+        // No configuration file and no archive: identify needs neither.
+        const Result r = cli({"--config", m_dir.filePath("absent.ini"), "--port", dev, "identify"});
+        QCOMPARE(r.code, code);
+        QCOMPARE(r.out, out);
+        if (err.isEmpty())
+            QCOMPARE(r.err, QString());
+        else
+            QVERIFY2(r.err.startsWith(err) && r.err.count(u'\n') == 1, qPrintable(r.err));
+        QVERIFY(!QFile::exists(m_dir.filePath("absent.ini")));
+    }
+
+    void portFromConfiguration()
+    {
+        yltx::test::SimProcess sim;
+        const QString dev = sim.start({"--model", "KV3660"});
+        QVERIFY(!dev.isEmpty());
+        const QString ini = m_dir.filePath("sysfile.ini");
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("[系统]\n串口号=%1\n数据库=missing.db\n").arg(dev).toUtf8());
+        f.close();
+        const Result r = cli({"--config", ini, "identify"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.startsWith("model: KV3660\n"));
+        // The archive named there is never touched.
+        QVERIFY(!QFile::exists(m_dir.filePath("missing.db")));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("err");
+        QTest::newRow("no such device") << QStringList{"--port", "/dev/yltx-no-such-port", "identify"} << 1
+                                        << "cannot open port /dev/yltx-no-such-port";
+        QTest::newRow("extra argument") << QStringList{"--port", "/dev/null", "identify", "x"} << 2 << "identify takes";
+        QTest::newRow("port 0") << QStringList{"--port", "0", "identify"} << 2 << "invalid port";
+        QTest::newRow("option without value") << QStringList{"identify", "--port"} << 2 << "";
+    }
+    void failures()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, err);
+        const Result r = cli(QStringList{"--config", m_dir.filePath("absent.ini")} + args);
+        QCOMPARE(r.code, code);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.startsWith(err) && r.err.count(u'\n') == 1, qPrintable(r.err));
+    }
+
+    void helpListsIdentify()
+    {
+        const Result r = cli({"--help"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.contains("identify"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCliIdentify)
+#include "tst_cli_identify.moc"
