@@ -1,6 +1,7 @@
 #include "app/Tfmain.h"
 
 #include "app/DesktopShortcut.h"
+#include "app/TExportDialog.h"
 #include "app/TFmabout.h"
 #include "app/Tdm.h"
 #include "app/Tfmfirst.h"
@@ -146,6 +147,8 @@ void Tfmain::buildToolbar()
     rightRow->addWidget(RzBitBtn3);
     row->addWidget(right);
 
+    SaveDialog1 = createExportDialog(this);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &Tfmain::RzBitBtn2Click);
     connect(RzBitBtn8, &QPushButton::clicked, this, &Tfmain::RzBitBtn8Click);
     connect(RzBitBtn7, &QPushButton::clicked, this, &Tfmain::RzBitBtn7Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &Tfmain::RzBitBtn3Click);
@@ -323,6 +326,11 @@ void Tfmain::D_showDataChange()
     QString error;
     if (!q_sub->load(m_dm.adocacess, id, &error))
         reportError(error);
+}
+
+void Tfmain::RzBitBtn2Click()
+{
+    m_dm.ExportGrid(DBGridEh1, SaveDialog1);
 }
 
 void Tfmain::RzBitBtn7Click()

@@ -48,6 +48,7 @@ public:
     // Runs the list statement again; the newest download becomes current.
     void reopenList(qint64 currentId = 0);
 
+    void RzBitBtn2Click(); // Excel
     void RzBitBtn7Click(); // 删除
     void RzBitBtn8Click(); // 数据分析
     void Button1Click();   // the chart's 关闭
@@ -96,6 +97,7 @@ private:
     QTableView *DBGridEh2 = nullptr;
     QTableView *DBGridEh1 = nullptr;
     QWidget *m_recordArea = nullptr;
+    QFileDialog *SaveDialog1 = nullptr;
 
     QChartView *DBChart1 = nullptr;
     QLineSeries *Series1 = nullptr;

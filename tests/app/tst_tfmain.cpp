@@ -9,6 +9,12 @@
 #include "app/Tfmico.h"
 
 #include <QChartView>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
 #include <QHeaderView>
 #include <QLineSeries>
 #include <QPushButton>
@@ -239,6 +245,54 @@ private Q_SLOTS:
             w.RzBitBtn7Click();
             QCOMPARE(yes.texts, QStringList{QStringLiteral("没有数据可以删除！")});
         }
+    }
+
+    void excelExportsTheVisibleRecordColumns()
+    {
+        const QDateTime t(QDate(2024, 5, 1), QTime(14, 30));
+        Tfmico icons;
+        Tdm dm(programDir({{t, 2}}));
+        dm.DataModuleCreate();
+        Tfmain w(dm, icons);
+        w.show();
+        const QString target = m_root.filePath(QStringLiteral("报表"));
+        QStringList texts;
+        QString filter;
+        ModalDriver driver([&](QWidget *m) {
+            if (auto *dlg = qobject_cast<QFileDialog *>(m)) {
+                filter = dlg->nameFilters().value(0);
+                dlg->setDirectory(m_root.path());
+                dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("报表"));
+                QMetaObject::invokeMethod(dlg, "accept");
+            } else if (auto *box = qobject_cast<QMessageBox *>(m)) {
+                texts << box->text();
+                test::press(box, QStringLiteral("取消")); // do not open it
+            }
+        });
+        child<QPushButton>(w, "RzBitBtn2")->click();
+        QCOMPARE(filter, QStringLiteral("EXCEL (*.xls)"));
+        QCOMPARE(texts, QStringList{QStringLiteral("数据导出成功,是否要打开该文件?")});
+
+        // Read back with an independent reader.
+        QProcess py;
+        py.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(YLTX_SOURCE_DIR "/tests/data/read_spreadsheet.py"), target + QStringLiteral(".xls")});
+        QVERIFY(py.waitForFinished(60000));
+        QCOMPARE(py.exitCode(), 0);
+        const QJsonObject book = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+        const QJsonArray sheets = book.value(QStringLiteral("sheets")).toArray();
+        QCOMPARE(sheets.size(), 1);
+        const QJsonObject sheet = sheets[0].toObject();
+        QCOMPARE(sheet.value(QStringLiteral("nrows")).toInt(), 3);
+        QCOMPARE(sheet.value(QStringLiteral("ncols")).toInt(), 6);
+        const QJsonArray header = sheet.value(QStringLiteral("rows")).toObject().value(QStringLiteral("0")).toArray();
+        QCOMPARE(header[5].toArray()[1].toString(), QStringLiteral("温度 ℃"));
+        const QJsonArray first = sheet.value(QStringLiteral("rows")).toObject().value(QStringLiteral("1")).toArray();
+        QCOMPARE(first[0].toArray()[0].toString(), QStringLiteral("date"));
+        QCOMPARE(first[0].toArray()[1].toString(), QStringLiteral("2024-05-01 14:28:00"));
+        QCOMPARE(first[1].toArray()[1].toDouble(), 100.0);
+        QCOMPARE(first[3].toArray()[0].toString(), QStringLiteral("empty"));
+        QCOMPARE(sheet.value(QStringLiteral("fonts")).toArray()[0].toArray()[0].toString(), QStringLiteral("宋体"));
     }
 
     void chartToggleAndTimeOrder()
