@@ -1,0 +1,58 @@
+// yltx-cli convert: a pressure in all fourteen units of the converter.
+#include "cli/Cli.h"
+
+#include "convert/NumericText.h"
+#include "convert/PressureFactors.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace yltx::cli {
+
+namespace {
+
+int runConvert(Context &ctx)
+{
+    const QString usage = QStringLiteral("usage: yltx-cli convert VALUE UNIT  (UNIT one of: %1)")
+                              .arg(pressureSymbols().join(QLatin1Char(' ')));
+    if (ctx.args.size() != 2) {
+        Context::err(usage);
+        return kExitUsage;
+    }
+    bool ok = false;
+    // A point is the decimal separator whatever the locale: scripts call this.
+    const double value = QLocale::c().toDouble(ctx.args.at(0), &ok);
+    if (!ok || !std::isfinite(value)) {
+        Context::err(QStringLiteral("not a number: %1").arg(ctx.args.at(0)));
+        Context::err(usage);
+        return kExitUsage;
+    }
+    const int unit = pressureUnitBySymbol(ctx.args.at(1));
+    if (unit == 0) {
+        Context::err(QStringLiteral("unknown unit: %1").arg(ctx.args.at(1)));
+        Context::err(usage);
+        return kExitUsage;
+    }
+    const double pa = toPascal(value, unit);
+    if (!std::isfinite(pa)) {
+        Context::err(QStringLiteral("value out of range: %1").arg(ctx.args.at(0)));
+        return kExitUsage;
+    }
+    // The same pass as the converter window: the value itself in its own unit,
+    // every other unit from the value in pascals.
+    for (int k = 1; k <= kPressureUnitCount; ++k) {
+        const long double v = k == unit ? static_cast<long double>(value) : fromPascal(pa, k);
+        Context::out(QStringLiteral("%1\t%2").arg(formatFixed(v, 6), pressureLabel(k)));
+    }
+    return kExitOk;
+}
+
+const Registrar convertCommand({QStringLiteral("convert"), QStringLiteral("convert VALUE UNIT"),
+                                QStringLiteral("show VALUE (in UNIT, e.g. kPa, psi, mmH2O) in all "
+                                               "14 units of the converter"),
+                                runConvert});
+
+} // namespace
+
+} // namespace yltx::cli

@@ -1,0 +1,87 @@
+#include "convert/PressureFactors.h"
+
+namespace yltx {
+
+namespace {
+
+// Rounded factors: Torr and mmHG share one, and 1 atm comes out slightly above
+// the standard atmosphere. Conversions are as accurate as these values.
+constexpr std::array<PressureUnit, kPressureUnitCount> kUnits{{
+    {1, "Pa", "Pa 帕", 1},
+    {2, "Torr", "Torr 托", 0.0075006},
+    {3, "bar", "bar 巴", 0.00001},
+    {4, "psi", "psi 磅", 0.00014504},
+    {5, "mba", "mba 毫巴", 0.01},
+    {6, "MPa", "MPa 兆帕", 0.000001},
+    {7, "kPa", "kPa 千帕", 0.001},
+    {8, "mmHG", "mmHG 毫米汞柱", 0.0075006},
+    {9, "mmH2O", "mmH2O 毫米水柱", 0.10197},
+    {10, "inHg", "inHg  英寸汞柱", 0.0002953},
+    {11, "inH2O", "inH2O 英寸水柱", 0.004147},
+    {12, "atm", "atm  标准大气压", 0.0000098692},
+    {13, "lb/ft2", "lb/ft2 磅每平方英尺", 0.020885},
+    {14, "kg/cm2", "kg/cm2 公斤每立方厘米", 0.000010197},
+}};
+
+bool inRange(int n)
+{
+    return n >= 1 && n <= kPressureUnitCount;
+}
+
+} // namespace
+
+const std::array<PressureUnit, kPressureUnitCount> &pressureUnits()
+{
+    return kUnits;
+}
+
+double pressureFactor(int n)
+{
+    return inRange(n) ? kUnits[std::size_t(n - 1)].perPa : 0.0;
+}
+
+QString pressureLabel(int n)
+{
+    return inRange(n) ? QString::fromUtf8(kUnits[std::size_t(n - 1)].label) : QString();
+}
+
+QString pressureSymbol(int n)
+{
+    return inRange(n) ? QString::fromUtf8(kUnits[std::size_t(n - 1)].symbol) : QString();
+}
+
+QStringList pressureSymbols()
+{
+    QStringList out;
+    for (const PressureUnit &u : kUnits)
+        out << QString::fromUtf8(u.symbol);
+    return out;
+}
+
+int pressureUnitBySymbol(const QString &symbol)
+{
+    for (const PressureUnit &u : kUnits) {
+        if (symbol == QString::fromUtf8(u.symbol))
+            return u.number;
+    }
+    for (const PressureUnit &u : kUnits) {
+        if (symbol.compare(QString::fromUtf8(u.symbol), Qt::CaseInsensitive) == 0)
+            return u.number;
+    }
+    return 0;
+}
+
+double toPascal(double value, int n)
+{
+    if (n == kUnitPa)
+        return value;
+    const double f = pressureFactor(n);
+    return f != 0.0 ? value / f : 0.0;
+}
+
+long double fromPascal(double pa, int k)
+{
+    return static_cast<long double>(pa) * static_cast<long double>(pressureFactor(k));
+}
+
+} // namespace yltx
