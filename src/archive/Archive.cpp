@@ -335,4 +335,87 @@ bool Archive::addReadings(qint64 fid, const QList<Reading> &rows, QString *error
     return true;
 }
 
+qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused,
+                                        QString *error)
+{
+    if (refused)
+        *refused = 0;
+    QSqlDatabase db = database();
+    if (!db.transaction()) {
+        setError(error, db.lastError().text());
+        return 0;
+    }
+    QSqlQuery q(db);
+    bool ok = q.prepare(QStringLiteral("insert into main(xzsj) values(?)"));
+    if (ok) {
+        q.addBindValue(toDbText(xzsj));
+        ok = q.exec();
+    }
+    const qint64 id = ok ? q.lastInsertId().toLongLong() : 0;
+    if (!ok || id == 0) {
+        setError(error, q.lastError().text());
+        db.rollback();
+        return 0;
+    }
+    QSqlQuery ins(db);
+    if (!ins.prepare(QStringLiteral("insert into sub(fid,rq,yl,dw,dxh,dw1,wd) values(?,?,?,?,?,?,?)"))) {
+        setError(error, ins.lastError().text());
+        db.rollback();
+        return 0;
+    }
+    for (const Reading &r : rows) {
+        ins.bindValue(0, id);
+        ins.bindValue(1, toDbText(r.rq));
+        ins.bindValue(2, r.yl);
+        ins.bindValue(3, textOrNull(r.dw));
+        ins.bindValue(4, textOrNull(r.dxh));
+        ins.bindValue(5, textOrNull(r.dw1));
+        ins.bindValue(6, textOrNull(r.wd));
+        if (!ins.exec() && refused)
+            ++*refused; // this reading alone is lost; the statement failed without effect
+    }
+    if (!db.commit()) {
+        setError(error, db.lastError().text());
+        db.rollback();
+        return 0;
+    }
+    return id;
+}
+
+qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error)
+{
+    QSqlQuery q(database());
+    if (!q.prepare(QStringLiteral("insert into sub(fid,rq,yl,dw,dxh,dw1,wd) values(?,?,?,?,?,?,?)"))) {
+        setError(error, q.lastError().text());
+        return 0;
+    }
+    q.addBindValue(fid);
+    q.addBindValue(toDbText(r.rq));
+    q.addBindValue(r.yl);
+    q.addBindValue(textOrNull(r.dw));
+    q.addBindValue(textOrNull(r.dxh));
+    q.addBindValue(textOrNull(r.dw1));
+    q.addBindValue(textOrNull(r.wd));
+    if (!q.exec()) {
+        setError(error, q.lastError().text());
+        return 0;
+    }
+    return q.lastInsertId().toLongLong();
+}
+
+bool Archive::hasDownload(qint64 id, QString *error) const
+{
+    QSqlQuery q(database());
+    if (!q.prepare(QStringLiteral("select id from main where id=?"))) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    q.addBindValue(id);
+    if (!q.exec()) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    return q.next();
+}
+
 } // namespace yltx

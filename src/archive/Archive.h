@@ -73,6 +73,18 @@ public:
     // Stores readings of one download in one transaction (all or none).
     bool addReadings(qint64 fid, const QList<Reading> &rows, QString *error = nullptr);
 
+    // A whole download in one transaction: its row, then its readings through
+    // one prepared statement. A reading the database refuses is left out alone
+    // (counted in *refused); anything else failing leaves nothing stored.
+    // Returns the new download's id, or 0 on failure.
+    qint64 addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused = nullptr,
+                                   QString *error = nullptr);
+    // One reading committed at once (a text-record download stores each
+    // reading as it arrives). Returns the new reading's id, or 0 on failure.
+    qint64 addReading(qint64 fid, const Reading &r, QString *error = nullptr);
+    // Whether a download row with this id exists.
+    bool hasDownload(qint64 id, QString *error = nullptr) const;
+
 private:
     bool validate(QString *error);
 

@@ -1,0 +1,96 @@
+#include "archive/MdataDownload.h"
+
+#include "archive/RecordDecoders.h"
+#include "device/DeviceLink.h"
+#include "device/Protocol.h"
+
+#include <QDateTime>
+
+namespace yltx {
+
+MdataDownload::MdataDownload(DeviceLink &link, Archive &archive, QObject *parent)
+    : QObject(parent), m_link(link), m_archive(archive)
+{
+    m_idle.setSingleShot(true);
+    connect(&m_idle, &QTimer::timeout, this, [this] { finish(Outcome::Timeout); });
+    connect(&m_link, &DeviceLink::mdataReceived, this, &MdataDownload::onRecord);
+    connect(&m_link, &DeviceLink::portLost, this, [this] {
+        if (m_running)
+            finish(Outcome::PortLost);
+    });
+}
+
+MdataDownload::~MdataDownload() = default;
+
+bool MdataDownload::start(QString *error)
+{
+    m_stored = 0;
+    m_dropped = 0;
+    m_rowRemoved = false;
+    m_id = 0;
+    if (!m_link.IsPortOpen()) {
+        if (error)
+            *error = QStringLiteral("the port is not open");
+        return false;
+    }
+    QString why;
+    const qint64 id = m_archive.addDownload(QDateTime::currentDateTime(), &why);
+    if (id == 0) {
+        if (error)
+            *error = why;
+        return false;
+    }
+    if (!m_link.SendCommand(protocol::kDownload)) {
+        m_archive.deleteDownload(id);
+        if (error)
+            *error = QStringLiteral("the request could not be sent");
+        return false;
+    }
+    m_id = id;
+    m_running = true;
+    m_idle.start(m_idleMs);
+    return true;
+}
+
+void MdataDownload::onRecord(const QByteArray &record)
+{
+    // Records that come while no download of ours runs belong to no download.
+    if (!m_running)
+        return;
+    m_idle.start(m_idleMs);
+    MdataDecode d = decodeMdataRecord(record);
+    switch (d.kind) {
+    case MdataDecode::EndMarker:
+        finish(Outcome::EndMarker);
+        return;
+    case MdataDecode::Rejected:
+        ++m_dropped;
+        Q_EMIT recordDropped(d.reason);
+        return;
+    case MdataDecode::Stored:
+        break;
+    }
+    QString error;
+    d.reading.fid = m_id;
+    d.reading.id = m_archive.addReading(m_id, d.reading, &error);
+    if (d.reading.id == 0) {
+        ++m_dropped;
+        Q_EMIT recordDropped(error);
+        return;
+    }
+    ++m_stored;
+    Q_EMIT readingStored(d.reading);
+}
+
+void MdataDownload::finish(Outcome outcome)
+{
+    m_idle.stop();
+    m_running = false;
+    if (outcome != Outcome::EndMarker && m_stored == 0) {
+        // Nothing came at all: no empty download is left to look like a success.
+        m_rowRemoved = m_archive.deleteDownload(m_id);
+    }
+    Q_EMIT finished(outcome);
+}
+
+} // namespace yltx

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "archive/Archive.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace yltx {
+
+class DeviceLink;
+
+// The text-record download of a signal-capable gauge, shared by the main
+// window and yltx-cli: creates the download row, sends the request, and
+// stores every MDATA record the receive path hands over, each committed as it
+// arrives, until the end marker. Every reading goes to the download this
+// object started. Event-driven: it never waits.
+class MdataDownload : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Outcome { EndMarker, Timeout, PortLost };
+    static constexpr int kIdleTimeoutMs = 10000;
+
+    MdataDownload(DeviceLink &link, Archive &archive, QObject *parent = nullptr);
+    ~MdataDownload() override;
+
+    // No record for this long ends the download (the end marker never came).
+    void setIdleTimeoutMs(int ms) { m_idleMs = ms; }
+
+    // Stores the download row (now), then sends the request. False, with the
+    // reason in *error, when the row cannot be stored or the request not sent;
+    // nothing is left stored then.
+    bool start(QString *error = nullptr);
+
+    bool isRunning() const { return m_running; }
+    qint64 downloadId() const { return m_id; }
+    int stored() const { return m_stored; }
+    int dropped() const { return m_dropped; }
+    // Set when a download that ended without its end marker had stored no
+    // reading: its empty row was removed again.
+    bool rowRemoved() const { return m_rowRemoved; }
+
+Q_SIGNALS:
+    // One reading stored (id and fid set).
+    void readingStored(const yltx::Reading &reading);
+    // One record that could not be stored; the others go on.
+    void recordDropped(const QString &reason);
+    void finished(yltx::MdataDownload::Outcome outcome);
+
+private:
+    void onRecord(const QByteArray &record);
+    void finish(Outcome outcome);
+
+    DeviceLink &m_link;
+    Archive &m_archive;
+    QTimer m_idle;
+    int m_idleMs = kIdleTimeoutMs;
+    bool m_running = false;
+    bool m_rowRemoved = false;
+    qint64 m_id = 0;
+    int m_stored = 0;
+    int m_dropped = 0;
+};
+
+} // namespace yltx

@@ -1,0 +1,107 @@
+// yltx-cli list, show and delete: the archive browser for scripts.
+#include "archive/ArchiveModels.h"
+#include "cli/Cli.h"
+
+namespace yltx::cli {
+
+namespace {
+
+// The one argument of show and delete: a download id.
+bool downloadIdArgument(const Context &ctx, const QString &command, qint64 *id)
+{
+    bool ok = false;
+    if (ctx.args.size() == 1)
+        *id = ctx.args.first().toLongLong(&ok);
+    if (!ok || *id <= 0) {
+        Context::err(QStringLiteral("usage: yltx-cli %1 ID (a download id as listed by list)").arg(command));
+        return false;
+    }
+    return true;
+}
+
+QString nullable(const QString &s)
+{
+    return s.isNull() ? QString() : s;
+}
+
+int list(Context &ctx)
+{
+    if (!ctx.args.isEmpty()) {
+        Context::err(QStringLiteral("list takes no arguments (see --help)"));
+        return kExitUsage;
+    }
+    Archive *archive = ctx.archive();
+    if (!archive)
+        return kExitFailure;
+    QString error;
+    const QList<DownloadRow> rows = archive->listDownloads(&error);
+    if (!error.isEmpty()) {
+        Context::err(QStringLiteral("cannot read the archive: %1").arg(error));
+        return kExitFailure;
+    }
+    for (const DownloadRow &r : rows)
+        Context::out(QStringLiteral("%1\t%2\t%3").arg(r.id).arg(DownloadListModel::displayTime(r.xzsj)).arg(r.sl));
+    return kExitOk;
+}
+
+int show(Context &ctx)
+{
+    qint64 id = 0;
+    if (!downloadIdArgument(ctx, QStringLiteral("show"), &id))
+        return kExitUsage;
+    Archive *archive = ctx.archive();
+    if (!archive)
+        return kExitFailure;
+    QString error;
+    if (!archive->hasDownload(id, &error)) {
+        Context::err(error.isEmpty() ? QStringLiteral("no download %1").arg(id)
+                                     : QStringLiteral("cannot read the archive: %1").arg(error));
+        return kExitFailure;
+    }
+    const QList<Reading> rows = archive->readings(id, &error);
+    if (!error.isEmpty()) {
+        Context::err(QStringLiteral("cannot read the archive: %1").arg(error));
+        return kExitFailure;
+    }
+    for (const Reading &r : rows) {
+        Context::out(QStringList{RecordTableModel::displayTime(r.rq), RecordTableModel::displayNumber(r.yl),
+                                 nullable(r.dw), nullable(r.dxh), nullable(r.dw1), nullable(r.wd)}
+                         .join(u'\t'));
+    }
+    return kExitOk;
+}
+
+int remove(Context &ctx)
+{
+    qint64 id = 0;
+    if (!downloadIdArgument(ctx, QStringLiteral("delete"), &id))
+        return kExitUsage;
+    Archive *archive = ctx.archive();
+    if (!archive)
+        return kExitFailure;
+    QString error;
+    if (!archive->hasDownload(id, &error)) {
+        Context::err(error.isEmpty() ? QStringLiteral("no download %1").arg(id)
+                                     : QStringLiteral("cannot read the archive: %1").arg(error));
+        return kExitFailure;
+    }
+    if (!archive->deleteDownload(id, &error)) {
+        Context::err(QStringLiteral("cannot delete download %1: %2").arg(id).arg(error));
+        return kExitFailure;
+    }
+    Context::out(QStringLiteral("deleted download %1").arg(id));
+    return kExitOk;
+}
+
+const Registrar listCommand({QStringLiteral("list"), QStringLiteral("list"),
+                             QStringLiteral("list the downloads, newest first: id, time, number of readings"), list});
+const Registrar showCommand({QStringLiteral("show"), QStringLiteral("show ID"),
+                             QStringLiteral("print the readings of download ID: time, pressure, unit, signal, "
+                                            "signal unit, temperature"),
+                             show});
+const Registrar deleteCommand({QStringLiteral("delete"), QStringLiteral("delete ID"),
+                               QStringLiteral("delete download ID with its readings"), remove});
+
+} // namespace
+
+} // namespace yltx::cli

@@ -1,0 +1,133 @@
+// yltx-cli download: connect as the program does, take the gauge's stored
+// readings by the download its kind uses, and store them as one download.
+#include "app/Pause.h"
+#include "archive/BlockDownload.h"
+#include "archive/MdataDownload.h"
+#include "cli/Cli.h"
+#include "device/Connection.h"
+#include "device/DeviceLink.h"
+#include "device/Protocol.h"
+
+#include <QEventLoop>
+
+namespace yltx::cli {
+
+namespace {
+
+int blockDownload(DeviceLink &link, Archive &archive)
+{
+    bool blockMode = false;
+    link.setBlockModeSource([&blockMode] { return blockMode; });
+    BlockDownload download(link, archive, blockMode);
+    QEventLoop loop;
+    QObject::connect(&download, &BlockDownload::stored, &loop, &QEventLoop::quit);
+    QObject::connect(&download, &BlockDownload::failed, &loop, &QEventLoop::quit);
+    if (!download.start()) {
+        Context::err(QStringLiteral("cannot send the download request"));
+        return kExitFailure;
+    }
+    loop.exec();
+    switch (download.failure()) {
+    case BlockDownload::Failure::None:
+        break;
+    case BlockDownload::Failure::NoData:
+        Context::err(QStringLiteral("the gauge sent no data; nothing stored"));
+        return kExitFailure;
+    case BlockDownload::Failure::Stalled:
+        Context::err(QStringLiteral("the gauge stopped sending after %1 blocks; nothing stored")
+                         .arg(download.acceptedBlocks()));
+        return kExitFailure;
+    case BlockDownload::Failure::PortLost:
+        Context::err(QStringLiteral("the connection to the gauge was lost after %1 blocks; nothing stored")
+                         .arg(download.acceptedBlocks()));
+        return kExitFailure;
+    case BlockDownload::Failure::StoreFailed:
+        Context::err(QStringLiteral("cannot store the download: %1").arg(download.errorText()));
+        return kExitFailure;
+    }
+    const BlockDownloadResult &r = download.result();
+    if (r.leftOut > 0)
+        Context::err(QStringLiteral("%1 records did not fit the download buffer and were left out").arg(r.leftOut));
+    Context::out(QStringLiteral("download %1: %2 readings").arg(r.id).arg(r.stored));
+    return kExitOk;
+}
+
+int textDownload(DeviceLink &link, Archive &archive)
+{
+    MdataDownload download(link, archive);
+    QEventLoop loop;
+    MdataDownload::Outcome outcome = MdataDownload::Outcome::EndMarker;
+    QObject::connect(&download, &MdataDownload::finished, &loop, [&](MdataDownload::Outcome o) {
+        outcome = o;
+        loop.quit();
+    });
+    QObject::connect(&download, &MdataDownload::recordDropped, [](const QString &why) {
+        Context::err(QStringLiteral("record not stored: %1").arg(why));
+    });
+    QString error;
+    if (!download.start(&error)) {
+        Context::err(QStringLiteral("cannot start the download: %1").arg(error));
+        return kExitFailure;
+    }
+    loop.exec();
+    if (outcome == MdataDownload::Outcome::EndMarker) {
+        Context::out(QStringLiteral("download %1: %2 readings").arg(download.downloadId()).arg(download.stored()));
+        return kExitOk;
+    }
+    const QString why = outcome == MdataDownload::Outcome::Timeout
+                            ? QStringLiteral("the gauge stopped sending before the end of its records")
+                            : QStringLiteral("the connection to the gauge was lost");
+    if (download.stored() == 0)
+        Context::err(QStringLiteral("%1; nothing stored").arg(why));
+    else
+        Context::err(QStringLiteral("%1; download %2 keeps the %3 readings that arrived")
+                         .arg(why)
+                         .arg(download.downloadId())
+                         .arg(download.stored()));
+    return kExitFailure;
+}
+
+int download(Context &ctx)
+{
+    if (!ctx.args.isEmpty()) {
+        Context::err(QStringLiteral("download takes no arguments (see --help)"));
+        return kExitUsage;
+    }
+    int portNo = 0;
+    QString portPath;
+    const QString setting = ctx.portSetting();
+    Connection::parsePortSetting(setting, &portNo, &portPath);
+    if (portPath.isEmpty() && portNo < 1) {
+        Context::err(QStringLiteral("invalid port %1").arg(setting));
+        return kExitUsage;
+    }
+    Archive *archive = ctx.archive();
+    if (!archive)
+        return kExitFailure;
+
+    DeviceLink link;
+    Connection connection(link, [](int ms) { pause(ms); });
+    QString error;
+    const QString name = protocol::portName(portNo, portPath);
+    switch (connection.identify(portNo, portPath, &error)) {
+    case Connection::Result::PortError:
+        Context::err(QStringLiteral("cannot open port %1: %2").arg(name, error));
+        return kExitFailure;
+    case Connection::Result::NoAnswer:
+        Context::err(QStringLiteral("no answer from the gauge on %1").arg(name));
+        return kExitFailure;
+    case Connection::Result::Connected:
+        break;
+    }
+    connection.decideKind();
+    return link.state().signal_model ? textDownload(link, *archive) : blockDownload(link, *archive);
+}
+
+const Registrar registrar({QStringLiteral("download"), QStringLiteral("download"),
+                           QStringLiteral("connect to the gauge, download its stored readings into the archive "
+                                          "and print: download ID: N readings"),
+                           download});
+
+} // namespace
+
+} // namespace yltx::cli
