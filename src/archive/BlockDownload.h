@@ -37,6 +37,8 @@ class BlockDownload : public QObject
 public:
     enum class State { Idle, Waiting, Running, Collecting, Stored, Failed, Abandoned };
     enum class Failure { None, NoData, Stalled, PortLost, StoreFailed };
+    Q_ENUM(State)
+    Q_ENUM(Failure)
 
     // Timings in milliseconds; the defaults are the program's.
     struct Timings

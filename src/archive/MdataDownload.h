@@ -20,6 +20,7 @@ class MdataDownload : public QObject
     Q_OBJECT
 public:
     enum class Outcome { EndMarker, Timeout, PortLost };
+    Q_ENUM(Outcome)
     static constexpr int kIdleTimeoutMs = 10000;
 
     MdataDownload(DeviceLink &link, Archive &archive, QObject *parent = nullptr);
