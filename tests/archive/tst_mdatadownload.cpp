@@ -145,7 +145,7 @@ private Q_SLOTS:
             r->write(chunk);
             QTest::qWait(5);
         }
-        QVERIFY(finished.wait(10000) || finished.size() == 1);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QCOMPARE(finished.first().at(0).value<MdataDownload::Outcome>(), MdataDownload::Outcome::EndMarker);
         QCOMPARE(r->download->stored(), expected.size());
         QCOMPARE(r->download->dropped(), 3);
