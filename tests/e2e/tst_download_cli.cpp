@@ -1,0 +1,306 @@
+// yltx-cli download, list, show and delete against the simulated gauge on a
+// real pseudo-terminal, with the archive rows checked exactly.
+#include "simprocess.h"
+
+#include "archive/Archive.h"
+#include "archive/RecordDecoders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace yltx;
+
+class TstDownloadCli : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    int m_n = 0;
+
+    struct Result
+    {
+        int code = -1;
+        QString out;
+        QString err;
+    };
+    static Result cli(const QStringList &args, QProcess *p = nullptr, std::function<void()> meanwhile = {})
+    {
+        QProcess own;
+        QProcess &proc = p ? *p : own;
+        proc.start(QStringLiteral(YLTX_BINARY_DIR "/yltx-cli"), args);
+        Result r;
+        if (meanwhile) {
+            proc.waitForStarted(5000);
+            meanwhile();
+        }
+        if (!proc.waitForFinished(60000)) {
+            proc.kill();
+            proc.waitForFinished();
+            return r;
+        }
+        r.code = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -1;
+        r.out = QString::fromUtf8(proc.readAllStandardOutput());
+        r.err = QString::fromUtf8(proc.readAllStandardError());
+        return r;
+    }
+
+    QString newDb() { return m_dir.filePath(QStringLiteral("d%1.db").arg(++m_n)); }
+    QStringList base(const QString &db, const QString &dev = {}) const
+    {
+        QStringList a{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("absent.ini")), QStringLiteral("--db"), db};
+        if (!dev.isEmpty())
+            a << QStringLiteral("--port") << dev;
+        return a;
+    }
+
+    // The rows `show` prints for the simulator's generated records.
+    static QStringList expectedShow(int count, bool signal)
+    {
+        QStringList lines;
+        const QDateTime first(QDate(2024, 5, 1), QTime(8, 0));
+        for (int i = 0; i < count; ++i) {
+            const QString rq = first.addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QString yl = QString::number((101325 + 17 * i) / 1000.0, 'g', 15);
+            if (signal) {
+                lines << QStringList{rq, yl, *pressureUnitByIndex(1),
+                                     QString::number((4000 + 10 * i) / 1000.0, 'f', 4), QStringLiteral("mA"), QString()}
+                             .join(u'\t');
+            } else {
+                lines << QStringList{rq, yl, QStringLiteral("kPa"), QString(), QString(),
+                                     QString::number((250 + i % 10) / 10.0)}
+                             .join(u'\t');
+            }
+        }
+        return lines;
+    }
+
+    static int count(const QString &db, const char *sql)
+    {
+        Archive a(QStringLiteral("tst-count"));
+        if (!a.open(db))
+            return -1;
+        QSqlQuery q(a.database());
+        if (!q.exec(QLatin1String(sql)) || !q.next())
+            return -2;
+        return q.value(0).toInt();
+    }
+
+    // Stops the simulator (SIGSTOP) once the host has sent `what` `times`
+    // times, `afterMs` later.
+    static void freezeWhen(yltx::test::SimProcess &sim, const QString &log, const QByteArray &what, int times,
+                           int afterMs)
+    {
+        for (int i = 0; i < 3000; ++i) {
+            QFile f(log);
+            if (f.open(QIODevice::ReadOnly) && f.readAll().count(what) >= times)
+                break;
+            QTest::qWait(5);
+        }
+        QTest::qWait(afterMs);
+        ::kill(pid_t(sim.process().processId()), SIGSTOP);
+    }
+
+private Q_SLOTS:
+    void downloads_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("signal");
+        QTest::newRow("single block") << QStringList{"--record-count", "13"} << 13 << false;
+        QTest::newRow("several blocks") << QStringList{"--record-count", "30"} << 30 << false;
+        QTest::newRow("exact multiple of 188") << QStringList{"--record-count", "94"} << 94 << false;
+        QTest::newRow("every third frame damaged") << QStringList{"--record-count", "94", "--corrupt-every", "3"} << 94
+                                                   << false;
+        QTest::newRow("paced at 9600 baud") << QStringList{"--record-count", "40", "--baud", "9600"} << 40 << false;
+        QTest::newRow("text records at once") << QStringList{"--signal", "--record-count", "25"} << 25 << true;
+        QTest::newRow("text records at 9600 baud") << QStringList{"--signal", "--record-count", "12", "--baud", "9600"}
+                                                   << 12 << true;
+        QTest::newRow("no stored readings") << QStringList{"--signal", "--record-count", "0"} << 0 << true;
+    }
+    void downloads()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(int, records);
+        QFETCH(bool, signal);
+        yltx::test::SimProcess sim;
+        const QString dev = sim.start(simArgs);
+        QVERIFY(!dev.isEmpty());
+        const QString db = newDb();
+        const Result r = cli(base(db, dev) << QStringLiteral("download"));
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("download 1: %1 readings\n").arg(records));
+
+        const Result list = cli(base(db) << QStringLiteral("list"));
+        QCOMPARE(list.code, 0);
+        const QRegularExpression line(QStringLiteral("^1\\t\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d\\t%1\\n$").arg(records));
+        QVERIFY2(line.match(list.out).hasMatch(), qPrintable(list.out));
+        const QDateTime when = QDateTime::fromString(list.out.section(u'\t', 1, 1), QStringLiteral("yyyy-MM-dd HH-mm"));
+        QVERIFY(qAbs(when.secsTo(QDateTime::currentDateTime())) < 180);
+
+        const Result show = cli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
+        QCOMPARE(show.code, 0);
+        const QStringList want = expectedShow(records, signal);
+        QCOMPARE(show.out, want.isEmpty() ? QString() : want.join(u'\n') + u'\n');
+        QCOMPARE(count(db, "select count(*) from main"), 1);
+        QCOMPARE(count(db, "select count(*) from sub where fid<>1"), 0);
+    }
+
+    // Downloads that break off: exit 1 with a message, no reading without
+    // its download, and for a block download nothing at all.
+    void brokenOff_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QByteArray>("stopWhen"); // freeze the gauge once it has seen this twice
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("mainRows");
+        QTest::addColumn<int>("subRows");
+        // The identify reply counts as one: the gauge drops the line after two or three
+        // blocks (paced, so that the frames it still answers by then are few).
+        QTest::newRow("block: hang-up") << QStringList{"--record-count", "200", "--baud", "9600", "--hangup-after", "3"} << QByteArray()
+                                        << "the connection to the gauge was lost after"
+                                        << 0 << 0;
+        QTest::newRow("block: stalls") << QStringList{"--record-count", "2000", "--baud", "9600"}
+                                       << QByteArray("1:F:MDATA:OK:") << "the gauge stopped sending after" << 0 << 0;
+        QTest::newRow("text: hang-up") << QStringList{"--signal", "--record-count", "10", "--baud", "9600", "--hangup-after", "4"}
+                                       << QByteArray()
+                                       << "the connection to the gauge was lost; download 1 keeps the 3 readings that "
+                                          "arrived\n"
+                                       << 1 << 3;
+        QTest::newRow("text: stalls") << QStringList{"--signal", "--record-count", "2000", "--baud", "9600"}
+                                      << QByteArray("1:R:MDATA")
+                                      << "the gauge stopped sending before the end of its records; download 1 keeps"
+                                      << 1 << -1;
+    }
+    void brokenOff()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QByteArray, stopWhen);
+        const bool stopSim = !stopWhen.isEmpty();
+        QFETCH(QString, message);
+        QFETCH(int, mainRows);
+        QFETCH(int, subRows);
+        yltx::test::SimProcess sim;
+        const QString log = m_dir.filePath(QStringLiteral("host%1.log").arg(m_n));
+        const QString dev = sim.start(simArgs << QStringLiteral("--log") << log);
+        QVERIFY(!dev.isEmpty());
+        const QString db = newDb();
+        std::function<void()> meanwhile;
+        if (stopSim) {
+            // The gauge freezes mid-transfer: it keeps the line but sends nothing more.
+            meanwhile = [&sim, log, stopWhen] {
+                freezeWhen(sim, log, stopWhen, stopWhen == "1:R:MDATA" ? 1 : 3, 800);
+            };
+        }
+        const Result r = cli(base(db, dev) << QStringLiteral("download"), nullptr, meanwhile);
+        if (stopSim)
+            ::kill(pid_t(sim.process().processId()), SIGCONT);
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(r.err.startsWith(message), qPrintable(r.err));
+        QCOMPARE(count(db, "select count(*) from main"), mainRows);
+        if (subRows >= 0)
+            QCOMPARE(count(db, "select count(*) from sub"), subRows);
+        else
+            QVERIFY(count(db, "select count(*) from sub") > 0);
+        QCOMPARE(count(db, "select count(*) from sub where fid not in (select id from main)"), 0);
+    }
+
+    // A gauge that answers who it is but then sends no data at all.
+    void silentAfterIdentify()
+    {
+        yltx::test::SimProcess sim;
+        const QString log = m_dir.filePath(QStringLiteral("silent.log"));
+        const QString dev = sim.start({QStringLiteral("--record-count"), QStringLiteral("20"), QStringLiteral("--log"), log});
+        QVERIFY(!dev.isEmpty());
+        const QString db = newDb();
+        // The identify reply goes out as the request is read; the download request comes 250 ms later.
+        const Result r = cli(base(db, dev) << QStringLiteral("download"), nullptr,
+                             [&sim, log] { freezeWhen(sim, log, "1:R:OTYPE", 1, 30); });
+        ::kill(pid_t(sim.process().processId()), SIGCONT);
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("the gauge sent no data; nothing stored\n"));
+        QCOMPARE(count(db, "select count(*) from main"), 0);
+    }
+
+    void silentGauge()
+    {
+        yltx::test::SimProcess sim;
+        const QString dev = sim.start({QStringLiteral("--silent")});
+        const QString db = newDb();
+        const Result r = cli(base(db, dev) << QStringLiteral("download"));
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("no answer from the gauge")), qPrintable(r.err));
+        QCOMPARE(count(db, "select count(*) from main"), 0);
+    }
+
+    // list, show and delete on an archive with several downloads.
+    void browse()
+    {
+        const QString db = newDb();
+        QVERIFY(Archive::createEmpty(db));
+        {
+            Archive a(QStringLiteral("tst-browse"));
+            QVERIFY(a.open(db));
+            const qint64 first = a.addDownload(QDateTime(QDate(2024, 5, 1), QTime(14, 30, 59)));
+            const qint64 second = a.addDownload(QDateTime(QDate(2024, 12, 31), QTime(9, 5)));
+            Reading r1;
+            r1.rq = QDateTime(QDate(2024, 4, 30), QTime(23, 59, 59));
+            r1.yl = -0.5;
+            r1.dw = QStringLiteral("MPa");
+            r1.wd = QStringLiteral("6553.5");
+            Reading r2;
+            r2.rq = QDateTime(QDate(2024, 5, 1), QTime(0, 0, 1));
+            r2.yl = 0.00001234;
+            r2.dw = QStringLiteral("kPa");
+            r2.dxh = QStringLiteral("12.3450");
+            r2.dw1 = QStringLiteral("V");
+            QVERIFY(a.addReadings(first, {r1, r2}));
+            QCOMPARE(second, first + 1);
+        }
+        Result r = cli(base(db) << QStringLiteral("list"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("2\t2024-12-31 09-05\t0\n1\t2024-05-01 14-30\t2\n"));
+        r = cli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("2024-04-30 23:59:59\t-0.5\tMPa\t\t\t6553.5\n"
+                                       "2024-05-01 00:00:01\t1.234e-05\tkPa\t12.3450\tV\t\n"));
+        r = cli(base(db) << QStringLiteral("show") << QStringLiteral("2"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QString());
+        r = cli(base(db) << QStringLiteral("show") << QStringLiteral("3"));
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("no download 3\n"));
+        r = cli(base(db) << QStringLiteral("show") << QStringLiteral("x"));
+        QCOMPARE(r.code, 2);
+        r = cli(base(db) << QStringLiteral("delete") << QStringLiteral("1"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("deleted download 1\n"));
+        QCOMPARE(count(db, "select count(*) from sub"), 0);
+        r = cli(base(db) << QStringLiteral("delete") << QStringLiteral("1"));
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.err, QStringLiteral("no download 1\n"));
+        r = cli(base(db) << QStringLiteral("list"));
+        QCOMPARE(r.out, QStringLiteral("2\t2024-12-31 09-05\t0\n"));
+    }
+
+    // --db names a file that does not exist: an empty archive is created.
+    void newArchive()
+    {
+        const QString db = m_dir.filePath(QStringLiteral("fresh.db"));
+        QVERIFY(!QFile::exists(db));
+        const Result r = cli(base(db) << QStringLiteral("list"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QString());
+        QVERIFY(QFile::exists(db));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDownloadCli)
+#include "tst_download_cli.moc"
