@@ -1,0 +1,110 @@
+#include "live/LiveRecordModel.h"
+
+namespace yltx::live {
+
+LiveRecordModel::LiveRecordModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    setObjectName(QStringLiteral("rm"));
+}
+
+void LiveRecordModel::open()
+{
+    beginResetModel();
+    m_records.clear();
+    m_open = true;
+    endResetModel();
+}
+
+void LiveRecordModel::close()
+{
+    beginResetModel();
+    m_records.clear();
+    m_open = false;
+    endResetModel();
+}
+
+bool LiveRecordModel::append(const LiveRecord &record)
+{
+    if (!m_open)
+        return false;
+    LiveRecord r = record;
+    r.dw = fitField(r.dw, kDwSize);
+    r.sj = fitField(r.sj, kSjSize);
+    r.dxh = fitField(r.dxh, kDxhSize);
+    r.dw1 = fitField(r.dw1, kDw1Size);
+    const int row = int(m_records.size());
+    beginInsertRows({}, row, row);
+    m_records.append(r);
+    endInsertRows();
+    return true;
+}
+
+int LiveRecordModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_records.size());
+}
+
+int LiveRecordModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant LiveRecordModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_records.size() ||
+        (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const LiveRecord &r = m_records.at(index.row());
+    switch (index.column()) {
+    case kXh:
+        return r.xh;
+    case kDw:
+        return r.dw;
+    case kSj:
+        return r.sj;
+    case kDxh:
+        return r.dxh;
+    case kDw1:
+        return r.dw1;
+    default:
+        return {};
+    }
+}
+
+QVariant LiveRecordModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case kXh:
+        return QStringLiteral("序号");
+    case kDw:
+        return QStringLiteral("单位");
+    case kSj:
+        return QStringLiteral("压力数据");
+    case kDxh:
+        return QStringLiteral("电信号");
+    case kDw1:
+        return QStringLiteral("单位");
+    default:
+        return {};
+    }
+}
+
+QString LiveRecordModel::fitField(const QString &text, int maxBytes)
+{
+    int bytes = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        // A surrogate pair is one character.
+        const qsizetype len = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const int width = text.at(i).unicode() < 0x80 ? 1 : 2;
+        if (bytes + width > maxBytes)
+            break;
+        bytes += width;
+        i += len;
+    }
+    return text.left(i);
+}
+
+} // namespace yltx::live

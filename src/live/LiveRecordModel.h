@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+namespace yltx::live {
+
+// One live record: what the window showed at one read.
+struct LiveRecord
+{
+    qint32 xh = 0;  // sequence number, from 1
+    QString dw;     // pressure unit, "kPa" or "MPa"
+    QString sj;     // pressure as shown
+    QString dxh;    // signal as shown
+    QString dw1;    // signal unit as shown
+};
+
+// The in-memory list `rm` of the real-time window: closed and empty until
+// recording is switched on; closing discards every record. Columns are the
+// fields in their order (xh, dw, sj, dxh, dw1) with the grid's titles; the
+// grid arranges them for display.
+class LiveRecordModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column { kXh = 0, kDw, kSj, kDxh, kDw1, kColumnCount };
+
+    // Field sizes in bytes of the system's code page, where a Chinese
+    // character takes two; a longer text is cut to fit.
+    static constexpr int kDwSize = 10;
+    static constexpr int kSjSize = 20;
+    static constexpr int kDxhSize = 20;
+    static constexpr int kDw1Size = 10;
+
+    explicit LiveRecordModel(QObject *parent = nullptr);
+
+    bool isOpen() const { return m_open; }
+    // Opens an empty list (any records of an earlier opening are gone).
+    void open();
+    // Discards every record and closes the list.
+    void close();
+    // Appends a record at the end; false (and nothing appended) when closed.
+    bool append(const LiveRecord &record);
+    const QList<LiveRecord> &records() const { return m_records; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // text cut to at most maxBytes code-page bytes (non-ASCII characters count
+    // two), never in the middle of a character.
+    static QString fitField(const QString &text, int maxBytes);
+
+private:
+    bool m_open = false;
+    QList<LiveRecord> m_records;
+};
+
+} // namespace yltx::live

@@ -1,0 +1,143 @@
+#include "live/LiveRules.h"
+
+#include "convert/NumericText.h"
+#include "device/Protocol.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace yltx::live {
+
+bool isMpaScale(double rangeScale)
+{
+    return rangeScale == 1000.0;
+}
+
+QString pressureUnitText(double rangeScale)
+{
+    return isMpaScale(rangeScale) ? QStringLiteral("MPa") : QStringLiteral("kPa");
+}
+
+std::optional<double> parseDecimal(const QString &text, QChar decimalPoint)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    if (decimalPoint != QLatin1Char('.')) {
+        // A text in the user's separator; a point is then not a separator of
+        // ours unless the gauge wrote it, which it does when no other is there.
+        if (t.contains(decimalPoint)) {
+            if (t.contains(QLatin1Char('.')))
+                return std::nullopt;
+            t.replace(decimalPoint, QLatin1Char('.'));
+        }
+    }
+    for (const QChar c : std::as_const(t)) {
+        // Only what a decimal number can hold: no letters such as "inf" or
+        // "nan", no group separators.
+        if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.') && c != QLatin1Char('-') &&
+            c != QLatin1Char('+') && c != QLatin1Char('e') && c != QLatin1Char('E'))
+            return std::nullopt;
+    }
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = c.toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString formatWithPattern(double value, const QString &pattern, QChar decimalPoint)
+{
+    if (pattern.isEmpty())
+        return formatGeneral15(value, decimalPoint);
+    int decimals = 0;
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    if (point >= 0) {
+        for (qsizetype i = point + 1; i < pattern.size() && pattern.at(i) == QLatin1Char('0'); ++i)
+            ++decimals;
+    }
+    // The value came from a text as a double: 15 significant digits are its own.
+    return formatFixed(static_cast<long double>(value), decimals, decimalPoint, 15);
+}
+
+LiveReading formatReading(const DeviceState &state, QChar decimalPoint)
+{
+    LiveReading r;
+    r.signalText = state.sig_value;
+    r.signalUnit = state.sig_unit;
+    const std::optional<double> p = parseDecimal(state.cur_value, QLatin1Char('.'));
+    if (!p) {
+        r.failedText = state.cur_value;
+        return r;
+    }
+    const double shown = isMpaScale(state.range_scale) ? *p / state.range_scale : *p;
+    r.pressureText = formatWithPattern(shown, state.value_format, decimalPoint);
+    r.unit = pressureUnitText(state.range_scale);
+    r.ok = true;
+    return r;
+}
+
+std::optional<Conversions> convertShownPressure(const QString &text, double rangeScale, QChar decimalPoint)
+{
+    std::optional<double> x = parseDecimal(text, decimalPoint);
+    if (!x)
+        return std::nullopt;
+    double kpa = *x;
+    if (isMpaScale(rangeScale))
+        kpa *= 1000.0;
+    const double pa = toPascal(kpa, kUnitKpa);
+    if (!std::isfinite(pa))
+        return std::nullopt;
+    Conversions out{};
+    for (int n = 1; n <= kPressureUnitCount; ++n)
+        out[std::size_t(n)] = fromPascal(pa, n);
+    return out;
+}
+
+QString clockValue(const QStringList &parts)
+{
+    QString value;
+    for (const QString &p : parts)
+        value += p.size() < 2 ? QLatin1Char('0') + p : p;
+    return value;
+}
+
+std::array<int, 6> clockParts(const QDateTime &when)
+{
+    const QDate d = when.date();
+    const QTime t = when.time();
+    return {d.year() % 100, d.month(), d.day(), t.hour(), t.minute(), t.second()};
+}
+
+QString clockValue(const QDateTime &when)
+{
+    QStringList parts;
+    for (int v : clockParts(when))
+        parts << QString::number(v);
+    return clockValue(parts);
+}
+
+QByteArray clockCommand(const QString &value)
+{
+    return protocol::writeCommand(QString::fromLatin1(protocol::kSetClock), value);
+}
+
+QByteArray powerOffCommand(int minutes)
+{
+    return protocol::writeCommand(QString::fromLatin1(protocol::kSetPowerOff), QString::number(minutes));
+}
+
+QByteArray filterCommand(const QString &filterText)
+{
+    return protocol::writeCommand(QString::fromLatin1(protocol::kSetFilter), filterText);
+}
+
+QByteArray backlightCommand(int seconds)
+{
+    return protocol::writeCommand(QString::fromLatin1(protocol::kSetBacklight), QString::number(seconds));
+}
+
+} // namespace yltx::live

@@ -1,0 +1,89 @@
+#pragma once
+// The rules of live measurement that need no window: how a reading is shown,
+// how a shown pressure is converted into the other units, and the values the
+// settings commands carry. Shared by the real-time window and yltx-cli.
+
+#include "convert/PressureFactors.h"
+#include "device/DeviceState.h"
+
+#include <QByteArray>
+#include <QChar>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace yltx::live {
+
+// A range scale of exactly 1000 shows pressures in MPa; anything else
+// (1 after a range reply, 0 before any) in kPa.
+bool isMpaScale(double rangeScale);
+// "MPa" or "kPa" by the rule above.
+QString pressureUnitText(double rangeScale);
+
+// Reads a number text as the program reads the gauge's and the user's texts:
+// surrounding blanks ignored, the gauge's point or the given decimal
+// separator, an optional exponent; no group separators, nothing else.
+// nullopt for an empty text, a lone sign, letters, or a value that is not finite.
+std::optional<double> parseDecimal(const QString &text, QChar decimalPoint = QLatin1Char('.'));
+
+// A value shown with a number pattern such as "0.00": one "0" before the
+// point for at least one integer digit, each "0" after it for one fixed
+// decimal, rounded half away from zero, a leading minus for a negative value.
+// An empty pattern gives the general form with up to 15 significant digits.
+QString formatWithPattern(double value, const QString &pattern, QChar decimalPoint = QLatin1Char('.'));
+
+// One reading as the window shows it.
+struct LiveReading
+{
+    bool ok = false;
+    QString failedText;    // the pressure text that did not convert, when !ok
+    QString pressureText;  // formatted with value_format, in unit
+    QString unit;          // "kPa" or "MPa"
+    QString signalText;    // sig_value unchanged
+    QString signalUnit;    // sig_unit unchanged
+};
+// Builds the reading from the device state after the waits of a read:
+// cur_value (kPa) scaled by range_scale and formatted with value_format.
+LiveReading formatReading(const DeviceState &state, QChar decimalPoint = QLatin1Char('.'));
+
+// The 14 units (index 1..14, 0 unused) of a pressure text as shown in the
+// reading edit: MPa when the range scale says so, otherwise kPa. Entry 7
+// (kPa) is filled too; the window has no edit for it. nullopt when the text
+// is not a number.
+using Conversions = std::array<long double, kPressureUnitCount + 1>;
+std::optional<Conversions> convertShownPressure(const QString &text, double rangeScale,
+                                                QChar decimalPoint = QLatin1Char('.'));
+
+// Value of the clock command: YYMMDDhhmmss from six box texts (year modulo
+// 100, month, day, hour, minute, second), each a whole number put to two
+// digits with a leading "0" when it is shorter.
+QString clockValue(const QStringList &parts);
+// The same from a date and time of the computer's clock.
+QString clockValue(const QDateTime &when);
+// The six clock box values of one reading of a clock: year % 100, month, day,
+// hour, minute, second.
+std::array<int, 6> clockParts(const QDateTime &when);
+
+// The settings lines, "1:W:<name>:<value>:0" and LF CR.
+QByteArray clockCommand(const QString &value);
+QByteArray powerOffCommand(int minutes);
+QByteArray filterCommand(const QString &filterText); // the text unchanged, empty included
+QByteArray backlightCommand(int seconds);
+
+// Limits of the settings values.
+inline constexpr int kPowerOffMin = 0;
+inline constexpr int kPowerOffMax = 100;
+inline constexpr int kBacklightMin = 1;
+inline constexpr int kBacklightMax = 5000;
+
+// Waits of the live window and the CLI, in milliseconds.
+inline constexpr int kReadWaitMs = 250;
+inline constexpr int kBatteryWaitMs = 150;
+inline constexpr int kClockWaitMs = 150;
+inline constexpr int kSettingWaitMs = 50;
+inline constexpr int kContinuousIntervalMs = 600;
+
+} // namespace yltx::live
