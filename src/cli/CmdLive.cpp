@@ -1,0 +1,236 @@
+// yltx-cli live commands: readings as the real-time window shows them, the
+// battery text, zeroing, and the settings lines of the window's settings page.
+#include "app/Pause.h"
+#include "cli/Cli.h"
+#include "cli/GaugeConnect.h"
+#include "device/DeviceLink.h"
+#include "device/Protocol.h"
+#include "live/LiveReader.h"
+#include "live/LiveRules.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+
+#include <optional>
+
+namespace yltx::cli {
+
+namespace {
+
+using live::LiveReader;
+
+// A whole decimal number within [min, max], nothing else.
+std::optional<int> wholeNumber(const QString &text, int min, int max)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    const int v = text.toInt();
+    if (v < min || v > max)
+        return std::nullopt;
+    return v;
+}
+
+int usageError(const QString &message, const QString &usage)
+{
+    Context::err(message);
+    Context::err(QStringLiteral("usage: yltx-cli ") + usage);
+    return kExitUsage;
+}
+
+int writeFailed()
+{
+    Context::err(QStringLiteral("cannot write to the port"));
+    return kExitFailure;
+}
+
+// Lets the line leave the port before the program closes it.
+void drain()
+{
+    pause(live::kSettingWaitMs);
+}
+
+// Connects, runs action with the reader, and returns its exit code.
+template <typename Action>
+int withGauge(Context &ctx, Action action)
+{
+    DeviceLink link;
+    if (const int code = connectGauge(ctx, link); code != kExitOk)
+        return code;
+    LiveReader reader(link, [](int ms) { pause(ms); });
+    return action(link, reader);
+}
+
+const QString kReadUsage = QStringLiteral("read [-n N] [--interval-ms MS]");
+
+int runRead(Context &ctx)
+{
+    int count = 1;
+    int intervalMs = live::kContinuousIntervalMs;
+    const QStringList &a = ctx.args;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if ((a.at(i) == QLatin1String("-n") || a.at(i) == QLatin1String("--interval-ms")) && i + 1 < a.size()) {
+            const bool isCount = a.at(i) == QLatin1String("-n");
+            const std::optional<int> v = wholeNumber(a.at(i + 1), isCount ? 1 : 0, isCount ? 1000000 : 3600000);
+            if (!v)
+                return usageError(QStringLiteral("invalid value for %1: %2").arg(a.at(i), a.at(i + 1)), kReadUsage);
+            (isCount ? count : intervalMs) = *v;
+            ++i;
+        } else {
+            return usageError(QStringLiteral("unexpected argument: %1").arg(a.at(i)), kReadUsage);
+        }
+    }
+    return withGauge(ctx, [&](DeviceLink &link, LiveReader &reader) -> int {
+        QElapsedTimer sinceStart;
+        for (int n = 0; n < count; ++n) {
+            if (n > 0)
+                pause(int(qMax<qint64>(0, intervalMs - sinceStart.elapsed())));
+            sinceStart.start();
+            const std::optional<live::LiveReading> r = reader.read();
+            if (!r)
+                return writeFailed();
+            if (!r->ok) {
+                Context::err(QStringLiteral("the reading \"%1\" is not a number").arg(r->failedText));
+                return kExitFailure;
+            }
+            QString line = r->pressureText + QLatin1Char(' ') + r->unit;
+            if (link.state().signal_model)
+                line += QLatin1Char('\t') + r->signalText + QLatin1Char(' ') + r->signalUnit;
+            Context::out(line);
+        }
+        return int(kExitOk);
+    });
+}
+
+int runBattery(Context &ctx)
+{
+    if (!ctx.args.isEmpty())
+        return usageError(QStringLiteral("battery takes no arguments"), QStringLiteral("battery"));
+    return withGauge(ctx, [](DeviceLink &, LiveReader &reader) -> int {
+        const std::optional<QString> battery = reader.readBattery();
+        if (!battery)
+            return writeFailed();
+        if (battery->isEmpty()) {
+            Context::err(QStringLiteral("no battery reply from the gauge"));
+            return int(kExitFailure);
+        }
+        Context::out(*battery);
+        return int(kExitOk);
+    });
+}
+
+// A command that sends one line and says which.
+template <typename Send>
+int sendOne(Context &ctx, const QByteArray &line, Send send)
+{
+    return withGauge(ctx, [&](DeviceLink &, LiveReader &reader) -> int {
+        if (!send(reader))
+            return writeFailed();
+        drain();
+        Context::out(QStringLiteral("sent ") + QString::fromLatin1(line.chopped(2)));
+        return int(kExitOk);
+    });
+}
+
+int runZero(Context &ctx)
+{
+    if (!ctx.args.isEmpty())
+        return usageError(QStringLiteral("zero takes no arguments"), QStringLiteral("zero"));
+    return sendOne(ctx, protocol::kZero, [](LiveReader &r) { return r.zero(); });
+}
+
+const QString kClockUsage = QStringLiteral("set-clock [YYMMDDhhmmss]");
+
+int runSetClock(Context &ctx)
+{
+    QString value;
+    if (ctx.args.isEmpty()) {
+        // The computer's clock, all six parts from one reading.
+        value = live::clockValue(QDateTime::currentDateTime());
+    } else if (ctx.args.size() == 1) {
+        value = ctx.args.constFirst();
+        // The limits of the window's clock boxes.
+        static constexpr int kMin[6] = {0, 1, 0, 0, 0, 0};
+        static constexpr int kMax[6] = {99, 12, 31, 23, 59, 59};
+        bool ok = value.size() == 12;
+        for (int i = 0; ok && i < 6; ++i)
+            ok = wholeNumber(value.mid(i * 2, 2), kMin[i], kMax[i]).has_value();
+        if (!ok)
+            return usageError(QStringLiteral("invalid clock value: %1").arg(value), kClockUsage);
+    } else {
+        return usageError(QStringLiteral("set-clock takes at most one argument"), kClockUsage);
+    }
+    return sendOne(ctx, live::clockCommand(value), [&](LiveReader &r) { return r.setClock(value); });
+}
+
+int runSetPower(Context &ctx)
+{
+    const QString usage = QStringLiteral("set-power MIN  (%1 to %2 minutes)").arg(live::kPowerOffMin).arg(live::kPowerOffMax);
+    if (ctx.args.size() != 1)
+        return usageError(QStringLiteral("set-power takes one argument"), usage);
+    const std::optional<int> v = wholeNumber(ctx.args.constFirst(), live::kPowerOffMin, live::kPowerOffMax);
+    if (!v)
+        return usageError(QStringLiteral("invalid power-off time: %1").arg(ctx.args.constFirst()), usage);
+    return sendOne(ctx, live::powerOffCommand(*v), [&](LiveReader &r) { return r.setPowerOff(*v); });
+}
+
+int runSetBacklight(Context &ctx)
+{
+    const QString usage =
+        QStringLiteral("set-backlight SEC  (%1 to %2 seconds)").arg(live::kBacklightMin).arg(live::kBacklightMax);
+    if (ctx.args.size() != 1)
+        return usageError(QStringLiteral("set-backlight takes one argument"), usage);
+    const std::optional<int> v = wholeNumber(ctx.args.constFirst(), live::kBacklightMin, live::kBacklightMax);
+    if (!v)
+        return usageError(QStringLiteral("invalid backlight time: %1").arg(ctx.args.constFirst()), usage);
+    return sendOne(ctx, live::backlightCommand(*v), [&](LiveReader &r) { return r.setBacklight(*v); });
+}
+
+int runSetFilter(Context &ctx)
+{
+    const QString usage = QStringLiteral("set-filter TEXT  (the window offers 0 and 3 to 15)");
+    if (ctx.args.size() != 1)
+        return usageError(QStringLiteral("set-filter takes one argument"), usage);
+    const QString text = ctx.args.constFirst();
+    // The text goes out unchanged, so it must be one the line can carry:
+    // printable ASCII without the field separator.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E || c == QLatin1Char(':'))
+            return usageError(QStringLiteral("invalid filter text: %1").arg(text), usage);
+    }
+    return sendOne(ctx, live::filterCommand(text), [&](LiveReader &r) { return r.setFilter(text); });
+}
+
+int runBluetoothOff(Context &ctx)
+{
+    if (!ctx.args.isEmpty())
+        return usageError(QStringLiteral("bluetooth-off takes no arguments"), QStringLiteral("bluetooth-off"));
+    return sendOne(ctx, protocol::kBluetoothOff, [](LiveReader &r) { return r.bluetoothOff(); });
+}
+
+const Registrar readCommand({QStringLiteral("read"), kReadUsage,
+                             QStringLiteral("connect and print N readings (default 1, every 600 ms) as the "
+                                            "real-time window shows them"),
+                             runRead});
+const Registrar batteryCommand({QStringLiteral("battery"), QStringLiteral("battery"),
+                                QStringLiteral("print the gauge's battery text"), runBattery});
+const Registrar zeroCommand({QStringLiteral("zero"), QStringLiteral("zero"), QStringLiteral("zero the gauge's pressure"),
+                             runZero});
+const Registrar clockCommand({QStringLiteral("set-clock"), kClockUsage,
+                              QStringLiteral("set the gauge's clock (the computer's clock when omitted)"),
+                              runSetClock});
+const Registrar powerCommand({QStringLiteral("set-power"), QStringLiteral("set-power MIN"),
+                              QStringLiteral("set the automatic power-off time, 0 to 100 minutes"), runSetPower});
+const Registrar filterCommand({QStringLiteral("set-filter"), QStringLiteral("set-filter TEXT"),
+                               QStringLiteral("set the gauge's filter (0, 3 to 15)"), runSetFilter});
+const Registrar backlightCommand({QStringLiteral("set-backlight"), QStringLiteral("set-backlight SEC"),
+                                  QStringLiteral("set the backlight-off time, 1 to 5000 seconds"), runSetBacklight});
+const Registrar bluetoothCommand({QStringLiteral("bluetooth-off"), QStringLiteral("bluetooth-off"),
+                                  QStringLiteral("switch the gauge's Bluetooth off"), runBluetoothOff});
+
+} // namespace
+
+} // namespace yltx::cli
