@@ -8,6 +8,8 @@
 #include "app/Tfmico.h"
 #include "app/Version.h"
 #include "archive/PressureUnits.h"
+#include "device/Connection.h"
+#include "device/Tfmsz.h"
 
 #include <QChart>
 #include <QChartView>
@@ -75,6 +77,12 @@ Tfmain::Tfmain(Tdm &dm, Tfmico &icons, QWidget *parent) : QMainWindow(parent), m
     q_show->setObjectName(QStringLiteral("q_show"));
     q_sub = new RecordTableModel(this);
     q_sub->setObjectName(QStringLiteral("q_sub"));
+
+    m_link = new DeviceLink(this);
+    m_link->setBlockModeSource([this] { return m_dm.block_mode; });
+    connect(m_link, &DeviceLink::rangeTitleChanged, this, &QWidget::setWindowTitle);
+    // Queued: the user is told from the event loop, not from inside the port's notification.
+    connect(m_link, &DeviceLink::portLost, this, &Tfmain::onPortLost, Qt::QueuedConnection);
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -148,6 +156,9 @@ void Tfmain::buildToolbar()
     row->addWidget(right);
 
     SaveDialog1 = createExportDialog(this);
+    connect(RzBitBtn1, &QPushButton::clicked, this, &Tfmain::RzBitBtn1Click);
+    connect(RzBitBtn6, &QPushButton::clicked, this, &Tfmain::RzBitBtn6Click);
+    connect(RzBitBtn5, &QPushButton::clicked, this, &Tfmain::RzBitBtn5Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tfmain::RzBitBtn2Click);
     connect(RzBitBtn8, &QPushButton::clicked, this, &Tfmain::RzBitBtn8Click);
     connect(RzBitBtn7, &QPushButton::clicked, this, &Tfmain::RzBitBtn7Click);
@@ -326,6 +337,56 @@ void Tfmain::D_showDataChange()
     QString error;
     if (!q_sub->load(m_dm.adocacess, id, &error))
         reportError(error);
+}
+
+void Tfmain::setDeviceButtons(bool enabled)
+{
+    RzBitBtn5->setEnabled(enabled);
+    RzBitBtn4->setEnabled(enabled);
+}
+
+void Tfmain::Connect()
+{
+    Connection connection(*m_link, [this](int ms) { m_dm.Pause(ms); });
+    switch (connection.identify(m_dm.port_no, m_dm.port_path)) {
+    case Connection::Result::Connected:
+        m_dm.InfoBox(QStringLiteral("联机成功，机器编号：") + m_link->state().model_code);
+        connection.decideKind();
+        setDeviceButtons(true);
+        // The range reply sets the title, scale and format whenever it comes.
+        connection.requestRange();
+        break;
+    case Connection::Result::NoAnswer:
+        setDeviceButtons(false);
+        break;
+    case Connection::Result::PortError:
+        setDeviceButtons(false);
+        m_dm.InfoBox(QStringLiteral("端口号错误，请重新设置"));
+        break;
+    }
+}
+
+void Tfmain::RzBitBtn1Click()
+{
+    m_link->state().signal_model = false;
+    Connect();
+    const bool signal = m_link->state().signal_model;
+    DBGridEh1->setColumnHidden(RecordTableModel::ColDxh, !signal);
+    DBGridEh1->setColumnHidden(RecordTableModel::ColDw1, !signal);
+}
+
+void Tfmain::RzBitBtn6Click()
+{
+    Tfmsz dialog(m_dm, this);
+    if (dialog.exec() == QDialog::Accepted)
+        Connect();
+}
+
+void Tfmain::onPortLost()
+{
+    // The port is closed already; what is stored stays as it is.
+    setDeviceButtons(false);
+    m_dm.InfoBox(QStringLiteral("与仪表的连接已断开（串口不可用），请检查连接后重新联机。"));
 }
 
 void Tfmain::RzBitBtn2Click()

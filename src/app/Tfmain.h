@@ -1,6 +1,8 @@
 #pragma once
 
 #include "archive/ArchiveModels.h"
+#include "archive/MdataDownload.h"
+#include "device/DeviceLink.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -48,6 +50,19 @@ public:
     // Runs the list statement again; the newest download becomes current.
     void reopenList(qint64 currentId = 0);
 
+    // The device link: the port, the receive path and the device state.
+    DeviceLink &deviceLink() { return *m_link; }
+    // A connection attempt with the configured port.
+    void Connect();
+    void RzBitBtn1Click(); // 联机
+    void RzBitBtn6Click(); // 串口设定
+
+    // 数据下载: the block download of an ordinary gauge through its dialog, or
+    // the text-record download of a signal-capable one.
+    void RzBitBtn5Click();
+    // Whether a download is running or being stored (its commands are off).
+    bool downloadRunning() const { return m_downloadRunning; }
+
     void RzBitBtn2Click(); // Excel
     void RzBitBtn7Click(); // 删除
     void RzBitBtn8Click(); // 数据分析
@@ -75,11 +90,20 @@ private:
     void buildBrowser();
     void refreshChart();
     void reportError(const QString &text);
+    void onPortLost();
+    void setDeviceButtons(bool enabled);
+    void startMdataDownload();
+    void finishMdataDownload(MdataDownload::Outcome outcome);
+    void setDownloadRunning(bool running);
 
     Tdm &m_dm;
     Tfmico &m_icons;
     QPointer<Tfmfirst> m_splash;
     bool m_shown = false;
+    DeviceLink *m_link = nullptr;
+    MdataDownload *m_mdata = nullptr;
+    bool m_downloadRunning = false;
+    bool m_deviceButtonsBefore = false;
 
     QPushButton *RzBitBtn1 = nullptr;
     QPushButton *RzBitBtn4 = nullptr;

@@ -61,8 +61,8 @@ QString SimOptions::usage()
         "  --baud N               pace the output at N baud (9600 emulates the wire)\n"
         "  --silent               never answer\n"
         "  --hangup-after N       hang up after N replies or frames\n"
-        "  --garbage N            N garbage bytes before every reply\n"
-        "  --garbage-gap MS       quiet time between garbage and reply (default 150)\n"
+        "  --garbage N            N garbage bytes between replies (after each one)\n"
+        "  --garbage-gap MS       quiet time between a reply and its garbage (default 0)\n"
         "  --cooked               leave the terminal in cooked mode (echo, line editing)\n"
         "  --log FILE             write every byte the host sends to FILE\n"
         "  --quiet                do not log the host's bytes on stderr\n");
@@ -370,8 +370,10 @@ void GaugeSim::reply(const QByteArray &text)
             m_noise = m_noise * 1103515245u + 12345u;
             junk.append(char((m_noise >> 16) & 0xFF));
         }
-        queue({junk, 0, false});
-        queue({text, m_opt.garbageGapMs, true});
+        // The reply first, so that the host's identify wait is not spent on
+        // noise; the garbage follows after a gap and precedes the next reply.
+        queue({text, 0, true});
+        queue({junk, m_opt.garbageGapMs, false});
         return;
     }
     queue({text, 0, true});

@@ -49,8 +49,8 @@ struct SimOptions
     int baud = 0;            // pace the output at this line speed; 0 = at once
     bool silent = false;     // never answer
     int hangupAfter = 0;     // hang up after this many replies or frames
-    int garbage = 0;         // garbage bytes before every reply
-    int garbageGapMs = 150;  // quiet time between the garbage and the reply
+    int garbage = 0;         // garbage bytes after every reply
+    int garbageGapMs = 0;    // quiet time between a reply and its garbage
     QString logFile;         // every byte the host sent, raw
     bool cooked = false;     // leave the terminal in its default (cooked) mode
     bool quietLog = false;   // no host log on stderr

@@ -50,7 +50,7 @@ private Q_SLOTS:
                                       << "model: KV5200\nsignal-capable: yes\nrange: 0～1600\n" << "";
         QTest::newRow("silent") << QStringList{"--silent"} << 1 << "" << "no answer from the gauge";
         QTest::newRow("only spaces for a code") << QStringList{"--model", "   "} << 1 << "" << "no answer from the gauge";
-        QTest::newRow("garbage, then the reply") << QStringList{"--garbage", "40"} << 0
+        QTest::newRow("garbage between replies") << QStringList{"--garbage", "40"} << 0
                                                  << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n" << "";
         QTest::newRow("left in cooked mode") << QStringList{"--cooked"} << 0
                                              << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n" << "";

@@ -1,0 +1,258 @@
+// The main window's device commands against the simulated gauge on a real
+// pseudo-terminal: 联机 with each kind of gauge, a silent and a garbage-
+// sending one, a port error, a port lost mid-session, and 串口设定.
+#include "../testutil.h"
+#include "simprocess.h"
+
+#include "app/Tdm.h"
+#include "app/Tfmain.h"
+#include "app/Tfmfirst.h"
+#include "app/Tfmico.h"
+#include "device/Tfmsz.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace yltx;
+
+class TstWindowDevice : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    int m_n = 0;
+
+    QString programDir(const QString &port)
+    {
+        const QString dir = m_root.filePath(QStringLiteral("prog%1").arg(++m_n));
+        QDir().mkpath(dir);
+        QFile ini(dir + QStringLiteral("/sysfile.ini"));
+        if (!ini.open(QIODevice::WriteOnly))
+            return {};
+        ini.write(QStringLiteral("[系统]\n串口号=%1\n数据库=bb.db\n").arg(port).toUtf8());
+        ini.close();
+        if (!test::makeArchive(dir + QStringLiteral("/bb.db"), {{QDateTime(QDate(2024, 3, 1), QTime(9, 0)), 4}}))
+            return {};
+        return dir;
+    }
+    static QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    template <typename T> static T *child(QWidget &w, const char *name)
+    {
+        return w.findChild<T *>(QLatin1String(name));
+    }
+    static bool deviceButtons(QWidget &w)
+    {
+        const bool b4 = child<QPushButton>(w, "RzBitBtn4")->isEnabled();
+        const bool b5 = child<QPushButton>(w, "RzBitBtn5")->isEnabled();
+        return b4 && b5 ? true : (!b4 && !b5 ? false : throw std::logic_error("buttons differ"));
+    }
+    static bool signalColumnsShown(QWidget &w)
+    {
+        auto *grid = child<QTableView>(w, "DBGridEh1");
+        return !grid->isColumnHidden(3) && !grid->isColumnHidden(4);
+    }
+
+    // Answers message boxes with 确定; records their texts and, per box, the
+    // host's bytes seen by the simulator at that moment.
+    struct Answerer
+    {
+        QStringList texts;
+        QList<QByteArray> hostAtBox;
+        QString log;
+        test::ModalDriver driver{[this](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                texts << box->text();
+                hostAtBox << readFile(log);
+                test::press(box, QStringLiteral("确定"));
+            }
+        }};
+    };
+
+private Q_SLOTS:
+    void connect_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("signal");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("ordinary") << QStringList{"--model", "KV3640", "--range", "0:1600"} << "KV3640" << false
+                                  << "KV36 数据下载软件   量程：0～1600" << 1000.0 << "0.0000";
+        QTest::newRow("signal-capable") << QStringList{"--signal", "--model", "KV5100", "--range", "-100:60"}
+                                        << "KV5100" << true << "KV36 数据下载软件   量程：-100～60" << 1.0 << "0.00";
+        QTest::newRow("3650 at 9600 baud") << QStringList{"--signal", "--model", "3650", "--range", "0:60", "--baud", "9600"}
+                                           << "3650" << true << "KV36 数据下载软件   量程：0～60" << 1.0 << "0.000";
+        QTest::newRow("garbage between replies")
+            << QStringList{"--garbage", "64", "--range", "0:100"} << "KV3640" << false
+            << "KV36 数据下载软件   量程：0～100" << 1.0 << "0.00";
+    }
+    void connect()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, code);
+        QFETCH(bool, signal);
+        QFETCH(QString, title);
+        QFETCH(double, scale);
+        QFETCH(QString, format);
+        test::SimProcess sim;
+        Answerer answers;
+        answers.log = m_root.filePath(QStringLiteral("host%1.log").arg(m_n));
+        const QString dev = sim.start(simArgs + QStringList{"--log", answers.log});
+        QVERIFY(!dev.isEmpty());
+        Tfmico icons;
+        Tdm dm(programDir(dev));
+        dm.DataModuleCreate();
+        Tfmain w(dm, icons);
+        QVERIFY(signalColumnsShown(w)); // all six before the first attempt
+        child<QPushButton>(w, "RzBitBtn1")->click();
+        QCOMPARE(answers.texts, QStringList{QStringLiteral("联机成功，机器编号：") + code});
+        // The range request goes out only after the message was closed.
+        QCOMPARE(answers.hostAtBox.value(0), QByteArray("1:R:OTYPE:0:0\n\r"));
+        QVERIFY(deviceButtons(w));
+        QCOMPARE(w.deviceLink().state().signal_model, signal);
+        QCOMPARE(signalColumnsShown(w), signal);
+        QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), title, 10000);
+        QCOMPARE(w.deviceLink().state().range_scale, scale);
+        QCOMPARE(w.deviceLink().state().value_format, format);
+        QTRY_COMPARE(readFile(answers.log), QByteArray("1:R:OTYPE:0:0\n\r1:R:ORAN:0:0\n\r"));
+    }
+
+    void silentAfterAnswerIsNoAnswer()
+    {
+        // A gauge that answered once, then a silent one: no success is taken
+        // from the earlier answer.
+        test::SimProcess good;
+        const QString dev = good.start({"--signal"});
+        QVERIFY(!dev.isEmpty());
+        Answerer answers;
+        Tfmico icons;
+        Tdm dm(programDir(dev));
+        dm.DataModuleCreate();
+        Tfmain w(dm, icons);
+        child<QPushButton>(w, "RzBitBtn1")->click();
+        QCOMPARE(answers.texts.size(), 1);
+        QVERIFY(deviceButtons(w));
+        QTRY_VERIFY(w.windowTitle().contains(QStringLiteral("量程")));
+        const QString title = w.windowTitle();
+
+        test::SimProcess silent;
+        const QString quietDev = silent.start({"--silent"});
+        QVERIFY(!quietDev.isEmpty());
+        QVERIFY(dm.writePort(dm.port_no, quietDev));
+        child<QPushButton>(w, "RzBitBtn1")->click();
+        QCOMPARE(answers.texts.size(), 1); // no message
+        QVERIFY(!deviceButtons(w));
+        QVERIFY(!signalColumnsShown(w)); // signal_model was cleared by 联机
+        QCOMPARE(w.windowTitle(), title);
+        QVERIFY(w.deviceLink().IsPortOpen()); // the port stays open
+    }
+
+    void portError()
+    {
+        Answerer answers;
+        Tfmico icons;
+        Tdm dm(programDir(m_root.filePath(QStringLiteral("no-such-port"))));
+        dm.DataModuleCreate();
+        Tfmain w(dm, icons);
+        child<QPushButton>(w, "RzBitBtn1")->click();
+        QCOMPARE(answers.texts, QStringList{QStringLiteral("端口号错误，请重新设置")});
+        QVERIFY(!deviceButtons(w));
+        QVERIFY(!w.deviceLink().IsPortOpen());
+        QCOMPARE(w.windowTitle(), QStringLiteral("压力通信软件"));
+    }
+
+    void portLostMidSession()
+    {
+        test::SimProcess sim;
+        // Answers identify and range, then the line drops.
+        const QString dev = sim.start({"--hangup-after", "2"});
+        QVERIFY(!dev.isEmpty());
+        Answerer answers;
+        Tfmico icons;
+        const QString dir = programDir(dev);
+        Tdm dm(dir);
+        dm.DataModuleCreate();
+        const QList<Reading> before = dm.adocacess.readings(dm.adocacess.listDownloads().first().id);
+        Tfmain w(dm, icons);
+        child<QPushButton>(w, "RzBitBtn1")->click();
+        QVERIFY(deviceButtons(w));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, 10000);
+        QVERIFY(answers.texts.at(1).contains(QStringLiteral("断开")));
+        QVERIFY(!deviceButtons(w));
+        QVERIFY(!w.deviceLink().IsPortOpen());
+        QTest::qWait(300);
+        QCOMPARE(answers.texts.size(), 2); // told once
+        QCOMPARE(dm.adocacess.readings(dm.adocacess.listDownloads().first().id).size(), before.size());
+
+        // The next 联机 tries again.
+        test::SimProcess again;
+        const QString dev2 = again.start({"--model", "KV3660"});
+        QVERIFY(dm.writePort(dm.port_no, dev2));
+        child<QPushButton>(w, "RzBitBtn1")->click();
+        QCOMPARE(answers.texts.size(), 3);
+        QCOMPARE(answers.texts.at(2), QStringLiteral("联机成功，机器编号：KV3660"));
+        QVERIFY(deviceButtons(w));
+    }
+
+    void portSettingsDialog()
+    {
+        test::SimProcess sim;
+        const QString log = m_root.filePath(QStringLiteral("dialog.log"));
+        const QString dev = sim.start({"--signal", "--log", log});
+        QVERIFY(!dev.isEmpty());
+        Tfmico icons;
+        const QString dir = programDir(dev);
+        Tdm dm(dir);
+        dm.DataModuleCreate();
+        Tfmain w(dm, icons);
+        const QByteArray iniBefore = readFile(dir + QStringLiteral("/sysfile.ini"));
+
+        // Cancel: nothing written, no attempt.
+        QStringList texts;
+        QString button = QStringLiteral("取消");
+        test::ModalDriver driver([&](QWidget *m) {
+            if (auto *d = qobject_cast<Tfmsz *>(m)) {
+                QCOMPARE(d->windowTitle(), QStringLiteral("基本设置"));
+                QCOMPARE(d->RzComboBox1->currentData().toString(), dev);
+                (button == QStringLiteral("取消") ? d->RzBitBtn2 : d->RzBitBtn1)->click();
+            } else if (auto *box = qobject_cast<QMessageBox *>(m)) {
+                texts << box->text();
+                test::press(box, QStringLiteral("确定"));
+            }
+        });
+        child<QPushButton>(w, "RzBitBtn6")->click();
+        QCOMPARE(driver.seen.size(), 1);
+        QCOMPARE(readFile(dir + QStringLiteral("/sysfile.ini")), iniBefore);
+        QVERIFY(!w.deviceLink().IsPortOpen());
+        QTest::qWait(100);
+        QCOMPARE(readFile(log), QByteArray());
+
+        // OK with the port unchanged: written again and connected; the record
+        // grid's columns keep their visibility (all six shown).
+        button = QStringLiteral("确定");
+        QVERIFY(QFile::remove(dir + QStringLiteral("/sysfile.ini")));
+        QFile ini(dir + QStringLiteral("/sysfile.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[系统]\n数据库=bb.db\n");
+        ini.close();
+        child<QPushButton>(w, "RzBitBtn6")->click();
+        QCOMPARE(texts, QStringList{QStringLiteral("联机成功，机器编号：KV5100")});
+        QVERIFY(QString::fromUtf8(readFile(dir + QStringLiteral("/sysfile.ini"))).contains(QStringLiteral("串口号=") + dev));
+        QVERIFY(deviceButtons(w));
+        QVERIFY(w.deviceLink().state().signal_model);
+        QVERIFY(signalColumnsShown(w));
+    }
+};
+
+QTEST_MAIN(TstWindowDevice)
+#include "tst_window_device.moc"
