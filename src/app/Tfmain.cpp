@@ -158,6 +158,7 @@ void Tfmain::buildToolbar()
     SaveDialog1 = createExportDialog(this);
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tfmain::RzBitBtn1Click);
     connect(RzBitBtn6, &QPushButton::clicked, this, &Tfmain::RzBitBtn6Click);
+    connect(RzBitBtn5, &QPushButton::clicked, this, &Tfmain::RzBitBtn5Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tfmain::RzBitBtn2Click);
     connect(RzBitBtn8, &QPushButton::clicked, this, &Tfmain::RzBitBtn8Click);
     connect(RzBitBtn7, &QPushButton::clicked, this, &Tfmain::RzBitBtn7Click);

@@ -46,6 +46,10 @@ bool BlockDownload::start()
     m_error.clear();
     m_failure = Failure::None;
 
+    // A reply still waiting for its quiet line (the range reply after a
+    // connect) is text: handle it now, before it would be taken as the start
+    // of a frame and put every later frame out of step.
+    m_link.receiver().quiet();
     m_blockMode = true;
     if (!m_link.SendCommand(protocol::kDownload)) {
         m_blockMode = false;
@@ -77,8 +81,14 @@ void BlockDownload::stopTimers()
 
 void BlockDownload::onFrameAnswered(bool accepted)
 {
-    if (!accepted || !isActive())
+    if (!isActive())
         return;
+    if (!accepted) {
+        // The gauge sends the refused frame again from its start: whatever of
+        // the refused one is still pending would put that copy out of step.
+        m_link.receiver().reset();
+        return;
+    }
     const DeviceState &s = m_link.state();
     ++m_accepted;
     m_sinceBlock.start();

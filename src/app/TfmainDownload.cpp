@@ -1,0 +1,126 @@
+// The main window's download command: the block download through its dialog
+// and the text-record download, with the wait overlay and the commands that
+// would disturb a running download switched off.
+#include "app/Tdm.h"
+#include "app/Tfmain.h"
+#include "app/Tfmfirst.h"
+#include "app/Tfmico.h"
+#include "archive/BlockDownload.h"
+#include "archive/Tfmxz.h"
+
+#include <QEventLoop>
+#include <QPushButton>
+
+#include <cstring>
+
+namespace yltx {
+
+void Tfmain::setDownloadRunning(bool running)
+{
+    if (running == m_downloadRunning)
+        return;
+    m_downloadRunning = running;
+    if (running) {
+        m_deviceButtonsBefore = RzBitBtn5->isEnabled();
+        for (QPushButton *b : {RzBitBtn5, RzBitBtn1, RzBitBtn6, RzBitBtn7, RzBitBtn4})
+            b->setEnabled(false);
+        return;
+    }
+    for (QPushButton *b : {RzBitBtn1, RzBitBtn6, RzBitBtn7})
+        b->setEnabled(true);
+    // The device commands come back only while the gauge is still reachable.
+    setDeviceButtons(m_deviceButtonsBefore && m_link->IsPortOpen());
+}
+
+void Tfmain::RzBitBtn5Click()
+{
+    if (m_downloadRunning)
+        return;
+    DeviceState &s = m_link->state();
+    std::memset(s.dl_buf.data(), 0, size_t(s.dl_buf.size()));
+    if (s.signal_model) {
+        startMdataDownload();
+        return;
+    }
+
+    BlockDownload download(*m_link, m_dm.adocacess, m_dm.block_mode);
+    {
+        Tfmxz dialog(download, *m_link, m_dm, m_icons, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return; // abandoned or failed: nothing stored, block mode cleared
+    }
+    setDownloadRunning(true);
+    m_dm.ShowWait();
+    if (download.state() == BlockDownload::State::Collecting) {
+        // Late blocks are still taken; then the records are stored.
+        QEventLoop loop;
+        connect(&download, &BlockDownload::stored, &loop, &QEventLoop::quit);
+        connect(&download, &BlockDownload::failed, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (download.state() == BlockDownload::State::Stored)
+        reopenList(download.result().id);
+    m_dm.HideWait();
+    setDownloadRunning(false);
+    if (download.failure() == BlockDownload::Failure::StoreFailed) {
+        reportError(download.errorText());
+        return;
+    }
+    const int leftOut = download.result().leftOut;
+    if (leftOut > 0)
+        m_dm.InfoBox(QStringLiteral("下载的数据超出了缓冲区，已保存能容纳的记录，另有 %1 条记录未能保存。").arg(leftOut));
+}
+
+void Tfmain::startMdataDownload()
+{
+    if (!m_dm.ConfirmBox(QStringLiteral("确定要下载数据记录吗？")))
+        return;
+    auto *download = new MdataDownload(*m_link, m_dm.adocacess, this);
+    download->setObjectName(QStringLiteral("mdataDownload"));
+    QString error;
+    if (!download->start(&error)) {
+        delete download;
+        reportError(error);
+        return;
+    }
+    m_mdata = download;
+    setDownloadRunning(true);
+    // The new download is current; its readings appear as they are stored.
+    reopenList(download->downloadId());
+    connect(download, &MdataDownload::readingStored, this, [this](const Reading &r) {
+        if (q_sub->isOpen() && q_sub->fid() == r.fid)
+            q_sub->append(r);
+    });
+    // Queued: the end is handled from the event loop, not inside the port's notification.
+    connect(download, &MdataDownload::finished, this, &Tfmain::finishMdataDownload, Qt::QueuedConnection);
+    m_dm.ShowWait();
+}
+
+void Tfmain::finishMdataDownload(MdataDownload::Outcome outcome)
+{
+    MdataDownload *download = m_mdata;
+    m_mdata = nullptr;
+    if (!download)
+        return;
+    const int stored = download->stored();
+    const bool removed = download->rowRemoved();
+    reopenList(removed ? 0 : download->downloadId());
+    m_dm.HideWait();
+    setDownloadRunning(false);
+    download->deleteLater();
+    switch (outcome) {
+    case MdataDownload::Outcome::EndMarker:
+        return;
+    case MdataDownload::Outcome::Timeout:
+        if (removed)
+            m_dm.InfoBox(Tfmxz::noDataText());
+        else
+            m_dm.InfoBox(QStringLiteral("仪表没有发送数据结束标记，下载已结束，共保存 %1 条记录。").arg(stored));
+        return;
+    case MdataDownload::Outcome::PortLost:
+        m_dm.InfoBox(QStringLiteral("下载已中断，共保存 %1 条记录。").arg(stored));
+        return;
+    }
+}
+
+} // namespace yltx

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "archive/BlockDownload.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+namespace yltx {
+
+class DeviceLink;
+class Tdm;
+class Tfmico;
+
+// The block download dialog (下载数据): the start button, the progress by
+// gauge address, and what became of a transfer that did not end. It closes
+// with OK once the last block is in; the caller then stores the download.
+// Closing it any other way leaves the download: block mode is cleared and
+// nothing is stored.
+class Tfmxz : public QDialog
+{
+    Q_OBJECT
+public:
+    Tfmxz(BlockDownload &download, DeviceLink &link, Tdm &dm, Tfmico &icons, QWidget *parent = nullptr);
+    ~Tfmxz() override;
+
+    void RzBitBtn1Click();
+
+    static QString noDataText();
+    static QString stalledText();
+    static QString portLostText();
+
+protected:
+    void done(int result) override;
+
+private:
+    void onFailed(BlockDownload::Failure failure);
+
+    BlockDownload &m_download;
+    DeviceLink &m_link;
+    Tdm &m_dm;
+    QPushButton *RzBitBtn1 = nullptr;
+    QProgressBar *pb = nullptr;
+    QLabel *m_status = nullptr;
+};
+
+} // namespace yltx

@@ -1,0 +1,392 @@
+// The main window's download command with yltx-sim on a real
+// pseudo-terminal: the dialog, the wait overlay, the messages, the commands
+// switched off meanwhile, and the archive rows checked exactly.
+#include "../testutil.h"
+#include "simprocess.h"
+
+#include "app/TFmwait.h"
+#include "app/Tdm.h"
+#include "app/Tfmain.h"
+#include "app/Tfmfirst.h"
+#include "app/Tfmico.h"
+#include "archive/RecordDecoders.h"
+#include "archive/Tfmxz.h"
+#include "device/Protocol.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace yltx;
+using yltx::test::ModalDriver;
+
+class TstDownloadWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    int m_n = 0;
+
+    // A program folder whose configuration names the simulator's port.
+    QString programDir(const QString &port, const QList<QPair<QDateTime, int>> &downloads = {})
+    {
+        const QString dir = m_root.filePath(QStringLiteral("prog%1").arg(++m_n));
+        QDir().mkpath(dir);
+        QFile ini(dir + QStringLiteral("/sysfile.ini"));
+        if (!ini.open(QIODevice::WriteOnly))
+            return {};
+        ini.write("[系统]\n串口号=" + port.toUtf8() + "\n数据库=bb.db\n");
+        ini.close();
+        if (!test::makeArchive(dir + QStringLiteral("/bb.db"), downloads))
+            return {};
+        return dir;
+    }
+
+    // The program's objects for one test, connected to the gauge.
+    struct App
+    {
+        Tfmico icons;
+        std::unique_ptr<Tdm> dm;
+        std::unique_ptr<TFmwait> wait;
+        std::unique_ptr<Tfmain> w;
+        QStringList boxes; // texts of every message box, in order
+        bool pressStart = true;
+        std::unique_ptr<ModalDriver> driver;
+
+        bool open(const QString &dir)
+        {
+            dm = std::make_unique<Tdm>(dir);
+            dm->DataModuleCreate();
+            if (!dm->db_ok)
+                return false;
+            wait = std::make_unique<TFmwait>();
+            dm->setWaitOverlay(wait.get());
+            w = std::make_unique<Tfmain>(*dm, icons);
+            dm->setMainWindow(w.get());
+            driver = std::make_unique<ModalDriver>([this](QWidget *m) {
+                if (auto *box = qobject_cast<QMessageBox *>(m)) {
+                    boxes << box->text();
+                    test::press(box, QStringLiteral("确定"));
+                } else if (auto *dialog = qobject_cast<Tfmxz *>(m)) {
+                    auto *start = dialog->findChild<QPushButton *>(QStringLiteral("RzBitBtn1"));
+                    if (pressStart && start && start->isEnabled())
+                        QTimer::singleShot(0, start, &QPushButton::click);
+                }
+            });
+            w->show();
+            w->RzBitBtn1Click(); // 联机
+            // The range reply follows the connect; a person presses the next
+            // button after it has come (the title shows the range).
+            QDeadlineTimer deadline(3000);
+            while (w->deviceLink().state().range_scale == 0 && !deadline.hasExpired())
+                QTest::qWait(10);
+            return w->deviceLink().IsPortOpen() && w->deviceLink().state().range_scale != 0;
+        }
+        QPushButton *button(const char *name) { return w->findChild<QPushButton *>(QLatin1String(name)); }
+        QTableView *grid(const char *name) { return w->findChild<QTableView *>(QLatin1String(name)); }
+        Archive &archive() { return dm->adocacess; }
+        int count(const char *sql)
+        {
+            QSqlQuery q(archive().database());
+            if (!q.exec(QLatin1String(sql)) || !q.next())
+                return -1;
+            return q.value(0).toInt();
+        }
+    };
+
+    // What the generated records of the simulator store.
+    static void checkGenerated(const QList<Reading> &rows, int n, bool signal)
+    {
+        QCOMPARE(rows.size(), n);
+        const QDateTime first(QDate(2024, 5, 1), QTime(8, 0));
+        for (int i = 0; i < n; ++i) {
+            QCOMPARE(rows[i].rq, first.addSecs(60 * i));
+            QCOMPARE(rows[i].yl, (101325 + 17 * i) / 1000.0);
+            if (signal) {
+                QCOMPARE(rows[i].dw, *pressureUnitByIndex(1));
+                QCOMPARE(rows[i].dxh, QString::number((4000 + 10 * i) / 1000.0, 'f', 4));
+                QCOMPARE(rows[i].dw1, QStringLiteral("mA"));
+                QVERIFY(rows[i].wd.isNull());
+            } else {
+                QCOMPARE(rows[i].dw, QStringLiteral("kPa"));
+                QCOMPARE(rows[i].wd, QString::number((250 + i % 10) / 10.0));
+                QVERIFY(rows[i].dxh.isNull());
+                QVERIFY(rows[i].dw1.isNull());
+            }
+        }
+    }
+
+    static void freezeWhen(yltx::test::SimProcess &sim, const QString &log, const QByteArray &what, int times)
+    {
+        for (int i = 0; i < 3000; ++i) {
+            QFile f(log);
+            if (f.open(QIODevice::ReadOnly) && f.readAll().count(what) >= times)
+                break;
+            QTest::qWait(5);
+        }
+        ::kill(pid_t(sim.process().processId()), SIGSTOP);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("home/Desktop"))));
+        qputenv("HOME", m_root.filePath(QStringLiteral("home")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_root.filePath(QStringLiteral("home/.config")).toUtf8());
+    }
+
+    // Whole downloads of both kinds: one new download, listed first and
+    // current, its readings in the grid, the overlay gone, the commands back.
+    void downloads_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("signal");
+        QTest::newRow("single block") << QStringList{"--record-count", "13"} << 13 << false;
+        QTest::newRow("several blocks") << QStringList{"--record-count", "30"} << 30 << false;
+        QTest::newRow("exact multiple of 188") << QStringList{"--record-count", "94"} << 94 << false;
+        QTest::newRow("every third frame damaged") << QStringList{"--record-count", "60", "--corrupt-every", "3"} << 60
+                                                   << false;
+        QTest::newRow("paced at 9600 baud") << QStringList{"--record-count", "40", "--baud", "9600"} << 40 << false;
+        QTest::newRow("text records at once") << QStringList{"--signal", "--record-count", "25"} << 25 << true;
+        QTest::newRow("text records at 9600 baud") << QStringList{"--signal", "--record-count", "12", "--baud", "9600"}
+                                                   << 12 << true;
+    }
+    void downloads()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(int, records);
+        QFETCH(bool, signal);
+        yltx::test::SimProcess sim;
+        const QString dev = sim.start(simArgs);
+        QVERIFY(!dev.isEmpty());
+        App app;
+        QVERIFY(app.open(programDir(dev, {{QDateTime(QDate(2024, 1, 2), QTime(3, 4)), 2}})));
+        QCOMPARE(app.w->deviceLink().state().signal_model, signal);
+        QVERIFY(app.button("RzBitBtn5")->isEnabled());
+        app.boxes.clear();
+
+        app.w->RzBitBtn5Click();
+        if (signal) {
+            QCOMPARE(app.boxes, QStringList{QStringLiteral("确定要下载数据记录吗？")});
+            // The download row comes first and is current while readings arrive.
+            QVERIFY(app.w->downloadRunning());
+            QCOMPARE(app.w->currentDownloadId(), 2);
+            QVERIFY(app.wait->isVisible());
+            for (const char *b : {"RzBitBtn5", "RzBitBtn1", "RzBitBtn6", "RzBitBtn7", "RzBitBtn4"})
+                QVERIFY2(!app.button(b)->isEnabled(), b);
+            QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
+        } else {
+            QCOMPARE(app.boxes.join(u'|'), QStringLiteral("确定进行数据下载？"));
+        }
+        QVERIFY(!app.dm->block_mode);
+        QVERIFY(!app.wait->isVisible());
+        for (const char *b : {"RzBitBtn5", "RzBitBtn1", "RzBitBtn6", "RzBitBtn7", "RzBitBtn4"})
+            QVERIFY2(app.button(b)->isEnabled(), b);
+
+        const QList<DownloadRow> list = app.archive().listDownloads();
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.first().id, 2);
+        QCOMPARE(list.first().sl, records);
+        QCOMPARE(list.last().sl, 2);
+        QVERIFY(qAbs(list.first().xzsj.secsTo(QDateTime::currentDateTime())) < 60);
+        QCOMPARE(app.w->currentDownloadId(), 2);
+        QCOMPARE(app.w->q_show->rows().first().sl, records);
+        checkGenerated(app.archive().readings(2), records, signal);
+        checkGenerated(app.w->q_sub->rows(), records, signal);
+        QCOMPARE(app.w->deviceLink().state().block_start, 0);
+        QCOMPARE(app.w->deviceLink().state().block_end, 0);
+    }
+
+    // The start button on a closed port says so and stays usable.
+    void closedPort()
+    {
+        yltx::test::SimProcess sim;
+        const QString dev = sim.start({});
+        App app;
+        QVERIFY(app.open(programDir(dev)));
+        app.w->deviceLink().closePort();
+        bool sawDialog = false;
+        QStringList texts;
+        bool enabledAfter = false;
+        app.driver = std::make_unique<ModalDriver>([&](QWidget *m) {
+            if (auto *box = qobject_cast<QMessageBox *>(m)) {
+                texts << box->text();
+                test::press(box, QStringLiteral("确定"));
+            } else if (auto *dialog = qobject_cast<Tfmxz *>(m)) {
+                auto *start = dialog->findChild<QPushButton *>(QStringLiteral("RzBitBtn1"));
+                if (!sawDialog) {
+                    sawDialog = true;
+                    QTimer::singleShot(0, start, &QPushButton::click);
+                } else {
+                    enabledAfter = start->isEnabled();
+                    QTimer::singleShot(0, dialog, &QDialog::reject);
+                }
+            }
+        });
+        app.w->RzBitBtn5Click();
+        QCOMPARE(texts, QStringList{QStringLiteral("请先打开串口！")});
+        QVERIFY(enabledAfter);
+        QVERIFY(!app.dm->block_mode);
+        QCOMPARE(app.count("select count(*) from main"), 0);
+    }
+
+    // The gauge answers who it is, then sends nothing: the user is told, no row.
+    void silentGauge()
+    {
+        yltx::test::SimProcess sim;
+        const QString log = m_root.filePath(QStringLiteral("silent.log"));
+        const QString dev = sim.start({QStringLiteral("--log"), log});
+        App app;
+        QVERIFY(app.open(programDir(dev)));
+        freezeWhen(sim, log, "1:R:ORAN", 1);
+        app.boxes.clear();
+        app.w->RzBitBtn5Click();
+        ::kill(pid_t(sim.process().processId()), SIGCONT);
+        QCOMPARE(app.boxes, (QStringList{QStringLiteral("确定进行数据下载？"), Tfmxz::noDataText()}));
+        QVERIFY(!app.dm->block_mode);
+        QCOMPARE(app.count("select count(*) from main"), 0);
+        QVERIFY(app.button("RzBitBtn5")->isEnabled());
+    }
+
+    // Leaving the dialog by its close box after the start: block mode is
+    // cleared, nothing stored, and live reads work at once.
+    void abandonedThenLiveReads()
+    {
+        yltx::test::SimProcess sim;
+        const QString dev = sim.start({QStringLiteral("--record-count"), QStringLiteral("400"), QStringLiteral("--baud"),
+                                       QStringLiteral("9600"), QStringLiteral("--pressure"), QStringLiteral("88.5")});
+        App app;
+        QVERIFY(app.open(programDir(dev)));
+        int blocksAtClose = -1;
+        app.driver = std::make_unique<ModalDriver>([&](QWidget *m) {
+            if (auto *box = qobject_cast<QMessageBox *>(m)) {
+                test::press(box, QStringLiteral("确定"));
+            } else if (auto *dialog = qobject_cast<Tfmxz *>(m)) {
+                auto *start = dialog->findChild<QPushButton *>(QStringLiteral("RzBitBtn1"));
+                if (start->isEnabled()) {
+                    QTimer::singleShot(0, start, &QPushButton::click);
+                    // Close it once two blocks are in.
+                    auto *poll = new QTimer(dialog);
+                    QObject::connect(poll, &QTimer::timeout, dialog, [&app, dialog, &blocksAtClose] {
+                        if (app.w->deviceLink().state().dl_len >= 2 * protocol::kFramePayload) {
+                            blocksAtClose = app.w->deviceLink().state().dl_len / protocol::kFramePayload;
+                            dialog->close();
+                        }
+                    });
+                    poll->start(10);
+                }
+            }
+        });
+        app.w->RzBitBtn5Click();
+        QVERIFY(blocksAtClose >= 2);
+        QVERIFY(!app.dm->block_mode);
+        QCOMPARE(app.count("select count(*) from main"), 0);
+        // The frame on its way ends; then an ordinary reply is read as text.
+        app.dm->Pause(400);
+        QVERIFY(app.w->deviceLink().SendCommand(protocol::kReadPressure));
+        app.dm->Pause(600);
+        QCOMPARE(app.w->deviceLink().state().cur_value, QStringLiteral("88.5"));
+        QCOMPARE(app.count("select count(*) from main"), 0);
+    }
+
+    // The gauge freezes or hangs up mid-transfer: the dialog says so, closing
+    // it leaves no download and no reading.
+    void brokenBlockTransfer_data()
+    {
+        QTest::addColumn<bool>("hangUp");
+        QTest::newRow("stall") << false;
+        QTest::newRow("hang-up") << true;
+    }
+    void brokenBlockTransfer()
+    {
+        QFETCH(bool, hangUp);
+        yltx::test::SimProcess sim;
+        const QString log = m_root.filePath(QStringLiteral("broken%1.log").arg(m_n));
+        QStringList args{"--record-count", "400", "--baud", "9600", "--log", log};
+        if (hangUp)
+            args << QStringLiteral("--hangup-after") << QStringLiteral("4"); // identify, range, two blocks
+        const QString dev = sim.start(args);
+        App app;
+        QVERIFY(app.open(programDir(dev)));
+        QString status;
+        app.driver = std::make_unique<ModalDriver>([&](QWidget *m) {
+            if (auto *box = qobject_cast<QMessageBox *>(m)) {
+                app.boxes << box->text();
+                test::press(box, QStringLiteral("确定"));
+            } else if (auto *dialog = qobject_cast<Tfmxz *>(m)) {
+                auto *start = dialog->findChild<QPushButton *>(QStringLiteral("RzBitBtn1"));
+                if (start->isEnabled()) {
+                    QTimer::singleShot(0, start, &QPushButton::click);
+                    auto *poll = new QTimer(dialog);
+                    QObject::connect(poll, &QTimer::timeout, dialog, [dialog, &status] {
+                        auto *label = dialog->findChild<QLabel *>(QStringLiteral("status"));
+                        if (label && label->isVisible()) {
+                            status = label->text();
+                            dialog->close();
+                        }
+                    });
+                    poll->start(20);
+                }
+            }
+        });
+        if (!hangUp) {
+            QTimer::singleShot(0, [&] { freezeWhen(sim, log, "1:F:MDATA:OK:", 2); });
+        }
+        app.w->RzBitBtn5Click();
+        ::kill(pid_t(sim.process().processId()), SIGCONT);
+        QCOMPARE(status, hangUp ? Tfmxz::portLostText() : Tfmxz::stalledText());
+        QVERIFY(!app.dm->block_mode);
+        QCOMPARE(app.count("select count(*) from main"), 0);
+        QCOMPARE(app.count("select count(*) from sub"), 0);
+        QVERIFY(!app.w->downloadRunning());
+        QVERIFY(app.button("RzBitBtn1")->isEnabled());
+        QCOMPARE(app.button("RzBitBtn5")->isEnabled(), !hangUp);
+    }
+
+    // A text-record download whose gauge freezes: selecting another download
+    // meanwhile changes nothing; after the quiet time the user is told how
+    // many readings were kept.
+    void textDownloadWithoutEnd()
+    {
+        yltx::test::SimProcess sim;
+        const QString dev = sim.start({"--signal", "--record-count", "2000", "--baud", "9600"});
+        App app;
+        QVERIFY(app.open(programDir(dev, {{QDateTime(QDate(2024, 1, 2), QTime(3, 4)), 3}})));
+        app.boxes.clear();
+        app.w->RzBitBtn5Click();
+        QVERIFY(app.w->downloadRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(app.w->q_sub->rows().size() >= 3, 10000);
+        // The user looks at the older download while readings arrive.
+        QTableView *list = app.grid("DBGridEh2");
+        list->setCurrentIndex(app.w->q_show->index(1, 0));
+        QCOMPARE(app.w->currentDownloadId(), 1);
+        QVERIFY(!app.button("RzBitBtn7")->isEnabled());
+        app.dm->Pause(300);
+        ::kill(pid_t(sim.process().processId()), SIGSTOP);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
+        ::kill(pid_t(sim.process().processId()), SIGCONT);
+        const int stored = app.count("select count(*) from sub where fid=2");
+        QVERIFY(stored >= 3);
+        QTRY_COMPARE_WITH_TIMEOUT(app.boxes.size(), 2, 5000);
+        QCOMPARE(app.boxes.last(),
+                 QStringLiteral("仪表没有发送数据结束标记，下载已结束，共保存 %1 条记录。").arg(stored));
+        QCOMPARE(app.count("select count(*) from sub where fid=1"), 3);
+        QCOMPARE(app.w->currentDownloadId(), 2);
+        QCOMPARE(app.w->q_show->rows().first().sl, stored);
+        QVERIFY(!app.wait->isVisible());
+        QVERIFY(app.button("RzBitBtn7")->isEnabled());
+    }
+};
+
+QTEST_MAIN(TstDownloadWindow)
+#include "tst_download_window.moc"
