@@ -7,6 +7,7 @@
 #include "app/Tfmfirst.h"
 #include "app/Tfmico.h"
 #include "app/Version.h"
+#include "convert/Tfmylzh.h"
 #include "archive/PressureUnits.h"
 #include "device/Connection.h"
 #include "device/Tfmsz.h"
@@ -160,6 +161,7 @@ void Tfmain::buildToolbar()
     connect(RzBitBtn6, &QPushButton::clicked, this, &Tfmain::RzBitBtn6Click);
     connect(RzBitBtn5, &QPushButton::clicked, this, &Tfmain::RzBitBtn5Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tfmain::RzBitBtn2Click);
+    connect(RzBitBtn9, &QPushButton::clicked, this, &Tfmain::RzBitBtn9Click);
     connect(RzBitBtn8, &QPushButton::clicked, this, &Tfmain::RzBitBtn8Click);
     connect(RzBitBtn7, &QPushButton::clicked, this, &Tfmain::RzBitBtn7Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &Tfmain::RzBitBtn3Click);
@@ -200,9 +202,8 @@ void Tfmain::buildBrowser()
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->verticalHeader()->setDefaultSectionSize(20);
-    const int widths[] = {150, 100, 70, 100, 70, 80};
     for (int c = 0; c < RecordTableModel::ColumnCount; ++c)
-        DBGridEh1->setColumnWidth(c, widths[c]);
+        DBGridEh1->setColumnWidth(c, RecordTableModel::kColumnWidths[c]);
     rightLayout->addWidget(DBGridEh1);
 
     m_splitter->addWidget(RzSizePanel1);
@@ -438,6 +439,13 @@ void Tfmain::Image1Click()
 {
     TFmabout about(m_icons, this);
     about.exec();
+}
+
+void Tfmain::RzBitBtn9Click()
+{
+    // A new converter each time: nothing typed survives its closing.
+    Tfmylzh converter(this);
+    converter.exec();
 }
 
 void Tfmain::RzBitBtn3Click()

@@ -69,6 +69,7 @@ public:
     void Button1Click();   // the chart's 关闭
     void Image1Click();    // the logo: about box
     void RzBitBtn3Click(); // 关闭
+    void RzBitBtn9Click(); // 转换工具
 
     // The id of the download the list shows as current; 0 when the list is empty.
     qint64 currentDownloadId() const;

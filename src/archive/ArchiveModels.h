@@ -41,6 +41,8 @@ class RecordTableModel : public QAbstractTableModel
     Q_OBJECT
 public:
     enum Column { ColRq, ColYl, ColDw, ColDxh, ColDw1, ColWd, ColumnCount };
+    // The record grid's column widths in pixels (also the exported widths).
+    static constexpr int kColumnWidths[ColumnCount] = {150, 100, 70, 100, 70, 80};
 
     explicit RecordTableModel(QObject *parent = nullptr);
 

@@ -12,8 +12,6 @@ namespace yltx::cli {
 
 namespace {
 
-// The record grid's columns and their widths in the main window.
-constexpr int kRecordGridWidths[RecordTableModel::ColumnCount] = {150, 100, 70, 100, 70, 80};
 
 int runExport(Context &ctx)
 {
@@ -57,7 +55,7 @@ int runExport(Context &ctx)
     }
     QList<ModelColumn> columns;
     for (int c = 0; c < RecordTableModel::ColumnCount; ++c)
-        columns.append({c, kRecordGridWidths[c]});
+        columns.append({c, RecordTableModel::kColumnWidths[c]});
     const SpreadsheetTable table = tableFromModel(model, columns);
     if (!writeSpreadsheet(table, file, *format, &error)) {
         Context::err(QStringLiteral("cannot write %1: %2").arg(file, error));

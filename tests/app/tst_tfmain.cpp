@@ -295,6 +295,27 @@ private Q_SLOTS:
         QCOMPARE(sheet.value(QStringLiteral("fonts")).toArray()[0].toArray()[0].toString(), QStringLiteral("宋体"));
     }
 
+    void converterOpensAnewEachTime()
+    {
+        Tfmico icons;
+        Tdm dm(programDir({}));
+        dm.DataModuleCreate();
+        Tfmain w(dm, icons);
+        w.show();
+        QStringList titles;
+        QList<QWidget *> windows;
+        ModalDriver driver([&](QWidget *m) {
+            titles << m->windowTitle();
+            windows << m;
+            QMetaObject::invokeMethod(m, "reject");
+        });
+        child<QPushButton>(w, "RzBitBtn9")->click();
+        child<QPushButton>(w, "RzBitBtn9")->click();
+        QCOMPARE(titles, QStringList({QStringLiteral("压力转换"), QStringLiteral("压力转换")}));
+        // Each opening made its own window, freed when it closed.
+        QVERIFY(!w.findChild<QDialog *>(QStringLiteral("fmylzh")));
+    }
+
     void chartToggleAndTimeOrder()
     {
         const QString dir = programDir({});
