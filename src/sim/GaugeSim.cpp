@@ -391,6 +391,8 @@ void GaugeSim::sendFrame()
 
 void GaugeSim::queue(Out out)
 {
+    if (m_hangingUp)
+        return;
     m_out.append(std::move(out));
     if (!m_pump.isActive()) {
         m_lastPumpMs = m_clock.elapsed();
@@ -439,6 +441,7 @@ void GaugeSim::pump()
         if (counts && m_opt.hangupAfter > 0 && ++m_unitsSent >= m_opt.hangupAfter) {
             m_out.clear();
             m_pump.stop();
+            m_hangingUp = true;
             // Give the host a moment to read the last bytes before the line drops.
             QTimer::singleShot(300, this, &GaugeSim::hangUp);
             return;

@@ -124,6 +124,7 @@ private:
     qint64 m_lastPumpMs = 0;
     double m_credit = 0;
     int m_unitsSent = 0;
+    bool m_hangingUp = false; // nothing more goes out once the hang-up is due
     quint32 m_noise = 12345;
 };
 
