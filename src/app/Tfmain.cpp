@@ -83,7 +83,12 @@ Tfmain::Tfmain(Tdm &dm, Tfmico &icons, QWidget *parent) : QMainWindow(parent), m
     m_link->setBlockModeSource([this] { return m_dm.block_mode; });
     connect(m_link, &DeviceLink::rangeTitleChanged, this, &QWidget::setWindowTitle);
     // Queued: the user is told from the event loop, not from inside the port's notification.
-    connect(m_link, &DeviceLink::portLost, this, &Tfmain::onPortLost, Qt::QueuedConnection);
+    // Whether a download was running is decided when the loss happens; the
+    // notice itself waits until the serial error handling has returned.
+    connect(m_link, &DeviceLink::portLost, this, [this] {
+        const bool tellUser = !m_downloadRunning;
+        QMetaObject::invokeMethod(this, [this, tellUser] { onPortLost(tellUser); }, Qt::QueuedConnection);
+    });
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -383,11 +388,12 @@ void Tfmain::RzBitBtn6Click()
         Connect();
 }
 
-void Tfmain::onPortLost()
+void Tfmain::onPortLost(bool tellUser)
 {
     // The port is closed already; what is stored stays as it is.
     setDeviceButtons(false);
-    m_dm.InfoBox(QStringLiteral("与仪表的连接已断开（串口不可用），请检查连接后重新联机。"));
+    if (tellUser)
+        m_dm.InfoBox(QStringLiteral("与仪表的连接已断开（串口不可用），请检查连接后重新联机。"));
 }
 
 void Tfmain::RzBitBtn2Click()

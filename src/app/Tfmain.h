@@ -91,7 +91,8 @@ private:
     void buildBrowser();
     void refreshChart();
     void reportError(const QString &text);
-    void onPortLost();
+    // tellUser is false when a running download reports the loss itself.
+    void onPortLost(bool tellUser);
     void setDeviceButtons(bool enabled);
     void startMdataDownload();
     void finishMdataDownload(MdataDownload::Outcome outcome);

@@ -44,12 +44,15 @@ void Tfmain::RzBitBtn5Click()
     }
 
     BlockDownload download(*m_link, m_dm.adocacess, m_dm.block_mode);
+    // Running from the dialog on: a loss of the port is then told by the dialog.
+    setDownloadRunning(true);
     {
         Tfmxz dialog(download, *m_link, m_dm, m_icons, this);
-        if (dialog.exec() != QDialog::Accepted)
+        if (dialog.exec() != QDialog::Accepted) {
+            setDownloadRunning(false);
             return; // abandoned or failed: nothing stored, block mode cleared
+        }
     }
-    setDownloadRunning(true);
     m_dm.ShowWait();
     if (download.state() == BlockDownload::State::Collecting) {
         // Late blocks are still taken; then the records are stored.

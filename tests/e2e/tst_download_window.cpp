@@ -345,6 +345,9 @@ private Q_SLOTS:
         app.w->RzBitBtn5Click();
         ::kill(pid_t(sim.process().processId()), SIGCONT);
         QCOMPARE(status, hangUp ? Tfmxz::portLostText() : Tfmxz::stalledText());
+        // The dialog told of the loss; the main window's own notice does not repeat it.
+        QTest::qWait(100);
+        QVERIFY(!app.boxes.contains(QStringLiteral("与仪表的连接已断开（串口不可用），请检查连接后重新联机。")));
         QVERIFY(!app.dm->block_mode);
         QCOMPARE(app.count("select count(*) from main"), 0);
         QCOMPARE(app.count("select count(*) from sub"), 0);
