@@ -83,12 +83,8 @@ void BlockDownload::onFrameAnswered(bool accepted)
 {
     if (!isActive())
         return;
-    if (!accepted) {
-        // The gauge sends the refused frame again from its start: whatever of
-        // the refused one is still pending would put that copy out of step.
-        m_link.receiver().reset();
-        return;
-    }
+    if (!accepted)
+        return; // the gauge sends it again
     const DeviceState &s = m_link.state();
     ++m_accepted;
     m_sinceBlock.start();

@@ -99,6 +99,9 @@ void ReceiveHandler::handleFrame(const QByteArray &frame)
     if (stripControl(QString::fromLatin1(frame)).size() < 2)
         return;
     if (frame.size() != kFrameSize || !blockChecksumOk(frame)) {
+        // The gauge sends a refused frame again from its start: whatever came
+        // after the refused bytes would put that copy out of step.
+        m_pending.clear();
         Q_EMIT sendRequested(kBlockRefusal);
         Q_EMIT frameAnswered(false);
         return;

@@ -333,7 +333,8 @@ private Q_SLOTS:
         bad[50] = char(bad[50] ^ 0x10);
         QTest::newRow("three frames in one read") << Stream{{f1 + f2 + f3}} << 3 << 0;
         QTest::newRow("frames with quiet lines") << Stream{{f1, true}, {f2, true}, {f3}} << 3 << 0;
-        QTest::newRow("a bad frame between") << Stream{{f1 + bad + f2}} << 2 << 1;
+        // The gauge waits for each answer, so what follows a refused frame is its resend.
+        QTest::newRow("a bad frame between") << Stream{{f1 + bad}, {f2}} << 2 << 1;
         QTest::newRow("garbage, quiet, frame") << Stream{{"\x05garbage:1:F", true}, {f1}} << 1 << 1;
         QTest::newRow("a partial frame, quiet, frame") << Stream{{f2.left(120), true}, {f1}} << 1 << 1;
         QTest::newRow("line ends are no frame") << Stream{{"\n\r", true}, {f1}} << 1 << 0;
@@ -376,6 +377,19 @@ private Q_SLOTS:
         }
         QCOMPARE(o.stored, payloads);
         everyCut(stream, true, false, o);
+    }
+    void refusalRealignsOnTheResend()
+    {
+        // Bytes ahead of a frame shift it; the window is refused, and what came
+        // with it is dropped, so the gauge's resend is taken whole.
+        Rig rig(true);
+        const QByteArray f1 = makeFrame(0, 376, payload(1));
+        rig.rx.feed(QByteArray("xyz") + f1);
+        QCOMPARE(rig.out.sent, QList<QByteArray>{kBlockRefusal});
+        QCOMPARE(rig.rx.pendingSize(), 0);
+        rig.rx.feed(f1);
+        QCOMPARE(rig.out.sent, QList<QByteArray>({kBlockRefusal, kBlockAck}));
+        QCOMPARE(rig.rx.state().dl_len, 188);
     }
     void frameHeader()
     {
