@@ -12,10 +12,13 @@ out=$(mktemp)
 # shellcheck disable=SC2086
 ./yltx-sim --quiet ${YLTX_SIM_ARGS:-} > "$out" &
 sim=$!
+backup=""
 cleanup() {
   kill "$sim" 2>/dev/null || true
   wait "$sim" 2>/dev/null || true
   rm -f "$out"
+  # The real gauge's setting comes back once the demo is over.
+  if [ -n "$backup" ]; then mv -f "$backup" sysfile.ini; fi
 }
 trap cleanup EXIT
 trap "exit 143" INT TERM
@@ -33,6 +36,8 @@ echo "demo.sh: simulated gauge on $device"
 # 串口号 in section [系统] of sysfile.ini beside the program.
 ini=sysfile.ini
 [ -f "$ini" ] || printf '[系统]\n串口号=1\n数据库=bb.db\n' > "$ini"
+backup=$(mktemp sysfile.ini.XXXXXX)
+cp -p "$ini" "$backup"
 if grep -q '^串口号=' "$ini"; then
   sed -i "s|^串口号=.*|串口号=$device|" "$ini"
 elif grep -q '^\[系统\]' "$ini"; then
@@ -41,4 +46,5 @@ else
   printf '[系统]\n串口号=%s\n' "$device" >> "$ini"
 fi
 
-./yltx "$@"
+./yltx "$@" || status=$?
+exit "${status:-0}"

@@ -16,7 +16,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("yltx"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(yltx::kAppTitle));
     QApplication::setApplicationVersion(QString::fromUtf8(yltx::kFileVersion));
 
     // Qt's own dialogs (file dialogs, standard buttons) in Chinese, like the rest.
