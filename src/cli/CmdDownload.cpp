@@ -4,6 +4,7 @@
 #include "archive/BlockDownload.h"
 #include "archive/MdataDownload.h"
 #include "cli/Cli.h"
+#include "cli/GaugeConnect.h"
 #include "device/Connection.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
@@ -93,33 +94,14 @@ int download(Context &ctx)
         Context::err(QStringLiteral("download takes no arguments (see --help)"));
         return kExitUsage;
     }
-    int portNo = 0;
-    QString portPath;
-    const QString setting = ctx.portSetting();
-    Connection::parsePortSetting(setting, &portNo, &portPath);
-    if (portPath.isEmpty() && portNo < 1) {
-        Context::err(QStringLiteral("invalid port %1").arg(setting));
-        return kExitUsage;
-    }
     Archive *archive = ctx.archive();
     if (!archive)
         return kExitFailure;
 
+    // Connected as the program does, range included, before the transfer starts.
     DeviceLink link;
-    Connection connection(link, [](int ms) { pause(ms); });
-    QString error;
-    const QString name = protocol::portName(portNo, portPath);
-    switch (connection.identify(portNo, portPath, &error)) {
-    case Connection::Result::PortError:
-        Context::err(QStringLiteral("cannot open port %1: %2").arg(name, error));
-        return kExitFailure;
-    case Connection::Result::NoAnswer:
-        Context::err(QStringLiteral("no answer from the gauge on %1").arg(name));
-        return kExitFailure;
-    case Connection::Result::Connected:
-        break;
-    }
-    connection.decideKind();
+    if (const int rc = connectGauge(ctx, link); rc != kExitOk)
+        return rc;
     return link.state().signal_model ? textDownload(link, *archive) : blockDownload(link, *archive);
 }
 

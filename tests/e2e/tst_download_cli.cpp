@@ -161,14 +161,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("mainRows");
         QTest::addColumn<int>("subRows");
-        // The identify reply counts as one: the gauge drops the line after two or three
+        // The identify and range replies count too: the gauge drops the line after one or two
         // blocks (paced, so that the frames it still answers by then are few).
         QTest::newRow("block: hang-up") << QStringList{"--record-count", "200", "--baud", "9600", "--hangup-after", "3"} << QByteArray()
                                         << "the connection to the gauge was lost after"
                                         << 0 << 0;
         QTest::newRow("block: stalls") << QStringList{"--record-count", "2000", "--baud", "9600"}
                                        << QByteArray("1:F:MDATA:OK:") << "the gauge stopped sending after" << 0 << 0;
-        QTest::newRow("text: hang-up") << QStringList{"--signal", "--record-count", "10", "--baud", "9600", "--hangup-after", "4"}
+        QTest::newRow("text: hang-up") << QStringList{"--signal", "--record-count", "10", "--baud", "9600", "--hangup-after", "5"}
                                        << QByteArray()
                                        << "the connection to the gauge was lost; download 1 keeps the 3 readings that "
                                           "arrived\n"
