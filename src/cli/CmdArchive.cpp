@@ -19,6 +19,24 @@ bool downloadIdArgument(const Context &ctx, const QString &command, qint64 *id)
     return true;
 }
 
+// Reads the download id argument and opens the archive that must hold it.
+// Returns kExitOk with *archive set, or the exit code after saying why not.
+int openDownload(Context &ctx, const QString &command, qint64 *id, Archive **archive)
+{
+    if (!downloadIdArgument(ctx, command, id))
+        return kExitUsage;
+    *archive = ctx.archive();
+    if (!*archive)
+        return kExitFailure;
+    QString error;
+    if (!(*archive)->hasDownload(*id, &error)) {
+        Context::err(error.isEmpty() ? QStringLiteral("no download %1").arg(*id)
+                                     : QStringLiteral("cannot read the archive: %1").arg(error));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
 QString nullable(const QString &s)
 {
     return s.isNull() ? QString() : s;
@@ -47,17 +65,10 @@ int list(Context &ctx)
 int show(Context &ctx)
 {
     qint64 id = 0;
-    if (!downloadIdArgument(ctx, QStringLiteral("show"), &id))
-        return kExitUsage;
-    Archive *archive = ctx.archive();
-    if (!archive)
-        return kExitFailure;
+    Archive *archive = nullptr;
+    if (const int rc = openDownload(ctx, QStringLiteral("show"), &id, &archive); rc != kExitOk)
+        return rc;
     QString error;
-    if (!archive->hasDownload(id, &error)) {
-        Context::err(error.isEmpty() ? QStringLiteral("no download %1").arg(id)
-                                     : QStringLiteral("cannot read the archive: %1").arg(error));
-        return kExitFailure;
-    }
     const QList<Reading> rows = archive->readings(id, &error);
     if (!error.isEmpty()) {
         Context::err(QStringLiteral("cannot read the archive: %1").arg(error));
@@ -74,17 +85,10 @@ int show(Context &ctx)
 int remove(Context &ctx)
 {
     qint64 id = 0;
-    if (!downloadIdArgument(ctx, QStringLiteral("delete"), &id))
-        return kExitUsage;
-    Archive *archive = ctx.archive();
-    if (!archive)
-        return kExitFailure;
+    Archive *archive = nullptr;
+    if (const int rc = openDownload(ctx, QStringLiteral("delete"), &id, &archive); rc != kExitOk)
+        return rc;
     QString error;
-    if (!archive->hasDownload(id, &error)) {
-        Context::err(error.isEmpty() ? QStringLiteral("no download %1").arg(id)
-                                     : QStringLiteral("cannot read the archive: %1").arg(error));
-        return kExitFailure;
-    }
     if (!archive->deleteDownload(id, &error)) {
         Context::err(QStringLiteral("cannot delete download %1: %2").arg(id).arg(error));
         return kExitFailure;
