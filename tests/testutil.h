@@ -8,6 +8,9 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -83,6 +86,55 @@ inline bool press(QMessageBox *box, const QString &text)
         }
     }
     return false;
+}
+
+// Reads a spreadsheet file back with the independent reader (xlrd, see
+// tests/data/read_spreadsheet.py). rowsLimit > 0 dumps only the first rows and
+// the last one. An empty object when the reader failed.
+inline QJsonObject readSpreadsheet(const QString &path, int rowsLimit = 0)
+{
+    QStringList args{QStringLiteral(YLTX_SOURCE_DIR "/tests/data/read_spreadsheet.py"), path};
+    if (rowsLimit > 0)
+        args << QStringLiteral("--rows") << QString::number(rowsLimit);
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), args);
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        qWarning().noquote() << "reader failed:" << p.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+// One run of the built yltx-cli.
+struct CliRun
+{
+    int code = -1; // -1: it crashed or did not end in time
+    QString out;
+    QString err;
+};
+
+// Runs yltx-cli with args; meanwhile, if given, runs once the process started.
+inline CliRun runCli(const QStringList &args, int timeoutMs = 60000, const std::function<void()> &meanwhile = {},
+                     const QString &workDir = {})
+{
+    QProcess p;
+    if (!workDir.isEmpty())
+        p.setWorkingDirectory(workDir);
+    p.start(QStringLiteral(YLTX_BINARY_DIR "/yltx-cli"), args);
+    CliRun r;
+    if (meanwhile) {
+        p.waitForStarted(5000);
+        meanwhile();
+    }
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
 }
 
 // A new archive file with the given downloads; each download gets n readings.

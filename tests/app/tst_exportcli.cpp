@@ -1,4 +1,5 @@
 // yltx-cli export, run as its own process on a real SQLite archive; the files
+#include "../testutil.h"
 // it writes are read back with an independent reader (xlrd).
 #include "app/Spreadsheet.h"
 #include "archive/Archive.h"
@@ -18,30 +19,11 @@ namespace {
 const QString kCli = QStringLiteral(YLTX_BINARY_DIR "/yltx-cli");
 const QDateTime kWhen(QDate(2024, 5, 1), QTime(14, 30, 5));
 
-QJsonObject readBack(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(YLTX_SOURCE_DIR "/tests/data/read_spreadsheet.py"), path});
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        qWarning().noquote() << "reader failed:" << p.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 } // namespace
 
@@ -54,20 +36,12 @@ class TestExportCli : public QObject
     qint64 m_id = 0;
     qint64 m_emptyId = 0;
 
-    Run cli(const QStringList &args)
+    yltx::test::CliRun cli(const QStringList &args)
     {
-        QProcess p;
-        p.setWorkingDirectory(m_dir.path());
         // An absent configuration file: the command must not depend on one.
-        p.start(kCli, QStringList{QStringLiteral("--config"), m_dir.filePath("absent.ini"),
-                                  QStringLiteral("--db"), m_db} + args);
-        Run r;
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-            return r;
-        r.exitCode = p.exitCode();
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return yltx::test::runCli(QStringList{QStringLiteral("--config"), m_dir.filePath("absent.ini"),
+                                              QStringLiteral("--db"), m_db} + args,
+                                  60000, {}, m_dir.path());
     }
 
 private slots:
@@ -108,11 +82,11 @@ private slots:
     {
         QFETCH(QString, name);
         const QString file = m_dir.filePath(name);
-        const Run r = cli({QStringLiteral("export"), QString::number(m_id), file});
-        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const yltx::test::CliRun r = cli({QStringLiteral("export"), QString::number(m_id), file});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
         QVERIFY(r.out.contains(QStringLiteral("2 readings")));
 
-        const QJsonObject book = readBack(file);
+        const QJsonObject book = yltx::test::readSpreadsheet(file);
         QCOMPARE(book.value("format").toString(), name.endsWith(QLatin1String("xlsx")) ? "xlsx" : "xls");
         QCOMPARE(book.value("log").toString(), QString());
         const QJsonArray sheets = book.value("sheets").toArray();
@@ -139,8 +113,8 @@ private slots:
     void exportsCsv()
     {
         const QString file = m_dir.filePath("导出.csv");
-        const Run r = cli({QStringLiteral("export"), QString::number(m_id), file});
-        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const yltx::test::CliRun r = cli({QStringLiteral("export"), QString::number(m_id), file});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(fileBytes(file), QByteArray("\xEF\xBB\xBF"
                                              "时间,压力,单位,电信号,单位,温度 ℃\r\n"
                                              "2024-05-01 14:30:05,101.325,kPa,4.012,mA,25.0\r\n"
@@ -151,9 +125,9 @@ private slots:
     void emptyDownload()
     {
         const QString file = m_dir.filePath("空.xls");
-        const Run r = cli({QStringLiteral("export"), QString::number(m_emptyId), file});
-        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        const QJsonObject s = readBack(file).value("sheets").toArray().at(0).toObject();
+        const yltx::test::CliRun r = cli({QStringLiteral("export"), QString::number(m_emptyId), file});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QJsonObject s = yltx::test::readSpreadsheet(file).value("sheets").toArray().at(0).toObject();
         QCOMPARE(s.value("nrows").toInt(), 1);
         QCOMPARE(s.value("rows").toObject().value("0").toArray().at(0).toArray(), QJsonArray({"text", "时间"}));
     }
@@ -180,8 +154,8 @@ private slots:
         QFETCH(QString, message);
         args.replaceInStrings(QStringLiteral("ID"), QString::number(m_id));
         const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
-        const Run r = cli(QStringList{QStringLiteral("export")} + args);
-        QCOMPARE(r.exitCode, exitCode);
+        const yltx::test::CliRun r = cli(QStringList{QStringLiteral("export")} + args);
+        QCOMPARE(r.code, exitCode);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), before);
     }

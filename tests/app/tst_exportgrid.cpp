@@ -31,18 +31,6 @@ using namespace yltx::test;
 
 namespace {
 
-QJsonObject readBack(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(YLTX_SOURCE_DIR "/tests/data/read_spreadsheet.py"), path});
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        qWarning().noquote() << "reader failed:" << p.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
 QByteArray fileBytes(const QString &path)
 {
     QFile f(path);
@@ -250,7 +238,7 @@ private slots:
         QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功,是否要打开该文件?"));
         QCOMPARE(namesInFolder(dir.path()), QStringList{QStringLiteral("记录.xls")});
 
-        const QJsonObject book = readBack(s.file);
+        const QJsonObject book = yltx::test::readSpreadsheet(s.file);
         QCOMPARE(book.value("log").toString(), QString());
         const QJsonArray sheets = book.value("sheets").toArray();
         QCOMPARE(sheets.size(), 1);
@@ -315,7 +303,7 @@ private slots:
         if (magic.startsWith("\xEF")) {
             QCOMPARE(fileBytes(path).split('\n').at(0), QByteArray("\xEF\xBB\xBF时间,压力,单位,电信号,单位,温度 ℃\r"));
         } else {
-            const QJsonObject s0 = readBack(path).value("sheets").toArray().at(0).toObject();
+            const QJsonObject s0 = yltx::test::readSpreadsheet(path).value("sheets").toArray().at(0).toObject();
             QCOMPARE(s0.value("nrows").toInt(), 4);
             QCOMPARE(s0.value("rows").toObject().value("1").toArray().at(2).toArray(), QJsonArray({"text", "kPa"}));
         }
@@ -471,7 +459,7 @@ private slots:
         }
         QCOMPARE(s.boxes.size(), 1);
         QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功,是否要打开该文件?"));
-        const QJsonObject sheet = readBack(dir.filePath("空.xls")).value("sheets").toArray().at(0).toObject();
+        const QJsonObject sheet = yltx::test::readSpreadsheet(dir.filePath("空.xls")).value("sheets").toArray().at(0).toObject();
         QCOMPARE(sheet.value("nrows").toInt(), 1);
         QCOMPARE(sheet.value("rows").toObject().value("0").toArray().at(5).toArray(), QJsonArray({"text", "温度 ℃"}));
     }

@@ -1,4 +1,5 @@
 // The spreadsheet writers, read back with an independent reader (xlrd from
+#include "../testutil.h"
 // Debian, through /usr/bin/python3): sheets, captions, every cell's type and
 // value, column widths, fonts; the sheet split; CSV bytes; the file-name rule;
 // atomic writes.
@@ -31,21 +32,6 @@ using namespace yltx;
 Q_DECLARE_METATYPE(yltx::SpreadsheetFormat)
 
 namespace {
-
-// Runs the reader script on path; rowsLimit > 0 dumps only the first rows and the last one.
-QJsonObject readBack(const QString &path, int rowsLimit = 0)
-{
-    QStringList args{QStringLiteral(YLTX_SOURCE_DIR "/tests/data/read_spreadsheet.py"), path};
-    if (rowsLimit > 0)
-        args << QStringLiteral("--rows") << QString::number(rowsLimit);
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), args);
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        qWarning().noquote() << "reader failed:" << p.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
 
 QJsonArray cell(const QJsonObject &sheet, int row, int col)
 {
@@ -245,7 +231,7 @@ private slots:
         QString error;
         QVERIFY2(writeAs(format, t, path, &error), qPrintable(error));
 
-        const QJsonObject book = readBack(path);
+        const QJsonObject book = yltx::test::readSpreadsheet(path);
         QCOMPARE(book.value("log").toString(), QString());
         QCOMPARE(book.value("datemode").toInt(), 0);
         const QJsonArray sheets = book.value("sheets").toArray();
@@ -348,7 +334,7 @@ private slots:
         const QString path = dir.filePath(format == SpreadsheetFormat::Xls ? "t.xls" : "t.xlsx");
         QString error;
         QVERIFY2(writeAs(format, countingTable(rows), path, &error, rowsPerSheet), qPrintable(error));
-        const QJsonObject book = readBack(path);
+        const QJsonObject book = yltx::test::readSpreadsheet(path);
         QCOMPARE(book.value("log").toString(), QString());
         const QJsonArray sheets = book.value("sheets").toArray();
         QCOMPARE(sheets.size(), sheetRows.size());
@@ -397,7 +383,7 @@ private slots:
         QVERIFY2(writeXls(t, path, &error), qPrintable(error));
         if (rows >= 65536)
             QVERIFY(QFileInfo(path).size() > 109LL * 128 * 512);
-        const QJsonObject book = readBack(path, 2);
+        const QJsonObject book = yltx::test::readSpreadsheet(path, 2);
         QCOMPARE(book.value("log").toString(), QString());
         const QJsonArray sheets = book.value("sheets").toArray();
         QCOMPARE(sheets.size(), sheetRows.size());
@@ -438,7 +424,7 @@ private slots:
         const QString path = dir.filePath("long.xls");
         QString error;
         QVERIFY2(writeXls(t, path, &error), qPrintable(error));
-        const QJsonObject book = readBack(path);
+        const QJsonObject book = yltx::test::readSpreadsheet(path);
         QCOMPARE(book.value("log").toString(), QString());
         const QJsonObject s = book.value("sheets").toArray().at(0).toObject();
         QCOMPARE(s.value("nrows").toInt(), texts.size() + 1);
@@ -463,7 +449,7 @@ private slots:
         const QString path = dir.filePath(format == SpreadsheetFormat::Xls ? "e.xls" : "e.xlsx");
         QString error;
         QVERIFY2(writeAs(format, SpreadsheetTable{}, path, &error), qPrintable(error));
-        const QJsonObject book = readBack(path);
+        const QJsonObject book = yltx::test::readSpreadsheet(path);
         QCOMPARE(book.value("log").toString(), QString());
         const QJsonArray sheets = book.value("sheets").toArray();
         QCOMPARE(sheets.size(), 1);
@@ -496,7 +482,7 @@ private slots:
         if (format == SpreadsheetFormat::Csv) {
             QCOMPARE(bytes, buildCsv(countingTable(3)));
         } else {
-            const QJsonObject book = readBack(path);
+            const QJsonObject book = yltx::test::readSpreadsheet(path);
             QCOMPARE(book.value("sheets").toArray().at(0).toObject().value("nrows").toInt(), 4);
         }
     }
@@ -575,7 +561,7 @@ private slots:
         QVERIFY(namesInFolder(dir.path()).isEmpty());
         t.columns.removeLast();
         QVERIFY2(writeXls(t, dir.filePath("wide.xls"), &error), qPrintable(error));
-        const QJsonObject s = readBack(dir.filePath("wide.xls")).value("sheets").toArray().at(0).toObject();
+        const QJsonObject s = yltx::test::readSpreadsheet(dir.filePath("wide.xls")).value("sheets").toArray().at(0).toObject();
         QCOMPARE(s.value("ncols").toInt(), kXlsMaxColumns);
         QCOMPARE(cellValue(s, 0, kXlsMaxColumns - 1).toString(), QString::number(kXlsMaxColumns - 1));
     }

@@ -274,12 +274,7 @@ private Q_SLOTS:
         QCOMPARE(texts, QStringList{QStringLiteral("数据导出成功,是否要打开该文件?")});
 
         // Read back with an independent reader.
-        QProcess py;
-        py.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral(YLTX_SOURCE_DIR "/tests/data/read_spreadsheet.py"), target + QStringLiteral(".xls")});
-        QVERIFY(py.waitForFinished(60000));
-        QCOMPARE(py.exitCode(), 0);
-        const QJsonObject book = QJsonDocument::fromJson(py.readAllStandardOutput()).object();
+        const QJsonObject book = test::readSpreadsheet(target + QStringLiteral(".xls"));
         const QJsonArray sheets = book.value(QStringLiteral("sheets")).toArray();
         QCOMPARE(sheets.size(), 1);
         const QJsonObject sheet = sheets[0].toObject();

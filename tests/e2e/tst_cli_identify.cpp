@@ -1,4 +1,5 @@
 // yltx-cli identify against the simulated gauge on a real pseudo-terminal.
+#include "../testutil.h"
 #include "simprocess.h"
 
 #include <QFile>
@@ -10,28 +11,6 @@ class TstCliIdentify : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
-
-    struct Result
-    {
-        int code = -1;
-        QString out;
-        QString err;
-    };
-    static Result cli(const QStringList &args)
-    {
-        QProcess p;
-        p.start(QStringLiteral(YLTX_BINARY_DIR "/yltx-cli"), args);
-        Result r;
-        if (!p.waitForFinished(20000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
 
 private Q_SLOTS:
     void gauges_data()
@@ -67,7 +46,7 @@ private Q_SLOTS:
         const QString dev = sim.start(simArgs);
         QVERIFY(!dev.isEmpty());
         // No configuration file and no archive: identify needs neither.
-        const Result r = cli({"--config", m_dir.filePath("absent.ini"), "--port", dev, "identify"});
+        const yltx::test::CliRun r = yltx::test::runCli({"--config", m_dir.filePath("absent.ini"), "--port", dev, "identify"});
         QCOMPARE(r.code, code);
         QCOMPARE(r.out, out);
         if (err.isEmpty())
@@ -87,7 +66,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QStringLiteral("[系统]\n串口号=%1\n数据库=missing.db\n").arg(dev).toUtf8());
         f.close();
-        const Result r = cli({"--config", ini, "identify"});
+        const yltx::test::CliRun r = yltx::test::runCli({"--config", ini, "identify"});
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.startsWith("model: KV3660\n"));
         // The archive named there is never touched.
@@ -110,7 +89,7 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(int, code);
         QFETCH(QString, err);
-        const Result r = cli(QStringList{"--config", m_dir.filePath("absent.ini")} + args);
+        const yltx::test::CliRun r = yltx::test::runCli(QStringList{"--config", m_dir.filePath("absent.ini")} + args);
         QCOMPARE(r.code, code);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.startsWith(err) && r.err.count(u'\n') == 1, qPrintable(r.err));
@@ -118,7 +97,7 @@ private Q_SLOTS:
 
     void helpListsIdentify()
     {
-        const Result r = cli({"--help"});
+        const yltx::test::CliRun r = yltx::test::runCli({"--help"});
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.contains("identify"));
     }

@@ -1,5 +1,6 @@
 // yltx-cli download, list, show and delete against the simulated gauge on a
 // real pseudo-terminal, with the archive rows checked exactly.
+#include "../testutil.h"
 #include "simprocess.h"
 
 #include "archive/Archive.h"
@@ -22,33 +23,6 @@ class TstDownloadCli : public QObject
     Q_OBJECT
     QTemporaryDir m_dir;
     int m_n = 0;
-
-    struct Result
-    {
-        int code = -1;
-        QString out;
-        QString err;
-    };
-    static Result cli(const QStringList &args, QProcess *p = nullptr, std::function<void()> meanwhile = {})
-    {
-        QProcess own;
-        QProcess &proc = p ? *p : own;
-        proc.start(QStringLiteral(YLTX_BINARY_DIR "/yltx-cli"), args);
-        Result r;
-        if (meanwhile) {
-            proc.waitForStarted(5000);
-            meanwhile();
-        }
-        if (!proc.waitForFinished(60000)) {
-            proc.kill();
-            proc.waitForFinished();
-            return r;
-        }
-        r.code = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -1;
-        r.out = QString::fromUtf8(proc.readAllStandardOutput());
-        r.err = QString::fromUtf8(proc.readAllStandardError());
-        return r;
-    }
 
     QString newDb() { return m_dir.filePath(QStringLiteral("d%1.db").arg(++m_n)); }
     QStringList base(const QString &db, const QString &dev = {}) const
@@ -132,19 +106,19 @@ private Q_SLOTS:
         const QString dev = sim.start(simArgs);
         QVERIFY(!dev.isEmpty());
         const QString db = newDb();
-        const Result r = cli(base(db, dev) << QStringLiteral("download"));
+        const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"));
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("download 1: %1 readings\n").arg(records));
 
-        const Result list = cli(base(db) << QStringLiteral("list"));
+        const yltx::test::CliRun list = yltx::test::runCli(base(db) << QStringLiteral("list"));
         QCOMPARE(list.code, 0);
         const QRegularExpression line(QStringLiteral("^1\\t\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d\\t%1\\n$").arg(records));
         QVERIFY2(line.match(list.out).hasMatch(), qPrintable(list.out));
         const QDateTime when = QDateTime::fromString(list.out.section(u'\t', 1, 1), QStringLiteral("yyyy-MM-dd HH-mm"));
         QVERIFY(qAbs(when.secsTo(QDateTime::currentDateTime())) < 180);
 
-        const Result show = cli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
+        const yltx::test::CliRun show = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
         QCOMPARE(show.code, 0);
         const QStringList want = expectedShow(records, signal);
         QCOMPARE(show.out, want.isEmpty() ? QString() : want.join(u'\n') + u'\n');
@@ -198,7 +172,7 @@ private Q_SLOTS:
                 freezeWhen(sim, log, stopWhen, stopWhen == "1:R:MDATA" ? 1 : 3, 800);
             };
         }
-        const Result r = cli(base(db, dev) << QStringLiteral("download"), nullptr, meanwhile);
+        const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"), 60000, meanwhile);
         if (stopSim)
             ::kill(pid_t(sim.process().processId()), SIGCONT);
         QCOMPARE(r.code, 1);
@@ -221,7 +195,7 @@ private Q_SLOTS:
         QVERIFY(!dev.isEmpty());
         const QString db = newDb();
         // The identify reply goes out as the request is read; the download request comes 250 ms later.
-        const Result r = cli(base(db, dev) << QStringLiteral("download"), nullptr,
+        const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"), 60000,
                              [&sim, log] { freezeWhen(sim, log, "1:R:OTYPE", 1, 30); });
         ::kill(pid_t(sim.process().processId()), SIGCONT);
         QCOMPARE(r.code, 1);
@@ -234,7 +208,7 @@ private Q_SLOTS:
         yltx::test::SimProcess sim;
         const QString dev = sim.start({QStringLiteral("--silent")});
         const QString db = newDb();
-        const Result r = cli(base(db, dev) << QStringLiteral("download"));
+        const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"));
         QCOMPARE(r.code, 1);
         QVERIFY2(r.err.startsWith(QStringLiteral("no answer from the gauge")), qPrintable(r.err));
         QCOMPARE(count(db, "select count(*) from main"), 0);
@@ -264,29 +238,29 @@ private Q_SLOTS:
             QVERIFY(a.addReadings(first, {r1, r2}));
             QCOMPARE(second, first + 1);
         }
-        Result r = cli(base(db) << QStringLiteral("list"));
+        yltx::test::CliRun r = yltx::test::runCli(base(db) << QStringLiteral("list"));
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("2\t2024-12-31 09-05\t0\n1\t2024-05-01 14-30\t2\n"));
-        r = cli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
+        r = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("2024-04-30 23:59:59\t-0.5\tMPa\t\t\t6553.5\n"
                                        "2024-05-01 00:00:01\t1.234e-05\tkPa\t12.3450\tV\t\n"));
-        r = cli(base(db) << QStringLiteral("show") << QStringLiteral("2"));
+        r = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("2"));
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QString());
-        r = cli(base(db) << QStringLiteral("show") << QStringLiteral("3"));
+        r = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("3"));
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("no download 3\n"));
-        r = cli(base(db) << QStringLiteral("show") << QStringLiteral("x"));
+        r = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("x"));
         QCOMPARE(r.code, 2);
-        r = cli(base(db) << QStringLiteral("delete") << QStringLiteral("1"));
+        r = yltx::test::runCli(base(db) << QStringLiteral("delete") << QStringLiteral("1"));
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("deleted download 1\n"));
         QCOMPARE(count(db, "select count(*) from sub"), 0);
-        r = cli(base(db) << QStringLiteral("delete") << QStringLiteral("1"));
+        r = yltx::test::runCli(base(db) << QStringLiteral("delete") << QStringLiteral("1"));
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("no download 1\n"));
-        r = cli(base(db) << QStringLiteral("list"));
+        r = yltx::test::runCli(base(db) << QStringLiteral("list"));
         QCOMPARE(r.out, QStringLiteral("2\t2024-12-31 09-05\t0\n"));
     }
 
@@ -295,7 +269,7 @@ private Q_SLOTS:
     {
         const QString db = m_dir.filePath(QStringLiteral("fresh.db"));
         QVERIFY(!QFile::exists(db));
-        const Result r = cli(base(db) << QStringLiteral("list"));
+        const yltx::test::CliRun r = yltx::test::runCli(base(db) << QStringLiteral("list"));
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QString());
         QVERIFY(QFile::exists(db));
