@@ -29,6 +29,8 @@ public:
     // One read. nullopt when a request line could not be written; otherwise
     // the reading as shown (ok false when cur_value is not a number).
     std::optional<LiveReading> read();
+    // The decimal separator of the shown texts.
+    void setDecimalPoint(QChar decimalPoint) { m_decimalPoint = decimalPoint; }
     // True while a read is waiting for its replies.
     bool isReading() const { return m_reading; }
 
