@@ -11,6 +11,7 @@
 #include "archive/PressureUnits.h"
 #include "device/Connection.h"
 #include "device/Tfmsz.h"
+#include "live/Tfmsskz.h"
 
 #include <QChart>
 #include <QChartView>
@@ -167,6 +168,7 @@ void Tfmain::buildToolbar()
     connect(RzBitBtn5, &QPushButton::clicked, this, &Tfmain::RzBitBtn5Click);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tfmain::RzBitBtn2Click);
     connect(RzBitBtn9, &QPushButton::clicked, this, &Tfmain::RzBitBtn9Click);
+    connect(RzBitBtn4, &QPushButton::clicked, this, &Tfmain::RzBitBtn4Click);
     connect(RzBitBtn8, &QPushButton::clicked, this, &Tfmain::RzBitBtn8Click);
     connect(RzBitBtn7, &QPushButton::clicked, this, &Tfmain::RzBitBtn7Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &Tfmain::RzBitBtn3Click);
@@ -452,6 +454,14 @@ void Tfmain::RzBitBtn9Click()
     // A new converter each time: nothing typed survives its closing.
     Tfmylzh converter(this);
     converter.exec();
+}
+
+void Tfmain::RzBitBtn4Click()
+{
+    // A new real-time window each time, freed when it closes: nothing of it
+    // survives but the precision kept in the device state.
+    Tfmsskz live(m_dm, *m_link, m_icons, this);
+    live.exec();
 }
 
 void Tfmain::RzBitBtn3Click()

@@ -70,6 +70,7 @@ public:
     void Image1Click();    // the logo: about box
     void RzBitBtn3Click(); // 关闭
     void RzBitBtn9Click(); // 转换工具
+    void RzBitBtn4Click(); // 实时控制
 
     // The id of the download the list shows as current; 0 when the list is empty.
     qint64 currentDownloadId() const;
