@@ -1,5 +1,6 @@
 #include "app/TFmabout.h"
 
+#include "app/TFonts.h"
 #include "app/Tfmfirst.h"
 #include "app/Tfmico.h"
 #include "app/Version.h"
@@ -21,14 +22,6 @@
 namespace yltx {
 
 namespace {
-
-QFont songti(int px, bool bold = false)
-{
-    QFont f(QStringList{QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
 
 QPixmap gaugePicture(int size)
 {

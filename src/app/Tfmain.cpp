@@ -1,5 +1,6 @@
 #include "app/Tfmain.h"
 
+#include "app/TFonts.h"
 #include "app/DesktopShortcut.h"
 #include "app/TExportDialog.h"
 #include "app/TFmabout.h"
@@ -37,14 +38,6 @@
 namespace yltx {
 
 namespace {
-
-QFont songti(int px, bool bold = false)
-{
-    QFont f(QStringList{QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
 
 QPixmap logoPicture()
 {

@@ -1,5 +1,7 @@
 #include "app/Tfmfirst.h"
 
+#include "app/TFonts.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -21,9 +23,7 @@ Tfmfirst::Tfmfirst(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | 
 
     Label1 = new QLabel(QStringLiteral("适用KV3500、KV3640、KV3650、KV3660"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    QFont f(QStringList{QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
-    f.setPixelSize(11);
-    Label1->setFont(f);
+    Label1->setFont(songti(11));
     Label1->setAttribute(Qt::WA_TranslucentBackground);
     QPalette pal = Label1->palette();
     pal.setColor(QPalette::WindowText, QColor(225, 225, 225));

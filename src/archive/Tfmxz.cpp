@@ -1,5 +1,6 @@
 #include "archive/Tfmxz.h"
 
+#include "app/TFonts.h"
 #include "app/Tdm.h"
 #include "app/Tfmico.h"
 #include "device/DeviceLink.h"
@@ -27,10 +28,7 @@ Tfmxz::Tfmxz(BlockDownload &download, DeviceLink &link, Tdm &dm, Tfmico &icons, 
 
     RzBitBtn1 = new QPushButton(icons.icon(Tfmico::kStartDownload), QStringLiteral("开 始 下 载"), this);
     RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
-    QFont big(QStringList{QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
-    big.setPixelSize(22);
-    big.setBold(true);
-    RzBitBtn1->setFont(big);
+    RzBitBtn1->setFont(songti(22, true));
     RzBitBtn1->setIconSize(QSize(16, 16));
     RzBitBtn1->setMinimumHeight(48);
     layout->addWidget(RzBitBtn1);

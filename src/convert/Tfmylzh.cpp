@@ -1,5 +1,6 @@
 #include "convert/Tfmylzh.h"
 
+#include "app/TFonts.h"
 #include "convert/TNumEdit.h"
 
 #include <QAction>
@@ -14,15 +15,6 @@
 namespace yltx {
 
 namespace {
-
-QFont songti(int px, bool bold = false)
-{
-    QFont f(QStringList{QStringLiteral("宋体"), QStringLiteral("SimSun"),
-                        QStringLiteral("WenQuanYi Zen Hei")});
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
 
 // Layout of the two columns of seven rows.
 constexpr int kTitleHeight = 40;

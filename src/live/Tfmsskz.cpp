@@ -1,5 +1,6 @@
 #include "live/Tfmsskz.h"
 
+#include "app/TFonts.h"
 #include "app/TExportDialog.h"
 #include "app/Tdm.h"
 #include "app/Tfmico.h"
@@ -33,14 +34,6 @@
 namespace yltx {
 
 namespace {
-
-QFont songti(int px, bool bold = false)
-{
-    QFont f(QStringList{QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
 
 // A whole-number box that changes only by stepping (arrows, page keys, the
 // wheel); typed and pasted characters are refused.
