@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <csignal>
+
 namespace yltx::test {
 
 class SimProcess
@@ -36,10 +38,22 @@ public:
             m_proc.waitForFinished(3000);
         }
     }
+    // Freezes the gauge (it keeps the line but sends nothing) and lets it go on.
+    // Only ever signals the simulator itself: a finished process has no id, and
+    // a signal to id 0 would reach every process of the group (other tests too).
+    void freeze() { signal(SIGSTOP); }
+    void resume() { signal(SIGCONT); }
     QProcess &process() { return m_proc; }
     QString path() const { return m_path; }
 
 private:
+    void signal(int sig)
+    {
+        const qint64 pid = m_proc.processId();
+        if (pid > 0)
+            ::kill(pid_t(pid), sig);
+    }
+
     QProcess m_proc;
     QString m_path;
 };

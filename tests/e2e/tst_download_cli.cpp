@@ -77,7 +77,7 @@ class TstDownloadCli : public QObject
             QTest::qWait(5);
         }
         QTest::qWait(afterMs);
-        ::kill(pid_t(sim.process().processId()), SIGSTOP);
+        sim.freeze();
     }
 
 private Q_SLOTS:
@@ -174,7 +174,7 @@ private Q_SLOTS:
         }
         const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"), 60000, meanwhile);
         if (stopSim)
-            ::kill(pid_t(sim.process().processId()), SIGCONT);
+            sim.resume();
         QCOMPARE(r.code, 1);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.startsWith(message), qPrintable(r.err));
@@ -197,7 +197,7 @@ private Q_SLOTS:
         // The identify reply goes out as the request is read; the download request comes 250 ms later.
         const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"), 60000,
                              [&sim, log] { freezeWhen(sim, log, "1:R:OTYPE", 1, 30); });
-        ::kill(pid_t(sim.process().processId()), SIGCONT);
+        sim.resume();
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("the gauge sent no data; nothing stored\n"));
         QCOMPARE(count(db, "select count(*) from main"), 0);

@@ -133,7 +133,7 @@ class TstDownloadWindow : public QObject
                 break;
             QTest::qWait(5);
         }
-        ::kill(pid_t(sim.process().processId()), SIGSTOP);
+        sim.freeze();
     }
 
 private Q_SLOTS:
@@ -251,7 +251,7 @@ private Q_SLOTS:
         freezeWhen(sim, log, "1:R:ORAN", 1);
         app.boxes.clear();
         app.w->RzBitBtn5Click();
-        ::kill(pid_t(sim.process().processId()), SIGCONT);
+        sim.resume();
         QCOMPARE(app.boxes, (QStringList{QStringLiteral("确定进行数据下载？"), Tfmxz::noDataText()}));
         QVERIFY(!app.dm->block_mode);
         QCOMPARE(app.count("select count(*) from main"), 0);
@@ -343,7 +343,7 @@ private Q_SLOTS:
             QTimer::singleShot(0, [&] { freezeWhen(sim, log, "1:F:MDATA:OK:", 2); });
         }
         app.w->RzBitBtn5Click();
-        ::kill(pid_t(sim.process().processId()), SIGCONT);
+        sim.resume();
         QCOMPARE(status, hangUp ? Tfmxz::portLostText() : Tfmxz::stalledText());
         // The dialog told of the loss; the main window's own notice does not repeat it.
         QTest::qWait(100);
@@ -375,9 +375,9 @@ private Q_SLOTS:
         QCOMPARE(app.w->currentDownloadId(), 1);
         QVERIFY(!app.button("RzBitBtn7")->isEnabled());
         app.dm->Pause(300);
-        ::kill(pid_t(sim.process().processId()), SIGSTOP);
+        sim.freeze();
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
-        ::kill(pid_t(sim.process().processId()), SIGCONT);
+        sim.resume();
         const int stored = app.count("select count(*) from sub where fid=2");
         QVERIFY(stored >= 3);
         QTRY_COMPARE_WITH_TIMEOUT(app.boxes.size(), 2, 5000);
