@@ -33,7 +33,7 @@ qint32 littleEndian(QByteArrayView buf, qsizetype off, int count)
 // A wall-clock date and time as a local date-time. The gauge's clock knows
 // nothing of daylight saving, so it can name an hour that local time skips in
 // spring; such a reading is kept with the same wall-clock fields rather than
-// lost (held in UTC, the only spec that can carry them).
+// lost (held in UTC, the only time kind of QDateTime that can carry them).
 QDateTime wallClock(const QDate &date, const QTime &time)
 {
     if (!date.isValid() || !time.isValid())
