@@ -16,7 +16,7 @@ if [ ! -f sysfile.ini ]; then
   printf '[系统]\n串口号=1\n数据库=bb.db\n' > sysfile.ini
 fi
 if [ ! -f bb.db ]; then
-  sqlite3 bb.db < "$root/src/archive/schema.sql"
+  sqlite3 bb.db < "$root/src/archive/schema.sql" > /dev/null
 fi
 
 demo=0
