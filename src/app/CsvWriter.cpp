@@ -1,6 +1,5 @@
 #include "app/CsvWriter.h"
 
-#include <QSaveFile>
 
 namespace yltx {
 
@@ -51,14 +50,7 @@ QByteArray buildCsv(const SpreadsheetTable &table)
 bool writeCsv(const SpreadsheetTable &table, const QString &path, QString *error)
 {
     const QByteArray bytes = buildCsv(table);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, bytes, error);
 }
 
 } // namespace yltx

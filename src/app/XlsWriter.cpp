@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QHash>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -597,14 +596,7 @@ bool writeXls(const SpreadsheetTable &table, const QString &path, QString *error
     QByteArray bytes;
     if (!buildXls(table, &bytes, error, rowsPerSheet))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, bytes, error);
 }
 
 // ---------------------------------------------------------------------------
