@@ -1,7 +1,9 @@
 #pragma once
 // Starts yltx-sim as a process and reads the device path from its first line.
 
+#include <QFile>
 #include <QProcess>
+#include <QTest>
 #include <QStringList>
 
 #include <csignal>
@@ -43,6 +45,20 @@ public:
     // a signal to id 0 would reach every process of the group (other tests too).
     void freeze() { signal(SIGSTOP); }
     void resume() { signal(SIGCONT); }
+    // Freezes the gauge once its host byte log holds `what` `times` times
+    // (waiting up to 15 s for that), afterMs later.
+    void freezeWhen(const QString &log, const QByteArray &what, int times, int afterMs = 0)
+    {
+        for (int i = 0; i < 3000; ++i) {
+            QFile f(log);
+            if (f.open(QIODevice::ReadOnly) && f.readAll().count(what) >= times)
+                break;
+            QTest::qWait(5);
+        }
+        if (afterMs > 0)
+            QTest::qWait(afterMs);
+        freeze();
+    }
     QProcess &process() { return m_proc; }
     QString path() const { return m_path; }
 

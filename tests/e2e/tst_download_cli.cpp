@@ -65,21 +65,6 @@ class TstDownloadCli : public QObject
         return q.value(0).toInt();
     }
 
-    // Stops the simulator (SIGSTOP) once the host has sent `what` `times`
-    // times, `afterMs` later.
-    static void freezeWhen(yltx::test::SimProcess &sim, const QString &log, const QByteArray &what, int times,
-                           int afterMs)
-    {
-        for (int i = 0; i < 3000; ++i) {
-            QFile f(log);
-            if (f.open(QIODevice::ReadOnly) && f.readAll().count(what) >= times)
-                break;
-            QTest::qWait(5);
-        }
-        QTest::qWait(afterMs);
-        sim.freeze();
-    }
-
 private Q_SLOTS:
     void downloads_data()
     {
@@ -169,7 +154,7 @@ private Q_SLOTS:
         if (stopSim) {
             // The gauge freezes mid-transfer: it keeps the line but sends nothing more.
             meanwhile = [&sim, log, stopWhen] {
-                freezeWhen(sim, log, stopWhen, stopWhen == "1:R:MDATA" ? 1 : 3, 800);
+                sim.freezeWhen(log, stopWhen, stopWhen == "1:R:MDATA" ? 1 : 3, 800);
             };
         }
         const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"), 60000, meanwhile);
@@ -196,7 +181,7 @@ private Q_SLOTS:
         const QString db = newDb();
         // The identify reply goes out as the request is read; the download request comes 250 ms later.
         const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"), 60000,
-                             [&sim, log] { freezeWhen(sim, log, "1:R:OTYPE", 1, 30); });
+                             [&sim, log] { sim.freezeWhen(log, "1:R:OTYPE", 1, 30); });
         sim.resume();
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("the gauge sent no data; nothing stored\n"));

@@ -125,17 +125,6 @@ class TstDownloadWindow : public QObject
         }
     }
 
-    static void freezeWhen(yltx::test::SimProcess &sim, const QString &log, const QByteArray &what, int times)
-    {
-        for (int i = 0; i < 3000; ++i) {
-            QFile f(log);
-            if (f.open(QIODevice::ReadOnly) && f.readAll().count(what) >= times)
-                break;
-            QTest::qWait(5);
-        }
-        sim.freeze();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
@@ -248,7 +237,7 @@ private Q_SLOTS:
         const QString dev = sim.start({QStringLiteral("--log"), log});
         App app;
         QVERIFY(app.open(programDir(dev)));
-        freezeWhen(sim, log, "1:R:ORAN", 1);
+        sim.freezeWhen(log, "1:R:ORAN", 1);
         app.boxes.clear();
         app.w->RzBitBtn5Click();
         sim.resume();
@@ -340,7 +329,7 @@ private Q_SLOTS:
             }
         });
         if (!hangUp) {
-            QTimer::singleShot(0, [&] { freezeWhen(sim, log, "1:F:MDATA:OK:", 2); });
+            QTimer::singleShot(0, [&] { sim.freezeWhen(log, "1:F:MDATA:OK:", 2); });
         }
         app.w->RzBitBtn5Click();
         sim.resume();

@@ -1,6 +1,7 @@
 // yltx-cli read, battery, zero and the settings commands against the
 // simulated gauge on a real pseudo-terminal; the simulator's log of the
 // host's bytes shows exactly what went out.
+#include "../testutil.h"
 #include "simprocess.h"
 
 #include <QDateTime>
@@ -16,27 +17,9 @@ class TstLiveCli : public QObject
     QTemporaryDir m_dir;
     int m_logNo = 0;
 
-    struct Result
+    yltx::test::CliRun cli(const QStringList &args)
     {
-        int code = -1;
-        QString out;
-        QString err;
-    };
-    Result cli(const QStringList &args)
-    {
-        QProcess p;
-        p.start(QStringLiteral(YLTX_BINARY_DIR "/yltx-cli"),
-                QStringList{"--config", m_dir.filePath("absent.ini")} + args);
-        Result r;
-        if (!p.waitForFinished(30000)) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return yltx::test::runCli(QStringList{"--config", m_dir.filePath("absent.ini")} + args, 30000);
     }
 
     // Starts the simulator with a host byte log; returns the device path.
@@ -96,7 +79,7 @@ private Q_SLOTS:
         QString log;
         const QString dev = startSim(sim, simArgs, &log);
         QVERIFY(!dev.isEmpty());
-        const Result r = cli(QStringList{"--port", dev} + args);
+        const yltx::test::CliRun r = cli(QStringList{"--port", dev} + args);
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         QTEST(r.out, "out");
@@ -121,7 +104,7 @@ private Q_SLOTS:
         yltx::test::SimProcess sim;
         const QString dev = sim.start(simArgs);
         QVERIFY(!dev.isEmpty());
-        const Result r = cli({"--port", dev, "read", "-n", "2"});
+        const yltx::test::CliRun r = cli({"--port", dev, "read", "-n", "2"});
         QCOMPARE(r.code, 1);
         QTEST(r.out, "out");
         QVERIFY2(r.err.startsWith(err) && r.err.count(u'\n') == 1, qPrintable(r.err));
@@ -151,7 +134,7 @@ private Q_SLOTS:
         QString log;
         const QString dev = startSim(sim, {}, &log);
         QVERIFY(!dev.isEmpty());
-        const Result r = cli(QStringList{"--port", dev} + args);
+        const yltx::test::CliRun r = cli(QStringList{"--port", dev} + args);
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("sent ") + QString::fromLatin1(line.chopped(2)) + QLatin1Char('\n'));
@@ -165,7 +148,7 @@ private Q_SLOTS:
         const QString dev = startSim(sim, {"--signal"}, &log);
         QVERIFY(!dev.isEmpty());
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        const Result r = cli({"--port", dev, "set-clock"});
+        const yltx::test::CliRun r = cli({"--port", dev, "set-clock"});
         const QDateTime after = QDateTime::currentDateTime().addSecs(1);
         QCOMPARE(r.code, 0);
         const QByteArray sent = sentAfterConnect(sim, log);
@@ -193,7 +176,7 @@ private Q_SLOTS:
         yltx::test::SimProcess sim;
         const QString dev = sim.start(simArgs);
         QVERIFY(!dev.isEmpty());
-        const Result r = cli({"--port", dev, "battery"});
+        const yltx::test::CliRun r = cli({"--port", dev, "battery"});
         QTEST(r.code, "code");
         QTEST(r.out, "out");
         QTEST(r.err, "err");
@@ -230,7 +213,7 @@ private Q_SLOTS:
         QFETCH(QStringList, args);
         QFETCH(QString, err);
         const QStringList full = args.contains("--port") ? args : QStringList{"--port", "/dev/null"} + args;
-        const Result r = cli(full);
+        const yltx::test::CliRun r = cli(full);
         QTEST(r.code, "code");
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.startsWith(err), qPrintable(r.err));
