@@ -29,6 +29,20 @@ QVariant textOrNull(const QString &s)
     return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
 }
 
+const char *const kInsertReading = "insert into sub(fid,rq,yl,dw,dxh,dw1,wd) values(?,?,?,?,?,?,?)";
+
+// Binds one reading of download fid to a query prepared with kInsertReading.
+void bindReading(QSqlQuery &q, qint64 fid, const Reading &r)
+{
+    q.bindValue(0, fid);
+    q.bindValue(1, Archive::toDbText(r.rq));
+    q.bindValue(2, r.yl);
+    q.bindValue(3, textOrNull(r.dw));
+    q.bindValue(4, textOrNull(r.dxh));
+    q.bindValue(5, textOrNull(r.dw1));
+    q.bindValue(6, textOrNull(r.wd));
+}
+
 } // namespace
 
 QString Archive::toDbText(const QDateTime &dt)
@@ -309,17 +323,9 @@ bool Archive::addReadings(qint64 fid, const QList<Reading> &rows, QString *error
         return false;
     }
     QSqlQuery q(db);
-    bool ok = q.prepare(QStringLiteral(
-        "insert into sub(fid,rq,yl,dw,dxh,dw1,wd) values(?,?,?,?,?,?,?)"));
+    bool ok = q.prepare(QLatin1String(kInsertReading));
     for (qsizetype i = 0; ok && i < rows.size(); ++i) {
-        const Reading &r = rows[i];
-        q.bindValue(0, fid);
-        q.bindValue(1, toDbText(r.rq));
-        q.bindValue(2, r.yl);
-        q.bindValue(3, textOrNull(r.dw));
-        q.bindValue(4, textOrNull(r.dxh));
-        q.bindValue(5, textOrNull(r.dw1));
-        q.bindValue(6, textOrNull(r.wd));
+        bindReading(q, fid, rows[i]);
         ok = q.exec();
     }
     if (!ok) {
@@ -358,19 +364,13 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
         return 0;
     }
     QSqlQuery ins(db);
-    if (!ins.prepare(QStringLiteral("insert into sub(fid,rq,yl,dw,dxh,dw1,wd) values(?,?,?,?,?,?,?)"))) {
+    if (!ins.prepare(QLatin1String(kInsertReading))) {
         setError(error, ins.lastError().text());
         db.rollback();
         return 0;
     }
     for (const Reading &r : rows) {
-        ins.bindValue(0, id);
-        ins.bindValue(1, toDbText(r.rq));
-        ins.bindValue(2, r.yl);
-        ins.bindValue(3, textOrNull(r.dw));
-        ins.bindValue(4, textOrNull(r.dxh));
-        ins.bindValue(5, textOrNull(r.dw1));
-        ins.bindValue(6, textOrNull(r.wd));
+        bindReading(ins, id, r);
         if (!ins.exec() && refused)
             ++*refused; // this reading alone is lost; the statement failed without effect
     }
@@ -385,17 +385,11 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
 qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error)
 {
     QSqlQuery q(database());
-    if (!q.prepare(QStringLiteral("insert into sub(fid,rq,yl,dw,dxh,dw1,wd) values(?,?,?,?,?,?,?)"))) {
+    if (!q.prepare(QLatin1String(kInsertReading))) {
         setError(error, q.lastError().text());
         return 0;
     }
-    q.addBindValue(fid);
-    q.addBindValue(toDbText(r.rq));
-    q.addBindValue(r.yl);
-    q.addBindValue(textOrNull(r.dw));
-    q.addBindValue(textOrNull(r.dxh));
-    q.addBindValue(textOrNull(r.dw1));
-    q.addBindValue(textOrNull(r.wd));
+    bindReading(q, fid, r);
     if (!q.exec()) {
         setError(error, q.lastError().text());
         return 0;
