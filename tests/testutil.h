@@ -137,6 +137,30 @@ inline CliRun runCli(const QStringList &args, int timeoutMs = 60000, const std::
     return r;
 }
 
+// Readings that cover every kind of cell an export must keep: a full reading
+// with a signal, a negative value with Chinese texts and empty signal fields,
+// and a zero with only a unit.
+inline QList<Reading> sampleReadings(const QDateTime &when)
+{
+    Reading a;
+    a.rq = when;
+    a.yl = 101.325;
+    a.dw = QStringLiteral("kPa");
+    a.dxh = QStringLiteral("4.012");
+    a.dw1 = QStringLiteral("mA");
+    a.wd = QStringLiteral("25.0");
+    Reading b;
+    b.rq = when.addSecs(60);
+    b.yl = -0.5;
+    b.dw = QStringLiteral("千帕");
+    b.wd = QStringLiteral("零下 3℃"); // no signal: dxh and dw1 are NULL
+    Reading c;
+    c.rq = when.addSecs(3600);
+    c.yl = 0;
+    c.dw = QStringLiteral("MPa");
+    return {a, b, c};
+}
+
 // A new archive file with the given downloads; each download gets n readings.
 inline bool makeArchive(const QString &path, const QList<QPair<QDateTime, int>> &downloads, QList<qint64> *ids = nullptr)
 {

@@ -55,19 +55,8 @@ private slots:
         m_emptyId = a.addDownload(kWhen);
         m_id = a.addDownload(kWhen.addDays(1));
         QVERIFY(m_emptyId > 0 && m_id > 0);
-        Reading r1;
-        r1.rq = kWhen;
-        r1.yl = 101.325;
-        r1.dw = QStringLiteral("kPa");
-        r1.dxh = QStringLiteral("4.012");
-        r1.dw1 = QStringLiteral("mA");
-        r1.wd = QStringLiteral("25.0");
-        Reading r2;
-        r2.rq = kWhen.addSecs(60);
-        r2.yl = -0.5;
-        r2.dw = QStringLiteral("千帕");
-        r2.wd = QStringLiteral("零下 3℃"); // dxh and dw1 stay NULL
-        QVERIFY(a.addReadings(m_id, {r1, r2}));
+        // The first two sample readings: one with a signal, one whose dxh and dw1 stay NULL.
+        QVERIFY(a.addReadings(m_id, yltx::test::sampleReadings(kWhen).mid(0, 2)));
     }
 
     void exportsRecordGrid_data()

@@ -61,28 +61,6 @@ const QStringList kCaptions{"时间", "压力", "单位", "电信号", "单位",
 const QList<int> kWidths{150, 100, 70, 100, 70, 80};
 const QDateTime kWhen(QDate(2024, 5, 1), QTime(14, 30, 5));
 
-// The readings stored for the grid, and what each cell must read back as.
-QList<Reading> sampleReadings()
-{
-    Reading a;
-    a.rq = kWhen;
-    a.yl = 101.325;
-    a.dw = QStringLiteral("kPa");
-    a.dxh = QStringLiteral("4.012");
-    a.dw1 = QStringLiteral("mA");
-    a.wd = QStringLiteral("25.0");
-    Reading b;
-    b.rq = kWhen.addSecs(60);
-    b.yl = -0.5;
-    b.dw = QStringLiteral("千帕");
-    b.wd = QStringLiteral("零下 3℃"); // no signal: dxh and dw1 are NULL
-    Reading c;
-    c.rq = kWhen.addSecs(3600);
-    c.yl = 0;
-    c.dw = QStringLiteral("MPa");
-    return {a, b, c};
-}
-
 const QList<QList<QJsonArray>> kExpectedCells{
     {{"date", "2024-05-01 14:30:05"}, {"number", 101.325}, {"text", "kPa"}, {"text", "4.012"}, {"text", "mA"}, {"text", "25.0"}},
     {{"date", "2024-05-01 14:31:05"}, {"number", -0.5}, {"text", "千帕"}, {"empty", QJsonValue()}, {"empty", QJsonValue()}, {"text", "零下 3℃"}},
@@ -168,11 +146,11 @@ private slots:
         QVERIFY(m_archive->open(path));
         m_sampleId = m_archive->addDownload(kWhen.addDays(1));
         QVERIFY(m_sampleId > 0);
-        QVERIFY(m_archive->addReadings(m_sampleId, sampleReadings()));
+        QVERIFY(m_archive->addReadings(m_sampleId, yltx::test::sampleReadings(kWhen)));
         m_largeId = m_archive->addDownload(kWhen.addDays(2));
         QList<Reading> many;
         for (int i = 0; i < 300; ++i) {
-            Reading r = sampleReadings()[i % 3];
+            Reading r = yltx::test::sampleReadings(kWhen)[i % 3];
             r.rq = kWhen.addSecs(i);
             many.append(r);
         }
