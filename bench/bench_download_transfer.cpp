@@ -25,12 +25,12 @@ struct Run
 {
     bool ok = false;
     double transferS = 0; // request to the end of the last block
-    double totalS = 0;    // request to the readings stored (includes the late-block wait)
+    double totalS = 0;    // request to the readings stored
     int frames = 0;
     int stored = 0;
 };
 
-Run runOnce(int records, int baud, const QString &db, int lateBlocksMs)
+Run runOnce(int records, int baud, const QString &db)
 {
     Run r;
     sim::SimOptions o;
@@ -45,11 +45,8 @@ Run runOnce(int records, int baud, const QString &db, int lateBlocksMs)
     DeviceLink link;
     if (!archive.open(db) || !link.OpenPort(0, gauge.devicePath()))
         return r;
-    bool blockMode = false;
-    link.setBlockModeSource([&blockMode] { return blockMode; });
-    BlockDownload download(link, archive, blockMode);
+    BlockDownload download(link, archive);
     BlockDownload::Timings t;
-    t.lateBlocksMs = lateBlocksMs;
     t.stallMs = 30000;
     download.setTimings(t);
     QEventLoop loop;
@@ -88,7 +85,7 @@ int main(int argc, char *argv[])
     QList<double> transfer, total, perFrame;
     Run last;
     for (int i = 0; i < runs; ++i) {
-        last = runOnce(fullRecords, 0, dir.filePath(QStringLiteral("f%1.db").arg(++n)), 3000);
+        last = runOnce(fullRecords, 0, dir.filePath(QStringLiteral("f%1.db").arg(++n)));
         if (!last.ok) {
             std::fprintf(stderr, "unpaced download failed\n");
             return 1;
@@ -98,14 +95,14 @@ int main(int argc, char *argv[])
         perFrame.append(last.transferS * 1000 / last.frames);
     }
     std::printf("full buffer, unpaced: %d records, %d frames: transfer median %.3f s (%.3f ms per frame); "
-                "with the 3 s late-block wait and storing %.3f s (%d runs; target < 20 s, < 12 ms per frame)\n",
+                "with storing %.3f s (%d runs; target < 20 s, < 12 ms per frame)\n",
                 last.stored, last.frames, median(transfer), median(perFrame), median(total), runs);
 
     const int baud = 9600;
     QList<double> ratio, pacedTransfer;
     double wire = 0;
     for (int i = 0; i < std::max(3, runs / 2); ++i) {
-        last = runOnce(pacedRecords, baud, dir.filePath(QStringLiteral("p%1.db").arg(++n)), 0);
+        last = runOnce(pacedRecords, baud, dir.filePath(QStringLiteral("p%1.db").arg(++n)));
         if (!last.ok) {
             std::fprintf(stderr, "paced download failed\n");
             return 1;

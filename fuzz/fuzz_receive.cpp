@@ -3,8 +3,10 @@
 // both gauge kinds. Checks that the buffers keep their bounds.
 //
 // Input: byte 0 chooses the mode (bit 0 block download, bit 1 signal-capable
-// gauge, bit 2 download buffer nearly full); then pieces, each a length byte
-// (low 7 bits: length, bit 7: a quiet line follows) and that many bytes.
+// gauge, bit 2 a download buffer of only a few frames); then pieces, each a
+// length byte (low 7 bits: length, bit 7: a quiet line follows) and that many
+// bytes.
+#include "archive/BlockAssembler.h"
 #include "device/ReceiveHandler.h"
 
 #include <QCoreApplication>
@@ -30,9 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ReceiveHandler rx;
     const bool block = data[0] & 1;
     rx.state().signal_model = data[0] & 2;
-    if (data[0] & 4)
-        rx.state().dl_len = DeviceState::kDownloadBufferSize - 200;
-    rx.setBlockModeSource([block] { return block; });
+    BlockAssembler assembler((data[0] & 4) ? 600 : BlockAssembler::kCapacity);
+    if (block) {
+        rx.setFrameSink([&](qint64 start, qint64 end, QByteArrayView payload) {
+            switch (assembler.offer(start, end, payload)) {
+            case BlockAssembler::Verdict::Stored:
+                return FrameVerdict::Stored;
+            case BlockAssembler::Verdict::AlreadyHeld:
+                return FrameVerdict::AlreadyHeld;
+            default:
+                return FrameVerdict::Refused;
+            }
+        });
+    }
     qint64 sent = 0;
     qint64 records = 0;
     QObject::connect(&rx, &ReceiveHandler::sendRequested, [&](const QByteArray &l) { sent += l.size(); });
@@ -50,9 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         at += len;
         if (head & 0x80)
             rx.quiet();
-        const DeviceState &s = rx.state();
-        if (s.dl_len < 0 || s.dl_len > DeviceState::kDownloadBufferSize ||
-            s.dl_buf.size() != DeviceState::kDownloadBufferSize)
+        if (assembler.dl_len() < 0 || assembler.dl_len() > assembler.covered() ||
+            (assembler.begun() && (assembler.firstAddress() < 0 || assembler.data_end() < 0)))
             std::abort();
         if (rx.pendingSize() > ReceiveHandler::kPendingCap + 128)
             std::abort();

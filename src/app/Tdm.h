@@ -59,7 +59,6 @@ public:
     int port_no = 0;
     QString port_path; // 串口号 when it names a device path
     bool db_ok = false;
-    bool block_mode = false;
 
     static const char *const kCaptionSystem;   // "系统提示"
     static const char *const kCaptionInfo;     // "提示"

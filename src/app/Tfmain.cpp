@@ -74,7 +74,6 @@ Tfmain::Tfmain(Tdm &dm, Tfmico &icons, QWidget *parent) : QMainWindow(parent), m
     q_sub->setObjectName(QStringLiteral("q_sub"));
 
     m_link = new DeviceLink(this);
-    m_link->setBlockModeSource([this] { return m_dm.block_mode; });
     connect(m_link, &DeviceLink::rangeTitleChanged, this, &QWidget::setWindowTitle);
     // Queued: the user is told from the event loop, not from inside the port's notification.
     // Whether a download was running is decided when the loss happens; the
@@ -287,7 +286,6 @@ void Tfmain::FormShow()
     }
     if (m_splash)
         m_splash->exec();
-    m_dm.block_mode = false;
     reopenList();
     pressure_units = pressureUnitNames();
 }

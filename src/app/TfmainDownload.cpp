@@ -11,8 +11,6 @@
 #include <QEventLoop>
 #include <QPushButton>
 
-#include <cstring>
-
 namespace yltx {
 
 void Tfmain::setDownloadRunning(bool running)
@@ -36,14 +34,12 @@ void Tfmain::RzBitBtn5Click()
 {
     if (m_downloadRunning)
         return;
-    DeviceState &s = m_link->state();
-    std::memset(s.dl_buf.data(), 0, size_t(s.dl_buf.size()));
-    if (s.signal_model) {
+    if (m_link->state().signal_model) {
         startMdataDownload();
         return;
     }
 
-    BlockDownload download(*m_link, m_dm.adocacess, m_dm.block_mode);
+    BlockDownload download(*m_link, m_dm.adocacess);
     // Running from the dialog on: a loss of the port is then told by the dialog.
     setDownloadRunning(true);
     {
@@ -54,8 +50,8 @@ void Tfmain::RzBitBtn5Click()
         }
     }
     m_dm.ShowWait();
-    if (download.state() == BlockDownload::State::Collecting) {
-        // Late blocks are still taken; then the records are stored.
+    if (download.state() == BlockDownload::State::Storing) {
+        // The records are stored from the event loop, under the overlay.
         QEventLoop loop;
         connect(&download, &BlockDownload::stored, &loop, &QEventLoop::quit);
         connect(&download, &BlockDownload::failed, &loop, &QEventLoop::quit);

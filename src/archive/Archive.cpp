@@ -397,6 +397,17 @@ qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error)
     return q.lastInsertId().toLongLong();
 }
 
+bool Archive::checkWritable(QString *error)
+{
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    q.exec(QStringLiteral("ROLLBACK"));
+    return true;
+}
+
 bool Archive::hasDownload(qint64 id, QString *error) const
 {
     QSqlQuery q(database());

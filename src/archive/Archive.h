@@ -82,6 +82,8 @@ public:
     // One reading committed at once (a text-record download stores each
     // reading as it arrives). Returns the new reading's id, or 0 on failure.
     qint64 addReading(qint64 fid, const Reading &r, QString *error = nullptr);
+    // Whether a download could be stored now: takes the write lock and lets it go.
+    bool checkWritable(QString *error = nullptr);
     // Whether a download row with this id exists.
     bool hasDownload(qint64 id, QString *error = nullptr) const;
 

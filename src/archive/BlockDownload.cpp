@@ -7,18 +7,14 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <cstring>
 
 namespace yltx {
 
-BlockDownload::BlockDownload(DeviceLink &link, Archive &archive, bool &blockMode, QObject *parent)
-    : QObject(parent), m_link(link), m_archive(archive), m_blockMode(blockMode)
+BlockDownload::BlockDownload(DeviceLink &link, Archive &archive, QObject *parent)
+    : QObject(parent), m_link(link), m_archive(archive)
 {
     m_tick.setTimerType(Qt::PreciseTimer);
     connect(&m_tick, &QTimer::timeout, this, &BlockDownload::tick);
-    m_late.setSingleShot(true);
-    connect(&m_late, &QTimer::timeout, this, &BlockDownload::store);
-    connect(&m_link, &DeviceLink::frameAnswered, this, &BlockDownload::onFrameAnswered);
     connect(&m_link, &DeviceLink::portLost, this, &BlockDownload::onPortLost);
 }
 
@@ -26,38 +22,47 @@ BlockDownload::~BlockDownload()
 {
     // A download that is dropped unfinished must not leave the receive path
     // taking every later reply as a block.
-    if (isActive())
-        m_blockMode = false;
+    leaveBlockMode();
+}
+
+void BlockDownload::leaveBlockMode()
+{
+    m_tick.stop();
+    if (block_mode() || m_state == State::Storing)
+        m_link.receiver().clearFrameSink();
 }
 
 bool BlockDownload::start()
 {
-    stopTimers();
-    DeviceState &s = m_link.state();
+    leaveBlockMode();
     // A fresh start: nothing left by an earlier or abandoned download counts.
-    std::memset(s.dl_buf.data(), 0, size_t(s.dl_buf.size()));
-    s.dl_len = 0;
-    s.block_start = 0;
-    s.block_end = 0;
-    s.dl_overflow = false;
-    m_dataEnd = 0;
-    m_accepted = 0;
+    m_asm.reset();
     m_result = {};
     m_error.clear();
     m_failure = Failure::None;
 
-    // A reply still waiting for its quiet line (the range reply after a
-    // connect) is text: handle it now, before it would be taken as the start
-    // of a frame and put every later frame out of step.
-    m_link.receiver().quiet();
-    m_blockMode = true;
-    if (!m_link.SendCommand(protocol::kDownload)) {
-        m_blockMode = false;
+    // Before the gauge is asked for anything: a download that cannot be
+    // stored is told now, not after the whole transfer.
+    QString why;
+    if (!m_archive.checkWritable(&why)) {
         m_state = State::Failed;
-        m_failure = Failure::PortLost;
+        m_failure = Failure::NotWritable;
+        m_error = why;
         return false;
     }
+    // A reply still waiting for its quiet line (the range reply after a
+    // connect) is text: handle it now, before block mode takes the line.
+    m_link.receiver().quiet();
+    m_link.receiver().setFrameSink(
+        [this](qint64 start, qint64 end, QByteArrayView payload) { return takeFrame(start, end, payload); });
     m_state = State::Waiting;
+    if (!m_link.SendCommand(protocol::kDownload)) {
+        leaveBlockMode();
+        m_state = State::Failed;
+        m_failure = Failure::PortLost;
+        m_error = QStringLiteral("the download request could not be sent");
+        return false;
+    }
     m_sinceStart.start();
     m_sinceBlock.start();
     m_tick.start(m_timings.tickMs);
@@ -66,46 +71,62 @@ bool BlockDownload::start()
 
 void BlockDownload::abandon()
 {
-    if (!isActive())
+    if (!block_mode())
         return;
-    stopTimers();
-    m_blockMode = false;
+    leaveBlockMode();
     m_state = State::Abandoned;
 }
 
-void BlockDownload::stopTimers()
+FrameVerdict BlockDownload::takeFrame(qint64 start, qint64 end, QByteArrayView payload)
 {
-    m_tick.stop();
-    m_late.stop();
-}
-
-void BlockDownload::onFrameAnswered(bool accepted)
-{
-    if (!isActive())
-        return;
-    if (!accepted)
-        return; // the gauge sends it again
-    const DeviceState &s = m_link.state();
-    ++m_accepted;
+    if (!block_mode())
+        return FrameVerdict::AlreadyHeld; // a late copy once everything is in
+    switch (m_asm.offer(start, end, payload)) {
+    case BlockAssembler::Verdict::Stored:
+        break;
+    case BlockAssembler::Verdict::AlreadyHeld:
+        return FrameVerdict::AlreadyHeld;
+    case BlockAssembler::Verdict::Gap:
+    case BlockAssembler::Verdict::BadHeader:
+        return FrameVerdict::Refused;
+    }
     m_sinceBlock.start();
     if (m_state == State::Waiting) {
         // The first block of this download tells how much the gauge holds.
-        m_dataEnd = s.block_end - s.block_start;
         m_state = State::Running;
-        Q_EMIT transferBegan(s.block_start, s.block_end);
+        Q_EMIT transferBegan(int(m_asm.firstAddress()), int(m_asm.endAddress()));
     }
+    if (m_asm.complete()) {
+        // Every byte is in: no waiting for late blocks. The rest runs after
+        // this frame has been answered.
+        m_state = State::Storing;
+        m_tick.stop();
+        QMetaObject::invokeMethod(this, &BlockDownload::endTransfer, Qt::QueuedConnection);
+    }
+    return FrameVerdict::Stored;
+}
+
+void BlockDownload::endTransfer()
+{
+    if (m_state != State::Storing)
+        return;
+    m_link.receiver().clearFrameSink();
+    Q_EMIT progress(int(m_asm.endAddress()));
+    Q_EMIT transferEnded();
+    // Stored from the event loop, so that whoever shows the end of the
+    // transfer (the wait overlay) can do so first.
+    QMetaObject::invokeMethod(this, &BlockDownload::store, Qt::QueuedConnection);
 }
 
 void BlockDownload::onPortLost()
 {
-    if (m_state == State::Waiting || m_state == State::Running)
+    if (block_mode())
         fail(Failure::PortLost);
-    // While collecting, every block is in: what arrived is stored.
+    // While storing, every block is in: what arrived is stored.
 }
 
 void BlockDownload::tick()
 {
-    const DeviceState &s = m_link.state();
     if (m_state == State::Waiting) {
         if (m_sinceStart.elapsed() >= m_timings.firstBlockMs)
             fail(Failure::NoData);
@@ -113,26 +134,16 @@ void BlockDownload::tick()
     }
     if (m_state != State::Running)
         return;
-    if (s.block_end - s.block_start >= kBlockPayloadSize) {
-        if (m_sinceBlock.elapsed() >= m_timings.stallMs) {
-            fail(Failure::Stalled);
-            return;
-        }
-        Q_EMIT progress(s.block_start + kBlockPayloadSize);
+    if (m_sinceBlock.elapsed() >= m_timings.stallMs) {
+        fail(Failure::Stalled);
         return;
     }
-    // The last block is in.
-    m_tick.stop();
-    m_state = State::Collecting;
-    Q_EMIT progress(s.block_end);
-    Q_EMIT transferEnded();
-    m_late.start(m_timings.lateBlocksMs);
+    Q_EMIT progress(int(std::min(m_asm.firstAddress() + m_asm.covered(), m_asm.endAddress())));
 }
 
 void BlockDownload::fail(Failure f)
 {
-    stopTimers();
-    m_blockMode = false;
+    leaveBlockMode();
     m_state = State::Failed;
     m_failure = f;
     Q_EMIT failed(f);
@@ -140,29 +151,25 @@ void BlockDownload::fail(Failure f)
 
 void BlockDownload::store()
 {
-    if (m_state != State::Collecting)
+    if (m_state != State::Storing)
         return;
-    DeviceState &s = m_link.state();
-    const qsizetype len = std::clamp<qsizetype>(s.dl_len, 0, s.dl_buf.size());
-    const BlockDecodeResult decoded = decodeBlockRecords(s.dl_buf, len, m_dataEnd);
+    const qint64 dataEnd = m_asm.data_end();
+    const BlockDecodeResult decoded = decodeBlockRecords(m_asm.dl_buf(), m_asm.dl_len(), dataEnd);
     BlockDownloadResult r;
     r.examined = decoded.examined;
     r.beyondEnd = decoded.beyondEnd;
     r.empty = decoded.empty;
     r.invalidTime = decoded.invalidTime;
-    if (s.dl_overflow) {
+    r.duplicates = m_asm.counts().alreadyHeld;
+    r.refusedFrames = m_asm.counts().gaps + m_asm.counts().badHeaders;
+    if (m_asm.overflowed()) {
         // Records of the stored data that did not fit whole into the buffer.
-        const qint64 inData = (qint64(m_dataEnd) + kBlockRecordSize - 1) / kBlockRecordSize;
-        const qint64 kept = std::min<qint64>(len / kBlockRecordSize, inData);
+        const qint64 inData = (dataEnd + kBlockRecordSize - 1) / kBlockRecordSize;
+        const qint64 kept = std::min<qint64>(m_asm.dl_len() / kBlockRecordSize, inData);
         r.leftOut = int(std::max<qint64>(0, inData - kept));
     }
     QString error;
     r.id = m_archive.addDownloadWithReadings(QDateTime::currentDateTime(), decoded.readings, &r.refused, &error);
-    // No block is handled any more, whatever became of the storing.
-    m_blockMode = false;
-    s.block_start = 0;
-    s.block_end = 0;
-    s.dl_overflow = false;
     if (r.id == 0) {
         m_error = error;
         m_state = State::Failed;

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "archive/Archive.h"
+#include "archive/BlockAssembler.h"
+#include "device/ReceiveHandler.h"
 
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-
-#include <functional>
 
 namespace yltx {
 
@@ -24,19 +24,24 @@ struct BlockDownloadResult
     int invalidTime = 0; // records whose date-time is not one
     int refused = 0;     // readings the database refused
     int leftOut = 0;     // records that did not fit the download buffer
+    int duplicates = 0;  // frames received again (acknowledged, stored once)
+    int refusedFrames = 0; // frames out of place or with an impossible header
 };
 
 // The block download of an ordinary gauge, shared by the download dialog and
-// yltx-cli: requests the stored readings, watches the blocks the receive path
-// accepts, decides when the transfer has ended (or broke off), collects late
-// blocks, then stores the records as one download in one transaction.
+// yltx-cli: checks that the archive can take a download, requests the stored
+// readings, takes every frame the receive path finds (placing its payload by
+// address, so that a frame received twice is stored once and a missing one
+// is asked for again), and once every byte up to the end of the gauge's data
+// is held, stores the records as one download in one transaction. While it
+// runs, block mode is on: the receive path hands it the frames.
 // Event-driven: it never waits; the caller follows its signals.
 class BlockDownload : public QObject
 {
     Q_OBJECT
 public:
-    enum class State { Idle, Waiting, Running, Collecting, Stored, Failed, Abandoned };
-    enum class Failure { None, NoData, Stalled, PortLost, StoreFailed };
+    enum class State { Idle, Waiting, Running, Storing, Stored, Failed, Abandoned };
+    enum class Failure { None, NoData, Stalled, PortLost, NotWritable, StoreFailed };
     Q_ENUM(State)
     Q_ENUM(Failure)
 
@@ -46,39 +51,42 @@ public:
         int tickMs = 100;          // end check
         int firstBlockMs = 3000;   // no block by then: the gauge sent nothing
         int stallMs = 10000;       // no further block for this long: the gauge stopped
-        int lateBlocksMs = 3000;   // blocks still taken after the end was seen
     };
 
-    // blockMode is the flag the receive path reads to take data as blocks
-    // (the data module's block_mode, or the CLI's own).
-    BlockDownload(DeviceLink &link, Archive &archive, bool &blockMode, QObject *parent = nullptr);
+    BlockDownload(DeviceLink &link, Archive &archive, QObject *parent = nullptr);
     ~BlockDownload() override;
 
     void setTimings(const Timings &t) { m_timings = t; }
     const Timings &timings() const { return m_timings; }
 
-    // Resets the download state, sets block mode and sends the request.
-    // False (nothing changed but the reset) when the request cannot be sent.
+    // Resets the download state, checks that the archive can be written,
+    // sets block mode and sends the request. False (see failure() and
+    // errorText()) when the archive cannot take the download or the request
+    // cannot be sent; nothing is sent or stored then.
     bool start();
     // Leaves a download that has not been stored: block mode is cleared,
-    // nothing is stored. Does nothing once the records are stored.
+    // nothing is stored. Does nothing once the records are being stored.
     void abandon();
+
+    // Frames go to this download (the receive path's block branch).
+    bool block_mode() const { return m_state == State::Waiting || m_state == State::Running; }
 
     State state() const { return m_state; }
     Failure failure() const { return m_failure; }
-    bool isActive() const { return m_state == State::Waiting || m_state == State::Running || m_state == State::Collecting; }
+    bool isActive() const { return block_mode() || m_state == State::Storing; }
     const BlockDownloadResult &result() const { return m_result; }
     QString errorText() const { return m_error; }
     // Bytes of the first accepted block that hold records (fixed per download).
-    qint32 dataEnd() const { return m_dataEnd; }
-    int acceptedBlocks() const { return m_accepted; }
+    qint64 dataEnd() const { return m_asm.data_end(); }
+    int acceptedBlocks() const { return m_asm.counts().stored; }
+    const BlockAssembler &assembler() const { return m_asm; }
 
 Q_SIGNALS:
     // The first block of this download was accepted: progress runs from
     // minimum (its start address) to maximum (the end of the stored data).
     void transferBegan(int minimum, int maximum);
     void progress(int position);
-    // The last block is in; late blocks are collected, then the records stored.
+    // Every byte of the gauge's data is in; the records are stored next.
     void transferEnded();
     // The download is over without being stored (see failure()).
     void failed(yltx::BlockDownload::Failure failure);
@@ -86,25 +94,23 @@ Q_SIGNALS:
     void stored(const yltx::BlockDownloadResult &result);
 
 private:
-    void onFrameAnswered(bool accepted);
+    FrameVerdict takeFrame(qint64 start, qint64 end, QByteArrayView payload);
+    void endTransfer();
     void onPortLost();
     void tick();
     void store();
     void fail(Failure f);
-    void stopTimers();
+    void leaveBlockMode();
 
     DeviceLink &m_link;
     Archive &m_archive;
-    bool &m_blockMode;
     Timings m_timings;
     State m_state = State::Idle;
     Failure m_failure = Failure::None;
     QTimer m_tick;
-    QTimer m_late;
     QElapsedTimer m_sinceStart;
     QElapsedTimer m_sinceBlock;
-    qint32 m_dataEnd = 0;
-    int m_accepted = 0;
+    BlockAssembler m_asm;
     BlockDownloadResult m_result;
     QString m_error;
 };

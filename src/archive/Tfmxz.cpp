@@ -75,6 +75,11 @@ QString Tfmxz::stalledText()
     return QStringLiteral("仪表已停止发送数据，本次下载未保存。请关闭本窗口后重新下载。");
 }
 
+QString Tfmxz::notWritableText(const QString &reason)
+{
+    return QStringLiteral("数据库现在无法写入（%1），下载没有开始。请检查数据库文件后重新下载。").arg(reason);
+}
+
 QString Tfmxz::portLostText()
 {
     return QStringLiteral("与仪表的连接已断开，本次下载未保存。请关闭本窗口，检查连接后重新联机。");
@@ -93,7 +98,7 @@ void Tfmxz::RzBitBtn1Click()
         return;
     RzBitBtn1->setEnabled(false);
     if (!m_download.start()) {
-        onFailed(BlockDownload::Failure::PortLost);
+        onFailed(m_download.failure());
         return;
     }
     pb->show();
@@ -105,6 +110,11 @@ void Tfmxz::onFailed(BlockDownload::Failure failure)
     case BlockDownload::Failure::NoData:
         // Nothing came: say so and leave without a download.
         m_dm.InfoBox(noDataText());
+        reject();
+        return;
+    case BlockDownload::Failure::NotWritable:
+        // Nothing was asked of the gauge: the download could not be kept.
+        m_dm.InfoBox(notWritableText(m_download.errorText()));
         reject();
         return;
     case BlockDownload::Failure::Stalled:

@@ -31,6 +31,7 @@ public:
     static QString noDataText();
     static QString stalledText();
     static QString portLostText();
+    static QString notWritableText(const QString &reason);
 
 protected:
     void done(int result) override;

@@ -17,17 +17,12 @@ namespace {
 
 int blockDownload(DeviceLink &link, Archive &archive)
 {
-    bool blockMode = false;
-    link.setBlockModeSource([&blockMode] { return blockMode; });
-    BlockDownload download(link, archive, blockMode);
+    BlockDownload download(link, archive);
     QEventLoop loop;
     QObject::connect(&download, &BlockDownload::stored, &loop, &QEventLoop::quit);
     QObject::connect(&download, &BlockDownload::failed, &loop, &QEventLoop::quit);
-    if (!download.start()) {
-        Context::err(QStringLiteral("cannot send the download request"));
-        return kExitFailure;
-    }
-    loop.exec();
+    if (download.start())
+        loop.exec();
     switch (download.failure()) {
     case BlockDownload::Failure::None:
         break;
@@ -39,8 +34,15 @@ int blockDownload(DeviceLink &link, Archive &archive)
                          .arg(download.acceptedBlocks()));
         return kExitFailure;
     case BlockDownload::Failure::PortLost:
-        Context::err(QStringLiteral("the connection to the gauge was lost after %1 blocks; nothing stored")
-                         .arg(download.acceptedBlocks()));
+        if (download.acceptedBlocks() == 0 && !download.errorText().isEmpty())
+            Context::err(QStringLiteral("cannot send the download request; nothing stored"));
+        else
+            Context::err(QStringLiteral("the connection to the gauge was lost after %1 blocks; nothing stored")
+                             .arg(download.acceptedBlocks()));
+        return kExitFailure;
+    case BlockDownload::Failure::NotWritable:
+        Context::err(QStringLiteral("the archive cannot be written (%1); the download was not started")
+                         .arg(download.errorText()));
         return kExitFailure;
     case BlockDownload::Failure::StoreFailed:
         Context::err(QStringLiteral("cannot store the download: %1").arg(download.errorText()));

@@ -17,6 +17,7 @@ DeviceLink::DeviceLink(QObject *parent) : QObject(parent), m_port(new QSerialPor
     connect(&m_rx, &ReceiveHandler::rangeReceived, this, &DeviceLink::rangeReceived);
     connect(&m_rx, &ReceiveHandler::mdataReceived, this, &DeviceLink::mdataReceived);
     connect(&m_rx, &ReceiveHandler::frameAnswered, this, &DeviceLink::frameAnswered);
+    connect(&m_rx, &ReceiveHandler::mdataDamaged, this, &DeviceLink::mdataDamaged);
 }
 
 DeviceLink::~DeviceLink()

@@ -37,15 +37,16 @@ public:
     DeviceState &state() { return m_rx.state(); }
     const DeviceState &state() const { return m_rx.state(); }
     ReceiveHandler &receiver() { return m_rx; }
+    const ReceiveHandler &receiver() const { return m_rx; }
 
-    // Where the receive path learns whether a block download is running.
-    void setBlockModeSource(std::function<bool()> source) { m_rx.setBlockModeSource(std::move(source)); }
+    const LinkCounters &counters() const { return m_rx.counters(); }
 
 Q_SIGNALS:
     void rangeTitleChanged(const QString &title);
     void rangeReceived(const QString &low, const QString &high);
     void mdataReceived(const QByteArray &record);
-    void frameAnswered(bool accepted);
+    void frameAnswered(bool acknowledged);
+    void mdataDamaged();
     // The open port failed (device unplugged, link dropped, other end closed);
     // the port has been closed. Emitted once per loss.
     void portLost(const QString &reason);

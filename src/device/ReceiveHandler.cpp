@@ -16,15 +16,55 @@ ReceiveHandler::ReceiveHandler(QObject *parent) : QObject(parent)
     connect(&m_quietTimer, &QTimer::timeout, this, &ReceiveHandler::quiet);
 }
 
+namespace {
+
+constexpr char kFrameStartByte = 0x02;
+
+// A frame begins with 0x02 and has ':' 5 and 10 bytes further on. Bytes not
+// yet received cannot rule a start out.
+bool frameStartAt(const QByteArray &b, qsizetype at)
+{
+    if (b.at(at) != kFrameStartByte)
+        return false;
+    for (qsizetype colon : {at + 5, at + 10}) {
+        if (colon < b.size() && b.at(colon) != ':')
+            return false;
+    }
+    return true;
+}
+
+// The first possible frame start at or after from, or -1.
+qsizetype findFrameStart(const QByteArray &b, qsizetype from)
+{
+    for (qsizetype at = b.indexOf(kFrameStartByte, from); at >= 0; at = b.indexOf(kFrameStartByte, at + 1)) {
+        if (frameStartAt(b, at))
+            return at;
+    }
+    return -1;
+}
+
+} // namespace
+
+void ReceiveHandler::setFrameSink(FrameSink sink)
+{
+    m_sink = std::move(sink);
+}
+
+void ReceiveHandler::clearFrameSink()
+{
+    m_sink = nullptr;
+}
+
 bool ReceiveHandler::blockModeActive() const
 {
-    return m_blockMode && m_blockMode() && !m_state.signal_model;
+    return bool(m_sink) && !m_state.signal_model;
 }
 
 void ReceiveHandler::feed(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return;
+    m_counters.bytesIn += bytes.size();
     m_pending.append(bytes);
     process(false);
     if (m_pending.isEmpty())
@@ -43,80 +83,149 @@ void ReceiveHandler::reset()
 {
     m_quietTimer.stop();
     m_pending.clear();
+    m_skipToMdata = false;
 }
 
 void ReceiveHandler::process(bool quietLine)
 {
     if (blockModeActive()) {
-        while (m_pending.size() >= kFrameSize) {
-            const QByteArray frame = m_pending.left(kFrameSize);
-            m_pending.remove(0, kFrameSize);
-            handleFrame(frame);
-            if (!blockModeActive())
-                break; // the download ended inside the answer; the rest is text
-        }
-        if (blockModeActive()) {
-            if (quietLine && !m_pending.isEmpty()) {
-                // A frame cut short: refuse it, so that the gauge sends it again.
-                const QByteArray partial = m_pending;
-                m_pending.clear();
-                handleFrame(partial);
-            }
+        processFrames(quietLine);
+        if (blockModeActive())
             return;
-        }
+        // The download ended inside an answer: what follows is text.
     }
     if (m_state.signal_model)
-        extractMdata();
+        extractMdata(quietLine);
     if (quietLine || m_pending.size() > kPendingCap) {
         const QByteArray chunk = m_pending;
         m_pending.clear();
-        handleText(chunk);
+        if (m_skipToMdata)
+            m_skipToMdata = false; // the rest of a damaged reply: no text of ours
+        else
+            handleText(chunk);
     }
 }
 
-void ReceiveHandler::extractMdata()
+void ReceiveHandler::dropNoise(qsizetype count)
 {
-    for (;;) {
-        const qsizetype at = m_pending.indexOf(kMdataPrefix);
-        if (at < 0)
+    m_counters.noiseBytes += count;
+    m_pending.remove(0, count);
+}
+
+void ReceiveHandler::processFrames(bool quietLine)
+{
+    while (blockModeActive() && !m_pending.isEmpty()) {
+        const qsizetype at = findFrameStart(m_pending, 0);
+        if (at < 0) {
+            // No frame begins here: line noise, or the rest of a frame that
+            // was already answered. Dropped, never refused: the gauge would
+            // take a refusal as meant for the frame it is sending.
+            dropNoise(m_pending.size());
             return;
-        const qsizetype end = at + kMdataPrefix.size() + kMdataRecordSize;
-        if (m_pending.size() < end)
+        }
+        dropNoise(at);
+        if (m_pending.size() < kFrameSize) {
+            if (quietLine) {
+                // A frame that began and stopped short (a byte lost on the
+                // line): refused, so that the gauge sends it again whole. A
+                // start too short to be sure of is noise.
+                if (m_pending.size() > kFrameEndAt + 4)
+                    refuse();
+                else
+                    m_counters.noiseBytes += m_pending.size();
+                m_pending.clear();
+            }
             return;
-        // Whatever precedes the reply is complete: a following reply started.
-        const QByteArray before = m_pending.left(at);
-        const QByteArray record = m_pending.mid(at + kMdataPrefix.size(), kMdataRecordSize);
-        m_pending.remove(0, end);
-        if (!before.isEmpty())
-            handleText(before);
-        Q_EMIT mdataReceived(record);
+        }
+        const QByteArray frame = m_pending.left(kFrameSize);
+        if (blockChecksumOk(frame)) {
+            m_pending.remove(0, kFrameSize);
+            answerFrame(frame);
+            continue;
+        }
+        // A wrong checksum. If another frame starts inside these 200 bytes,
+        // this one was cut short and the gauge has sent again: take that one.
+        const qsizetype next = findFrameStart(m_pending, 1);
+        if (next > 0 && next < kFrameSize) {
+            dropNoise(next);
+            continue;
+        }
+        m_pending.remove(0, kFrameSize);
+        refuse();
     }
 }
 
-void ReceiveHandler::handleFrame(const QByteArray &frame)
+void ReceiveHandler::refuse()
 {
-    // Line noise alone (nothing but line ends, spaces, control bytes) is no frame.
-    if (stripControl(QString::fromLatin1(frame)).size() < 2)
+    ++m_counters.framesRefused;
+    Q_EMIT sendRequested(kBlockRefusal);
+    Q_EMIT frameAnswered(false);
+}
+
+void ReceiveHandler::answerFrame(const QByteArray &frame)
+{
+    const qint64 start = HexBytesToInt(kFrameStartAt, 4, frame);
+    const qint64 end = HexBytesToInt(kFrameEndAt, 4, frame);
+    const FrameVerdict verdict = m_sink(start, end, QByteArrayView(frame.constData() + kFramePayloadAt, kFramePayload));
+    switch (verdict) {
+    case FrameVerdict::Stored:
+        ++m_counters.framesStored;
+        break;
+    case FrameVerdict::AlreadyHeld:
+        ++m_counters.framesDuplicate;
+        break;
+    case FrameVerdict::Refused:
+        refuse();
         return;
-    if (frame.size() != kFrameSize || !blockChecksumOk(frame)) {
-        // The gauge sends a refused frame again from its start: whatever came
-        // after the refused bytes would put that copy out of step.
-        m_pending.clear();
-        Q_EMIT sendRequested(kBlockRefusal);
-        Q_EMIT frameAnswered(false);
-        return;
-    }
-    m_state.block_start = HexBytesToInt(kFrameStartAt, 4, frame);
-    m_state.block_end = HexBytesToInt(kFrameEndAt, 4, frame);
-    if (m_state.dl_len >= 0 && qsizetype(m_state.dl_len) + kFramePayload <= m_state.dl_buf.size()) {
-        std::memcpy(m_state.dl_buf.data() + m_state.dl_len, frame.constData() + kFramePayloadAt, kFramePayload);
-        m_state.dl_len += kFramePayload;
-    } else {
-        // Acknowledged so that the gauge goes on to its end, but not stored.
-        m_state.dl_overflow = true;
     }
     Q_EMIT sendRequested(kBlockAck);
     Q_EMIT frameAnswered(true);
+}
+
+void ReceiveHandler::extractMdata(bool quietLine)
+{
+    for (;;) {
+        const qsizetype at = m_pending.indexOf(kMdataPrefix);
+        if (at < 0) {
+            if (m_skipToMdata && !m_pending.isEmpty()) {
+                // Keep only what could be the start of the next prefix.
+                const qsizetype keep = std::min<qsizetype>(m_pending.size(), kMdataPrefix.size() - 1);
+                m_pending.remove(0, m_pending.size() - keep);
+            }
+            return;
+        }
+        // The reply is the prefix, 17 record bytes and the ':' before the next one.
+        const qsizetype recordAt = at + kMdataPrefix.size();
+        const qsizetype closeAt = recordAt + kMdataRecordSize;
+        if (m_pending.size() < closeAt)
+            return;
+        if (m_pending.size() == closeAt && !quietLine)
+            return; // its closing ':' is still to come (or the line ends here)
+        const QByteArray before = m_pending.left(at);
+        // The line may end without the closing ':' only after the end marker,
+        // the one record a lost byte cannot turn into a wrong reading.
+        const bool closed = m_pending.size() > closeAt
+                                ? m_pending.at(closeAt) == ':'
+                                : isMdataEndMarker(m_pending.mid(recordAt, kMdataRecordSize));
+        if (!closed) {
+            // A byte lost or added inside this reply: the record cannot be
+            // trusted and the next reply starts somewhere inside it.
+            m_pending.remove(0, recordAt);
+            if (!before.isEmpty() && !m_skipToMdata)
+                handleText(before);
+            m_skipToMdata = true;
+            ++m_counters.mdataDamaged;
+            Q_EMIT mdataDamaged();
+            continue;
+        }
+        const QByteArray record = m_pending.mid(recordAt, kMdataRecordSize);
+        m_pending.remove(0, std::min<qsizetype>(closeAt + 1, m_pending.size()));
+        if (!before.isEmpty() && !m_skipToMdata)
+            handleText(before);
+        m_skipToMdata = false;
+        ++m_counters.mdataReplies;
+        Q_EMIT mdataReceived(record);
+    }
 }
 
 void ReceiveHandler::handleText(const QByteArray &chunk)

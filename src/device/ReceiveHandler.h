@@ -3,6 +3,7 @@
 #include "device/DeviceState.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -11,13 +12,36 @@
 
 namespace yltx {
 
+// What became of a download frame handed to the frame sink: held now (or
+// already), so acknowledged; or refused, so that the gauge sends it again.
+enum class FrameVerdict { Stored, AlreadyHeld, Refused };
+// Takes the frames of a running block download: header fields widened to 64
+// bits as read (signed 32-bit on the wire) and the 188 payload bytes.
+using FrameSink = std::function<FrameVerdict(qint64 start, qint64 end, QByteArrayView payload)>;
+
+// What went through the receive path since the port was opened.
+struct LinkCounters
+{
+    qint64 bytesIn = 0;
+    qint64 framesStored = 0;     // frames that extended a download
+    qint64 framesDuplicate = 0;  // frames already held: acknowledged, not stored again
+    qint64 framesRefused = 0;    // refusals sent (damaged, cut short, out of place)
+    qint64 noiseBytes = 0;       // bytes dropped in block mode that were no frame
+    qint64 mdataReplies = 0;     // MDATA records handed on
+    qint64 mdataDamaged = 0;     // MDATA replies dropped for a lost or extra byte
+};
+
 // The receive path: bytes from the port go in as they come, whole units come
-// out. In block mode (a block download of an ordinary gauge) a 200-byte frame
-// is checked, stored and answered the moment it is complete, and a partial
-// frame followed by a quiet line is refused. Otherwise text is handled once
-// the line has been quiet for kQuietMs; MDATA replies of a signal-capable
-// gauge are taken out by their fixed layout as soon as they are complete.
-// Event-driven: it never waits.
+// out. In block mode (a frame sink is set and the gauge is not
+// signal-capable) the stream is searched for frame starts (0x02 with ':' 5
+// and 10 bytes on); bytes that are no frame are dropped, not answered. A
+// frame is checked and handed to the sink the moment its 200 bytes are
+// there, and answered as the sink decides; a damaged frame is refused, and
+// so is a frame cut short once the line has been quiet for kQuietMs.
+// Otherwise text is handled once the line has been quiet for kQuietMs; MDATA
+// replies of a signal-capable gauge are taken out by their fixed layout
+// (closing ':' included) as soon as they are complete. Event-driven: it never
+// waits.
 class ReceiveHandler : public QObject
 {
     Q_OBJECT
@@ -31,9 +55,13 @@ public:
     DeviceState &state() { return m_state; }
     const DeviceState &state() const { return m_state; }
 
-    // Tells whether a block download is running (the data module's block_mode).
-    void setBlockModeSource(std::function<bool()> source) { m_blockMode = std::move(source); }
+    // A block download runs while a sink is set: frames go to it.
+    void setFrameSink(FrameSink sink);
+    void clearFrameSink();
     bool blockModeActive() const;
+
+    const LinkCounters &counters() const { return m_counters; }
+    void resetCounters() { m_counters = {}; }
 
     // Bytes as they arrive from the port.
     void feed(const QByteArray &bytes);
@@ -46,7 +74,6 @@ public:
 
     // The text rules, one receive chunk at a time (public for tests).
     void handleText(const QByteArray &chunk);
-    void handleFrame(const QByteArray &frame);
 
 Q_SIGNALS:
     // A line the host must send now (block acknowledgement or refusal).
@@ -57,16 +84,25 @@ Q_SIGNALS:
     void rangeReceived(const QString &low, const QString &high);
     // One 17-byte record of a signal-capable gauge's MDATA reply.
     void mdataReceived(const QByteArray &record);
-    // A download frame was answered; accepted tells how.
-    void frameAnswered(bool accepted);
+    // A download frame was answered (true: acknowledged).
+    void frameAnswered(bool acknowledged);
+    // An MDATA reply was dropped: its closing ':' was not where it belongs.
+    void mdataDamaged();
 
 private:
     void process(bool quietLine);
-    void extractMdata();
+    void processFrames(bool quietLine);
+    void answerFrame(const QByteArray &frame);
+    void refuse();
+    void dropNoise(qsizetype count);
+    void extractMdata(bool quietLine);
     bool handleReply(const QStringList &fields);
 
     DeviceState m_state;
-    std::function<bool()> m_blockMode;
+    FrameSink m_sink;
+    LinkCounters m_counters;
+    // Bytes of a damaged MDATA reply are dropped up to the next reply.
+    bool m_skipToMdata = false;
     QByteArray m_pending;
     QTimer m_quietTimer;
     QStringList reply_fields;

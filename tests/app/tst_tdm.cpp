@@ -89,7 +89,6 @@ private Q_SLOTS:
         dm.DataModuleCreate();
         QVERIFY(dm.db_ok);
         QCOMPARE(dm.port_no, 3);
-        QVERIFY(!dm.block_mode);
         QVERIFY(dm.adocacess.isOpen());
         QVERIFY(d.boxes.isEmpty());
         QVERIFY(d.dialogTitles.isEmpty());

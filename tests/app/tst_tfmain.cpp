@@ -148,14 +148,13 @@ private Q_SLOTS:
         Tdm dm(dir);
         dm.DataModuleCreate();
         QVERIFY(dm.db_ok);
-        dm.block_mode = true;
         {
             Tfmain w(dm, icons);
             Tfmfirst splash(&w);
             w.setSplash(&splash);
             w.show(); // returns after the splash closed itself
             QCOMPARE(splash.tickCount(), Tfmfirst::kTicks);
-            QVERIFY(!dm.block_mode);
+            QVERIFY(!w.deviceLink().receiver().blockModeActive());
             QCOMPARE(w.pressure_units.size(), 11);
             QCOMPARE(w.pressure_units.first(), QStringLiteral("Pa"));
             QCOMPARE(w.pressure_units.last(), QStringLiteral("inHg"));

@@ -146,8 +146,8 @@ class TstBlockDownload : public QObject
         ScriptedGauge gauge;
         DeviceLink link;
         Archive archive{QStringLiteral("tst-block")};
-        bool blockMode = false;
         std::unique_ptr<BlockDownload> download;
+        bool blockMode() const { return link.receiver().blockModeActive(); }
     };
 
     std::unique_ptr<Rig> rig(BlockDownload::Timings t = fastTimings())
@@ -158,18 +158,12 @@ class TstBlockDownload : public QObject
             return {};
         if (!r->link.OpenPort(0, r->gauge.path()))
             return {};
-        r->link.setBlockModeSource([p = r.get()] { return p->blockMode; });
-        r->download = std::make_unique<BlockDownload>(r->link, r->archive, r->blockMode);
+        r->download = std::make_unique<BlockDownload>(r->link, r->archive);
         r->download->setTimings(t);
         return r;
     }
 
-    static BlockDownload::Timings fastTimings()
-    {
-        BlockDownload::Timings t;
-        t.lateBlocksMs = 50;
-        return t;
-    }
+    static BlockDownload::Timings fastTimings() { return {}; }
 
     static int count(Archive &a, const char *sql)
     {
@@ -203,16 +197,17 @@ private Q_SLOTS:
         QSignalSpy ended(r->download.get(), &BlockDownload::transferEnded);
         QSignalSpy stored(r->download.get(), &BlockDownload::stored);
         QVERIFY(r->download->start());
-        QVERIFY(r->blockMode);
+        QVERIFY(r->blockMode());
+        QVERIFY(r->download->block_mode());
         QVERIFY(stored.wait(10000));
         QCOMPARE(began.size(), 1);
         QCOMPARE(began.first().at(0).toInt(), 0);
         QCOMPARE(began.first().at(1).toInt(), 252);
         QCOMPARE(ended.size(), 1);
-        QVERIFY(!r->blockMode);
+        QVERIFY(!r->blockMode());
         QCOMPARE(r->download->dataEnd(), 252);
-        QCOMPARE(r->link.state().block_start, 0);
-        QCOMPARE(r->link.state().block_end, 0);
+        QCOMPARE(r->download->assembler().block_start(), 188);
+        QCOMPARE(r->download->assembler().block_end(), 252);
         QCOMPARE(r->gauge.received, kDownload + kBlockAck + kBlockAck);
 
         const BlockDownloadResult res = r->download->result();
@@ -296,8 +291,7 @@ private Q_SLOTS:
         QCOMPARE(r->gauge.refusals, refusals);
         QCOMPARE(r->download->result().stored, stored);
         QCOMPARE(r->download->result().leftOut, leftOut);
-        QVERIFY(!r->blockMode);
-        QVERIFY(!r->link.state().dl_overflow);
+        QVERIFY(!r->blockMode());
         const QList<Reading> rows = r->archive.readings(r->download->result().id);
         QCOMPARE(rows.size(), stored);
         // Readings in record order, each exactly as the gauge stored it.
@@ -335,10 +329,6 @@ private Q_SLOTS:
         QVERIFY(r);
         r->gauge.frames = framesOf(generated(60));
         r->gauge.stopAfter = sendFrames;
-        // Values an earlier download left behind must not end this one early.
-        r->link.state().block_start = 0;
-        r->link.state().block_end = 50;
-        r->link.state().dl_len = 5000;
         QSignalSpy failed(r->download.get(), &BlockDownload::failed);
         QSignalSpy stored(r->download.get(), &BlockDownload::stored);
         QVERIFY(r->download->start());
@@ -349,7 +339,7 @@ private Q_SLOTS:
         QVERIFY(failed.wait(20000));
         QCOMPARE(failed.first().at(0).value<BlockDownload::Failure>(), BlockDownload::Failure(failure));
         QCOMPARE(r->download->acceptedBlocks(), sendFrames);
-        QVERIFY(!r->blockMode);
+        QVERIFY(!r->blockMode());
         QCOMPARE(stored.size(), 0);
         QCOMPARE(count(r->archive, "select count(*) from main"), 0);
         QCOMPARE(count(r->archive, "select count(*) from sub"), 0);
@@ -366,7 +356,7 @@ private Q_SLOTS:
         QVERIFY(r->download->start());
         QTRY_COMPARE_WITH_TIMEOUT(r->download->acceptedBlocks(), 1, 10000);
         r->download->abandon();
-        QVERIFY(!r->blockMode);
+        QVERIFY(!r->blockMode());
         QCOMPARE(r->download->state(), BlockDownload::State::Abandoned);
         r->gauge.write("1:F:MRMD:101.325:kPa:");
         QTRY_COMPARE_WITH_TIMEOUT(r->link.state().cur_value, QStringLiteral("101.325"), 5000);
@@ -383,7 +373,7 @@ private Q_SLOTS:
         QVERIFY(r);
         r->link.closePort();
         QVERIFY(!r->download->start());
-        QVERIFY(!r->blockMode);
+        QVERIFY(!r->blockMode());
         QVERIFY(!r->download->isActive());
     }
 };

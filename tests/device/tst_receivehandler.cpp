@@ -1,7 +1,11 @@
 // The receive path: the same byte streams cut at every position give the
-// same device state, answers and records; garbage, quiet lines, overflow.
+// same device state, answers and records; line noise, damaged, repeated and
+// out-of-place frames, damaged MDATA replies, quiet lines.
+#include "archive/BlockAssembler.h"
 #include "device/Protocol.h"
 #include "device/ReceiveHandler.h"
+
+#include <limits>
 
 #include <QTest>
 
@@ -15,8 +19,9 @@ struct Outcome
 {
     QString model, cur, sig, sigUnit, battery, format;
     double low = 0, high = 0, scale = 0;
-    qint32 blockStart = 0, blockEnd = 0, dlLen = 0;
-    bool overflow = false;
+    qint64 blockStart = 0, blockEnd = 0, dlLen = 0;
+    bool complete = false;
+    qint64 noise = 0, damaged = 0;
     QByteArray stored; // dl_buf up to dl_len
     QList<QByteArray> sent;
     QList<QByteArray> records;
@@ -26,15 +31,15 @@ struct Outcome
     {
         return model == o.model && cur == o.cur && sig == o.sig && sigUnit == o.sigUnit && battery == o.battery &&
                format == o.format && low == o.low && high == o.high && scale == o.scale &&
-               blockStart == o.blockStart && blockEnd == o.blockEnd && dlLen == o.dlLen && overflow == o.overflow &&
-               stored == o.stored && sent == o.sent && records == o.records && titles == o.titles;
+               blockStart == o.blockStart && blockEnd == o.blockEnd && dlLen == o.dlLen && complete == o.complete &&
+               noise == o.noise && damaged == o.damaged && stored == o.stored && sent == o.sent && records == o.records && titles == o.titles;
     }
 };
 
 QString describe(const Outcome &o)
 {
     return QStringLiteral("model=%1 cur=%2 sig=%3 unit=%4 bat=%5 fmt=%6 low=%7 high=%8 scale=%9 "
-                          "start=%10 end=%11 len=%12 sent=%13 records=%14 titles=%15")
+                          "start=%10 end=%11 len=%12 sent=%13 records=%14 titles=%15 noise=%16 damaged=%17")
         .arg(o.model, o.cur, o.sig, o.sigUnit, o.battery, o.format)
         .arg(o.low)
         .arg(o.high)
@@ -44,19 +49,36 @@ QString describe(const Outcome &o)
         .arg(o.dlLen)
         .arg(o.sent.size())
         .arg(o.records.size())
-        .arg(o.titles.join(u'|'));
+        .arg(o.titles.join(u'|'))
+        .arg(o.noise)
+        .arg(o.damaged);
 }
 
-// A handler with its outputs recorded.
+// A handler with its outputs recorded; in block mode the frames go to an
+// assembler as they do in a block download.
 struct Rig
 {
     ReceiveHandler rx;
-    bool blockMode = false;
+    BlockAssembler assembler;
     Outcome out;
 
-    explicit Rig(bool block = false, bool signal = false) : blockMode(block)
+    explicit Rig(bool block = false, bool signal = false, qsizetype capacity = BlockAssembler::kCapacity)
+        : assembler(capacity)
     {
-        rx.setBlockModeSource([this] { return blockMode; });
+        if (block) {
+            rx.setFrameSink([this](qint64 start, qint64 end, QByteArrayView payload) {
+                switch (assembler.offer(start, end, payload)) {
+                case BlockAssembler::Verdict::Stored:
+                    return FrameVerdict::Stored;
+                case BlockAssembler::Verdict::AlreadyHeld:
+                    return FrameVerdict::AlreadyHeld;
+                case BlockAssembler::Verdict::Gap:
+                case BlockAssembler::Verdict::BadHeader:
+                    break;
+                }
+                return FrameVerdict::Refused;
+            });
+        }
         rx.state().signal_model = signal;
         QObject::connect(&rx, &ReceiveHandler::sendRequested, [this](const QByteArray &l) { out.sent << l; });
         QObject::connect(&rx, &ReceiveHandler::mdataReceived, [this](const QByteArray &r) { out.records << r; });
@@ -74,11 +96,13 @@ struct Rig
         out.low = s.range_low;
         out.high = s.range_high;
         out.scale = s.range_scale;
-        out.blockStart = s.block_start;
-        out.blockEnd = s.block_end;
-        out.dlLen = s.dl_len;
-        out.overflow = s.dl_overflow;
-        out.stored = s.dl_buf.left(s.dl_len);
+        out.blockStart = assembler.block_start();
+        out.blockEnd = assembler.block_end();
+        out.dlLen = assembler.dl_len();
+        out.complete = assembler.complete();
+        out.stored = assembler.dl_buf().toByteArray();
+        out.noise = rx.counters().noiseBytes;
+        out.damaged = rx.counters().mdataDamaged;
         return out;
     }
 };
@@ -276,8 +300,44 @@ private Q_SLOTS:
             << Stream{{makeMdataReply(record(1)) + "\x01zz\xfe", true}, {makeMdataReply(record(2)), true},
                       {"junk::", true}, {makeMdataReply(record(3))}}
             << 3 << "";
-        QTest::newRow("without the final colon")
-            << Stream{{makeMdataReply(record(4)).chopped(1)}} << 1 << "";
+        QTest::newRow("the end marker without the final colon")
+            << Stream{{makeMdataReply(record(4)) + makeMdataReply(mdataEndMarker()).chopped(1)}} << 2 << "";
+    }
+    // A byte lost or added inside a reply: that reply is dropped (its closing
+    // ':' is not at offset 27) and the next one is taken whole.
+    void mdataDamaged_data()
+    {
+        QTest::addColumn<Stream>("stream");
+        QTest::addColumn<QList<int>>("records"); // seeds of the records handed on
+        QTest::addColumn<int>("damaged");
+        QTest::addColumn<QString>("battery");
+
+        QByteArray lost = makeMdataReply(record(2));
+        lost.remove(15, 1);
+        QByteArray extra = makeMdataReply(record(3));
+        extra.insert(20, 'X');
+        QTest::newRow("a byte lost") << Stream{{makeMdataReply(record(1)) + lost + makeMdataReply(record(4))}}
+                                     << QList<int>{1, 4} << 1 << "";
+        QTest::newRow("a byte added") << Stream{{extra + makeMdataReply(record(5))}} << QList<int>{5} << 1 << "";
+        QTest::newRow("the damaged reply is the last, then quiet")
+            << Stream{{makeMdataReply(record(1)) + lost, true}, {"1:F:BATER:3.6V:"}} << QList<int>{1} << 1 << "3.6V";
+        QTest::newRow("a record without its closing ':' at the end of the line")
+            << Stream{{makeMdataReply(record(7)).chopped(1)}} << QList<int>{} << 1 << "";
+        QTest::newRow("two damaged in a row") << Stream{{lost + lost + makeMdataReply(record(6))}} << QList<int>{6} << 2
+                                              << "";
+    }
+    void mdataDamaged()
+    {
+        QFETCH(Stream, stream);
+        QFETCH(QList<int>, records);
+        QFETCH(int, damaged);
+        QFETCH(QString, battery);
+        Outcome expected;
+        for (int seed : records)
+            expected.records << record(seed);
+        expected.damaged = damaged;
+        expected.battery = battery;
+        everyCut(stream, false, true, expected);
     }
     void mdataReplies()
     {
@@ -304,7 +364,7 @@ private Q_SLOTS:
     }
     void mdataAlsoInBlockModeOfSignalGauge()
     {
-        // A signal-capable gauge is never in block mode, whatever the flag says.
+        // A signal-capable gauge is never in block mode, whatever is listening for frames.
         Rig rig(true, true);
         rig.rx.feed(makeMdataReply(record(1)) + makeMdataReply(record(2)));
         QCOMPARE(rig.out.records.size(), 2);
@@ -320,108 +380,133 @@ private Q_SLOTS:
         QCOMPARE(rig.out.records, QList<QByteArray>{record(2)});
     }
 
+    // Frames as the line brings them: each row gives the payloads that must
+    // end up in the buffer (by seed, in address order) and the answers sent.
     void frames_data()
     {
         QTest::addColumn<Stream>("stream");
-        QTest::addColumn<int>("accepted");
-        QTest::addColumn<int>("refused");
+        QTest::addColumn<QList<int>>("payloads");
+        QTest::addColumn<int>("acks");
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<qint64>("noise");
 
         const QByteArray f1 = makeFrame(0, 600, payload(1));
         const QByteArray f2 = makeFrame(188, 600, payload(2));
         const QByteArray f3 = makeFrame(376, 600, payload(3));
-        QByteArray bad = makeFrame(564, 600, payload(4));
+        const QByteArray f4 = makeFrame(564, 600, payload(4));
+        QByteArray bad = f4;
         bad[50] = char(bad[50] ^ 0x10);
-        QTest::newRow("three frames in one read") << Stream{{f1 + f2 + f3}} << 3 << 0;
-        QTest::newRow("frames with quiet lines") << Stream{{f1, true}, {f2, true}, {f3}} << 3 << 0;
+        QByteArray dropped = f2;
+        dropped.remove(100, 1);
+        const QByteArray noise("\x05garbage:1:F\xff\x00zz", 15);
+        const QByteArray noiseWithStx("\x02\x02xx\x02yyyy:", 11); // 0x02 but no frame start
+        QTest::newRow("three frames in one read") << Stream{{f1 + f2 + f3}} << QList<int>{1, 2, 3} << 3 << 0 << 0LL;
+        QTest::newRow("frames with quiet lines") << Stream{{f1, true}, {f2, true}, {f3}} << QList<int>{1, 2, 3} << 3
+                                                 << 0 << 0LL;
         // The gauge waits for each answer, so what follows a refused frame is its resend.
-        QTest::newRow("a bad frame between") << Stream{{f1 + bad}, {f2}} << 2 << 1;
-        QTest::newRow("garbage, quiet, frame") << Stream{{"\x05garbage:1:F", true}, {f1}} << 1 << 1;
-        QTest::newRow("a partial frame, quiet, frame") << Stream{{f2.left(120), true}, {f1}} << 1 << 1;
-        QTest::newRow("line ends are no frame") << Stream{{"\n\r", true}, {f1}} << 1 << 0;
+        QTest::newRow("a damaged frame, then its resend")
+            << Stream{{f1 + f2 + f3 + bad, true}, {f4}} << QList<int>{1, 2, 3, 4} << 4 << 1 << 0LL;
+        QTest::newRow("a frame received twice is stored once")
+            << Stream{{f1 + f2 + f2 + f3}} << QList<int>{1, 2, 3} << 4 << 0 << 0LL;
+        QTest::newRow("lost acknowledgement: the resend after a quiet line")
+            << Stream{{f1, true}, {f2, true}, {f2, true}, {f3}} << QList<int>{1, 2, 3} << 4 << 0 << 0LL;
+        QTest::newRow("noise between frames is dropped, not refused")
+            << Stream{{f1, true}, {noise, true}, {f2}} << QList<int>{1, 2} << 2 << 0 << 15LL;
+        QTest::newRow("noise before a frame in the same burst")
+            << Stream{{f1, true}, {noise + f2}} << QList<int>{1, 2} << 2 << 0 << 15LL;
+        QTest::newRow("noise holding 0x02 before a frame")
+            << Stream{{f1, true}, {noiseWithStx + f2}} << QList<int>{1, 2} << 2 << 0 << 11LL;
+        QTest::newRow("noise alone, then quiet") << Stream{{noiseWithStx, true}, {f1}} << QList<int>{1} << 1 << 0
+                                                 << 11LL;
+        QTest::newRow("a missing frame is refused until it comes")
+            << Stream{{f1, true}, {f3, true}, {f3, true}, {f2 + f3}} << QList<int>{1, 2, 3} << 3 << 2 << 0LL;
+        QTest::newRow("a byte dropped inside a frame: refused at the quiet line, resend taken")
+            << Stream{{f1, true}, {dropped, true}, {f2}} << QList<int>{1, 2} << 2 << 1 << 0LL;
+        QTest::newRow("a cut frame followed at once by its resend")
+            << Stream{{f1, true}, {dropped + f2}} << QList<int>{1, 2} << 2 << 0 << 199LL;
+        QTest::newRow("a partial frame, quiet, frame") << Stream{{f1.left(120), true}, {f1}} << QList<int>{1} << 1
+                                                       << 1 << 0LL;
+        QTest::newRow("line ends are no frame") << Stream{{"\n\r", true}, {f1}} << QList<int>{1} << 1 << 0 << 2LL;
         QByteArray shortGood("ABCDEFG");
         shortGood.append(char(blockChecksum(shortGood)));
-        QTest::newRow("short frame with a good checksum") << Stream{{shortGood, true}, {f3}} << 1 << 1;
-        // Arriving in 21 pieces (as over 210 ms at 9600 baud): only quiet lines cut.
+        QTest::newRow("short bytes with a good checksum") << Stream{{shortGood, true}, {f1}} << QList<int>{1} << 1
+                                                          << 0 << 8LL;
+        // Arriving in pieces (as at 9600 baud): only quiet lines cut.
         Stream pieces;
-        for (int i = 0; i < 200; i += 10)
-            pieces << Piece{f1.mid(i, 10)};
-        pieces << Piece{f2};
-        QTest::newRow("a frame in twenty pieces") << pieces << 2 << 0;
+        for (int i = 0; i < 200; i += 8)
+            pieces << Piece{f1.mid(i, 8)};
+        pieces << Piece{QByteArray("xyz") + f2.left(100)} << Piece{f2.mid(100)};
+        QTest::newRow("frames in 8-byte pieces, noise ahead of one") << pieces << QList<int>{1, 2} << 2 << 0 << 3LL;
+        const QByteArray wild = makeFrame(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(),
+                                          payload(9));
+        QTest::newRow("a header with start -2^31 and end 2^31-1 is refused")
+            << Stream{{wild, true}, {f1}} << QList<int>{1} << 1 << 1 << 0LL;
+        QTest::newRow("an end address that changes is refused")
+            << Stream{{f1, true}, {makeFrame(188, 700, payload(2)), true}, {f2}} << QList<int>{1, 2} << 2 << 1 << 0LL;
+        QTest::newRow("start past the end is refused")
+            << Stream{{makeFrame(900, 600, payload(1)), true}, {f1}} << QList<int>{1} << 1 << 1 << 0LL;
     }
     void frames()
     {
         QFETCH(Stream, stream);
-        QFETCH(int, accepted);
-        QFETCH(int, refused);
-        // The expectation: accepted frames' payloads in order, their answers.
+        QFETCH(QList<int>, payloads);
+        QFETCH(int, acks);
+        QFETCH(int, refusals);
+        QFETCH(qint64, noise);
         const Outcome o = run(stream, true, false, -1);
-        QCOMPARE(o.sent.count(kBlockAck), accepted);
-        QCOMPARE(o.sent.count(kBlockRefusal), refused);
-        QCOMPARE(o.dlLen, accepted * 188);
-        QByteArray payloads;
-        for (const Piece &p : stream) {
-            for (qsizetype i = 0; i + 200 <= p.bytes.size(); i += 200) {
-                const QByteArray f = p.bytes.mid(i, 200);
-                if (blockChecksumOk(f))
-                    payloads += f.mid(11, 188);
-            }
-        }
-        // Pieces of one frame: rebuild from the whole stream instead.
-        if (payloads.size() != o.stored.size()) {
-            payloads.clear();
-            QByteArray all;
-            for (const Piece &p : stream)
-                all += p.bytes;
-            for (qsizetype i = 0; i + 200 <= all.size(); i += 200)
-                payloads += all.mid(i + 11, 188);
-        }
-        QCOMPARE(o.stored, payloads);
+        QCOMPARE(o.sent.count(kBlockAck), acks);
+        QCOMPARE(o.sent.count(kBlockRefusal), refusals);
+        QCOMPARE(o.sent.size(), acks + refusals);
+        QByteArray want;
+        for (int seed : payloads)
+            want += payload(seed);
+        QCOMPARE(o.stored, want);
+        QCOMPARE(o.noise, noise);
         everyCut(stream, true, false, o);
     }
-    void refusalRealignsOnTheResend()
+    void completeOnceEveryByteIsHeld()
     {
-        // Bytes ahead of a frame shift it; the window is refused, and what came
-        // with it is dropped, so the gauge's resend is taken whole.
         Rig rig(true);
-        const QByteArray f1 = makeFrame(0, 376, payload(1));
-        rig.rx.feed(QByteArray("xyz") + f1);
-        QCOMPARE(rig.out.sent, QList<QByteArray>{kBlockRefusal});
-        QCOMPARE(rig.rx.pendingSize(), 0);
-        rig.rx.feed(f1);
-        QCOMPARE(rig.out.sent, QList<QByteArray>({kBlockRefusal, kBlockAck}));
-        QCOMPARE(rig.rx.state().dl_len, 188);
+        rig.rx.feed(makeFrame(0, 400, payload(1)));
+        rig.rx.feed(makeFrame(188, 400, payload(2)));
+        QVERIFY(!rig.assembler.complete());
+        rig.rx.feed(makeFrame(376, 400, payload(3)));
+        QVERIFY(rig.assembler.complete());
+        QCOMPARE(rig.assembler.data_end(), 400);
+        QCOMPARE(rig.assembler.block_start(), 376);
+        QCOMPARE(rig.assembler.block_end(), 400);
+        // An empty gauge: one frame whose start is its end.
+        Rig empty(true);
+        empty.rx.feed(makeFrame(0, 0, QByteArray()));
+        QVERIFY(empty.assembler.complete());
+        QCOMPARE(empty.assembler.data_end(), 0);
+        QCOMPARE(empty.out.sent, QList<QByteArray>{kBlockAck});
     }
-    void frameHeader()
+    void countersOfTheLink()
     {
         Rig rig(true);
-        rig.rx.feed(makeFrame(10000, -1, payload(5)));
-        QCOMPARE(rig.rx.state().block_start, 10000);
-        QCOMPARE(rig.rx.state().block_end, -1);
+        const QByteArray f1 = makeFrame(0, 600, payload(1));
+        QByteArray bad = makeFrame(188, 600, payload(2));
+        bad[60] = char(bad[60] + 1);
+        rig.rx.feed(QByteArray("noise") + f1 + f1 + bad);
+        const LinkCounters &c = rig.rx.counters();
+        QCOMPARE(c.bytesIn, 605);
+        QCOMPARE(c.framesStored, 1);
+        QCOMPARE(c.framesDuplicate, 1);
+        QCOMPARE(c.framesRefused, 1);
+        QCOMPARE(c.noiseBytes, 5);
+    }
+    void textAfterTheDownloadEnds()
+    {
+        // Once the sink is gone, replies are read as text again.
+        Rig rig(true);
+        rig.rx.feed(makeFrame(0, 600, payload(1)));
+        rig.rx.clearFrameSink();
+        QVERIFY(!rig.rx.blockModeActive());
+        rig.rx.feed("1:F:MRMD:101.325:kPa:");
+        rig.rx.quiet();
+        QCOMPARE(rig.rx.state().cur_value, QStringLiteral("101.325"));
         QCOMPARE(rig.out.sent, QList<QByteArray>{kBlockAck});
-        // A refused frame leaves the header alone.
-        QByteArray bad = makeFrame(5, 6, payload(6));
-        bad[199] = char(bad[199] + 1);
-        rig.rx.feed(bad);
-        QCOMPARE(rig.rx.state().block_start, 10000);
-        QCOMPARE(rig.rx.state().dl_len, 188);
-        QCOMPARE(rig.out.sent.last(), kBlockRefusal);
-    }
-    void overflowIsAcknowledgedNotStored()
-    {
-        Rig rig(true);
-        DeviceState &s = rig.rx.state();
-        // 1595 whole payloads fit in 300001 bytes.
-        s.dl_len = 1594 * 188;
-        rig.rx.feed(makeFrame(0, 99999, payload(1)));
-        QCOMPARE(s.dl_len, 1595 * 188);
-        QVERIFY(!s.dl_overflow);
-        QCOMPARE(s.dl_buf.mid(1594 * 188, 188), payload(1));
-        rig.rx.feed(makeFrame(188, 99999, payload(2)));
-        QCOMPARE(s.dl_len, 1595 * 188);
-        QVERIFY(s.dl_overflow);
-        QCOMPARE(s.dl_buf.size(), DeviceState::kDownloadBufferSize);
-        QCOMPARE(s.block_start, 188);
-        QCOMPARE(rig.out.sent, (QList<QByteArray>{kBlockAck, kBlockAck}));
     }
     void textWithoutQuietIsBounded()
     {

@@ -1,6 +1,7 @@
 // The serial link against the simulated gauge on a real pseudo-terminal:
 // replies, both download modes with faults, pacing at 9600 baud, hang-up.
 #include "../e2e/simprocess.h"
+#include "archive/BlockAssembler.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
 #include "sim/GaugeSim.h"
@@ -57,20 +58,23 @@ private Q_SLOTS:
         const QString dev = sim.start({"--record-count", "30", "--corrupt-every", "3", "--baud", "9600", "--log", log});
         QVERIFY(!dev.isEmpty());
         DeviceLink link;
-        bool blockMode = true;
-        link.setBlockModeSource([&] { return blockMode; });
+        BlockAssembler assembler;
+        link.receiver().setFrameSink([&](qint64 start, qint64 end, QByteArrayView payload) {
+            return assembler.offer(start, end, payload) == BlockAssembler::Verdict::Stored ? FrameVerdict::Stored
+                                                                                           : FrameVerdict::Refused;
+        });
         QSignalSpy answers(&link, &DeviceLink::frameAnswered);
         QVERIFY(link.OpenPort(0, dev));
         QVERIFY(link.SendCommand(kDownload));
         // 30 records are 420 bytes: three frames, the last one ends the data.
-        QTRY_VERIFY_WITH_TIMEOUT(link.state().dl_len == 3 * 188 && link.state().block_end - link.state().block_start <= 187,
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(assembler.complete(), 20000);
+        QCOMPARE(assembler.dl_len(), 3 * 188);
         QByteArray expected;
         for (const sim::SimRecord &r : sim::generateRecords(30, false))
             expected += sim::encodeBlockRecord(r);
-        QCOMPARE(link.state().dl_buf.left(420), expected);
-        QCOMPARE(link.state().block_start, 376);
-        QCOMPARE(link.state().block_end, 420);
+        QCOMPARE(assembler.dl_buf().first(420).toByteArray(), expected);
+        QCOMPARE(assembler.block_start(), 376);
+        QCOMPARE(assembler.block_end(), 420);
         // Every third frame went out damaged and was refused, then sent again.
         int refused = 0;
         for (const QList<QVariant> &a : answers)

@@ -177,7 +177,7 @@ private Q_SLOTS:
         } else {
             QCOMPARE(app.boxes.join(u'|'), QStringLiteral("确定进行数据下载？"));
         }
-        QVERIFY(!app.dm->block_mode);
+        QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QVERIFY(!app.wait->isVisible());
         for (const char *b : {"RzBitBtn5", "RzBitBtn1", "RzBitBtn6", "RzBitBtn7", "RzBitBtn4"})
             QVERIFY2(app.button(b)->isEnabled(), b);
@@ -192,8 +192,7 @@ private Q_SLOTS:
         QCOMPARE(app.w->q_show->rows().first().sl, records);
         checkGenerated(app.archive().readings(2), records, signal);
         checkGenerated(app.w->q_sub->rows(), records, signal);
-        QCOMPARE(app.w->deviceLink().state().block_start, 0);
-        QCOMPARE(app.w->deviceLink().state().block_end, 0);
+        QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
     }
 
     // The start button on a closed port says so and stays usable.
@@ -225,7 +224,7 @@ private Q_SLOTS:
         app.w->RzBitBtn5Click();
         QCOMPARE(texts, QStringList{QStringLiteral("请先打开串口！")});
         QVERIFY(enabledAfter);
-        QVERIFY(!app.dm->block_mode);
+        QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QCOMPARE(app.count("select count(*) from main"), 0);
     }
 
@@ -242,7 +241,7 @@ private Q_SLOTS:
         app.w->RzBitBtn5Click();
         sim.resume();
         QCOMPARE(app.boxes, (QStringList{QStringLiteral("确定进行数据下载？"), Tfmxz::noDataText()}));
-        QVERIFY(!app.dm->block_mode);
+        QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QCOMPARE(app.count("select count(*) from main"), 0);
         QVERIFY(app.button("RzBitBtn5")->isEnabled());
     }
@@ -267,8 +266,8 @@ private Q_SLOTS:
                     // Close it once two blocks are in.
                     auto *poll = new QTimer(dialog);
                     QObject::connect(poll, &QTimer::timeout, dialog, [&app, dialog, &blocksAtClose] {
-                        if (app.w->deviceLink().state().dl_len >= 2 * protocol::kFramePayload) {
-                            blocksAtClose = app.w->deviceLink().state().dl_len / protocol::kFramePayload;
+                        if (app.w->deviceLink().counters().framesStored >= 2) {
+                            blocksAtClose = int(app.w->deviceLink().counters().framesStored);
                             dialog->close();
                         }
                     });
@@ -278,7 +277,7 @@ private Q_SLOTS:
         });
         app.w->RzBitBtn5Click();
         QVERIFY(blocksAtClose >= 2);
-        QVERIFY(!app.dm->block_mode);
+        QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QCOMPARE(app.count("select count(*) from main"), 0);
         // The frame on its way ends; then an ordinary reply is read as text.
         app.dm->Pause(400);
@@ -337,7 +336,7 @@ private Q_SLOTS:
         // The dialog told of the loss; the main window's own notice does not repeat it.
         QTest::qWait(100);
         QVERIFY(!app.boxes.contains(QStringLiteral("与仪表的连接已断开（串口不可用），请检查连接后重新联机。")));
-        QVERIFY(!app.dm->block_mode);
+        QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QCOMPARE(app.count("select count(*) from main"), 0);
         QCOMPARE(app.count("select count(*) from sub"), 0);
         QVERIFY(!app.w->downloadRunning());

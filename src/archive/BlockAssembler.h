@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+namespace yltx {
+
+// Puts the payloads of a block download's frames together by their
+// addresses. Every frame names where its payload lies in the gauge's stored
+// data (block start) and where that data ends (block end); the assembler
+// keeps one contiguous run of bytes from the first accepted frame on:
+//   - the next expected frame extends the run (Stored);
+//   - a frame it already holds (a resend after a lost acknowledgement, a
+//     frame sent twice) is acknowledged but not stored again (AlreadyHeld);
+//   - a frame beyond the run (one went missing) is refused, so that the
+//     gauge sends it again (Gap);
+//   - a header that cannot be right (negative, start past end, an end that
+//     differs from the download's) is refused (BadHeader).
+// Addresses are 64-bit so that no header can overflow the arithmetic. Pure:
+// no port, no timers, no archive.
+class BlockAssembler
+{
+public:
+    enum class Verdict { Stored, AlreadyHeld, Gap, BadHeader };
+
+    // The download buffer holds at most this many bytes; whole payloads that
+    // would pass it are acknowledged (the gauge goes on to its end) but not kept.
+    static constexpr qsizetype kCapacity = 300001;
+    static constexpr int kPayloadSize = 188;
+
+    explicit BlockAssembler(qsizetype capacity = kCapacity);
+
+    // Forgets everything: the next frame starts a new download.
+    void reset();
+    Verdict offer(qint64 start, qint64 end, QByteArrayView payload);
+
+    // A frame has been accepted: the addresses below are known.
+    bool begun() const { return m_begun; }
+    // Every byte from the first address up to the end address is held (or
+    // was acknowledged past the buffer's capacity).
+    bool complete() const { return m_begun && m_covered >= data_end(); }
+
+    // Address of the first accepted frame's payload.
+    qint64 firstAddress() const { return m_first; }
+    // The end of the gauge's stored data, fixed by the first accepted frame.
+    qint64 endAddress() const { return m_end; }
+    // Bytes from the first address that hold records.
+    qint64 data_end() const { return m_end - m_first; }
+    // Header of the last frame that extended the run.
+    qint64 block_start() const { return m_lastStart; }
+    qint64 block_end() const { return m_end; }
+    // Bytes of the stored data acknowledged so far, from the first address.
+    qint64 covered() const { return m_covered; }
+
+    // The download buffer: the bytes kept, from the first address on.
+    QByteArrayView dl_buf() const { return QByteArrayView(m_buf.constData(), m_dlLen); }
+    qsizetype dl_len() const { return m_dlLen; }
+    // Some payload did not fit the buffer.
+    bool overflowed() const { return m_overflow; }
+
+    // What became of the frames offered so far.
+    struct Counts
+    {
+        int stored = 0;
+        int alreadyHeld = 0;
+        int gaps = 0;
+        int badHeaders = 0;
+    };
+    const Counts &counts() const { return m_counts; }
+
+private:
+    QByteArray m_buf;
+    qsizetype m_dlLen = 0;
+    bool m_begun = false;
+    bool m_overflow = false;
+    qint64 m_first = 0;
+    qint64 m_end = 0;
+    qint64 m_lastStart = 0;
+    qint64 m_covered = 0;
+    Counts m_counts;
+};
+
+} // namespace yltx

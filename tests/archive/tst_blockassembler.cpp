@@ -1,0 +1,135 @@
+// Placing block payloads by address: what each frame offered becomes, what
+// the buffer holds afterwards, and when the download holds every byte.
+#include "archive/BlockAssembler.h"
+
+#include <QTest>
+
+#include <limits>
+
+using namespace yltx;
+using V = BlockAssembler::Verdict;
+
+namespace {
+
+QByteArray payload(int seed, int size = BlockAssembler::kPayloadSize)
+{
+    QByteArray p(size, '\0');
+    for (int i = 0; i < p.size(); ++i)
+        p[i] = char((seed * 31 + i) & 0xFF);
+    return p;
+}
+
+// One frame offered: its header and the seed of its payload.
+struct Offer
+{
+    qint64 start;
+    qint64 end;
+    int seed;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Offer>)
+Q_DECLARE_METATYPE(QList<BlockAssembler::Verdict>)
+
+class TstBlockAssembler : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void offers_data()
+    {
+        QTest::addColumn<QList<Offer>>("offers");
+        QTest::addColumn<QList<V>>("verdicts");
+        QTest::addColumn<QList<int>>("held"); // seeds of the payloads in the buffer, in order
+        QTest::addColumn<bool>("complete");
+
+        const qint64 min = std::numeric_limits<qint32>::min();
+        const qint64 max = std::numeric_limits<qint32>::max();
+        QTest::newRow("in order to the end") << QList<Offer>{{0, 400, 1}, {188, 400, 2}, {376, 400, 3}}
+                                             << QList<V>{V::Stored, V::Stored, V::Stored} << QList<int>{1, 2, 3}
+                                             << true;
+        QTest::newRow("not yet at the end") << QList<Offer>{{0, 400, 1}, {188, 400, 2}}
+                                            << QList<V>{V::Stored, V::Stored} << QList<int>{1, 2} << false;
+        QTest::newRow("a resend is held once, not stored again")
+            << QList<Offer>{{0, 400, 1}, {0, 400, 1}, {188, 400, 2}, {188, 400, 2}, {376, 400, 3}}
+            << QList<V>{V::Stored, V::AlreadyHeld, V::Stored, V::AlreadyHeld, V::Stored} << QList<int>{1, 2, 3}
+            << true;
+        // Held bytes are never overwritten: a late copy with other bytes changes nothing.
+        QTest::newRow("a late copy cannot change held bytes")
+            << QList<Offer>{{0, 400, 1}, {0, 400, 7}} << QList<V>{V::Stored, V::AlreadyHeld} << QList<int>{1} << false;
+        QTest::newRow("a gap is refused, then filled")
+            << QList<Offer>{{0, 600, 1}, {376, 600, 3}, {188, 600, 2}, {376, 600, 3}}
+            << QList<V>{V::Stored, V::Gap, V::Stored, V::Stored} << QList<int>{1, 2, 3} << false;
+        QTest::newRow("the first frame sets the start address")
+            << QList<Offer>{{1880, 2100, 1}, {2068, 2100, 2}} << QList<V>{V::Stored, V::Stored} << QList<int>{1, 2}
+            << true;
+        QTest::newRow("a frame before the first one is not taken")
+            << QList<Offer>{{188, 564, 2}, {0, 564, 1}, {376, 564, 3}}
+            << QList<V>{V::Stored, V::AlreadyHeld, V::Stored} << QList<int>{2, 3} << true;
+        QTest::newRow("negative start") << QList<Offer>{{-188, 400, 1}, {0, 400, 1}}
+                                        << QList<V>{V::BadHeader, V::Stored} << QList<int>{1} << false;
+        QTest::newRow("start -2^31, end 2^31-1") << QList<Offer>{{min, max, 1}} << QList<V>{V::BadHeader}
+                                                 << QList<int>{} << false;
+        QTest::newRow("start past the end") << QList<Offer>{{600, 400, 1}} << QList<V>{V::BadHeader} << QList<int>{}
+                                            << false;
+        QTest::newRow("end changes within a download")
+            << QList<Offer>{{0, 400, 1}, {188, 500, 2}, {188, 400, 2}}
+            << QList<V>{V::Stored, V::BadHeader, V::Stored} << QList<int>{1, 2} << false;
+        QTest::newRow("the largest addresses a header can hold")
+            << QList<Offer>{{max - 100, max, 1}} << QList<V>{V::Stored} << QList<int>{1} << true;
+        QTest::newRow("an empty gauge: start equals end") << QList<Offer>{{0, 0, 1}} << QList<V>{V::Stored}
+                                                          << QList<int>{1} << true;
+    }
+    void offers()
+    {
+        QFETCH(QList<Offer>, offers);
+        QFETCH(QList<V>, verdicts);
+        QFETCH(QList<int>, held);
+        QFETCH(bool, complete);
+        BlockAssembler a;
+        QList<V> got;
+        for (const Offer &o : offers)
+            got << a.offer(o.start, o.end, payload(o.seed));
+        QCOMPARE(got, verdicts);
+        QByteArray want;
+        for (int seed : held)
+            want += payload(seed);
+        QCOMPARE(a.dl_buf().toByteArray(), want);
+        QCOMPARE(a.dl_len(), want.size());
+        QCOMPARE(a.complete(), complete);
+        const BlockAssembler::Counts &c = a.counts();
+        QCOMPARE(c.stored + c.alreadyHeld + c.gaps + c.badHeaders, int(offers.size()));
+    }
+
+    // The buffer holds 1595 whole payloads; later frames are acknowledged
+    // (so that the gauge goes on to its end) but not kept.
+    void overflowKeepsWholePayloads()
+    {
+        BlockAssembler a;
+        const qint64 end = 1597LL * 188 - 10;
+        for (int k = 0; k < 1597; ++k)
+            QCOMPARE(a.offer(qint64(k) * 188, end, payload(k)), V::Stored);
+        QVERIFY(a.overflowed());
+        QVERIFY(a.complete());
+        QCOMPARE(a.dl_len(), qsizetype(1595) * 188);
+        QCOMPARE(a.dl_buf().sliced(1594 * 188).toByteArray(), payload(1594));
+        QCOMPARE(a.covered(), 1597LL * 188);
+    }
+
+    void resetStartsOver()
+    {
+        BlockAssembler a;
+        a.offer(0, 188, payload(1));
+        a.offer(188, 188, payload(2));
+        QVERIFY(a.complete());
+        a.reset();
+        QVERIFY(!a.begun());
+        QCOMPARE(a.dl_len(), 0);
+        QCOMPARE(a.offer(376, 500, payload(3)), V::Stored); // another download, another start
+        QCOMPARE(a.firstAddress(), 376);
+        QCOMPARE(a.dl_buf().toByteArray(), payload(3));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstBlockAssembler)
+#include "tst_blockassembler.moc"
