@@ -6,21 +6,21 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
-class QSerialPort;
-
 namespace yltx {
 
-// The serial link to the gauge and everything known of it: the port (9600
-// baud, 8N1, no flow control), the receive path and the device state. One
-// instance, owned by the main window (or the CLI); windows reach the gauge
-// only through it.
+class Transport;
+
+// The link to the gauge and everything known of it: the transport (the
+// serial port, 9600 baud, 8N1, no flow control), the receive path and the
+// device state. One instance, owned by the main window (or the CLI); windows
+// reach the gauge only through it.
 class DeviceLink : public QObject
 {
     Q_OBJECT
 public:
-    explicit DeviceLink(QObject *parent = nullptr);
+    // Talks over transport when one is given (the link takes it over),
+    // otherwise over a serial port.
+    explicit DeviceLink(QObject *parent = nullptr, Transport *transport = nullptr);
     ~DeviceLink() override;
 
     // Closes the port if open, then opens the port 串口号 names (a number or a
@@ -37,6 +37,7 @@ public:
     DeviceState &state() { return m_rx.state(); }
     const DeviceState &state() const { return m_rx.state(); }
     ReceiveHandler &receiver() { return m_rx; }
+    Transport &transport() { return *m_transport; }
     const ReceiveHandler &receiver() const { return m_rx; }
 
     const LinkCounters &counters() const { return m_rx.counters(); }
@@ -52,13 +53,9 @@ Q_SIGNALS:
     void portLost(const QString &reason);
 
 private:
-    void onReadyRead();
-    void onError(int error);
-
-    QSerialPort *m_port = nullptr;
+    Transport *m_transport = nullptr;
     ReceiveHandler m_rx;
     QString m_portName;
-    bool m_lossPending = false;
 };
 
 } // namespace yltx
