@@ -1,5 +1,6 @@
 #include "device/DeviceLink.h"
 
+#include "device/LinkTrace.h"
 #include "device/Protocol.h"
 #include "device/SerialTransport.h"
 
@@ -8,9 +9,15 @@ namespace yltx {
 DeviceLink::DeviceLink(QObject *parent, Transport *transport)
     : QObject(parent), m_transport(transport ? transport : new SerialTransport(this))
 {
+    m_clock.start();
     m_transport->setParent(this);
-    connect(m_transport, &Transport::bytesArrived, &m_rx, &ReceiveHandler::feed);
+    connect(m_transport, &Transport::bytesArrived, this, [this](const QByteArray &bytes) {
+        if (lcLink().isDebugEnabled())
+            qCDebug(lcLink).noquote() << trace::line(m_clock.nsecsElapsed(), trace::Direction::FromGauge, bytes);
+        m_rx.feed(bytes);
+    });
     connect(m_transport, &Transport::lost, this, [this](const QString &reason) {
+        qCInfo(lcLink).noquote() << QStringLiteral("port %1 lost: %2").arg(m_portName, reason);
         m_rx.reset();
         Q_EMIT portLost(reason);
     });
@@ -32,12 +39,27 @@ bool DeviceLink::OpenPort(int portNo, const QString &portPath, QString *error)
 {
     closePort();
     m_portName = protocol::portName(portNo, portPath);
-    return m_transport->open(m_portName, error);
+    QString why;
+    const bool ok = m_transport->open(m_portName, &why);
+    if (ok)
+        qCInfo(lcLink).noquote() << QStringLiteral("port %1 opened").arg(m_portName);
+    else
+        qCInfo(lcLink).noquote() << QStringLiteral("port %1 not opened: %2").arg(m_portName, why);
+    if (error)
+        *error = why;
+    return ok;
 }
 
 bool DeviceLink::SendCommand(const QByteArray &line)
 {
-    return m_transport->write(line);
+    if (lcLink().isDebugEnabled())
+        qCDebug(lcLink).noquote() << trace::line(m_clock.nsecsElapsed(), trace::Direction::ToGauge, line);
+    const bool ok = m_transport->write(line);
+    if (ok)
+        m_rx.countWritten(line.size());
+    else
+        m_rx.countWriteFailure();
+    return ok;
 }
 
 bool DeviceLink::IsPortOpen() const
@@ -47,6 +69,8 @@ bool DeviceLink::IsPortOpen() const
 
 void DeviceLink::closePort()
 {
+    if (m_transport->isOpen())
+        qCInfo(lcLink).noquote() << QStringLiteral("port %1 closed").arg(m_portName);
     m_transport->close();
     m_rx.reset();
 }

@@ -3,6 +3,7 @@
 #include "device/DeviceState.h"
 #include "device/ReceiveHandler.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -40,6 +41,8 @@ public:
     Transport &transport() { return *m_transport; }
     const ReceiveHandler &receiver() const { return m_rx; }
 
+    // What went through the link since it was made (bytes, frames, noise,
+    // damaged replies; writes that failed).
     const LinkCounters &counters() const { return m_rx.counters(); }
 
 Q_SIGNALS:
@@ -56,6 +59,7 @@ private:
     Transport *m_transport = nullptr;
     ReceiveHandler m_rx;
     QString m_portName;
+    QElapsedTimer m_clock; // the trace's monotonic time
 };
 
 } // namespace yltx

@@ -129,8 +129,10 @@ void ReceiveHandler::processFrames(bool quietLine)
                 // A frame that began and stopped short (a byte lost on the
                 // line): refused, so that the gauge sends it again whole. A
                 // start too short to be sure of is noise.
-                if (m_pending.size() > kFrameEndAt + 4)
+                if (m_pending.size() > kFrameEndAt + 4) {
+                    ++m_counters.partialFrames;
                     refuse();
+                }
                 else
                     m_counters.noiseBytes += m_pending.size();
                 m_pending.clear();

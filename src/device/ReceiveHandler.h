@@ -23,12 +23,15 @@ using FrameSink = std::function<FrameVerdict(qint64 start, qint64 end, QByteArra
 struct LinkCounters
 {
     qint64 bytesIn = 0;
+    qint64 bytesOut = 0;
+    qint64 writeFailures = 0;    // lines that could not be written
     qint64 framesStored = 0;     // frames that extended a download
     qint64 framesDuplicate = 0;  // frames already held: acknowledged, not stored again
     qint64 framesRefused = 0;    // refusals sent (damaged, cut short, out of place)
     qint64 noiseBytes = 0;       // bytes dropped in block mode that were no frame
     qint64 mdataReplies = 0;     // MDATA records handed on
     qint64 mdataDamaged = 0;     // MDATA replies dropped for a lost or extra byte
+    qint64 partialFrames = 0;    // frames cut short, refused after a quiet line
 };
 
 // The receive path: bytes from the port go in as they come, whole units come
@@ -62,6 +65,8 @@ public:
 
     const LinkCounters &counters() const { return m_counters; }
     void resetCounters() { m_counters = {}; }
+    void countWritten(qint64 n) { m_counters.bytesOut += n; }
+    void countWriteFailure() { ++m_counters.writeFailures; }
 
     // Bytes as they arrive from the port.
     void feed(const QByteArray &bytes);
