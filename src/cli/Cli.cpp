@@ -60,6 +60,10 @@ Archive *Context::archive(ArchiveAccess access)
     if (m_archive)
         return m_archive.get();
     const QString path = databasePath();
+    if (path.isEmpty()) {
+        err(QStringLiteral("no archive configured: 数据库 in %1 is empty; give --db FILE").arg(configPath));
+        return nullptr;
+    }
     const QFileInfo fi(path);
     if (fi.isDir()) {
         err(QStringLiteral("%1 is a directory, not an archive").arg(path));
