@@ -2,6 +2,7 @@
 
 #include "archive/WallClock.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -36,8 +37,9 @@ QVariant textOrNull(const QString &s)
 
 const char *const kInsertReading = "insert into sub(fid,rq,yl,dw,dxh,dw1,wd) values(?,?,?,?,?,?,?)";
 
-// SQLite's primary result code for a constraint (the driver reports extended
-// codes; the primary code is the low byte).
+// SQLite's primary result codes (the driver reports extended codes; the
+// primary code is their low byte).
+constexpr int kSqliteBusy = 5;
 constexpr int kSqliteConstraint = 19;
 
 // The database's own words for a failure ("database is locked", "database or
@@ -48,11 +50,16 @@ QString reason(const QSqlError &e)
     return db.isEmpty() ? e.text().trimmed() : db;
 }
 
-bool isConstraint(const QSqlError &e)
+int primaryCode(const QSqlError &e)
 {
     bool ok = false;
     const int code = e.nativeErrorCode().toInt(&ok);
-    return ok && (code & 0xFF) == kSqliteConstraint;
+    return ok ? code & 0xFF : -1;
+}
+
+bool isConstraint(const QSqlError &e)
+{
+    return primaryCode(e) == kSqliteConstraint;
 }
 
 // Runs a statement that returns no rows; on failure the reason goes to *error.
@@ -253,6 +260,10 @@ bool Archive::createEmpty(const QString &path, QString *error)
         setError(error, QStringLiteral("file exists: %1").arg(path));
         return false;
     }
+    if (!QFileInfo(path).absoluteDir().exists()) {
+        setError(error, QStringLiteral("its folder %1 does not exist").arg(QFileInfo(path).absolutePath()));
+        return false;
+    }
     initArchiveResources();
     QFile schemaFile(QStringLiteral(":/archive/schema.sql"));
     if (!schemaFile.open(QIODevice::ReadOnly)) {
@@ -364,7 +375,17 @@ bool Archive::beginWrite(QString *error)
     }
     // The write lock up front: a busy archive fails here, before anything is
     // written, once the busy timeout has run out.
-    return run(database(), QStringLiteral("BEGIN IMMEDIATE"), error);
+    QSqlQuery q(database());
+    if (q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return true;
+    const QSqlError e = q.lastError();
+    if (primaryCode(e) == kSqliteBusy)
+        setError(error, QStringLiteral("%1 (another program is writing to the archive; try again once it has "
+                                       "finished)")
+                            .arg(reason(e)));
+    else
+        setError(error, reason(e));
+    return false;
 }
 
 bool Archive::commit(QString *error)

@@ -362,7 +362,8 @@ private Q_SLOTS:
             QSqlQuery lock(other);
             QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
 
-            const QString locked = QStringLiteral("database is locked");
+            const QString locked = QStringLiteral("database is locked (another program is writing to the archive; "
+                                                  "try again once it has finished)");
             QString error;
             QVERIFY(!a.checkWritable(&error));
             QCOMPARE(error, locked);

@@ -319,6 +319,18 @@ private Q_SLOTS:
         QCOMPARE(count(db, "select count(*) from sub where fid=1"), 5);
     }
 
+    // download cannot create an archive in a folder that does not exist.
+    void downloadIntoMissingFolder()
+    {
+        const QString db = m_dir.filePath(QStringLiteral("no such folder/bb.db"));
+        const yltx::test::CliRun r = yltx::test::runCli(base(db, QStringLiteral("/dev/null")) << QStringLiteral("download"));
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err, QStringLiteral("cannot create archive %1: its folder %2 does not exist\n")
+                            .arg(db, m_dir.filePath(QStringLiteral("no such folder"))));
+        QVERIFY(!QFileInfo::exists(QFileInfo(db).absolutePath()));
+    }
+
     // The disk fills up during a download (no file may grow past a limit).
     // A block download stores nothing; a text-record download keeps what it
     // committed, says how many, and stops at the first failure.
@@ -385,10 +397,12 @@ private Q_SLOTS:
             yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"));
             QCOMPARE(r.code, 1);
             QCOMPARE(r.out, QString());
-            QCOMPARE(r.err, QStringLiteral("cannot store into archive %1: database is locked\n").arg(path));
+            const QString locked = QStringLiteral("database is locked (another program is writing to the archive; "
+                                                  "try again once it has finished)\n");
+            QCOMPARE(r.err, QStringLiteral("cannot store into archive %1: ").arg(path) + locked);
             r = yltx::test::runCli(base(db) << QStringLiteral("delete") << QStringLiteral("1"));
             QCOMPARE(r.code, 1);
-            QCOMPARE(r.err, QStringLiteral("cannot delete download 1: database is locked\n"));
+            QCOMPARE(r.err, QStringLiteral("cannot delete download 1: ") + locked);
             // Reading is not held up.
             r = yltx::test::runCli(base(db) << QStringLiteral("list"));
             QCOMPARE(r.code, 0);
