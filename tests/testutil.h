@@ -113,14 +113,14 @@ struct CliRun
     QString err;
 };
 
-// Runs yltx-cli with args; meanwhile, if given, runs once the process started.
-inline CliRun runCli(const QStringList &args, int timeoutMs = 60000, const std::function<void()> &meanwhile = {},
-                     const QString &workDir = {})
+// Runs program with args; meanwhile, if given, runs once the process started.
+inline CliRun runProgram(const QString &program, const QStringList &args, int timeoutMs = 60000,
+                         const std::function<void()> &meanwhile = {}, const QString &workDir = {})
 {
     QProcess p;
     if (!workDir.isEmpty())
         p.setWorkingDirectory(workDir);
-    p.start(QStringLiteral(YLTX_BINARY_DIR "/yltx-cli"), args);
+    p.start(program, args);
     CliRun r;
     if (meanwhile) {
         p.waitForStarted(5000);
@@ -135,6 +135,27 @@ inline CliRun runCli(const QStringList &args, int timeoutMs = 60000, const std::
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
     return r;
+}
+
+// Runs the built yltx-cli with args; meanwhile, if given, runs once the process started.
+inline CliRun runCli(const QStringList &args, int timeoutMs = 60000, const std::function<void()> &meanwhile = {},
+                     const QString &workDir = {})
+{
+    return runProgram(QStringLiteral(YLTX_BINARY_DIR "/yltx-cli"), args, timeoutMs, meanwhile, workDir);
+}
+
+// Runs yltx-cli with no file it writes allowed to grow past `kib` KiB: a full
+// disk as the program meets it (a write past the limit fails with EFBIG; the
+// signal that would end the process is ignored).
+inline CliRun runCliWithFileLimit(int kib, const QStringList &args, int timeoutMs = 60000)
+{
+    const QString script = QStringLiteral("trap '' XFSZ; ulimit -f \"$1\" || exit 97; shift; exec \"$@\"");
+    // ulimit -f counts 512-byte blocks in POSIX sh.
+    return runProgram(QStringLiteral("/bin/sh"),
+                      QStringList{QStringLiteral("-c"), script, QStringLiteral("sh"), QString::number(kib * 2),
+                                  QStringLiteral(YLTX_BINARY_DIR "/yltx-cli")} +
+                          args,
+                      timeoutMs);
 }
 
 // Readings that cover every kind of cell an export must keep: a full reading

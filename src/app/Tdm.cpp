@@ -57,7 +57,10 @@ void Tdm::DataModuleCreate()
     port_no = config.portNo;
     port_path = config.portPath;
     const QString path = AppConfig::resolveDatabase(config.database, reg.fileName());
-    if (!adocacess.open(path)) {
+    // Browsing works on an archive that cannot be written (a read-only copy,
+    // a folder of someone else's); the main window then offers no download
+    // and no deletion.
+    if (!adocacess.open(path, nullptr, Archive::OpenMode::Browse)) {
         InfoBox(QStringLiteral("数据库连接出错，系统自动退出!"));
         db_ok = false;
     }

@@ -288,6 +288,15 @@ void Tfmain::FormShow()
         m_splash->exec();
     reopenList();
     pressure_units = pressureUnitNames();
+    if (!archiveWritable()) {
+        RzBitBtn7->setEnabled(false);
+        m_dm.InfoBox(QString::fromUtf8(kReadOnlyArchiveText));
+    }
+}
+
+bool Tfmain::archiveWritable() const
+{
+    return !m_dm.adocacess.isReadOnly();
 }
 
 bool Tfmain::ShortcutExists(const QString &fileName) const
@@ -340,7 +349,8 @@ void Tfmain::D_showDataChange()
 
 void Tfmain::setDeviceButtons(bool enabled)
 {
-    RzBitBtn5->setEnabled(enabled);
+    // A download needs an archive it can store into.
+    RzBitBtn5->setEnabled(enabled && archiveWritable());
     RzBitBtn4->setEnabled(enabled);
 }
 
@@ -396,6 +406,8 @@ void Tfmain::RzBitBtn2Click()
 
 void Tfmain::RzBitBtn7Click()
 {
+    if (!archiveWritable())
+        return; // the button stays off; nothing to delete from a read-only archive
     if (q_show->rowCount() == 0) {
         m_dm.InfoBox(QStringLiteral("没有数据可以删除！"));
         return;

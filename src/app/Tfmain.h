@@ -32,6 +32,9 @@ class Tfmain : public QMainWindow
     Q_OBJECT
 public:
     static constexpr const char *kShortcutName = "KV3600控制";
+    // Told once at start-up when the archive cannot be written.
+    static constexpr const char *kReadOnlyArchiveText =
+        "数据库文件为只读，只能浏览和导出数据，不能下载或删除数据。";
 
     Tfmain(Tdm &dm, Tfmico &icons, QWidget *parent = nullptr);
     ~Tfmain() override;
@@ -95,6 +98,8 @@ private:
     // tellUser is false when a running download reports the loss itself.
     void onPortLost(bool tellUser);
     void setDeviceButtons(bool enabled);
+    // False on a read-only archive: no download, no deletion.
+    bool archiveWritable() const;
     void startMdataDownload();
     void finishMdataDownload(MdataDownload::Outcome outcome);
     void setDownloadRunning(bool running);

@@ -24,15 +24,16 @@ void Tfmain::setDownloadRunning(bool running)
             b->setEnabled(false);
         return;
     }
-    for (QPushButton *b : {RzBitBtn1, RzBitBtn6, RzBitBtn7})
+    for (QPushButton *b : {RzBitBtn1, RzBitBtn6})
         b->setEnabled(true);
+    RzBitBtn7->setEnabled(archiveWritable());
     // The device commands come back only while the gauge is still reachable.
     setDeviceButtons(m_deviceButtonsBefore && m_link->IsPortOpen());
 }
 
 void Tfmain::RzBitBtn5Click()
 {
-    if (m_downloadRunning)
+    if (m_downloadRunning || !archiveWritable())
         return;
     if (m_link->state().signal_model) {
         startMdataDownload();
@@ -118,6 +119,11 @@ void Tfmain::finishMdataDownload(MdataDownload::Outcome outcome)
         return;
     case MdataDownload::Outcome::PortLost:
         m_dm.InfoBox(QStringLiteral("下载已中断，共保存 %1 条记录。").arg(stored));
+        return;
+    case MdataDownload::Outcome::StoreFailed:
+        m_dm.InfoBox(QStringLiteral("保存数据出错，下载已停止，共保存 %1 条记录。\n原因：%2")
+                         .arg(stored)
+                         .arg(download->errorText()));
         return;
     }
 }

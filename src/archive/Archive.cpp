@@ -1,10 +1,16 @@
 #include "archive/Archive.h"
 
+#include "archive/WallClock.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
+
+#include <algorithm>
 
 static void initArchiveResources()
 {
@@ -31,6 +37,41 @@ QVariant textOrNull(const QString &s)
 
 const char *const kInsertReading = "insert into sub(fid,rq,yl,dw,dxh,dw1,wd) values(?,?,?,?,?,?,?)";
 
+// SQLite's primary result codes (the driver reports extended codes; the
+// primary code is their low byte).
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteConstraint = 19;
+
+// The database's own words for a failure ("database is locked", "database or
+// disk is full", a trigger's message), else the driver's.
+QString reason(const QSqlError &e)
+{
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+int primaryCode(const QSqlError &e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    return ok ? code & 0xFF : -1;
+}
+
+bool isConstraint(const QSqlError &e)
+{
+    return primaryCode(e) == kSqliteConstraint;
+}
+
+// Runs a statement that returns no rows; on failure the reason goes to *error.
+bool run(QSqlDatabase db, const QString &sql, QString *error = nullptr)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    setError(error, reason(q.lastError()));
+    return false;
+}
+
 // Binds one reading of download fid to a query prepared with kInsertReading.
 void bindReading(QSqlQuery &q, qint64 fid, const Reading &r)
 {
@@ -56,18 +97,25 @@ QDateTime Archive::fromDbValue(const QVariant &v)
         return {};
     if (v.metaType().id() == QMetaType::QDateTime)
         return v.toDateTime();
+    // Date and time are read as fields and put together as wall-clock time, so
+    // that a time local time skips (a gauge's clock does not) keeps its value.
     const QString s = v.toString().trimmed();
-    QDateTime dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s, Qt::ISODate);
-    if (!dt.isValid())
-        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm"));
-    if (!dt.isValid()) {
-        const QDate d = QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid())
-            dt = QDateTime(d, QTime(0, 0));
+    qsizetype sep = s.indexOf(u' ');
+    if (sep < 0)
+        sep = s.indexOf(u'T');
+    const QDate date = QDate::fromString(sep < 0 ? s : s.left(sep), QStringLiteral("yyyy-MM-dd"));
+    if (date.isValid()) {
+        if (sep < 0)
+            return wallClock(date, QTime(0, 0));
+        const QString t = s.mid(sep + 1).trimmed();
+        for (const char *format : {"HH:mm:ss", "HH:mm", "HH:mm:ss.zzz"}) {
+            const QTime time = QTime::fromString(t, QLatin1String(format));
+            if (time.isValid())
+                return wallClock(date, time);
+        }
     }
-    return dt;
+    // Other ISO forms, with an offset or a zone, mean what they say.
+    return QDateTime::fromString(s, Qt::ISODateWithMs);
 }
 
 Archive::Archive(QString connectionName) : m_connection(std::move(connectionName)) {}
@@ -98,27 +146,61 @@ void Archive::close()
     }
     QSqlDatabase::removeDatabase(m_connection);
     m_path.clear();
+    m_readOnly = false;
 }
 
-bool Archive::open(const QString &path, QString *error)
+bool Archive::openConnection(const QString &name, bool readOnly, QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    QStringList options{QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(m_busyTimeoutMs)};
+    if (readOnly)
+        options << QStringLiteral("QSQLITE_OPEN_READONLY") << QStringLiteral("QSQLITE_OPEN_URI");
+    db.setConnectOptions(options.join(u';'));
+    db.setDatabaseName(name);
+    if (db.open())
+        return true;
+    setError(error, reason(db.lastError()));
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connection);
+    return false;
+}
+
+bool Archive::open(const QString &path, QString *error, OpenMode mode)
 {
     close();
     const QFileInfo fi(path);
-    if (path.isEmpty() || !fi.exists() || !fi.isFile()) {
+    if (path.isEmpty() || !fi.exists()) {
         setError(error, QStringLiteral("archive file not found: %1").arg(path));
         return false;
     }
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
-        db.setDatabaseName(fi.absoluteFilePath());
-        if (!db.open()) {
-            setError(error, db.lastError().text());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_connection);
-            return false;
-        }
+    if (!fi.isFile()) {
+        setError(error, QStringLiteral("%1 is a directory, not an archive").arg(path));
+        return false;
     }
-    m_path = fi.absoluteFilePath();
+    const QString file = fi.absoluteFilePath();
+    // SQLite writes the file and, beside it, its -wal and -shm files.
+    const bool writable = fi.isWritable() && QFileInfo(fi.absolutePath()).isWritable();
+    if (!writable && mode == OpenMode::ReadWrite) {
+        setError(error, QStringLiteral("the file or its folder is read-only (storing and deleting need both "
+                                       "to be writable)"));
+        return false;
+    }
+    m_readOnly = !writable;
+    QString name = file;
+    if (m_readOnly) {
+        // Nothing may be written, not even the -wal and -shm files: with both
+        // already there (left by a writer) SQLite reads through them; without
+        // them the file is read as it stands.
+        const bool walFiles = QFileInfo::exists(file + QStringLiteral("-wal")) &&
+                              QFileInfo::exists(file + QStringLiteral("-shm"));
+        name = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
+               (walFiles ? QStringLiteral("?mode=ro") : QStringLiteral("?immutable=1"));
+    }
+    if (!openConnection(name, m_readOnly, error)) {
+        m_readOnly = false;
+        return false;
+    }
+    m_path = file;
     if (!validate(error)) {
         close();
         return false;
@@ -132,9 +214,10 @@ bool Archive::validate(QString *error)
     QSqlQuery q(db);
     // Reading the schema fails on a file that is not an SQLite database.
     if (!q.exec(QStringLiteral("select name from sqlite_master where type='table'"))) {
-        setError(error, q.lastError().text());
+        setError(error, reason(q.lastError()));
         return false;
     }
+    q.finish();
     const auto hasColumns = [&](const QString &table, auto &columns) {
         const QSqlRecord rec = db.record(table);
         for (const char *c : columns) {
@@ -147,6 +230,8 @@ bool Archive::validate(QString *error)
     };
     if (!hasColumns(QStringLiteral("main"), kMainColumns) || !hasColumns(QStringLiteral("sub"), kSubColumns))
         return false;
+    if (m_readOnly)
+        return true; // read as it is
 
     // Readings are stored one by one during a text-record download: WAL keeps
     // each commit cheap, and the index keeps the list statement fast.
@@ -156,16 +241,27 @@ bool Archive::validate(QString *error)
     // in memory between runs (the cache grows only as far as the file needs).
     q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
     q.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
-    if (!q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS sub_fid ON sub(fid)"))) {
-        // A read-only file still works, only slower.
-    }
+    // An older archive gets the index once. Failing to (the lock is held
+    // elsewhere just now) only makes the list slower, so it is not an error.
+    q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS sub_fid ON sub(fid)"));
     return true;
+}
+
+void Archive::setBusyTimeoutMs(int ms)
+{
+    m_busyTimeoutMs = std::max(0, ms);
+    if (isOpen())
+        run(database(), QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeoutMs));
 }
 
 bool Archive::createEmpty(const QString &path, QString *error)
 {
     if (QFileInfo::exists(path)) {
         setError(error, QStringLiteral("file exists: %1").arg(path));
+        return false;
+    }
+    if (!QFileInfo(path).absoluteDir().exists()) {
+        setError(error, QStringLiteral("its folder %1 does not exist").arg(QFileInfo(path).absolutePath()));
         return false;
     }
     initArchiveResources();
@@ -181,7 +277,7 @@ bool Archive::createEmpty(const QString &path, QString *error)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
         db.setDatabaseName(path);
         if (!db.open()) {
-            setError(error, db.lastError().text());
+            setError(error, reason(db.lastError()));
             ok = false;
         } else {
             QSqlQuery q(db);
@@ -193,7 +289,7 @@ bool Archive::createEmpty(const QString &path, QString *error)
                 if (stmt.isEmpty())
                     continue;
                 if (!q.exec(stmt)) {
-                    setError(error, q.lastError().text());
+                    setError(error, reason(q.lastError()));
                     ok = false;
                     break;
                 }
@@ -213,7 +309,7 @@ QList<DownloadRow> Archive::listDownloads(QString *error) const
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.exec(QLatin1String(kListStatement))) {
-        setError(error, q.lastError().text());
+        setError(error, reason(q.lastError()));
         return rows;
     }
     const QSqlRecord rec = q.record();
@@ -236,12 +332,12 @@ QList<Reading> Archive::readings(qint64 fid, QString *error) const
     QSqlQuery q(database());
     q.setForwardOnly(true);
     if (!q.prepare(QLatin1String(kDetailStatement))) {
-        setError(error, q.lastError().text());
+        setError(error, reason(q.lastError()));
         return rows;
     }
     q.addBindValue(fid);
     if (!q.exec()) {
-        setError(error, q.lastError().text());
+        setError(error, reason(q.lastError()));
         return rows;
     }
     const QSqlRecord rec = q.record();
@@ -267,14 +363,58 @@ QList<Reading> Archive::readings(qint64 fid, QString *error) const
     return rows;
 }
 
-bool Archive::deleteDownload(qint64 id, QString *error)
+bool Archive::beginWrite(QString *error)
 {
-    QSqlDatabase db = database();
-    if (!db.transaction()) {
-        setError(error, db.lastError().text());
+    if (!isOpen()) {
+        setError(error, QStringLiteral("the archive is not open"));
         return false;
     }
-    QSqlQuery q(db);
+    if (m_readOnly) {
+        setError(error, QStringLiteral("the archive is open read-only (the file or its folder cannot be written)"));
+        return false;
+    }
+    // The write lock up front: a busy archive fails here, before anything is
+    // written, once the busy timeout has run out.
+    QSqlQuery q(database());
+    if (q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return true;
+    const QSqlError e = q.lastError();
+    if (primaryCode(e) == kSqliteBusy)
+        setError(error, QStringLiteral("%1 (another program is writing to the archive; try again once it has "
+                                       "finished)")
+                            .arg(reason(e)));
+    else
+        setError(error, reason(e));
+    return false;
+}
+
+bool Archive::commit(QString *error)
+{
+    if (run(database(), QStringLiteral("COMMIT"), error))
+        return true;
+    rollback();
+    return false;
+}
+
+void Archive::rollback()
+{
+    // Fails harmlessly when the database has ended the transaction itself.
+    run(database(), QStringLiteral("ROLLBACK"));
+}
+
+bool Archive::checkWritable(QString *error)
+{
+    if (!beginWrite(error))
+        return false;
+    rollback();
+    return true;
+}
+
+bool Archive::deleteDownload(qint64 id, QString *error)
+{
+    if (!beginWrite(error))
+        return false;
+    QSqlQuery q(database());
     bool ok = q.prepare(QLatin1String(kDeleteStatement));
     if (ok) {
         q.addBindValue(id);
@@ -288,57 +428,100 @@ bool Archive::deleteDownload(qint64 id, QString *error)
         }
     }
     if (!ok) {
-        setError(error, q.lastError().text());
-        db.rollback();
+        setError(error, reason(q.lastError()));
+        q.finish();
+        rollback();
         return false;
     }
-    if (!db.commit()) {
-        setError(error, db.lastError().text());
-        db.rollback();
-        return false;
-    }
-    return true;
+    q.finish();
+    return commit(error);
 }
 
-qint64 Archive::addDownload(const QDateTime &xzsj, QString *error)
+qint64 Archive::insertDownloadRow(const QDateTime &xzsj, QString *error)
 {
     QSqlQuery q(database());
     if (!q.prepare(QStringLiteral("insert into main(xzsj) values(?)"))) {
-        setError(error, q.lastError().text());
+        setError(error, reason(q.lastError()));
         return 0;
     }
     q.addBindValue(toDbText(xzsj));
     if (!q.exec()) {
-        setError(error, q.lastError().text());
+        setError(error, reason(q.lastError()));
         return 0;
     }
-    return q.lastInsertId().toLongLong();
+    const qint64 id = q.lastInsertId().toLongLong();
+    if (id == 0)
+        setError(error, QStringLiteral("the database gave the new download no id"));
+    return id;
+}
+
+qint64 Archive::addDownload(const QDateTime &xzsj, QString *error)
+{
+    if (!beginWrite(error))
+        return 0;
+    const qint64 id = insertDownloadRow(xzsj, error);
+    if (id == 0) {
+        rollback();
+        return 0;
+    }
+    return commit(error) ? id : 0;
 }
 
 bool Archive::addReadings(qint64 fid, const QList<Reading> &rows, QString *error)
 {
+    if (!beginWrite(error))
+        return false;
+    {
+        QSqlQuery q(database());
+        bool ok = q.prepare(QLatin1String(kInsertReading));
+        for (qsizetype i = 0; ok && i < rows.size(); ++i) {
+            bindReading(q, fid, rows[i]);
+            ok = q.exec();
+        }
+        if (!ok) {
+            setError(error, reason(q.lastError()));
+            q.finish();
+            rollback();
+            return false;
+        }
+    }
+    return commit(error);
+}
+
+StoreFault Archive::insertReadingsOneByOne(qint64 fid, const QList<Reading> &rows, int *refused, QString *error)
+{
     QSqlDatabase db = database();
-    if (!db.transaction()) {
-        setError(error, db.lastError().text());
-        return false;
+    QSqlQuery ins(db);
+    if (!ins.prepare(QLatin1String(kInsertReading))) {
+        setError(error, reason(ins.lastError()));
+        return StoreFault::Failed;
     }
-    QSqlQuery q(db);
-    bool ok = q.prepare(QLatin1String(kInsertReading));
-    for (qsizetype i = 0; ok && i < rows.size(); ++i) {
-        bindReading(q, fid, rows[i]);
-        ok = q.exec();
+    const QString begin = QStringLiteral("SAVEPOINT reading");
+    const QString release = QStringLiteral("RELEASE reading");
+    const QString undo = QStringLiteral("ROLLBACK TO reading");
+    for (const Reading &r : rows) {
+        if (!run(db, begin, error))
+            return StoreFault::Failed;
+        bindReading(ins, fid, r);
+        if (ins.exec()) {
+            if (!run(db, release, error))
+                return StoreFault::Failed;
+            continue;
+        }
+        const QSqlError failure = ins.lastError();
+        ins.finish();
+        // Refused alone only when it was a constraint and the transaction is
+        // still there to go back into; a RAISE(ROLLBACK), a full disk or an
+        // I/O error has ended or spoiled it.
+        if (isConstraint(failure) && run(db, undo) && run(db, release)) {
+            if (refused)
+                ++*refused;
+            continue;
+        }
+        setError(error, reason(failure));
+        return StoreFault::Failed;
     }
-    if (!ok) {
-        setError(error, q.lastError().text());
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        setError(error, db.lastError().text());
-        db.rollback();
-        return false;
-    }
-    return true;
+    return StoreFault::None;
 }
 
 qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused,
@@ -346,78 +529,102 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
 {
     if (refused)
         *refused = 0;
-    QSqlDatabase db = database();
-    if (!db.transaction()) {
-        setError(error, db.lastError().text());
+    if (!beginWrite(error))
+        return 0;
+    qint64 id = insertDownloadRow(xzsj, error);
+    if (id == 0) {
+        rollback();
         return 0;
     }
-    QSqlQuery q(db);
-    bool ok = q.prepare(QStringLiteral("insert into main(xzsj) values(?)"));
-    if (ok) {
-        q.addBindValue(toDbText(xzsj));
-        ok = q.exec();
+    // The common case: every reading goes in through one statement.
+    QSqlError failure;
+    {
+        QSqlQuery ins(database());
+        if (!ins.prepare(QLatin1String(kInsertReading))) {
+            setError(error, reason(ins.lastError()));
+            rollback();
+            return 0;
+        }
+        for (const Reading &r : rows) {
+            bindReading(ins, id, r);
+            if (!ins.exec()) {
+                failure = ins.lastError();
+                break;
+            }
+        }
     }
-    const qint64 id = ok ? q.lastInsertId().toLongLong() : 0;
-    if (!ok || id == 0) {
-        setError(error, q.lastError().text());
-        db.rollback();
+    if (failure.type() == QSqlError::NoError)
+        return commit(error) ? id : 0;
+
+    // A reading failed. Only a constraint inside a transaction that is still
+    // alive can be one reading's refusal: then everything is done again with a
+    // savepoint per reading, so that only the refused readings are left out.
+    // Anything else leaves nothing stored.
+    const bool stillAlive = run(database(), QStringLiteral("ROLLBACK"));
+    if (!isConstraint(failure) || !stillAlive) {
+        setError(error, reason(failure));
         return 0;
     }
-    QSqlQuery ins(db);
-    if (!ins.prepare(QLatin1String(kInsertReading))) {
-        setError(error, ins.lastError().text());
-        db.rollback();
+    if (!beginWrite(error))
+        return 0;
+    id = insertDownloadRow(xzsj, error);
+    int left = 0;
+    if (id == 0 || insertReadingsOneByOne(id, rows, &left, error) != StoreFault::None) {
+        rollback();
         return 0;
     }
-    for (const Reading &r : rows) {
-        bindReading(ins, id, r);
-        if (!ins.exec() && refused)
-            ++*refused; // this reading alone is lost; the statement failed without effect
-    }
-    if (!db.commit()) {
-        setError(error, db.lastError().text());
-        db.rollback();
+    if (!commit(error))
         return 0;
-    }
+    if (refused)
+        *refused = left;
     return id;
 }
 
-qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error)
+qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error, StoreFault *fault)
 {
-    QSqlQuery q(database());
-    if (!q.prepare(QLatin1String(kInsertReading))) {
-        setError(error, q.lastError().text());
+    if (fault)
+        *fault = StoreFault::Failed;
+    if (!beginWrite(error))
         return 0;
+    qint64 id = 0;
+    {
+        QSqlQuery q(database());
+        if (!q.prepare(QLatin1String(kInsertReading))) {
+            setError(error, reason(q.lastError()));
+            rollback();
+            return 0;
+        }
+        bindReading(q, fid, r);
+        if (!q.exec()) {
+            const QSqlError failure = q.lastError();
+            q.finish();
+            setError(error, reason(failure));
+            // The transaction holds this reading alone: rolling it back
+            // succeeds only when the database has not ended it already.
+            const bool stillAlive = run(database(), QStringLiteral("ROLLBACK"));
+            if (fault && stillAlive && isConstraint(failure))
+                *fault = StoreFault::Refused;
+            return 0;
+        }
+        id = q.lastInsertId().toLongLong();
     }
-    bindReading(q, fid, r);
-    if (!q.exec()) {
-        setError(error, q.lastError().text());
+    if (!commit(error))
         return 0;
-    }
-    return q.lastInsertId().toLongLong();
-}
-
-bool Archive::checkWritable(QString *error)
-{
-    QSqlQuery q(database());
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        setError(error, q.lastError().text());
-        return false;
-    }
-    q.exec(QStringLiteral("ROLLBACK"));
-    return true;
+    if (fault)
+        *fault = StoreFault::None;
+    return id;
 }
 
 bool Archive::hasDownload(qint64 id, QString *error) const
 {
     QSqlQuery q(database());
     if (!q.prepare(QStringLiteral("select id from main where id=?"))) {
-        setError(error, q.lastError().text());
+        setError(error, reason(q.lastError()));
         return false;
     }
     q.addBindValue(id);
     if (!q.exec()) {
-        setError(error, q.lastError().text());
+        setError(error, reason(q.lastError()));
         return false;
     }
     return q.next();

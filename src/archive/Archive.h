@@ -16,6 +16,12 @@ struct DownloadRow
     qint64 sl = 0;  // number of readings stored for it
 };
 
+// How storing one reading went: stored, refused alone by the database (a
+// constraint, the rest of the store goes on), or failed (disk full, I/O error,
+// locked beyond the busy timeout, a transaction the database ended): nothing of
+// that store is kept.
+enum class StoreFault { None, Refused, Failed };
+
 // One stored reading (a row of table sub). A null text is stored as NULL.
 struct Reading
 {
@@ -32,6 +38,11 @@ struct Reading
 // The archive: one SQLite file with the tables main (downloads) and sub
 // (readings). It never creates or changes tables of a file it opens; a file that
 // is not such an archive is refused.
+//
+// Every write takes the write lock first (BEGIN IMMEDIATE), so a busy archive is
+// found before anything is written; a lock held elsewhere is waited for up to
+// the busy timeout. A write either stores all it was given or nothing, and says
+// which.
 class Archive
 {
 public:
@@ -40,9 +51,20 @@ public:
     static constexpr const char *kDetailStatement = "select * from sub where fid=?";
     static constexpr const char *kDeleteStatement = "delete from sub where fid=?";
     static constexpr int kSchemaVersion = 1;
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
 
-    // Date-times are stored as this text, local time.
+    // How an archive is opened.
+    //  ReadWrite: for storing and deleting; a file or folder that cannot be
+    //             written is refused.
+    //  Browse:    for reading; read-write when the file and its folder can be
+    //             written, otherwise read-only without changing anything on
+    //             disk (no journal setting, no index, no -wal/-shm files).
+    enum class OpenMode { ReadWrite, Browse };
+
+    // Date-times are stored as this text, local wall-clock time.
     static QString toDbText(const QDateTime &dt);
+    // The stored text read back with the same wall-clock fields, also for a
+    // time that local time skips (see wallClock()).
     static QDateTime fromDbValue(const QVariant &v);
 
     explicit Archive(QString connectionName = QStringLiteral("yltx"));
@@ -52,11 +74,18 @@ public:
 
     // Opens an existing archive file and checks that it holds both tables with
     // their columns. On failure the reason goes to *error and nothing is left open.
-    bool open(const QString &path, QString *error = nullptr);
+    bool open(const QString &path, QString *error = nullptr, OpenMode mode = OpenMode::ReadWrite);
     void close();
     bool isOpen() const;
+    // True when opened for browsing only: every write fails and says so.
+    bool isReadOnly() const { return m_readOnly; }
     QString path() const { return m_path; }
     QSqlDatabase database() const;
+
+    // How long a write waits for a lock held by another connection before it
+    // fails with "database is locked" (default kDefaultBusyTimeoutMs).
+    void setBusyTimeoutMs(int ms);
+    int busyTimeoutMs() const { return m_busyTimeoutMs; }
 
     // Writes a new, empty archive file (fails when the file exists).
     static bool createEmpty(const QString &path, QString *error = nullptr);
@@ -68,30 +97,46 @@ public:
     // Removes a download's readings and its own row, both or neither.
     bool deleteDownload(qint64 id, QString *error = nullptr);
 
+    // Whether a download could be stored now: takes the write lock and gives
+    // it back at once. False, with the reason, on a read-only archive or one
+    // whose lock another connection holds beyond the busy timeout.
+    bool checkWritable(QString *error = nullptr);
+
     // A new download row with the given time; returns its id, or 0 on failure.
     qint64 addDownload(const QDateTime &xzsj, QString *error = nullptr);
     // Stores readings of one download in one transaction (all or none).
     bool addReadings(qint64 fid, const QList<Reading> &rows, QString *error = nullptr);
 
-    // A whole download in one transaction: its row, then its readings through
-    // one prepared statement. A reading the database refuses is left out alone
-    // (counted in *refused); anything else failing leaves nothing stored.
-    // Returns the new download's id, or 0 on failure.
+    // A whole download in one transaction: its row, then its readings. A
+    // reading the database refuses alone (a constraint) is left out and
+    // counted in *refused; any other failure stores nothing at all. Returns
+    // the new download's id, or 0 on failure with the database's reason.
     qint64 addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused = nullptr,
                                    QString *error = nullptr);
     // One reading committed at once (a text-record download stores each
-    // reading as it arrives). Returns the new reading's id, or 0 on failure.
-    qint64 addReading(qint64 fid, const Reading &r, QString *error = nullptr);
-    // Whether a download could be stored now: takes the write lock and lets it go.
-    bool checkWritable(QString *error = nullptr);
+    // reading as it arrives). Returns the new reading's id, or 0 with the
+    // reason in *error and in *fault whether the reading alone was refused
+    // (the download can go on) or the store failed (it cannot).
+    qint64 addReading(qint64 fid, const Reading &r, QString *error = nullptr, StoreFault *fault = nullptr);
     // Whether a download row with this id exists.
     bool hasDownload(qint64 id, QString *error = nullptr) const;
 
 private:
     bool validate(QString *error);
+    bool openConnection(const QString &name, bool readOnly, QString *error);
+    // BEGIN IMMEDIATE, refused on a read-only archive.
+    bool beginWrite(QString *error);
+    // COMMIT; on failure the transaction is rolled back and the reason given.
+    bool commit(QString *error);
+    void rollback();
+    qint64 insertDownloadRow(const QDateTime &xzsj, QString *error);
+    // The readings under savepoints, each refused one left out alone.
+    StoreFault insertReadingsOneByOne(qint64 fid, const QList<Reading> &rows, int *refused, QString *error);
 
     QString m_connection;
     QString m_path;
+    bool m_readOnly = false;
+    int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
 };
 
 } // namespace yltx

@@ -28,6 +28,7 @@ bool MdataDownload::start(QString *error)
     m_dropped = 0;
     m_rowRemoved = false;
     m_id = 0;
+    m_errorText.clear();
     if (!m_link.IsPortOpen()) {
         if (error)
             *error = QStringLiteral("the port is not open");
@@ -71,11 +72,19 @@ void MdataDownload::onRecord(const QByteArray &record)
         break;
     }
     QString error;
+    StoreFault fault = StoreFault::None;
     d.reading.fid = m_id;
-    d.reading.id = m_archive.addReading(m_id, d.reading, &error);
-    if (d.reading.id == 0) {
+    d.reading.id = m_archive.addReading(m_id, d.reading, &error, &fault);
+    if (fault == StoreFault::Refused) {
         ++m_dropped;
         Q_EMIT recordDropped(error);
+        return;
+    }
+    if (d.reading.id == 0) {
+        // The archive cannot take readings now: going on would lose every
+        // later one too, each with its own complaint.
+        m_errorText = error;
+        finish(Outcome::StoreFailed);
         return;
     }
     ++m_stored;

@@ -13,13 +13,16 @@ class DeviceLink;
 // The text-record download of a signal-capable gauge, shared by the main
 // window and yltx-cli: creates the download row, sends the request, and
 // stores every MDATA record the receive path hands over, each committed as it
-// arrives, until the end marker. Every reading goes to the download this
+// arrives, until the end marker, or until the archive fails to store one. Every reading goes to the download this
 // object started. Event-driven: it never waits.
 class MdataDownload : public QObject
 {
     Q_OBJECT
 public:
-    enum class Outcome { EndMarker, Timeout, PortLost };
+    // StoreFailed: the archive could not store a reading (disk full, I/O
+    // error, locked too long); the download stopped there, keeping the
+    // readings committed before (errorText() says why).
+    enum class Outcome { EndMarker, Timeout, PortLost, StoreFailed };
     Q_ENUM(Outcome)
     static constexpr int kIdleTimeoutMs = 10000;
 
@@ -38,6 +41,8 @@ public:
     qint64 downloadId() const { return m_id; }
     int stored() const { return m_stored; }
     int dropped() const { return m_dropped; }
+    // The archive's reason when the download ended with StoreFailed.
+    QString errorText() const { return m_errorText; }
     // Set when a download that ended without its end marker had stored no
     // reading: its empty row was removed again.
     bool rowRemoved() const { return m_rowRemoved; }
@@ -45,7 +50,8 @@ public:
 Q_SIGNALS:
     // One reading stored (id and fid set).
     void readingStored(const yltx::Reading &reading);
-    // One record that could not be stored; the others go on.
+    // One record that could not be stored (not a reading, or refused alone
+    // by the archive); the others go on.
     void recordDropped(const QString &reason);
     void finished(yltx::MdataDownload::Outcome outcome);
 
@@ -60,6 +66,7 @@ private:
     bool m_running = false;
     bool m_rowRemoved = false;
     qint64 m_id = 0;
+    QString m_errorText;
     int m_stored = 0;
     int m_dropped = 0;
 };

@@ -1,6 +1,7 @@
 #include "archive/RecordDecoders.h"
 
 #include "archive/PressureUnits.h"
+#include "archive/WallClock.h"
 #include "convert/NumericText.h"
 
 #include <charconv>
@@ -28,20 +29,6 @@ qint32 littleEndian(QByteArrayView buf, qsizetype off, int count)
     for (int i = count - 1; i >= 0; --i)
         v = (v << 8) | byteAt(buf, off + i);
     return static_cast<qint32>(v);
-}
-
-// A wall-clock date and time as a local date-time. The gauge's clock knows
-// nothing of daylight saving, so it can name an hour that local time skips in
-// spring; such a reading is kept with the same wall-clock fields rather than
-// lost (held in UTC, the only time kind of QDateTime that can carry them).
-QDateTime wallClock(const QDate &date, const QTime &time)
-{
-    if (!date.isValid() || !time.isValid())
-        return {};
-    QDateTime local(date, time, Qt::LocalTime);
-    if (local.isValid())
-        return local;
-    return QDateTime(date, time, Qt::UTC);
 }
 
 } // namespace

@@ -55,12 +55,25 @@ QString Context::databasePath() const
     return AppConfig::resolveDatabase(config().database, configPath);
 }
 
-Archive *Context::archive()
+Archive *Context::archive(ArchiveAccess access)
 {
     if (m_archive)
         return m_archive.get();
     const QString path = databasePath();
-    if (!dbOverride.isEmpty() && !QFileInfo::exists(path)) {
+    if (path.isEmpty()) {
+        err(QStringLiteral("no archive configured: 数据库 in %1 is empty; give --db FILE").arg(configPath));
+        return nullptr;
+    }
+    const QFileInfo fi(path);
+    if (fi.isDir()) {
+        err(QStringLiteral("%1 is a directory, not an archive").arg(path));
+        return nullptr;
+    }
+    if (!fi.exists()) {
+        if (access != ArchiveAccess::WriteOrCreate) {
+            err(QStringLiteral("no archive at %1 (download creates one; --db names another file)").arg(path));
+            return nullptr;
+        }
         QString error;
         if (!Archive::createEmpty(path, &error)) {
             err(QStringLiteral("cannot create archive %1: %2").arg(path, error));
@@ -69,8 +82,10 @@ Archive *Context::archive()
     }
     auto a = std::make_unique<Archive>(QStringLiteral("yltx-cli"));
     QString error;
-    if (!a->open(path, &error)) {
-        err(QStringLiteral("cannot open archive %1: %2").arg(path, error));
+    const bool browse = access == ArchiveAccess::Browse;
+    if (!a->open(path, &error, browse ? Archive::OpenMode::Browse : Archive::OpenMode::ReadWrite)) {
+        err(browse ? QStringLiteral("cannot open archive %1: %2").arg(path, error)
+                   : QStringLiteral("cannot open archive %1 for writing: %2").arg(path, error));
         return nullptr;
     }
     m_archive = std::move(a);

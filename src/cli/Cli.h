@@ -13,6 +13,13 @@ namespace yltx::cli {
 
 enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
 
+// What a command does with the archive.
+enum class ArchiveAccess {
+    Browse,       // reads it; works on a read-only archive
+    Write,        // changes it; it must exist and be writable
+    WriteOrCreate // stores into it; a missing file is created empty
+};
+
 // What every command gets: the global options, the configuration, and the
 // archive opened on demand.
 class Context
@@ -29,9 +36,10 @@ public:
     // The archive file to use: --db if given, else 数据库 from the configuration.
     QString databasePath() const;
 
-    // Opens the archive; on failure prints a one-line message to stderr and
-    // returns nullptr. With --db, a missing file is created empty.
-    Archive *archive();
+    // Opens the archive for what the command does with it; on failure prints
+    // a one-line message to stderr and returns nullptr. Only WriteOrCreate
+    // creates a missing file; a command that reads never leaves a file behind.
+    Archive *archive(ArchiveAccess access);
 
     // Output helpers (UTF-8, line-buffered).
     static void out(const QString &line);

@@ -21,11 +21,11 @@ bool downloadIdArgument(const Context &ctx, const QString &command, qint64 *id)
 
 // Reads the download id argument and opens the archive that must hold it.
 // Returns kExitOk with *archive set, or the exit code after saying why not.
-int openDownload(Context &ctx, const QString &command, qint64 *id, Archive **archive)
+int openDownload(Context &ctx, const QString &command, ArchiveAccess access, qint64 *id, Archive **archive)
 {
     if (!downloadIdArgument(ctx, command, id))
         return kExitUsage;
-    *archive = ctx.archive();
+    *archive = ctx.archive(access);
     if (!*archive)
         return kExitFailure;
     QString error;
@@ -48,7 +48,7 @@ int list(Context &ctx)
         Context::err(QStringLiteral("list takes no arguments (see --help)"));
         return kExitUsage;
     }
-    Archive *archive = ctx.archive();
+    Archive *archive = ctx.archive(ArchiveAccess::Browse);
     if (!archive)
         return kExitFailure;
     QString error;
@@ -66,7 +66,7 @@ int show(Context &ctx)
 {
     qint64 id = 0;
     Archive *archive = nullptr;
-    if (const int rc = openDownload(ctx, QStringLiteral("show"), &id, &archive); rc != kExitOk)
+    if (const int rc = openDownload(ctx, QStringLiteral("show"), ArchiveAccess::Browse, &id, &archive); rc != kExitOk)
         return rc;
     QString error;
     const QList<Reading> rows = archive->readings(id, &error);
@@ -86,7 +86,7 @@ int remove(Context &ctx)
 {
     qint64 id = 0;
     Archive *archive = nullptr;
-    if (const int rc = openDownload(ctx, QStringLiteral("delete"), &id, &archive); rc != kExitOk)
+    if (const int rc = openDownload(ctx, QStringLiteral("delete"), ArchiveAccess::Write, &id, &archive); rc != kExitOk)
         return rc;
     QString error;
     if (!archive->deleteDownload(id, &error)) {

@@ -73,14 +73,22 @@ int textDownload(DeviceLink &link, Archive &archive)
         return kExitFailure;
     }
     loop.exec();
-    if (outcome == MdataDownload::Outcome::EndMarker) {
+    QString why;
+    switch (outcome) {
+    case MdataDownload::Outcome::EndMarker:
         Context::out(QStringLiteral("download %1: %2 readings").arg(download.downloadId()).arg(download.stored()));
         return kExitOk;
+    case MdataDownload::Outcome::Timeout:
+        why = QStringLiteral("the gauge stopped sending before the end of its records");
+        break;
+    case MdataDownload::Outcome::PortLost:
+        why = QStringLiteral("the connection to the gauge was lost");
+        break;
+    case MdataDownload::Outcome::StoreFailed:
+        why = QStringLiteral("the archive cannot store more readings (%1)").arg(download.errorText());
+        break;
     }
-    const QString why = outcome == MdataDownload::Outcome::Timeout
-                            ? QStringLiteral("the gauge stopped sending before the end of its records")
-                            : QStringLiteral("the connection to the gauge was lost");
-    if (download.stored() == 0)
+    if (download.stored() == 0 && download.rowRemoved())
         Context::err(QStringLiteral("%1; nothing stored").arg(why));
     else
         Context::err(QStringLiteral("%1; download %2 keeps the %3 readings that arrived")
@@ -96,9 +104,16 @@ int download(Context &ctx)
         Context::err(QStringLiteral("download takes no arguments (see --help)"));
         return kExitUsage;
     }
-    Archive *archive = ctx.archive();
+    Archive *archive = ctx.archive(ArchiveAccess::WriteOrCreate);
     if (!archive)
         return kExitFailure;
+    // Found out before the gauge is asked for anything: whether the readings
+    // could be stored at all (another program may hold the archive's lock).
+    QString error;
+    if (!archive->checkWritable(&error)) {
+        Context::err(QStringLiteral("cannot store into archive %1: %2").arg(archive->path(), error));
+        return kExitFailure;
+    }
 
     // Connected as the program does, range included, before the transfer starts.
     DeviceLink link;

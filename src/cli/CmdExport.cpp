@@ -32,7 +32,7 @@ int runExport(Context &ctx)
         return kExitUsage;
     }
 
-    Archive *archive = ctx.archive();
+    Archive *archive = ctx.archive(ArchiveAccess::Browse);
     if (!archive)
         return kExitFailure;
     QString error;

@@ -16,7 +16,8 @@ void printHelp()
         "options:\n"
         "  --config FILE  the configuration file (default: sysfile.ini beside the executable)\n"
         "  --port PORT    the serial port: a number (1 = /dev/ttyS0) or a device path\n"
-        "  --db FILE      the archive file (created empty when it does not exist)\n"
+        "  --db FILE      the archive file (default: 数据库 in the configuration); only download\n"
+        "                 creates it when it does not exist\n"
         "  --help         this text\n"
         "\n"
         "commands:\n");

@@ -1,13 +1,24 @@
-// The archive file: what it accepts, the three statements, and atomic deletion.
+// The archive file: what it accepts, the three statements, stores that are all
+// or nothing (refused readings, failing disks, locks held elsewhere), and times
+// that local time skips.
 #include "../testutil.h"
 
 #include "archive/Archive.h"
 #include "archive/ArchiveModels.h"
 
+#include "archive/WallClock.h"
+
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <thread>
 
 using namespace yltx;
 
@@ -42,6 +53,41 @@ class TstArchive : public QObject
         if (!q.exec(sql) || !q.next())
             return {};
         return q.value(0);
+    }
+    static int count(Archive &a, const QString &sql) { return scalar(a, sql).toInt(); }
+
+    // Readings 0..n-1 of one minute each; reading i has yl = i.
+    static QList<Reading> numbered(int n)
+    {
+        QList<Reading> rows(n);
+        for (int i = 0; i < n; ++i) {
+            rows[i].rq = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(60 * i);
+            rows[i].yl = i;
+            rows[i].dw = QStringLiteral("kPa");
+            rows[i].wd = QStringLiteral("a temperature text long enough to need more than one page for 300 readings");
+        }
+        return rows;
+    }
+
+    // Makes the archive's own connection fail in the given way; "full" lets
+    // the file grow by no page at all.
+    static bool injectFault(Archive &a, const QString &kind)
+    {
+        QSqlQuery q(a.database());
+        if (kind == QLatin1String("full")) {
+            const int pages = count(a, QStringLiteral("PRAGMA page_count"));
+            return pages > 0 && q.exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
+        }
+        // The reading with yl = 2 makes the trigger fire.
+        return q.exec(QStringLiteral("create trigger fault before insert on sub when new.yl = 2 "
+                                     "begin select raise(%1,'reading 2 is broken'); end")
+                          .arg(kind));
+    }
+    static bool clearFault(Archive &a)
+    {
+        QSqlQuery q(a.database());
+        return q.exec(QStringLiteral("drop trigger if exists fault")) &&
+               q.exec(QStringLiteral("PRAGMA max_page_count=1073741823"));
     }
 
 private Q_SLOTS:
@@ -221,6 +267,231 @@ private Q_SLOTS:
         QVERIFY(error.contains(QStringLiteral("locked")));
         QCOMPARE(scalar(a, QStringLiteral("select count(*) from sub where fid=%1").arg(ids[1])).toInt(), 2);
         QCOMPARE(a.listDownloads().size(), 1);
+    }
+
+    // One reading that fails, in each way the database can fail it, while a
+    // whole download is stored and while a single reading is committed.
+    void storeFaults_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("refusedAlone"); // the reading alone is left out, the rest stays
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("trigger raises ABORT") << "abort" << true << "reading 2 is broken";
+        QTest::newRow("trigger raises FAIL") << "fail" << true << "reading 2 is broken";
+        QTest::newRow("trigger raises ROLLBACK") << "rollback" << false << "reading 2 is broken";
+        QTest::newRow("disk full") << "full" << false << "database or disk is full";
+    }
+    void storeFaults()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, refusedAlone);
+        QFETCH(QString, reason);
+        const QString path = newPath();
+        QVERIFY(Archive::createEmpty(path));
+        Archive a;
+        QVERIFY(a.open(path));
+        QVERIFY(injectFault(a, kind));
+        const QList<Reading> rows = numbered(300);
+
+        int refused = -1;
+        QString error;
+        const qint64 id = a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 2), QTime(8, 0)), rows, &refused, &error);
+        if (refusedAlone) {
+            QCOMPARE(id, 1);
+            QCOMPARE(refused, 1);
+            const QList<Reading> kept = a.readings(id);
+            QCOMPARE(kept.size(), rows.size() - 1);
+            QVERIFY(std::none_of(kept.cbegin(), kept.cend(), [](const Reading &r) { return r.yl == 2; }));
+            QCOMPARE(kept.last().yl, 299.0);
+        } else {
+            QCOMPARE(id, 0);
+            QCOMPARE(refused, 0);
+            QVERIFY2(error.contains(reason), qPrintable(error));
+            QCOMPARE(count(a, QStringLiteral("select count(*) from main")), 0);
+            QCOMPARE(count(a, QStringLiteral("select count(*) from sub")), 0);
+        }
+
+        // Readings committed one at a time until one fails: refused alone, or
+        // a failure that must stop a download storing reading by reading.
+        // What was committed before stays.
+        const qint64 target = a.addDownload(QDateTime(QDate(2024, 1, 3), QTime(8, 0)));
+        QVERIFY(target > 0);
+        StoreFault fault = StoreFault::None;
+        error.clear();
+        int committed = 0;
+        while (committed < 2000 && a.addReading(target, rows[2], &error, &fault) > 0)
+            ++committed;
+        QCOMPARE(fault, refusedAlone ? StoreFault::Refused : StoreFault::Failed);
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        if (kind == QLatin1String("full"))
+            QVERIFY(committed > 0); // the pages already there took some
+        else
+            QCOMPARE(committed, 0);
+        QCOMPARE(a.readings(target).size(), committed);
+
+        // Once the fault is gone the next download is clean: its own id and
+        // count, and nothing of the failed one stored under it.
+        QVERIFY(clearFault(a));
+        const int before = count(a, QStringLiteral("select count(*) from sub"));
+        const qint64 next = a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 4), QTime(8, 0)), rows.mid(0, 3), &refused);
+        QVERIFY(next > 0);
+        QCOMPARE(refused, 0);
+        QCOMPARE(a.readings(next).size(), 3);
+        QCOMPARE(count(a, QStringLiteral("select count(*) from sub")), before + 3);
+        QCOMPARE(count(a, QStringLiteral("select count(*) from sub where fid not in (select id from main)")), 0);
+        // The failed download left no row and used up no id.
+        QCOMPARE(next, refusedAlone ? 3 : 2);
+    }
+
+    // Another connection holds the write lock longer than the busy timeout:
+    // every write fails with the database's reason and stores nothing.
+    void lockHeldElsewhere()
+    {
+        const QString path = newPath();
+        QList<qint64> ids;
+        QVERIFY(test::makeArchive(path, {{QDateTime(QDate(2024, 1, 1), QTime(8, 0)), 2}}, &ids));
+        Archive a;
+        QVERIFY(a.open(path));
+        QCOMPARE(a.busyTimeoutMs(), Archive::kDefaultBusyTimeoutMs);
+        a.setBusyTimeoutMs(100);
+        QVERIFY(a.checkWritable());
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+
+            const QString locked = QStringLiteral("database is locked (another program is writing to the archive; "
+                                                  "try again once it has finished)");
+            QString error;
+            QVERIFY(!a.checkWritable(&error));
+            QCOMPARE(error, locked);
+            error.clear();
+            QCOMPARE(a.addDownloadWithReadings(QDateTime::currentDateTime(), numbered(3), nullptr, &error), 0);
+            QCOMPARE(error, locked);
+            error.clear();
+            QCOMPARE(a.addDownload(QDateTime::currentDateTime(), &error), 0);
+            QCOMPARE(error, locked);
+            error.clear();
+            QVERIFY(!a.addReadings(ids[0], numbered(2), &error));
+            QCOMPARE(error, locked);
+            error.clear();
+            StoreFault fault = StoreFault::None;
+            QCOMPARE(a.addReading(ids[0], numbered(1).first(), &error, &fault), 0);
+            QCOMPARE(fault, StoreFault::Failed);
+            QCOMPARE(error, locked);
+            error.clear();
+            QVERIFY(!a.deleteDownload(ids[0], &error));
+            QCOMPARE(error, locked);
+            // Reading goes on meanwhile.
+            QCOMPARE(a.listDownloads().size(), 1);
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        QVERIFY(a.checkWritable());
+        QCOMPARE(count(a, QStringLiteral("select count(*) from main")), 1);
+        QCOMPARE(count(a, QStringLiteral("select count(*) from sub")), 2);
+        QVERIFY(a.addDownloadWithReadings(QDateTime::currentDateTime(), numbered(3)) > 0);
+    }
+
+    // A lock given back within the busy timeout is waited for: the store goes in.
+    void lockGivenBackInTime()
+    {
+        const QString path = newPath();
+        QVERIFY(Archive::createEmpty(path));
+        Archive a;
+        QVERIFY(a.open(path));
+        std::atomic<bool> locked{false};
+        std::atomic<bool> lockOk{false};
+        std::thread holder([&] {
+            {
+                QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+                other.setDatabaseName(path);
+                QSqlQuery q(other);
+                lockOk = other.open() && q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                locked = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                q.exec(QStringLiteral("ROLLBACK"));
+                q.finish();
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        });
+        while (!locked)
+            std::this_thread::yield();
+        QString error;
+        const qint64 id = a.addDownloadWithReadings(QDateTime::currentDateTime(), numbered(3), nullptr, &error);
+        holder.join();
+        QVERIFY(lockOk);
+        QVERIFY2(id > 0, qPrintable(error));
+        QCOMPARE(a.readings(id).size(), 3);
+    }
+
+    // A gauge's clock has no daylight saving: a reading in the hour that local
+    // time skips in spring keeps its clock time when read back.
+    void timeLocalTimeSkips()
+    {
+        const QByteArray oldTz = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (oldTz.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", oldTz);
+            tzset();
+        });
+        QVERIFY(!QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::LocalTime).isValid()); // in the gap here
+
+        const QString path = newPath();
+        QVERIFY(Archive::createEmpty(path));
+        Archive a;
+        QVERIFY(a.open(path));
+        const QDateTime gap = wallClock(QDate(2026, 3, 29), QTime(2, 30));
+        const QDateTime before = wallClock(QDate(2026, 3, 29), QTime(1, 59, 59));
+        QVERIFY(gap.isValid());
+        Reading r;
+        r.rq = gap;
+        r.yl = 1.5;
+        Reading s = r;
+        s.rq = before;
+        const qint64 id = a.addDownloadWithReadings(gap, {s, r});
+        QVERIFY(id > 0);
+        QCOMPARE(scalar(a, QStringLiteral("select rq from sub where yl=1.5 and rq like '%02:30%'")).toString(),
+                 QStringLiteral("2026-03-29 02:30:00"));
+
+        const QList<Reading> rows = a.readings(id);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].rq.date(), QDate(2026, 3, 29));
+        QCOMPARE(rows[0].rq.time(), QTime(1, 59, 59));
+        QCOMPARE(rows[1].rq.date(), QDate(2026, 3, 29));
+        QCOMPARE(rows[1].rq.time(), QTime(2, 30));
+        QCOMPARE(RecordTableModel::displayTime(rows[1].rq), QStringLiteral("2026-03-29 02:30:00"));
+        QCOMPARE(Archive::toDbText(rows[1].rq), QStringLiteral("2026-03-29 02:30:00"));
+        QCOMPARE(Archive::toDbText(a.listDownloads().first().xzsj), QStringLiteral("2026-03-29 02:30:00"));
+    }
+
+    // Stored texts read back field by field.
+    void readsStoredTimes_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("readBack"); // empty: no time
+        QTest::newRow("date and time") << "2024-05-01 14:30:05" << "2024-05-01 14:30:05";
+        QTest::newRow("ISO with T") << "2024-05-01T14:30:05" << "2024-05-01 14:30:05";
+        QTest::newRow("without seconds") << "2024-05-01 14:30" << "2024-05-01 14:30:00";
+        QTest::newRow("with milliseconds") << "2024-05-01 14:30:05.250" << "2024-05-01 14:30:05";
+        QTest::newRow("date only") << "2024-05-01" << "2024-05-01 00:00:00";
+        QTest::newRow("no such day") << "2024-02-30 10:00:00" << "";
+        QTest::newRow("not a time") << "gestern" << "";
+    }
+    void readsStoredTimes()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, readBack);
+        const QDateTime dt = Archive::fromDbValue(stored);
+        QCOMPARE(dt.isValid() ? Archive::toDbText(dt) : QString(), readBack);
     }
 
     void storingIsAllOrNothing()

@@ -217,6 +217,57 @@ private Q_SLOTS:
         QCOMPARE(r->archive.readings(r->download->downloadId()).size(), 2);
     }
 
+    // The archive stops taking readings after `room` of them. A refusal of
+    // one reading (ABORT) drops that reading alone and the download goes on;
+    // a failure of the store (ROLLBACK, like a full disk) ends the download at
+    // once, keeping what was committed and saying why.
+    void storeFails_data()
+    {
+        QTest::addColumn<QString>("raise");
+        QTest::addColumn<int>("room");
+        QTest::newRow("refused readings are skipped") << "abort" << 3;
+        QTest::newRow("store fails after 3 readings") << "rollback" << 3;
+        QTest::newRow("store fails at the first reading") << "rollback" << 0;
+    }
+    void storeFails()
+    {
+        QFETCH(QString, raise);
+        QFETCH(int, room);
+        const bool refusal = raise == QLatin1String("abort");
+        auto r = rig();
+        QVERIFY(r);
+        QSqlQuery q(r->archive.database());
+        QVERIFY(q.exec(QStringLiteral("create trigger fault before insert on sub when (select count(*) from sub) >= %1 "
+                                      "begin select raise(%2,'no room for more readings'); end")
+                           .arg(room)
+                           .arg(raise)));
+        QSignalSpy droppedSpy(r->download.get(), &MdataDownload::recordDropped);
+        QSignalSpy finished(r->download.get(), &MdataDownload::finished);
+        QVERIFY(r->download->start());
+        QByteArray stream;
+        for (int i = 0; i < 8; ++i)
+            stream += makeMdataReply(mdata(i, 0, 100 + i, 1, 0, 2, 0));
+        r->write(stream + makeMdataReply(mdataEndMarker()));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().at(0).value<MdataDownload::Outcome>(),
+                 refusal ? MdataDownload::Outcome::EndMarker : MdataDownload::Outcome::StoreFailed);
+        QVERIFY(!r->download->isRunning());
+        QCOMPARE(r->download->stored(), room);
+        QCOMPARE(r->download->dropped(), refusal ? 8 - room : 0);
+        QCOMPARE(droppedSpy.size(), refusal ? 8 - room : 0);
+        QCOMPARE(r->download->errorText(), refusal ? QString() : QStringLiteral("no room for more readings"));
+        // Records that still come after the failure are not taken.
+        QTest::qWait(200);
+        QCOMPARE(count(r->archive, "select count(*) from sub"), room);
+        const QList<Reading> rows = r->archive.readings(r->download->downloadId());
+        QCOMPARE(rows.size(), room);
+        for (int i = 0; i < room; ++i)
+            QCOMPARE(rows[i].yl, 100.0 + i);
+        // A download that kept nothing leaves no empty row behind.
+        QCOMPARE(r->download->rowRemoved(), room == 0 && !refusal);
+        QCOMPARE(count(r->archive, "select count(*) from main"), room == 0 && !refusal ? 0 : 1);
+    }
+
     // Records nobody asked for are not stored anywhere.
     void unsolicited()
     {

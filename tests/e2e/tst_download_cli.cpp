@@ -10,11 +10,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <ctime>
 
 using namespace yltx;
 
@@ -249,15 +252,216 @@ private Q_SLOTS:
         QCOMPARE(r.out, QStringLiteral("2\t2024-12-31 09-05\t0\n"));
     }
 
-    // --db names a file that does not exist: an empty archive is created.
-    void newArchive()
+    // Only download creates an archive; every other command on a missing
+    // file or on a folder says so, exits 1 and leaves nothing behind.
+    void missingArchive_data()
     {
-        const QString db = m_dir.filePath(QStringLiteral("fresh.db"));
-        QVERIFY(!QFile::exists(db));
-        const yltx::test::CliRun r = yltx::test::runCli(base(db) << QStringLiteral("list"));
-        QCOMPARE(r.code, 0);
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<bool>("folder");
+        for (const bool folder : {false, true}) {
+            const char *what = folder ? "folder: " : "missing: ";
+            QTest::addRow("%slist", what) << QStringList{"list"} << folder;
+            QTest::addRow("%sshow", what) << QStringList{"show", "1"} << folder;
+            QTest::addRow("%sdelete", what) << QStringList{"delete", "1"} << folder;
+            QTest::addRow("%sexport", what) << QStringList{"export", "1", m_dir.filePath("x.csv")} << folder;
+        }
+    }
+    void missingArchive()
+    {
+        QFETCH(QStringList, command);
+        QFETCH(bool, folder);
+        const QString db = newDb();
+        if (folder)
+            QVERIFY(QDir().mkdir(db));
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        const yltx::test::CliRun r = yltx::test::runCli(base(db) << command);
+        QCOMPARE(r.code, 1);
         QCOMPARE(r.out, QString());
-        QVERIFY(QFile::exists(db));
+        QCOMPARE(r.err, folder ? QStringLiteral("%1 is a directory, not an archive\n").arg(db)
+                               : QStringLiteral("no archive at %1 (download creates one; --db names another file)\n")
+                                     .arg(db));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    }
+
+    // download creates the archive it stores into, named by --db or by the
+    // configuration (relative to the configuration file).
+    void downloadCreatesTheArchive_data()
+    {
+        QTest::addColumn<bool>("fromConfig");
+        QTest::newRow("--db") << false;
+        QTest::newRow("configuration") << true;
+    }
+    void downloadCreatesTheArchive()
+    {
+        QFETCH(bool, fromConfig);
+        yltx::test::SimProcess sim;
+        const QString dev = sim.start({QStringLiteral("--record-count"), QStringLiteral("5")});
+        QVERIFY(!dev.isEmpty());
+        const QString dir = m_dir.filePath(QStringLiteral("created%1").arg(++m_n));
+        QVERIFY(QDir().mkpath(dir));
+        const QString db = dir + QStringLiteral("/归档.db");
+        QStringList args;
+        if (fromConfig) {
+            QFile ini(dir + QStringLiteral("/sysfile.ini"));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[系统]\n串口号=1\n数据库=归档.db\n");
+            ini.close();
+            args << QStringLiteral("--config") << ini.fileName();
+        } else {
+            args << QStringLiteral("--config") << m_dir.filePath(QStringLiteral("absent.ini")) << QStringLiteral("--db")
+                 << db;
+        }
+        QVERIFY(!QFile::exists(db));
+        const yltx::test::CliRun r = yltx::test::runCli(args << QStringLiteral("--port") << dev << QStringLiteral("download"));
+        QCOMPARE(r.err, QString());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("download 1: 5 readings\n"));
+        QCOMPARE(count(db, "select count(*) from sub where fid=1"), 5);
+    }
+
+    // download cannot create an archive in a folder that does not exist.
+    void downloadIntoMissingFolder()
+    {
+        const QString db = m_dir.filePath(QStringLiteral("no such folder/bb.db"));
+        const yltx::test::CliRun r = yltx::test::runCli(base(db, QStringLiteral("/dev/null")) << QStringLiteral("download"));
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err, QStringLiteral("cannot create archive %1: its folder %2 does not exist\n")
+                            .arg(db, m_dir.filePath(QStringLiteral("no such folder"))));
+        QVERIFY(!QFileInfo::exists(QFileInfo(db).absolutePath()));
+    }
+
+    // The disk fills up during a download (no file may grow past a limit).
+    // A block download stores nothing; a text-record download keeps what it
+    // committed, says how many, and stops at the first failure.
+    void diskFull_data()
+    {
+        QTest::addColumn<bool>("signal");
+        QTest::newRow("block download") << false;
+        QTest::newRow("text-record download") << true;
+    }
+    void diskFull()
+    {
+        QFETCH(bool, signal);
+        yltx::test::SimProcess sim;
+        QStringList simArgs{QStringLiteral("--record-count"), QStringLiteral("2000")};
+        if (signal)
+            simArgs << QStringLiteral("--signal");
+        const QString dev = sim.start(simArgs);
+        QVERIFY(!dev.isEmpty());
+        const QString db = newDb();
+        QVERIFY(Archive::createEmpty(db));
+        // Room for the archive's shared-memory file (32 KiB) and a few pages more.
+        const yltx::test::CliRun r =
+            yltx::test::runCliWithFileLimit(64, base(db, dev) << QStringLiteral("download"));
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, QString());
+        QVERIFY2(!r.err.contains(QStringLiteral("record not stored")), qPrintable(r.err));
+        QCOMPARE(r.err.count(u'\n'), 1);
+        const int kept = count(db, "select count(*) from sub");
+        if (!signal) {
+            QCOMPARE(kept, 0);
+            QCOMPARE(count(db, "select count(*) from main"), 0);
+            return;
+        }
+        const QRegularExpression message(QStringLiteral(
+            "^the archive cannot store more readings \\((.+)\\); download 1 keeps the (\\d+) readings that arrived\n$"));
+        const QRegularExpressionMatch m = message.match(r.err);
+        QVERIFY2(m.hasMatch(), qPrintable(r.err));
+        QVERIFY2(m.captured(1) == QLatin1String("disk I/O error") || m.captured(1) == QLatin1String("database or disk is full"),
+                 qPrintable(m.captured(1)));
+        QVERIFY(kept > 0 && kept < 2000);
+        QCOMPARE(m.captured(2).toInt(), kept);
+        QCOMPARE(count(db, "select count(*) from sub where fid=1"), kept);
+        QCOMPARE(count(db, "select count(*) from main"), 1);
+    }
+
+    // Another program holds the archive's write lock: download finds out
+    // before it asks the gauge for anything, delete after the busy timeout;
+    // both exit 1 and change nothing.
+    void archiveLockedElsewhere()
+    {
+        const QString db = newDb();
+        QVERIFY(yltx::test::makeArchive(db, {{QDateTime(QDate(2024, 5, 1), QTime(8, 0)), 2}}));
+        yltx::test::SimProcess sim;
+        const QString log = m_dir.filePath(QStringLiteral("locked.log"));
+        const QString dev = sim.start({QStringLiteral("--log"), log});
+        QVERIFY(!dev.isEmpty());
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+            other.setDatabaseName(db);
+            QVERIFY(other.open());
+            QSqlQuery lock(other);
+            QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            const QString path = QFileInfo(db).absoluteFilePath();
+            yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"));
+            QCOMPARE(r.code, 1);
+            QCOMPARE(r.out, QString());
+            const QString locked = QStringLiteral("database is locked (another program is writing to the archive; "
+                                                  "try again once it has finished)\n");
+            QCOMPARE(r.err, QStringLiteral("cannot store into archive %1: ").arg(path) + locked);
+            r = yltx::test::runCli(base(db) << QStringLiteral("delete") << QStringLiteral("1"));
+            QCOMPARE(r.code, 1);
+            QCOMPARE(r.err, QStringLiteral("cannot delete download 1: ") + locked);
+            // Reading is not held up.
+            r = yltx::test::runCli(base(db) << QStringLiteral("list"));
+            QCOMPARE(r.code, 0);
+            QCOMPARE(r.out, QStringLiteral("1\t2024-05-01 08-00\t2\n"));
+            QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+        QFile hostBytes(log);
+        QVERIFY(hostBytes.open(QIODevice::ReadOnly));
+        QCOMPARE(hostBytes.readAll(), QByteArray()); // the gauge was never asked
+        QCOMPARE(count(db, "select count(*) from main"), 1);
+        QCOMPARE(count(db, "select count(*) from sub"), 2);
+    }
+
+    // A reading in the hour that local time skips in spring (the gauge's
+    // clock has no daylight saving) keeps its time in show and in a CSV export.
+    void timeLocalTimeSkips()
+    {
+        const QByteArray oldTz = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin"); // also for the yltx-cli processes started here
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (oldTz.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", oldTz);
+            tzset();
+        });
+        const QString db = newDb();
+        QVERIFY(Archive::createEmpty(db));
+        {
+            QSqlDatabase raw = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            raw.setDatabaseName(db);
+            QVERIFY(raw.open());
+            QSqlQuery q(raw);
+            QVERIFY(q.exec(QStringLiteral("insert into main(xzsj) values('2026-03-29 02:10:00')")));
+            QVERIFY(q.exec(QStringLiteral("insert into sub(fid,rq,yl,dw) values(1,'2026-03-29 01:59:59',1.25,'kPa'),"
+                                          "(1,'2026-03-29 02:30:00',1.5,'kPa'),(1,'2026-03-29 03:00:00',1.75,'kPa')")));
+            raw.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        yltx::test::CliRun r = yltx::test::runCli(base(db) << QStringLiteral("list"));
+        QCOMPARE(r.out, QStringLiteral("1\t2026-03-29 02-10\t3\n"));
+        r = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("2026-03-29 01:59:59\t1.25\tkPa\t\t\t\n"
+                                       "2026-03-29 02:30:00\t1.5\tkPa\t\t\t\n"
+                                       "2026-03-29 03:00:00\t1.75\tkPa\t\t\t\n"));
+        const QString csv = m_dir.filePath(QStringLiteral("gap.csv"));
+        r = yltx::test::runCli(base(db) << QStringLiteral("export") << QStringLiteral("1") << csv);
+        QCOMPARE(r.code, 0);
+        QFile f(csv);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBF"
+                                         "时间,压力,单位,电信号,单位,温度 ℃\r\n"
+                                         "2026-03-29 01:59:59,1.25,kPa,,,\r\n"
+                                         "2026-03-29 02:30:00,1.5,kPa,,,\r\n"
+                                         "2026-03-29 03:00:00,1.75,kPa,,,\r\n"));
     }
 };
 

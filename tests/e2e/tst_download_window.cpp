@@ -377,6 +377,37 @@ private Q_SLOTS:
         QVERIFY(!app.wait->isVisible());
         QVERIFY(app.button("RzBitBtn7")->isEnabled());
     }
+
+    // The disk fills up during a text-record download: the download stops at
+    // the first reading that cannot be stored, and the user is told how many
+    // readings were kept and why.
+    void textDownloadStoreFails()
+    {
+        yltx::test::SimProcess sim;
+        const QString dev = sim.start({"--signal", "--record-count", "2000"});
+        App app;
+        QVERIFY(app.open(programDir(dev, {{QDateTime(QDate(2024, 1, 2), QTime(3, 4)), 3}})));
+        // The archive may grow by one page more.
+        const int pages = app.count("PRAGMA page_count");
+        QVERIFY(pages > 0);
+        QSqlQuery q(app.archive().database());
+        QVERIFY(q.exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages + 1)));
+        app.boxes.clear();
+        app.w->RzBitBtn5Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
+        const int stored = app.count("select count(*) from sub where fid=2");
+        QVERIFY(stored > 0 && stored < 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.boxes.size(), 2, 5000);
+        QCOMPARE(app.boxes.last(), QStringLiteral("保存数据出错，下载已停止，共保存 %1 条记录。\n原因：database or disk is full")
+                                       .arg(stored));
+        QCOMPARE(app.count("select count(*) from sub where fid=1"), 3);
+        QCOMPARE(app.w->currentDownloadId(), 2);
+        QCOMPARE(app.w->q_show->rows().first().sl, stored);
+        QCOMPARE(app.w->q_sub->rows().size(), stored);
+        QVERIFY(!app.wait->isVisible());
+        for (const char *b : {"RzBitBtn5", "RzBitBtn1", "RzBitBtn6", "RzBitBtn7", "RzBitBtn4"})
+            QVERIFY2(app.button(b)->isEnabled(), b);
+    }
 };
 
 QTEST_MAIN(TstDownloadWindow)

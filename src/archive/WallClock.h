@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+namespace yltx {
+
+// A wall-clock date and time as a local date-time. A gauge's clock knows
+// nothing of daylight saving, so it can name an hour that local time skips in
+// spring; such a time is kept with the same wall-clock fields rather than lost
+// (held in UTC, the only time kind of QDateTime that can carry them). Its text
+// ("yyyy-MM-dd HH:mm:ss"), the grids and the spreadsheets all show the fields.
+// Invalid when the date or the time is.
+inline QDateTime wallClock(const QDate &date, const QTime &time)
+{
+    if (!date.isValid() || !time.isValid())
+        return {};
+    QDateTime local(date, time, Qt::LocalTime);
+    if (local.isValid())
+        return local;
+    return QDateTime(date, time, Qt::UTC);
+}
+
+} // namespace yltx
