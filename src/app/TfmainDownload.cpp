@@ -110,6 +110,10 @@ void Tfmain::finishMdataDownload(MdataDownload::Outcome outcome)
     download->deleteLater();
     switch (outcome) {
     case MdataDownload::Outcome::EndMarker:
+        if (download->damaged() > 0)
+            m_dm.InfoBox(QStringLiteral("下载完成，共保存 %1 条记录；另有 %2 条记录在传输中损坏，未能保存，请重新下载。")
+                             .arg(stored)
+                             .arg(download->damaged()));
         return;
     case MdataDownload::Outcome::Timeout:
         if (removed)

@@ -14,6 +14,14 @@ MdataDownload::MdataDownload(DeviceLink &link, Archive &archive, QObject *parent
     m_idle.setSingleShot(true);
     connect(&m_idle, &QTimer::timeout, this, [this] { finish(Outcome::Timeout); });
     connect(&m_link, &DeviceLink::mdataReceived, this, &MdataDownload::onRecord);
+    connect(&m_link, &DeviceLink::mdataDamaged, this, [this] {
+        if (!m_running)
+            return;
+        m_idle.start(m_idleMs);
+        ++m_dropped;
+        ++m_damaged;
+        Q_EMIT recordDropped(QStringLiteral("a reply damaged on the line (a byte lost or added)"));
+    });
     connect(&m_link, &DeviceLink::portLost, this, [this] {
         if (m_running)
             finish(Outcome::PortLost);
@@ -26,6 +34,7 @@ bool MdataDownload::start(QString *error)
 {
     m_stored = 0;
     m_dropped = 0;
+    m_damaged = 0;
     m_rowRemoved = false;
     m_id = 0;
     m_errorText.clear();

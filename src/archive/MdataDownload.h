@@ -41,6 +41,9 @@ public:
     qint64 downloadId() const { return m_id; }
     int stored() const { return m_stored; }
     int dropped() const { return m_dropped; }
+    // Replies damaged on the line (a byte lost or added): their readings are
+    // missing from the download; counted in dropped() too.
+    int damaged() const { return m_damaged; }
     // The archive's reason when the download ended with StoreFailed.
     QString errorText() const { return m_errorText; }
     // Set when a download that ended without its end marker had stored no
@@ -69,6 +72,7 @@ private:
     QString m_errorText;
     int m_stored = 0;
     int m_dropped = 0;
+    int m_damaged = 0;
 };
 
 } // namespace yltx

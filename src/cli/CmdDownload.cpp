@@ -77,6 +77,15 @@ int textDownload(DeviceLink &link, Archive &archive)
     switch (outcome) {
     case MdataDownload::Outcome::EndMarker:
         Context::out(QStringLiteral("download %1: %2 readings").arg(download.downloadId()).arg(download.stored()));
+        if (download.damaged() > 0) {
+            // The gauge does not send a damaged reply again: the download
+            // lacks readings the gauge holds.
+            Context::err(QStringLiteral("%1 records were damaged on the line and are missing from download %2; "
+                                        "download again to get them")
+                             .arg(download.damaged())
+                             .arg(download.downloadId()));
+            return kExitFailure;
+        }
         return kExitOk;
     case MdataDownload::Outcome::Timeout:
         why = QStringLiteral("the gauge stopped sending before the end of its records");

@@ -1,9 +1,11 @@
 // yltx-cli: the program's core without windows, for scripts and tests.
 #include "cli/Cli.h"
+#include "device/LinkTrace.h"
 
 #include <QCoreApplication>
 #include <QDir>
 
+using namespace yltx;
 using namespace yltx::cli;
 
 namespace {
@@ -11,13 +13,14 @@ namespace {
 void printHelp()
 {
     QString text = QStringLiteral(
-        "usage: yltx-cli [--config FILE] [--port PORT] [--db FILE] COMMAND [ARGS]\n"
+        "usage: yltx-cli [--config FILE] [--port PORT] [--db FILE] [--trace] COMMAND [ARGS]\n"
         "\n"
         "options:\n"
         "  --config FILE  the configuration file (default: sysfile.ini beside the executable)\n"
         "  --port PORT    the serial port: a number (1 = /dev/ttyS0) or a device path\n"
         "  --db FILE      the archive file (default: 数据库 in the configuration); only download\n"
         "                 creates it when it does not exist\n"
+        "  --trace        print every byte to and from the gauge on stderr, in hex with times\n"
         "  --help         this text\n"
         "\n"
         "commands:\n");
@@ -41,6 +44,10 @@ int main(int argc, char *argv[])
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             printHelp();
             return kExitOk;
+        }
+        if (a == QLatin1String("--trace")) {
+            trace::enable();
+            continue;
         }
         if (a == QLatin1String("--config") || a == QLatin1String("--port") || a == QLatin1String("--db")) {
             if (args.isEmpty()) {
