@@ -1,9 +1,9 @@
 #include "app/TFmabout.h"
 
-#include "app/TFonts.h"
+#include "ui/TFonts.h"
 #include "app/Tfmfirst.h"
-#include "app/Tfmico.h"
-#include "app/Version.h"
+#include "ui/Tfmico.h"
+#include "config/Version.h"
 
 #include <QAction>
 #include <QEvent>

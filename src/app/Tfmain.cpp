@@ -1,18 +1,18 @@
 #include "app/Tfmain.h"
 
-#include "app/TFonts.h"
+#include "ui/TFonts.h"
 #include "app/DesktopShortcut.h"
-#include "app/TExportDialog.h"
+#include "ui/TExportDialog.h"
 #include "app/TFmabout.h"
-#include "app/Tdm.h"
+#include "ui/Tdm.h"
 #include "app/Tfmfirst.h"
-#include "app/Tfmico.h"
-#include "app/Version.h"
-#include "convert/Tfmylzh.h"
+#include "ui/Tfmico.h"
+#include "config/Version.h"
+#include "windows/Tfmylzh.h"
 #include "archive/PressureUnits.h"
 #include "device/Connection.h"
-#include "device/Tfmsz.h"
-#include "live/Tfmsskz.h"
+#include "windows/Tfmsz.h"
+#include "windows/Tfmsskz.h"
 
 #include <QChart>
 #include <QChartView>

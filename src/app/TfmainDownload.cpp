@@ -1,12 +1,12 @@
 // The main window's download command: the block download through its dialog
 // and the text-record download, with the wait overlay and the commands that
 // would disturb a running download switched off.
-#include "app/Tdm.h"
+#include "ui/Tdm.h"
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
-#include "app/Tfmico.h"
+#include "ui/Tfmico.h"
 #include "archive/BlockDownload.h"
-#include "archive/Tfmxz.h"
+#include "windows/Tfmxz.h"
 
 #include <QEventLoop>
 #include <QPushButton>

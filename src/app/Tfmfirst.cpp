@@ -1,6 +1,6 @@
 #include "app/Tfmfirst.h"
 
-#include "app/TFonts.h"
+#include "ui/TFonts.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // yltx: the desktop program for handheld digital pressure gauges.
-#include "app/TFmwait.h"
-#include "app/Tdm.h"
+#include "ui/TFmwait.h"
+#include "ui/Tdm.h"
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
-#include "app/Tfmico.h"
-#include "app/Version.h"
+#include "ui/Tfmico.h"
+#include "config/Version.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

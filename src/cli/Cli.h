@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppConfig.h"
+#include "config/AppConfig.h"
 #include "archive/Archive.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // yltx-cli export: the readings of one download to a spreadsheet file.
 #include "cli/Cli.h"
 
-#include "app/Spreadsheet.h"
+#include "export/Spreadsheet.h"
 #include "archive/ArchiveModels.h"
 
 #include <QFileInfo>

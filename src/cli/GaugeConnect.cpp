@@ -1,6 +1,6 @@
 #include "cli/GaugeConnect.h"
 
-#include "app/Pause.h"
+#include "device/Pause.h"
 #include "device/Connection.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"

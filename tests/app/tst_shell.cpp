@@ -2,7 +2,7 @@
 #include "app/DesktopShortcut.h"
 #include "app/TFmabout.h"
 #include "app/Tfmfirst.h"
-#include "app/Tfmico.h"
+#include "ui/Tfmico.h"
 
 #include <QLabel>
 #include <QPushButton>

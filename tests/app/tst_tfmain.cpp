@@ -1,12 +1,12 @@
 // The main window: start state, the first show, the archive browser (detail
 // following, deletion, chart).
-#include "../testutil.h"
+#include "../windowtest.h"
 
-#include "app/TFmwait.h"
-#include "app/Tdm.h"
+#include "ui/TFmwait.h"
+#include "ui/Tdm.h"
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
-#include "app/Tfmico.h"
+#include "ui/Tfmico.h"
 
 #include <QChartView>
 #include <QFileDialog>

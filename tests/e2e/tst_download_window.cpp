@@ -1,16 +1,16 @@
 // The main window's download command with yltx-sim on a real
 // pseudo-terminal: the dialog, the wait overlay, the messages, the commands
 // switched off meanwhile, and the archive rows checked exactly.
-#include "../testutil.h"
+#include "../windowtest.h"
 #include "simprocess.h"
 
-#include "app/TFmwait.h"
-#include "app/Tdm.h"
+#include "ui/TFmwait.h"
+#include "ui/Tdm.h"
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
-#include "app/Tfmico.h"
+#include "ui/Tfmico.h"
 #include "archive/RecordDecoders.h"
-#include "archive/Tfmxz.h"
+#include "windows/Tfmxz.h"
 #include "device/Protocol.h"
 
 #include <QDeadlineTimer>

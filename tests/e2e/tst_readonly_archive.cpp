@@ -2,15 +2,15 @@
 // both): the archive, yltx-cli and the main window browse and export it,
 // refuse to store or delete with a clear message, and leave nothing behind on
 // disk. Runs as the unprivileged user nobody (see unprivileged.h).
-#include "../testutil.h"
+#include "../windowtest.h"
 #include "../unprivileged.h"
 #include "simprocess.h"
 
-#include "app/TFmwait.h"
-#include "app/Tdm.h"
+#include "ui/TFmwait.h"
+#include "ui/Tdm.h"
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
-#include "app/Tfmico.h"
+#include "ui/Tfmico.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

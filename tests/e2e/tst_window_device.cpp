@@ -1,14 +1,14 @@
 // The main window's device commands against the simulated gauge on a real
 // pseudo-terminal: 联机 with each kind of gauge, a silent and a garbage-
 // sending one, a port error, a port lost mid-session, and 串口设定.
-#include "../testutil.h"
+#include "../windowtest.h"
 #include "simprocess.h"
 
-#include "app/Tdm.h"
+#include "ui/Tdm.h"
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
-#include "app/Tfmico.h"
-#include "device/Tfmsz.h"
+#include "ui/Tfmico.h"
+#include "windows/Tfmsz.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "config/IniFile.h"
+
+#include <QString>
+
+namespace yltx {
+
+// The two settings of sysfile.ini: the serial port and the archive file.
+struct AppConfig
+{
+    static constexpr const char *kFileName = "sysfile.ini";
+    static constexpr const char *kSection = "系统";
+    static constexpr const char *kPortKey = "串口号";
+    static constexpr const char *kDatabaseKey = "数据库";
+    static constexpr const char *kDefaultDatabase = "bb.db";
+
+    // 串口号 as a number (1 = COM1, /dev/ttyS0 on Linux); 1 when absent or not an integer.
+    int portNo = 1;
+    // 串口号 as a device path (/dev/ttyUSB0, /dev/rfcomm0, a pseudo-terminal);
+    // empty when the setting is a number.
+    QString portPath;
+    // 数据库 exactly as written.
+    QString database = QString::fromUtf8(kDefaultDatabase);
+
+    static AppConfig read(const IniFile &ini);
+
+    // The archive path: an absolute path as it is, a relative one taken from the
+    // folder of the configuration file.
+    static QString resolveDatabase(const QString &database, const QString &iniPath);
+
+    // Writes 串口号: a number as decimal, a device path as it is.
+    static bool writePort(IniFile &ini, int portNo, const QString &portPath = {});
+};
+
+} // namespace yltx

@@ -1,0 +1,191 @@
+#include "export/Spreadsheet.h"
+
+#include "export/CsvWriter.h"
+#include "export/XlsWriter.h"
+#include "export/XlsxWriter.h"
+
+#include <QSaveFile>
+#include <QAbstractItemModel>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+
+namespace yltx {
+
+SpreadsheetTable tableFromModel(const QAbstractItemModel &model, const QList<ModelColumn> &columns)
+{
+    SpreadsheetTable table;
+    table.columns.reserve(columns.size());
+    for (const ModelColumn &c : columns) {
+        table.columns.append(
+            {model.headerData(c.section, Qt::Horizontal, Qt::DisplayRole).toString(), c.widthPx});
+    }
+    const int rowCount = model.rowCount();
+    table.rows.reserve(rowCount);
+    for (int r = 0; r < rowCount; ++r) {
+        QVariantList row;
+        row.reserve(columns.size());
+        for (const ModelColumn &c : columns) {
+            const QModelIndex index = model.index(r, c.section);
+            QVariant v = model.data(index, Qt::EditRole);
+            if (!v.isValid())
+                v = model.data(index, Qt::DisplayRole);
+            row.append(std::move(v));
+        }
+        table.rows.append(std::move(row));
+    }
+    return table;
+}
+
+CellKind cellKind(const QVariant &v)
+{
+    if (!v.isValid())
+        return CellKind::Empty;
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime().isValid() ? CellKind::DateTime : CellKind::Empty;
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? CellKind::DateTime : CellKind::Empty;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::isfinite(v.toDouble()) ? CellKind::Number : CellKind::Text;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return CellKind::Number;
+    case QMetaType::QString:
+        return v.toString().isEmpty() ? CellKind::Empty : CellKind::Text;
+    default:
+        return v.toString().isEmpty() ? CellKind::Empty : CellKind::Text;
+    }
+}
+
+QDateTime cellDateTime(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    return v.toDateTime();
+}
+
+double spreadsheetSerial(const QDateTime &dt)
+{
+    static const QDate kEpoch(1899, 12, 30);
+    const double days = double(kEpoch.daysTo(dt.date()));
+    return days + double(dt.time().msecsSinceStartOfDay()) / 86400000.0;
+}
+
+bool hasSpreadsheetSerial(const QDateTime &dt)
+{
+    // Serials below 61 fall on the 1900 leap-day mix-up and below 1 on nothing at all.
+    return dt.isValid() && dt.date() >= QDate(1900, 3, 1) && dt.date() <= QDate(9999, 12, 31);
+}
+
+QString dateTimeText(const QDateTime &dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString numberText(double v)
+{
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+QString cellText(const QVariant &v)
+{
+    switch (cellKind(v)) {
+    case CellKind::Empty:
+        return {};
+    case CellKind::DateTime:
+        return dateTimeText(cellDateTime(v));
+    case CellKind::Number:
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            return numberText(v.toDouble());
+        return v.toString();
+    case CellKind::Text:
+        break;
+    }
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return numberText(v.toDouble()); // nan, inf
+    return v.toString();
+}
+
+int columnWidthUnits(int widthPx)
+{
+    if (widthPx <= 0)
+        return 0;
+    const long long units = (static_cast<long long>(widthPx) * 256 + kDigitWidthPx / 2) / kDigitWidthPx;
+    return int(std::min<long long>(units, 255 * 256));
+}
+
+QStringList exportNameFilters()
+{
+    return {QString::fromUtf8(kFilterXls), QString::fromUtf8(kFilterXlsx),
+            QString::fromUtf8(kFilterCsv)};
+}
+
+SpreadsheetFormat formatOfNameFilter(const QString &filter)
+{
+    const QString f = filter.toLower();
+    if (f.contains(QLatin1String("*.csv")))
+        return SpreadsheetFormat::Csv;
+    if (f.contains(QLatin1String("*.xlsx")))
+        return SpreadsheetFormat::Xlsx;
+    return SpreadsheetFormat::Xls;
+}
+
+std::optional<SpreadsheetFormat> formatFromExtension(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix == QLatin1String("xls"))
+        return SpreadsheetFormat::Xls;
+    if (suffix == QLatin1String("xlsx"))
+        return SpreadsheetFormat::Xlsx;
+    if (suffix == QLatin1String("csv"))
+        return SpreadsheetFormat::Csv;
+    return std::nullopt;
+}
+
+ExportFileName correctExportFileName(const QString &name, SpreadsheetFormat filter)
+{
+    const QString marker = filter == SpreadsheetFormat::Csv ? QStringLiteral(".csv") : QStringLiteral(".xls");
+    QString fileName = name;
+    if (!fileName.contains(marker, Qt::CaseSensitive))
+        fileName += filter == SpreadsheetFormat::Xlsx ? QStringLiteral(".xlsx") : marker;
+    if (fileName.contains(marker + QLatin1Char(')'), Qt::CaseSensitive))
+        fileName.chop(1);
+    return {fileName, formatFromExtension(fileName).value_or(filter)};
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+bool writeSpreadsheet(const SpreadsheetTable &table, const QString &path, SpreadsheetFormat format,
+                      QString *error)
+{
+    switch (format) {
+    case SpreadsheetFormat::Xls:
+        return writeXls(table, path, error);
+    case SpreadsheetFormat::Xlsx:
+        return writeXlsx(table, path, error);
+    case SpreadsheetFormat::Csv:
+        return writeCsv(table, path, error);
+    }
+    return false;
+}
+
+} // namespace yltx

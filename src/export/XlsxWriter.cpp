@@ -1,0 +1,198 @@
+#include "export/XlsxWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace yltx {
+
+namespace {
+
+constexpr int kMaxCellChars = 32767;
+
+QByteArray nativePath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(path).toUtf8(); // libxlsxwriter opens UTF-8 names on Windows
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
+// A name in the folder of path that nothing uses yet.
+QString temporarySibling(const QString &path)
+{
+    const QFileInfo target(path);
+    for (;;) {
+        const QString name = QStringLiteral(".%1.%2.tmp")
+                                 .arg(target.fileName())
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString candidate = target.dir().filePath(name);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+// Renames from over to, replacing an existing file in one step.
+bool replaceFile(const QString &from, const QString &to, QString *error)
+{
+    std::error_code ec;
+    std::filesystem::rename(QFileInfo(from).filesystemAbsoluteFilePath(),
+                            QFileInfo(to).filesystemAbsoluteFilePath(), ec);
+    if (ec) {
+        if (error)
+            *error = QString::fromLocal8Bit(ec.message());
+        return false;
+    }
+    return true;
+}
+
+class Workbook
+{
+public:
+    explicit Workbook(const QString &path)
+    {
+        m_path = nativePath(path);
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_FALSE;
+        options.tmpdir = nullptr;
+        options.use_zip64 = LXW_FALSE;
+        m_book = workbook_new_opt(m_path.constData(), &options);
+    }
+    ~Workbook()
+    {
+        if (m_book)
+            workbook_close(m_book); // also frees it
+    }
+    Workbook(const Workbook &) = delete;
+    Workbook &operator=(const Workbook &) = delete;
+
+    lxw_workbook *get() const { return m_book; }
+    lxw_error close()
+    {
+        lxw_workbook *b = m_book;
+        m_book = nullptr;
+        return b ? workbook_close(b) : LXW_ERROR_MEMORY_MALLOC_FAILED;
+    }
+
+private:
+    QByteArray m_path;
+    lxw_workbook *m_book = nullptr;
+};
+
+bool fill(lxw_workbook *book, const SpreadsheetTable &table, int rowsPerSheet, QString *error)
+{
+    const QByteArray font = QByteArray(kSpreadsheetFont);
+    lxw_format *textFormat = workbook_add_format(book);
+    format_set_font_name(textFormat, font.constData());
+    format_set_font_size(textFormat, kSpreadsheetFontPt);
+    lxw_format *dateFormat = workbook_add_format(book);
+    format_set_font_name(dateFormat, font.constData());
+    format_set_font_size(dateFormat, kSpreadsheetFontPt);
+    format_set_num_format(dateFormat, kDateTimeNumberFormat);
+
+    const auto failed = [error](lxw_error e) {
+        if (e == LXW_NO_ERROR)
+            return false;
+        if (error)
+            *error = QString::fromUtf8(lxw_strerror(e));
+        return true;
+    };
+    const auto writeText = [&](lxw_worksheet *ws, lxw_row_t r, lxw_col_t c, QString s) {
+        if (s.size() > kMaxCellChars)
+            s.truncate(kMaxCellChars);
+        const QByteArray utf8 = s.toUtf8();
+        return worksheet_write_string(ws, r, c, utf8.constData(), textFormat);
+    };
+
+    const qsizetype perSheet = rowsPerSheet - 1;
+    int sheetNo = 0;
+    for (qsizetype first = 0; first < table.rows.size() || sheetNo == 0; first += perSheet) {
+        ++sheetNo;
+        const QByteArray name = QStringLiteral("Sheet%1").arg(sheetNo).toUtf8();
+        lxw_worksheet *ws = workbook_add_worksheet(book, name.constData());
+        if (!ws) {
+            if (error)
+                *error = QStringLiteral("cannot add a worksheet");
+            return false;
+        }
+        for (int c = 0; c < table.columns.size(); ++c) {
+            if (failed(worksheet_set_column_pixels(ws, lxw_col_t(c), lxw_col_t(c),
+                                                   uint32_t(std::max(0, table.columns[c].widthPx)),
+                                                   nullptr)))
+                return false;
+            const QString &caption = table.columns[c].caption;
+            if (!caption.isEmpty() && failed(writeText(ws, 0, lxw_col_t(c), caption)))
+                return false;
+        }
+        const qsizetype last = std::min(first + perSheet, table.rows.size());
+        for (qsizetype i = first; i < last; ++i) {
+            const lxw_row_t r = lxw_row_t(i - first + 1);
+            const QVariantList &row = table.rows[i];
+            for (qsizetype c = 0; c < row.size() && c < table.columns.size(); ++c) {
+                const QVariant &v = row[c];
+                lxw_error e = LXW_NO_ERROR;
+                switch (cellKind(v)) {
+                case CellKind::Empty:
+                    break;
+                case CellKind::Number:
+                    e = worksheet_write_number(ws, r, lxw_col_t(c), v.toDouble(), textFormat);
+                    break;
+                case CellKind::DateTime: {
+                    const QDateTime dt = cellDateTime(v);
+                    e = hasSpreadsheetSerial(dt)
+                            ? worksheet_write_number(ws, r, lxw_col_t(c), spreadsheetSerial(dt), dateFormat)
+                            : writeText(ws, r, lxw_col_t(c), dateTimeText(dt));
+                    break;
+                }
+                case CellKind::Text:
+                    e = writeText(ws, r, lxw_col_t(c), cellText(v));
+                    break;
+                }
+                if (failed(e))
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeXlsx(const SpreadsheetTable &table, const QString &path, QString *error, int rowsPerSheet)
+{
+    if (table.columns.size() > kXlsxMaxColumns) {
+        if (error)
+            *error = QStringLiteral("a worksheet holds at most %1 columns").arg(kXlsxMaxColumns);
+        return false;
+    }
+    rowsPerSheet = std::clamp(rowsPerSheet, 2, kXlsxMaxRows);
+    const QString temp = temporarySibling(path);
+    bool ok = false;
+    {
+        Workbook book(temp);
+        if (!book.get()) {
+            if (error)
+                *error = QStringLiteral("cannot create the workbook");
+        } else if (fill(book.get(), table, rowsPerSheet, error)) {
+            const lxw_error e = book.close();
+            ok = e == LXW_NO_ERROR;
+            if (!ok && error)
+                *error = QString::fromUtf8(lxw_strerror(e));
+        }
+    }
+    if (ok)
+        ok = replaceFile(temp, path, error);
+    if (!ok)
+        QFile::remove(temp);
+    return ok;
+}
+
+} // namespace yltx

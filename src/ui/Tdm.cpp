@@ -1,0 +1,160 @@
+#include "ui/Tdm.h"
+
+#include "device/Pause.h"
+#include "ui/TFmwait.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace yltx {
+
+const char *const Tdm::kCaptionSystem = "系统提示";
+const char *const Tdm::kCaptionInfo = "提示";
+const char *const Tdm::kCaptionConfirm = "注意";
+
+namespace {
+
+// A message box that Escape does not close: it has one button only, and that
+// button is not a cancel button.
+class NoEscapeMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override
+    {
+        if (e->key() == Qt::Key_Escape) {
+            e->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(e);
+    }
+};
+
+} // namespace
+
+Tdm::Tdm(QString configDir, QObject *parent) : QObject(parent), m_configDir(std::move(configDir))
+{
+    setObjectName(QStringLiteral("dm"));
+}
+
+Tdm::~Tdm() = default;
+
+void Tdm::DataModuleCreate()
+{
+    db_ok = true;
+    if (!LocateIniFile(reg, QString::fromUtf8(AppConfig::kFileName))) {
+        db_ok = false;
+        return;
+    }
+    const AppConfig config = AppConfig::read(reg);
+    port_no = config.portNo;
+    port_path = config.portPath;
+    const QString path = AppConfig::resolveDatabase(config.database, reg.fileName());
+    // Browsing works on an archive that cannot be written (a read-only copy,
+    // a folder of someone else's); the main window then offers no download
+    // and no deletion.
+    if (!adocacess.open(path, nullptr, Archive::OpenMode::Browse)) {
+        InfoBox(QStringLiteral("数据库连接出错，系统自动退出!"));
+        db_ok = false;
+    }
+}
+
+void Tdm::systemMessage(const QString &text)
+{
+    NoEscapeMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kCaptionSystem), text, QMessageBox::NoButton);
+    box.setObjectName(QStringLiteral("systemMessage"));
+    QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.exec();
+}
+
+bool Tdm::LocateIniFile(IniFile &component, const QString &name)
+{
+    component.setFileName(QDir(m_configDir).filePath(name));
+    if (QFileInfo::exists(component.fileName()))
+        return true;
+
+    systemMessage(QStringLiteral("配置文件丢失，请指定"));
+    QFileDialog dialog(nullptr, QStringLiteral("请指定 ") + name + QStringLiteral(" 的位置"), m_configDir,
+                       QStringLiteral("*.ini (*.ini)"));
+    dialog.setObjectName(QStringLiteral("OpenDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The chosen file need not exist: its keys then take their defaults.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.selectFile(name);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            systemMessage(QStringLiteral("配置文件不存在，系统无法运行"));
+            return false;
+        }
+        const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+        if (chosen.contains(name, Qt::CaseSensitive)) {
+            component.setFileName(chosen);
+            return true;
+        }
+        systemMessage(QStringLiteral("指定的文件不正确，重新指定"));
+    }
+}
+
+void Tdm::Pause(int ms)
+{
+    pause(ms);
+}
+
+void Tdm::InfoBox(const QString &text)
+{
+    NoEscapeMessageBox box(QMessageBox::Information, QString::fromUtf8(kCaptionInfo), text,
+                           QMessageBox::NoButton);
+    box.setObjectName(QStringLiteral("InfoBox"));
+    QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.exec();
+}
+
+bool Tdm::ConfirmBox(const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromUtf8(kCaptionConfirm), text, QMessageBox::NoButton);
+    box.setObjectName(QStringLiteral("ConfirmBox"));
+    QPushButton *yes = box.addButton(QStringLiteral("确定"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("取消"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+void Tdm::ShowWait()
+{
+    if (m_wait)
+        m_wait->showOver(m_mainWindow);
+}
+
+void Tdm::HideWait()
+{
+    if (m_wait)
+        m_wait->hide();
+    // Bring the program to the front again now that the stay-on-top overlay is gone.
+    if (m_mainWindow) {
+        m_mainWindow->raise();
+        m_mainWindow->activateWindow();
+    }
+}
+
+bool Tdm::writePort(int portNo, const QString &portPath)
+{
+    if (!AppConfig::writePort(reg, portNo, portPath))
+        return false;
+    port_no = portNo;
+    port_path = portPath;
+    return true;
+}
+
+} // namespace yltx

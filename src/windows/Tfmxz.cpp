@@ -1,0 +1,142 @@
+#include "windows/Tfmxz.h"
+
+#include "ui/TFonts.h"
+#include "ui/Tdm.h"
+#include "ui/Tfmico.h"
+#include "device/DeviceLink.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace yltx {
+
+Tfmxz::Tfmxz(BlockDownload &download, DeviceLink &link, Tdm &dm, Tfmico &icons, QWidget *parent)
+    : QDialog(parent), m_download(download), m_link(link), m_dm(dm)
+{
+    setObjectName(QStringLiteral("fmxz"));
+    setWindowTitle(QStringLiteral("下载数据"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setModal(true);
+    resize(420, 170);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(12);
+
+    RzBitBtn1 = new QPushButton(icons.icon(Tfmico::kStartDownload), QStringLiteral("开 始 下 载"), this);
+    RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
+    RzBitBtn1->setFont(songti(22, true));
+    RzBitBtn1->setIconSize(QSize(16, 16));
+    RzBitBtn1->setMinimumHeight(48);
+    layout->addWidget(RzBitBtn1);
+
+    pb = new QProgressBar(this);
+    pb->setObjectName(QStringLiteral("pb"));
+    pb->setRange(0, 100);
+    pb->setValue(0);
+    pb->setTextVisible(true);
+    pb->setFormat(QStringLiteral("%p%"));
+    pb->hide();
+    layout->addWidget(pb);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setWordWrap(true);
+    m_status->hide();
+    layout->addWidget(m_status);
+    layout->addStretch(1);
+
+    connect(RzBitBtn1, &QPushButton::clicked, this, &Tfmxz::RzBitBtn1Click);
+    connect(&m_download, &BlockDownload::transferBegan, this, [this](int minimum, int maximum) {
+        // The bar runs over the gauge's addresses of this download.
+        pb->setRange(minimum, std::max(maximum, minimum + 1));
+        pb->setValue(minimum);
+    });
+    connect(&m_download, &BlockDownload::progress, this, [this](int position) {
+        pb->setValue(std::clamp(position, pb->minimum(), pb->maximum()));
+        pb->repaint();
+    });
+    connect(&m_download, &BlockDownload::transferEnded, this, [this] { accept(); });
+    connect(&m_download, &BlockDownload::failed, this, &Tfmxz::onFailed);
+}
+
+Tfmxz::~Tfmxz() = default;
+
+QString Tfmxz::noDataText()
+{
+    return QStringLiteral("仪表没有发送数据，本次下载未保存。");
+}
+
+QString Tfmxz::stalledText()
+{
+    return QStringLiteral("仪表已停止发送数据，本次下载未保存。请关闭本窗口后重新下载。");
+}
+
+QString Tfmxz::notWritableText(const QString &reason)
+{
+    return QStringLiteral("数据库现在无法写入（%1），下载没有开始。请检查数据库文件后重新下载。").arg(reason);
+}
+
+QString Tfmxz::portLostText()
+{
+    return QStringLiteral("与仪表的连接已断开，本次下载未保存。请关闭本窗口，检查连接后重新联机。");
+}
+
+void Tfmxz::RzBitBtn1Click()
+{
+    if (!m_link.IsPortOpen()) {
+        QMessageBox box(QMessageBox::NoIcon, windowTitle(), QStringLiteral("请先打开串口！"), QMessageBox::NoButton, this);
+        box.setObjectName(QStringLiteral("portClosed"));
+        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        box.exec();
+        return;
+    }
+    if (!m_dm.ConfirmBox(QStringLiteral("确定进行数据下载？")))
+        return;
+    RzBitBtn1->setEnabled(false);
+    if (!m_download.start()) {
+        onFailed(m_download.failure());
+        return;
+    }
+    pb->show();
+}
+
+void Tfmxz::onFailed(BlockDownload::Failure failure)
+{
+    switch (failure) {
+    case BlockDownload::Failure::NoData:
+        // Nothing came: say so and leave without a download.
+        m_dm.InfoBox(noDataText());
+        reject();
+        return;
+    case BlockDownload::Failure::NotWritable:
+        // Nothing was asked of the gauge: the download could not be kept.
+        m_dm.InfoBox(notWritableText(m_download.errorText()));
+        reject();
+        return;
+    case BlockDownload::Failure::Stalled:
+        m_status->setText(stalledText());
+        break;
+    case BlockDownload::Failure::PortLost:
+        m_status->setText(portLostText());
+        break;
+    case BlockDownload::Failure::None:
+    case BlockDownload::Failure::StoreFailed:
+        return;
+    }
+    m_status->show();
+}
+
+void Tfmxz::done(int result)
+{
+    // Any way out but the end of the transfer leaves the download unstored
+    // and the receive path back on ordinary replies.
+    if (result != QDialog::Accepted && m_download.isActive())
+        m_download.abandon();
+    QDialog::done(result);
+}
+
+} // namespace yltx

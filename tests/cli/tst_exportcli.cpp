@@ -1,0 +1,154 @@
+// yltx-cli export, run as its own process on a real SQLite archive; the files
+#include "../testutil.h"
+// it writes are read back with an independent reader (xlrd).
+#include "export/Spreadsheet.h"
+#include "archive/Archive.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace yltx;
+
+namespace {
+
+const QString kCli = QStringLiteral(YLTX_BINARY_DIR "/yltx-cli");
+const QDateTime kWhen(QDate(2024, 5, 1), QTime(14, 30, 5));
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestExportCli : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_db;
+    qint64 m_id = 0;
+    qint64 m_emptyId = 0;
+
+    yltx::test::CliRun cli(const QStringList &args)
+    {
+        // An absent configuration file: the command must not depend on one.
+        return yltx::test::runCli(QStringList{QStringLiteral("--config"), m_dir.filePath("absent.ini"),
+                                              QStringLiteral("--db"), m_db} + args,
+                                  60000, {}, m_dir.path());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QFileInfo(kCli).isExecutable(), "build the yltx-cli target first");
+        m_db = m_dir.filePath("bb.db");
+        QVERIFY(Archive::createEmpty(m_db));
+        Archive a(QStringLiteral("tst_exportcli"));
+        QVERIFY(a.open(m_db));
+        m_emptyId = a.addDownload(kWhen);
+        m_id = a.addDownload(kWhen.addDays(1));
+        QVERIFY(m_emptyId > 0 && m_id > 0);
+        // The first two sample readings: one with a signal, one whose dxh and dw1 stay NULL.
+        QVERIFY(a.addReadings(m_id, yltx::test::sampleReadings(kWhen).mid(0, 2)));
+    }
+
+    void exportsRecordGrid_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xls") << "导出.xls";
+        QTest::newRow("xlsx") << "导出.xlsx";
+        QTest::newRow("upper-case XLS") << "导出.XLS";
+    }
+
+    void exportsRecordGrid()
+    {
+        QFETCH(QString, name);
+        const QString file = m_dir.filePath(name);
+        const yltx::test::CliRun r = cli({QStringLiteral("export"), QString::number(m_id), file});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(r.out.contains(QStringLiteral("2 readings")));
+
+        const QJsonObject book = yltx::test::readSpreadsheet(file);
+        QCOMPARE(book.value("format").toString(), name.endsWith(QLatin1String("xlsx")) ? "xlsx" : "xls");
+        QCOMPARE(book.value("log").toString(), QString());
+        const QJsonArray sheets = book.value("sheets").toArray();
+        QCOMPARE(sheets.size(), 1);
+        const QJsonObject s = sheets[0].toObject();
+        QCOMPARE(s.value("nrows").toInt(), 3);
+        QCOMPARE(s.value("ncols").toInt(), 6);
+        const QJsonObject rows = s.value("rows").toObject();
+        QCOMPARE(rows.value("0").toArray(),
+                 QJsonArray({QJsonArray{"text", "时间"}, QJsonArray{"text", "压力"}, QJsonArray{"text", "单位"},
+                             QJsonArray{"text", "电信号"}, QJsonArray{"text", "单位"}, QJsonArray{"text", "温度 ℃"}}));
+        QCOMPARE(rows.value("1").toArray(),
+                 QJsonArray({QJsonArray{"date", "2024-05-01 14:30:05"}, QJsonArray{"number", 101.325},
+                             QJsonArray{"text", "kPa"}, QJsonArray{"text", "4.012"}, QJsonArray{"text", "mA"},
+                             QJsonArray{"text", "25.0"}}));
+        QCOMPARE(rows.value("2").toArray(),
+                 QJsonArray({QJsonArray{"date", "2024-05-01 14:31:05"}, QJsonArray{"number", -0.5},
+                             QJsonArray{"text", "千帕"}, QJsonArray{"empty", QJsonValue()},
+                             QJsonArray{"empty", QJsonValue()}, QJsonArray{"text", "零下 3℃"}}));
+        QCOMPARE(s.value("fonts").toArray(), QJsonArray({QJsonArray({"宋体", 180})}));
+        QCOMPARE(s.value("widths").toObject().size(), 6);
+    }
+
+    void exportsCsv()
+    {
+        const QString file = m_dir.filePath("导出.csv");
+        const yltx::test::CliRun r = cli({QStringLiteral("export"), QString::number(m_id), file});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(fileBytes(file), QByteArray("\xEF\xBB\xBF"
+                                             "时间,压力,单位,电信号,单位,温度 ℃\r\n"
+                                             "2024-05-01 14:30:05,101.325,kPa,4.012,mA,25.0\r\n"
+                                             "2024-05-01 14:31:05,-0.5,千帕,,,零下 3℃\r\n"));
+    }
+
+    // A download without readings gives the header row only.
+    void emptyDownload()
+    {
+        const QString file = m_dir.filePath("空.xls");
+        const yltx::test::CliRun r = cli({QStringLiteral("export"), QString::number(m_emptyId), file});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QJsonObject s = yltx::test::readSpreadsheet(file).value("sheets").toArray().at(0).toObject();
+        QCOMPARE(s.value("nrows").toInt(), 1);
+        QCOMPARE(s.value("rows").toObject().value("0").toArray().at(0).toArray(), QJsonArray({"text", "时间"}));
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no arguments") << QStringList{} << 2 << "usage: yltx-cli export ID FILE";
+        QTest::newRow("no file") << QStringList{"1"} << 2 << "usage: yltx-cli export ID FILE";
+        QTest::newRow("too many") << QStringList{"1", "a.xls", "b.xls"} << 2 << "usage: yltx-cli export ID FILE";
+        QTest::newRow("id not a number") << QStringList{"abc", "out.xls"} << 2 << "not a download id: abc";
+        QTest::newRow("id zero") << QStringList{"0", "out.xls"} << 2 << "not a download id: 0";
+        QTest::newRow("unknown extension") << QStringList{"ID", "out.txt"} << 2 << "must end in .xls, .xlsx or .csv";
+        QTest::newRow("unknown download") << QStringList{"999", "out.xls"} << 1 << "no download with id 999";
+        QTest::newRow("missing folder") << QStringList{"ID", "gone/out.xls"} << 1 << "cannot write";
+    }
+
+    void refused()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        args.replaceInStrings(QStringLiteral("ID"), QString::number(m_id));
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+        const yltx::test::CliRun r = cli(QStringList{QStringLiteral("export")} + args);
+        QCOMPARE(r.code, exitCode);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExportCli)
+#include "tst_exportcli.moc"

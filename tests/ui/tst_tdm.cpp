@@ -1,0 +1,321 @@
+// The data module: finding the configuration, opening the archive, the pause,
+// the two message boxes and the wait overlay.
+#include "../windowtest.h"
+
+#include "ui/TFmwait.h"
+#include "ui/Tdm.h"
+
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace yltx;
+using yltx::test::BoxRecord;
+using yltx::test::ModalDriver;
+
+class TstTdm : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    int m_n = 0;
+
+    QString newDir()
+    {
+        const QString d = m_root.filePath(QString::number(++m_n));
+        QDir().mkpath(d);
+        return d;
+    }
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    // Answers the start-up dialogs: message boxes are recorded and confirmed;
+    // each file dialog gets the next of the given answers (empty = cancel).
+    struct StartupDriver
+    {
+        QList<BoxRecord> boxes;
+        QStringList answers;
+        QStringList dialogTitles;
+        std::unique_ptr<ModalDriver> driver;
+
+        void start()
+        {
+            driver = std::make_unique<ModalDriver>([this](QWidget *w) {
+                if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                    boxes.append(test::describe(box));
+                    test::press(box, QStringLiteral("确定"));
+                } else if (auto *dlg = qobject_cast<QFileDialog *>(w)) {
+                    dialogTitles.append(dlg->windowTitle());
+                    const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+                    if (answer.isEmpty()) {
+                        dlg->reject();
+                    } else {
+                        // As a user would: go to the folder and type the name.
+                        const QFileInfo fi(answer);
+                        dlg->setDirectory(fi.absolutePath());
+                        auto *edit = dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                        QVERIFY(edit);
+                        edit->setText(fi.fileName());
+                        QMetaObject::invokeMethod(dlg, "accept");
+                    }
+                }
+            });
+        }
+        QStringList texts() const
+        {
+            QStringList t;
+            for (const BoxRecord &b : boxes)
+                t << b.text;
+            return t;
+        }
+    };
+
+private Q_SLOTS:
+    void iniBesideExecutableNeedsNoDialog()
+    {
+        const QString dir = newDir();
+        writeFile(dir + QStringLiteral("/sysfile.ini"), "[系统]\n串口号=3\n数据库=bb.db\n");
+        QVERIFY(test::makeArchive(dir + QStringLiteral("/bb.db"), {}));
+        StartupDriver d;
+        d.start();
+        Tdm dm(dir);
+        dm.DataModuleCreate();
+        QVERIFY(dm.db_ok);
+        QCOMPARE(dm.port_no, 3);
+        QVERIFY(dm.adocacess.isOpen());
+        QVERIFY(d.boxes.isEmpty());
+        QVERIFY(d.dialogTitles.isEmpty());
+    }
+
+    void cancelledLookupEndsStartUp()
+    {
+        const QString dir = newDir();
+        StartupDriver d;
+        d.start();
+        Tdm dm(dir);
+        dm.DataModuleCreate();
+        QVERIFY(!dm.db_ok);
+        QVERIFY(!dm.adocacess.isOpen());
+        QCOMPARE(d.texts(), QStringList({QStringLiteral("配置文件丢失，请指定"), QStringLiteral("配置文件不存在，系统无法运行")}));
+        QCOMPARE(d.dialogTitles, QStringList{QStringLiteral("请指定 sysfile.ini 的位置")});
+        for (const BoxRecord &b : d.boxes) {
+            QCOMPARE(b.title, QStringLiteral("系统提示"));
+            QCOMPARE(b.buttons, QStringList{QStringLiteral("确定")});
+            QCOMPARE(b.icon, QMessageBox::NoIcon);
+        }
+    }
+
+    void wrongNameIsAskedAgainThenAccepted()
+    {
+        const QString dir = newDir();
+        const QString elsewhere = newDir();
+        // The name test is case-sensitive: SYSFILE.INI is refused.
+        writeFile(elsewhere + QStringLiteral("/SYSFILE.INI"), "[系统]\n串口号=9\n");
+        // Any path that holds the name is accepted, here as part of a longer name.
+        writeFile(elsewhere + QStringLiteral("/old-sysfile.ini.bak"), "[系统]\n串口号=0x10\n数据库=arch.db\n");
+        QVERIFY(test::makeArchive(elsewhere + QStringLiteral("/arch.db"), {}));
+        StartupDriver d;
+        d.answers = {elsewhere + QStringLiteral("/SYSFILE.INI"), elsewhere + QStringLiteral("/old-sysfile.ini.bak")};
+        d.start();
+        Tdm dm(dir);
+        dm.DataModuleCreate();
+        QCOMPARE(d.texts(), QStringList({QStringLiteral("配置文件丢失，请指定"), QStringLiteral("指定的文件不正确，重新指定")}));
+        QCOMPARE(d.dialogTitles.size(), 2);
+        QVERIFY(dm.db_ok);
+        QCOMPARE(dm.port_no, 16);
+        QCOMPARE(dm.reg.fileName(), elsewhere + QStringLiteral("/old-sysfile.ini.bak"));
+    }
+
+    void chosenNameThatDoesNotExistTakesDefaults()
+    {
+        const QString dir = newDir();
+        const QString elsewhere = newDir();
+        StartupDriver d;
+        d.answers = {elsewhere + QStringLiteral("/sysfile.ini")};
+        d.start();
+        Tdm dm(dir);
+        dm.DataModuleCreate();
+        // Port 1 and bb.db beside the chosen file; that archive does not exist.
+        QCOMPARE(dm.port_no, 1);
+        QCOMPARE(d.texts(), QStringList({QStringLiteral("配置文件丢失，请指定"), QStringLiteral("数据库连接出错，系统自动退出!")}));
+        QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
+        QVERIFY(!dm.db_ok);
+        QVERIFY(!QFileInfo::exists(elsewhere + QStringLiteral("/bb.db"))); // never created by the program
+    }
+
+    void archiveProblemsEndStartUp_data()
+    {
+        QTest::addColumn<QByteArray>("archive"); // empty: no file
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("foreign file") << QByteArray("Standard Jet DB\0\0\0", 18);
+    }
+    void archiveProblemsEndStartUp()
+    {
+        QFETCH(QByteArray, archive);
+        const QString dir = newDir();
+        writeFile(dir + QStringLiteral("/sysfile.ini"), "[系统]\n串口号=1\n数据库=bb.db\n");
+        if (!archive.isEmpty())
+            writeFile(dir + QStringLiteral("/bb.db"), archive);
+        StartupDriver d;
+        d.start();
+        Tdm dm(dir);
+        dm.DataModuleCreate();
+        QVERIFY(!dm.db_ok);
+        QCOMPARE(d.texts(), QStringList{QStringLiteral("数据库连接出错，系统自动退出!")});
+    }
+
+    void pauseNotPositiveHandlesNothing_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::newRow("0") << 0;
+        QTest::newRow("-5") << -5;
+    }
+    void pauseNotPositiveHandlesNothing()
+    {
+        QFETCH(int, ms);
+        bool ran = false;
+        QTimer::singleShot(0, this, [&] { ran = true; });
+        Tdm dm(newDir());
+        dm.Pause(ms);
+        QVERIFY(!ran);
+        QTRY_VERIFY(ran); // the event was only deferred
+    }
+
+    void pauseHandlesEventsAndKeepsItsDeadline()
+    {
+        Tdm dm(newDir());
+        bool ran = false;
+        QTimer::singleShot(0, this, [&] { ran = true; });
+        QElapsedTimer t;
+        t.start();
+        dm.Pause(60);
+        QVERIFY(ran);
+        QVERIFY(t.elapsed() >= 60);
+    }
+
+    void nestedPausesKeepTheirOwnDeadlines()
+    {
+        Tdm dm(newDir());
+        QElapsedTimer t;
+        t.start();
+        // Inner deadline before the outer one: the inner returns first, the outer waits on.
+        qint64 innerDone = -1;
+        QTimer::singleShot(10, this, [&] {
+            dm.Pause(30);
+            innerDone = t.elapsed();
+        });
+        dm.Pause(150);
+        const qint64 outerDone = t.elapsed();
+        QVERIFY(innerDone >= 40);
+        QVERIFY(outerDone >= 150);
+        QVERIFY(innerDone < outerDone);
+
+        // Inner deadline after the outer one: the outer returns when the inner has.
+        t.restart();
+        innerDone = -1;
+        QTimer::singleShot(10, this, [&] {
+            dm.Pause(120);
+            innerDone = t.elapsed();
+        });
+        dm.Pause(30);
+        QVERIFY(innerDone >= 130);
+        QVERIFY(t.elapsed() >= innerDone);
+    }
+
+    void infoBoxHasOneButtonAndIgnoresEscape()
+    {
+        Tdm dm(newDir());
+        BoxRecord seen;
+        bool stillOpenAfterEscape = false;
+        ModalDriver driver([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            seen = test::describe(box);
+            QTest::keyClick(box, Qt::Key_Escape);
+            stillOpenAfterEscape = box->isVisible();
+            test::press(box, QStringLiteral("确定"));
+        });
+        dm.InfoBox(QStringLiteral("删除成功！"));
+        QCOMPARE(seen.title, QStringLiteral("提示"));
+        QCOMPARE(seen.text, QStringLiteral("删除成功！"));
+        QCOMPARE(seen.buttons, QStringList{QStringLiteral("确定")});
+        QCOMPARE(seen.defaultButton, QStringLiteral("确定"));
+        QCOMPARE(seen.icon, QMessageBox::Information);
+        QVERIFY(stillOpenAfterEscape);
+    }
+
+    void confirmBoxAnswers_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("result");
+        QTest::newRow("确定") << "确定" << true;
+        QTest::newRow("取消") << "取消" << false;
+        QTest::newRow("Escape") << "escape" << false;
+        QTest::newRow("Enter") << "enter" << true;
+        QTest::newRow("closed") << "close" << false;
+    }
+    void confirmBoxAnswers()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, result);
+        Tdm dm(newDir());
+        BoxRecord seen;
+        ModalDriver driver([&](QWidget *w) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            QVERIFY(box);
+            seen = test::describe(box);
+            if (action == QLatin1String("escape"))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (action == QLatin1String("enter"))
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (action == QLatin1String("close"))
+                box->close();
+            else
+                test::press(box, action);
+        });
+        QCOMPARE(dm.ConfirmBox(QStringLiteral("确定进行数据下载？")), result);
+        QCOMPARE(seen.title, QStringLiteral("注意"));
+        QCOMPARE(seen.buttons, QStringList({QStringLiteral("确定"), QStringLiteral("取消")}));
+        QCOMPARE(seen.defaultButton, QStringLiteral("确定"));
+        QCOMPARE(seen.icon, QMessageBox::Question);
+    }
+
+    void waitOverlayShowsBusyCursorThenNormalCursors()
+    {
+        Tdm dm(newDir());
+        QMainWindow main;
+        main.setGeometry(100, 100, 800, 600);
+        auto *edit = new QLineEdit(&main);
+        main.setCentralWidget(edit);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        TFmwait wait;
+        dm.setWaitOverlay(&wait);
+        dm.setMainWindow(&main);
+
+        dm.ShowWait();
+        QVERIFY(wait.isVisible());
+        QCOMPARE(wait.size(), QSize(356, 48));
+        QVERIFY(wait.windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(wait.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(wait.frameGeometry().center(), main.frameGeometry().center());
+        QVERIFY(QApplication::overrideCursor());
+        QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        dm.ShowWait(); // shown twice, hidden once: no cursor left behind
+        dm.HideWait();
+        QVERIFY(!wait.isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+        QCOMPARE(edit->cursor().shape(), Qt::IBeamCursor);
+        QCOMPARE(QString::fromUtf8(TFmwait::kText), QStringLiteral("正在对数据进行处理，请稍侯..."));
+    }
+};
+
+QTEST_MAIN(TstTdm)
+#include "tst_tdm.moc"

@@ -1,0 +1,87 @@
+#pragma once
+// Helpers shared by the window tests: driving modal dialogs on the offscreen
+// platform and reading what a message box showed.
+
+#include "testutil.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+namespace yltx::test {
+
+// Watches for modal dialogs and hands each one, once, to a handler. A modal
+// dialog blocks the test until closed, so the handler must close it.
+class ModalDriver : public QObject
+{
+public:
+    using Handler = std::function<void(QWidget *)>;
+
+    explicit ModalDriver(Handler handler) : m_handler(std::move(handler))
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
+    }
+
+    QList<QPointer<QWidget>> seen; // every dialog handled, in order
+
+private:
+    void poll()
+    {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || !w->isVisible() || m_last == w)
+            return;
+        m_last = w;
+        seen.append(w);
+        m_handler(w);
+    }
+
+    Handler m_handler;
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
+
+// What a message box showed, for the checks after it closed.
+struct BoxRecord
+{
+    QString title;
+    QString text;
+    QStringList buttons;
+    QString defaultButton;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+inline BoxRecord describe(QMessageBox *box)
+{
+    BoxRecord r;
+    r.title = box->windowTitle();
+    r.text = box->text();
+    r.icon = box->icon();
+    for (QAbstractButton *b : box->buttons())
+        r.buttons << b->text();
+    if (box->defaultButton())
+        r.defaultButton = box->defaultButton()->text();
+    return r;
+}
+
+// Presses the button with the given text on a message box.
+inline bool press(QMessageBox *box, const QString &text)
+{
+    for (QAbstractButton *b : box->buttons()) {
+        if (b->text() == text) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace yltx::test
