@@ -1,4 +1,5 @@
 #include "app/Tfmain.h"
+#include "ui/ChartPanel.h"
 
 #include "ui/TFonts.h"
 #include "app/DesktopShortcut.h"
@@ -14,15 +15,11 @@
 #include "windows/Tfmsz.h"
 #include "windows/Tfmsskz.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QCoreApplication>
-#include <QDateTimeAxis>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineSeries>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -30,7 +27,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTableView>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -213,42 +209,10 @@ void Tfmain::buildBrowser()
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(m_splitter, 1);
 
     // The chart lies over the record grid, hidden until asked for.
-    auto *chart = new QChart;
-    chart->setTitle(QStringLiteral("数据分析"));
-    chart->legend()->hide();
-    chart->setBackgroundBrush(Qt::white);
-    chart->setPlotAreaBackgroundVisible(false);
-    Series1 = new QLineSeries(chart);
-    Series1->setObjectName(QStringLiteral("Series1"));
-    Series1->setPen(QPen(Qt::red, 1.5));
-    Series1->setPointsVisible(false);
-    Series1->setPointLabelsVisible(false);
-    chart->addSeries(Series1);
-    m_axisX = new QDateTimeAxis(chart);
-    m_axisX->setTitleText(QStringLiteral("时间"));
-    m_axisX->setFormat(QStringLiteral("MM-dd HH:mm:ss"));
-    m_axisY = new QValueAxis(chart);
-    m_axisY->setTitleText(QStringLiteral("压力"));
-    m_axisY->setLabelFormat(QStringLiteral("%.4g"));
-    chart->addAxis(m_axisX, Qt::AlignBottom);
-    chart->addAxis(m_axisY, Qt::AlignLeft);
-    Series1->attachAxis(m_axisX);
-    Series1->attachAxis(m_axisY);
-
-    DBChart1 = new QChartView(chart, m_recordArea);
-    DBChart1->setObjectName(QStringLiteral("DBChart1"));
-    DBChart1->setRenderHint(QPainter::Antialiasing);
-    DBChart1->setFrameShape(QFrame::Box);
-    DBChart1->setGeometry(20, 20, 640, 400);
-    DBChart1->viewport()->installEventFilter(this);
-    DBChart1->viewport()->setCursor(Qt::SizeAllCursor);
-    DBChart1->hide();
-
-    Button1 = new QPushButton(QStringLiteral("关闭"), DBChart1);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->resize(60, 24);
-    Button1->move(DBChart1->width() - Button1->width() - 8, 8);
-    connect(Button1, &QPushButton::clicked, this, &Tfmain::Button1Click);
+    m_chart = new ChartPanel(m_recordArea);
+    m_chart->setGeometry(20, 20, 640, 400);
+    m_chart->hide();
+    connect(m_chart, &ChartPanel::closeRequested, this, &Tfmain::Button1Click);
 
     connect(q_sub, &QAbstractItemModel::modelReset, this, &Tfmain::refreshChart);
     connect(q_sub, &QAbstractItemModel::rowsInserted, this, &Tfmain::refreshChart);
@@ -434,16 +398,16 @@ void Tfmain::RzBitBtn7Click()
 
 void Tfmain::RzBitBtn8Click()
 {
-    DBChart1->setVisible(!DBChart1->isVisible());
-    if (DBChart1->isVisible()) {
-        DBChart1->raise();
+    m_chart->setVisible(!m_chart->isVisible());
+    if (m_chart->isVisible()) {
+        m_chart->raise();
         refreshChart();
     }
 }
 
 void Tfmain::Button1Click()
 {
-    DBChart1->hide();
+    m_chart->hide();
 }
 
 void Tfmain::Image1Click()
@@ -474,36 +438,8 @@ void Tfmain::RzBitBtn3Click()
 
 void Tfmain::refreshChart()
 {
-    QList<QPointF> points;
-    points.reserve(q_sub->rows().size());
-    for (const Reading &r : q_sub->rows()) {
-        if (r.rq.isValid())
-            points.append(QPointF(double(r.rq.toMSecsSinceEpoch()), r.yl));
-    }
-    std::stable_sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
-    Series1->replace(points);
-    if (points.isEmpty()) {
-        const QDateTime now = QDateTime::currentDateTime();
-        m_axisX->setRange(now.addSecs(-3600), now);
-        m_axisY->setRange(0, 1);
-        return;
-    }
-    const auto [minY, maxY] = std::minmax_element(points.begin(), points.end(),
-                                                  [](const QPointF &a, const QPointF &b) { return a.y() < b.y(); });
-    double lo = minY->y();
-    double hi = maxY->y();
-    if (hi - lo < 1e-9) {
-        lo -= 1;
-        hi += 1;
-    }
-    const double pad = (hi - lo) * 0.05;
-    m_axisY->setRange(lo - pad, hi + pad);
-    m_axisY->applyNiceNumbers();
-    qint64 x0 = qint64(points.first().x());
-    qint64 x1 = qint64(points.last().x());
-    if (x1 <= x0)
-        x1 = x0 + 1000;
-    m_axisX->setRange(QDateTime::fromMSecsSinceEpoch(x0), QDateTime::fromMSecsSinceEpoch(x1));
+    if (m_chart->isVisible())
+        m_chart->setReadings(q_sub->rows());
 }
 
 bool Tfmain::eventFilter(QObject *watched, QEvent *event)
@@ -513,31 +449,6 @@ bool Tfmain::eventFilter(QObject *watched, QEvent *event)
         if (Image1->rect().contains(me->position().toPoint()))
             Image1Click();
         return true;
-    }
-    if (DBChart1 && watched == DBChart1->viewport()) {
-        // Any mouse button drags the chart panel inside the main window.
-        auto *me = static_cast<QMouseEvent *>(event);
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            m_dragging = true;
-            m_dragOffset = me->globalPosition().toPoint() - DBChart1->pos();
-            return true;
-        case QEvent::MouseMove:
-            if (m_dragging) {
-                QPoint to = me->globalPosition().toPoint() - m_dragOffset;
-                const QRect area = m_recordArea->rect();
-                to.setX(std::clamp(to.x(), area.left() - DBChart1->width() + 40, area.right() - 40));
-                to.setY(std::clamp(to.y(), area.top(), area.bottom() - 40));
-                DBChart1->move(to);
-                return true;
-            }
-            break;
-        case QEvent::MouseButtonRelease:
-            m_dragging = false;
-            return true;
-        default:
-            break;
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -14,13 +14,11 @@ class QLabel;
 class QPushButton;
 class QSplitter;
 class QTableView;
-class QChartView;
-class QLineSeries;
-class QDateTimeAxis;
-class QValueAxis;
 
 namespace yltx {
 
+class BlockDownload;
+class ChartPanel;
 class Tdm;
 class Tfmico;
 class Tfmfirst;
@@ -61,7 +59,9 @@ public:
     void RzBitBtn6Click(); // 串口设定
 
     // 数据下载: the block download of an ordinary gauge through its dialog, or
-    // the text-record download of a signal-capable one.
+    // the text-record download of a signal-capable one. Returns once the
+    // transfer is over; the readings are stored afterwards from the event
+    // loop (downloadRunning() is true until then).
     void RzBitBtn5Click();
     // Whether a download is running or being stored (its commands are off).
     bool downloadRunning() const { return m_downloadRunning; }
@@ -102,6 +102,7 @@ private:
     bool archiveWritable() const;
     void startMdataDownload();
     void finishMdataDownload(MdataDownload::Outcome outcome);
+    void finishBlockDownload(BlockDownload *download);
     void setDownloadRunning(bool running);
 
     Tdm &m_dm;
@@ -131,13 +132,7 @@ private:
     QWidget *m_recordArea = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
 
-    QChartView *DBChart1 = nullptr;
-    QLineSeries *Series1 = nullptr;
-    QDateTimeAxis *m_axisX = nullptr;
-    QValueAxis *m_axisY = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
+    ChartPanel *m_chart = nullptr;
 };
 
 } // namespace yltx

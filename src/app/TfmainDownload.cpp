@@ -8,7 +8,6 @@
 #include "archive/BlockDownload.h"
 #include "windows/Tfmxz.h"
 
-#include <QEventLoop>
 #include <QPushButton>
 
 namespace yltx {
@@ -40,33 +39,40 @@ void Tfmain::RzBitBtn5Click()
         return;
     }
 
-    BlockDownload download(*m_link, m_dm.adocacess);
+    auto *download = new BlockDownload(*m_link, m_dm.adocacess, this);
+    download->setObjectName(QStringLiteral("blockDownload"));
     // Running from the dialog on: a loss of the port is then told by the dialog.
     setDownloadRunning(true);
+    bool transferred = false;
     {
-        Tfmxz dialog(download, *m_link, m_dm, m_icons, this);
-        if (dialog.exec() != QDialog::Accepted) {
-            setDownloadRunning(false);
-            return; // abandoned or failed: nothing stored, block mode cleared
-        }
+        Tfmxz dialog(*download, *m_link, m_dm, m_icons, this);
+        transferred = dialog.exec() == QDialog::Accepted;
     }
-    m_dm.ShowWait();
-    if (download.state() == BlockDownload::State::Storing) {
-        // The records are stored from the event loop, under the overlay.
-        QEventLoop loop;
-        connect(&download, &BlockDownload::stored, &loop, &QEventLoop::quit);
-        connect(&download, &BlockDownload::failed, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (download.state() == BlockDownload::State::Stored)
-        reopenList(download.result().id);
-    m_dm.HideWait();
-    setDownloadRunning(false);
-    if (download.failure() == BlockDownload::Failure::StoreFailed) {
-        reportError(download.errorText());
+    if (!transferred || download->state() != BlockDownload::State::Storing) {
+        // Abandoned or failed: nothing stored, block mode cleared.
+        delete download;
+        setDownloadRunning(false);
         return;
     }
-    const int leftOut = download.result().leftOut;
+    // The records are stored from the event loop, under the overlay; the end
+    // is handled when the download says so.
+    m_dm.ShowWait();
+    connect(download, &BlockDownload::stored, this, [this, download] { finishBlockDownload(download); });
+    connect(download, &BlockDownload::failed, this, [this, download] { finishBlockDownload(download); });
+}
+
+void Tfmain::finishBlockDownload(BlockDownload *download)
+{
+    download->deleteLater();
+    if (download->state() == BlockDownload::State::Stored)
+        reopenList(download->result().id);
+    m_dm.HideWait();
+    setDownloadRunning(false);
+    if (download->failure() == BlockDownload::Failure::StoreFailed) {
+        reportError(download->errorText());
+        return;
+    }
+    const int leftOut = download->result().leftOut;
     if (leftOut > 0)
         m_dm.InfoBox(QStringLiteral("下载的数据超出了缓冲区，已保存能容纳的记录，另有 %1 条记录未能保存。").arg(leftOut));
 }

@@ -1,11 +1,13 @@
 #include "cli/GaugeConnect.h"
 
+#include "config/PortSetting.h"
 #include "device/Pause.h"
 #include "device/Connection.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
 
-#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace yltx::cli {
 
@@ -15,14 +17,15 @@ constexpr int kRangeWaitMs = 1000;
 
 int connectGauge(Context &ctx, DeviceLink &link, GaugeRange *range)
 {
-    int portNo = 0;
-    QString portPath;
     const QString setting = ctx.portSetting();
-    Connection::parsePortSetting(setting, &portNo, &portPath);
-    if (portPath.isEmpty() && portNo < 1) {
-        Context::err(QStringLiteral("invalid port %1").arg(setting));
+    const std::optional<PortSetting> port = PortSetting::parse(setting);
+    if (!port || (port->device.isEmpty() && port->number < 1)) {
+        Context::err(QStringLiteral("invalid port %1 (a number from 1, or a device path such as /dev/ttyUSB0)")
+                         .arg(setting));
         return kExitUsage;
     }
+    const int portNo = port->number;
+    const QString portPath = port->device;
 
     Connection connection(link, [](int ms) { pause(ms); });
     QString error;
@@ -38,18 +41,18 @@ int connectGauge(Context &ctx, DeviceLink &link, GaugeRange *range)
         break;
     }
     connection.decideKind();
+    // The range reply, or a second without one: whichever comes first.
     GaugeRange got;
-    const QMetaObject::Connection c =
-        QObject::connect(&link, &DeviceLink::rangeReceived, [&got](const QString &l, const QString &h) {
-            got.low = l;
-            got.high = h;
-            got.received = true;
-        });
-    connection.requestRange();
-    const QDeadlineTimer deadline(kRangeWaitMs);
-    while (!got.received && !deadline.hasExpired())
-        pause(10);
-    QObject::disconnect(c);
+    QEventLoop wait;
+    QTimer::singleShot(kRangeWaitMs, &wait, &QEventLoop::quit);
+    QObject::connect(&link, &DeviceLink::rangeReceived, &wait, [&](const QString &l, const QString &h) {
+        got.low = l;
+        got.high = h;
+        got.received = true;
+        wait.quit();
+    });
+    if (connection.requestRange())
+        wait.exec();
     if (range)
         *range = got;
     return kExitOk;

@@ -1,5 +1,7 @@
 #include "config/AppConfig.h"
 
+#include "config/PortSetting.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -9,12 +11,11 @@ AppConfig AppConfig::read(const IniFile &ini)
 {
     AppConfig c;
     const QString section = QString::fromUtf8(kSection);
-    const QString port = ini.readString(section, QString::fromUtf8(kPortKey), QString()).trimmed();
-    int n = 1;
-    if (IniFile::parseInteger(port, &n))
-        c.portNo = n;
-    else if (port.startsWith(u'/'))
-        c.portPath = port;
+    if (const auto port = PortSetting::parse(ini.readString(section, QString::fromUtf8(kPortKey), QString()))) {
+        if (port->device.isEmpty())
+            c.portNo = port->number;
+        c.portPath = port->device; // portNo keeps its default beside a path
+    }
     c.database = ini.readString(section, QString::fromUtf8(kDatabaseKey), QString::fromUtf8(kDefaultDatabase));
     return c;
 }

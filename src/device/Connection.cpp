@@ -36,18 +36,4 @@ bool Connection::requestRange()
     return m_link.SendCommand(protocol::kReadRange);
 }
 
-void Connection::parsePortSetting(const QString &setting, int *portNo, QString *portPath)
-{
-    const QString s = setting.trimmed();
-    bool ok = false;
-    const int n = s.toInt(&ok);
-    if (ok) {
-        *portNo = n;
-        portPath->clear();
-    } else {
-        *portNo = 0;
-        *portPath = s;
-    }
-}
-
 } // namespace yltx

@@ -29,9 +29,6 @@ public:
     // After a Connected result: asks for the range; the reply is handled when it comes.
     bool requestRange();
 
-    // 串口号 text: a number (port number) or a device path.
-    static void parsePortSetting(const QString &setting, int *portNo, QString *portPath);
-
 private:
     DeviceLink &m_link;
     PauseFn m_pause;

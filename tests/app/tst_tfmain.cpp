@@ -349,14 +349,15 @@ private Q_SLOTS:
         QCOMPARE(w.q_sub->rows().first().yl, 15.0);
 
         // Dragging moves the panel inside the window.
-        const QPoint before = chart->pos();
+        QWidget *panel = chart->parentWidget();
+        const QPoint before = panel->pos();
         QWidget *vp = chart->viewport();
         QTest::mousePress(vp, Qt::RightButton, {}, QPoint(100, 100));
         QMouseEvent move(QEvent::MouseMove, QPointF(130, 120), vp->mapToGlobal(QPointF(130, 120)), Qt::NoButton,
                          Qt::RightButton, Qt::NoModifier);
         QApplication::sendEvent(vp, &move);
         QTest::mouseRelease(vp, Qt::RightButton, {}, QPoint(130, 120));
-        QCOMPARE(chart->pos(), before + QPoint(30, 20));
+        QCOMPARE(panel->pos(), before + QPoint(30, 20));
 
         toggle->click();
         QVERIFY(!chart->isVisible());

@@ -146,6 +146,21 @@ private Q_SLOTS:
         QTest::newRow("every third frame damaged") << QStringList{"--record-count", "60", "--corrupt-every", "3"} << 60
                                                    << false;
         QTest::newRow("paced at 9600 baud") << QStringList{"--record-count", "40", "--baud", "9600"} << 40 << false;
+        // Line faults of a real cable: each ends with exactly the gauge's readings.
+        QTest::newRow("lost acknowledgement") << QStringList{"--record-count", "50", "--lose-ack", "2",
+                                                             "--ack-timeout", "300"} << 50 << false;
+        QTest::newRow("noise between frames") << QStringList{"--record-count", "50", "--frame-noise", "12",
+                                                             "--frame-noise-gap", "200"} << 50 << false;
+        QTest::newRow("noise before a frame in the same burst")
+            << QStringList{"--record-count", "50", "--frame-noise", "12"} << 50 << false;
+        QTest::newRow("a frame sent twice") << QStringList{"--record-count", "50", "--send-twice", "2"} << 50 << false;
+        QTest::newRow("a byte dropped inside a frame") << QStringList{"--record-count", "50", "--drop-byte", "2"} << 50
+                                                       << false;
+        QTest::newRow("every third frame corrupted at 9600 baud in 8-byte pieces")
+            << QStringList{"--record-count", "60", "--corrupt-every", "3", "--baud", "9600", "--piece", "8"} << 60
+            << false;
+        QTest::newRow("a header with start -2^31 and end 2^31-1")
+            << QStringList{"--record-count", "50", "--bad-header", "2"} << 50 << false;
         QTest::newRow("text records at once") << QStringList{"--signal", "--record-count", "25"} << 25 << true;
         QTest::newRow("text records at 9600 baud") << QStringList{"--signal", "--record-count", "12", "--baud", "9600"}
                                                    << 12 << true;
@@ -165,6 +180,8 @@ private Q_SLOTS:
         app.boxes.clear();
 
         app.w->RzBitBtn5Click();
+        if (!signal)
+            QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         if (signal) {
             QCOMPARE(app.boxes, QStringList{QStringLiteral("确定要下载数据记录吗？")});
             // The download row comes first and is current while readings arrive.
@@ -222,6 +239,7 @@ private Q_SLOTS:
             }
         });
         app.w->RzBitBtn5Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         QCOMPARE(texts, QStringList{QStringLiteral("请先打开串口！")});
         QVERIFY(enabledAfter);
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
@@ -239,6 +257,7 @@ private Q_SLOTS:
         sim.freezeWhen(log, "1:R:ORAN", 1);
         app.boxes.clear();
         app.w->RzBitBtn5Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         sim.resume();
         QCOMPARE(app.boxes, (QStringList{QStringLiteral("确定进行数据下载？"), Tfmxz::noDataText()}));
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
@@ -276,6 +295,7 @@ private Q_SLOTS:
             }
         });
         app.w->RzBitBtn5Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         QVERIFY(blocksAtClose >= 2);
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QCOMPARE(app.count("select count(*) from main"), 0);
@@ -331,6 +351,7 @@ private Q_SLOTS:
             QTimer::singleShot(0, [&] { sim.freezeWhen(log, "1:F:MDATA:OK:", 2); });
         }
         app.w->RzBitBtn5Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         sim.resume();
         QCOMPARE(status, hangUp ? Tfmxz::portLostText() : Tfmxz::stalledText());
         // The dialog told of the loss; the main window's own notice does not repeat it.

@@ -287,6 +287,7 @@ private Q_SLOTS:
             // The handlers themselves do nothing either.
             w.RzBitBtn7Click();
             w.RzBitBtn5Click();
+            QTRY_VERIFY_WITH_TIMEOUT(!w.downloadRunning(), 20000);
             QTest::qWait(100);
             QCOMPARE(boxes.size(), 2);
             QVERIFY(!w.downloadRunning());
