@@ -1,4 +1,5 @@
 #include "app/TFmabout.h"
+#include "app/TraceLog.h"
 
 #include "ui/TFonts.h"
 #include "app/Tfmfirst.h"
@@ -101,7 +102,10 @@ TFmabout::TFmabout(const Tfmico &icons, QWidget *parent)
         "支持的型号：KV3500、KV3640、KV3650、KV3660\n"
         "\n"
         "使用中如有问题，请与仪表的供应商联系，\n"
-        "并提供仪表型号、机器编号和本软件的版本号。"));
+        "并提供仪表型号、机器编号和本软件的版本号。\n"
+        "\n"
+        "以 yltx --trace 启动时，与仪表之间的通信\n"
+        "记录在：") + TraceLog::folder());
     memo->setGeometry(248, 108, 262, 217);
 
     Action1 = new QAction(icons.icon(Tfmico::kClose), QStringLiteral("关闭"), this);

@@ -4,6 +4,7 @@
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
 #include "ui/Tfmico.h"
+#include "app/TraceLog.h"
 #include "config/Version.h"
 
 #include <QApplication>
@@ -17,6 +18,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("yltx"));
     QApplication::setApplicationVersion(QString::fromUtf8(yltx::kFileVersion));
+    // --trace: every byte to and from the gauge goes to the trace log.
+    if (QApplication::arguments().contains(QStringLiteral("--trace")))
+        yltx::TraceLog::start();
 
     // Qt's own dialogs (file dialogs, standard buttons) in Chinese, like the rest.
     QTranslator qtTranslator;
