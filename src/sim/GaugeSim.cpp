@@ -83,6 +83,8 @@ QString SimOptions::usage()
         "                         piece per millisecond\n"
         "  --bad-header K         the first sending of data frame K carries block start\n"
         "                         -2147483648 and block end 2147483647 (checksum correct)\n"
+        "                         (K counts data frames and MDATA replies from 1; each K\n"
+        "                         fault happens once per run)\n"
         "  --cooked               leave the terminal in cooked mode (echo, line editing)\n"
         "  --log FILE             write every byte the host sends to FILE\n"
         "  --quiet                do not log the host's bytes on stderr\n");

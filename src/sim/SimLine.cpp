@@ -78,19 +78,21 @@ void SimLine::pump()
             m_out.clear();
             break;
         }
-        if (w > 0)
-            Q_EMIT wrote(o.bytes.mid(m_outPos, w));
+        const QByteArray written = o.bytes.mid(m_outPos, w);
         m_credit -= double(w);
         m_outPos += w;
         const bool whole = m_outPos == o.bytes.size();
+        Out done;
         if (whole) {
-            const bool counts = o.counts;
-            const int sending = o.sending;
-            m_out.removeFirst();
+            done = m_out.takeFirst();
             m_outPos = 0;
             m_delayDone = false;
-            Q_EMIT finished(counts, sending);
         }
+        // Told only now: a listener may queue or stop, which changes m_out.
+        if (w > 0)
+            Q_EMIT wrote(written);
+        if (whole)
+            Q_EMIT finished(done.counts, done.sending);
         if (w < n)
             return; // the pseudo-terminal is full
         if (m_piece > 0 && m_baud == 0)
