@@ -435,7 +435,6 @@ void GaugeSim::endDownload()
     m_frameIndex = -1;
     m_wait = Wait::None;
     m_unanswered = 0;
-    m_held.clear();
     m_ackTimer.stop();
 }
 
@@ -472,30 +471,24 @@ void GaugeSim::sendFrame()
 
 void GaugeSim::answered(bool ack)
 {
-    if (m_frameIndex < 0)
-        return; // no download: nothing to answer
-    m_held.append(ack);
-    takeAnswers();
-}
-
-void GaugeSim::takeAnswers()
-{
-    while (m_wait == Wait::Answer && !m_held.isEmpty()) {
-        const bool ack = m_held.takeFirst();
-        if (m_frameIndex + 1 == m_opt.loseAck && !m_ackLost) {
-            m_ackLost = true; // lost on the line: the gauge keeps waiting
-            continue;
-        }
-        m_ackTimer.stop();
-        m_unanswered = 0;
-        if (!ack) {
-            sendFrame(); // refused: the same frame again
-        } else if (m_blockData.size() - qint64(m_frameIndex) * kFramePayload <= kFramePayload - 1) {
-            endDownload(); // the host took the last frame
-        } else {
-            ++m_frameIndex;
-            sendFrame();
-        }
+    // The gauge listens only once its frame is out: an answer that comes
+    // earlier (to noise, or to the first of a doubled frame) is not seen,
+    // and neither is one without a download.
+    if (m_wait != Wait::Answer)
+        return;
+    if (m_frameIndex + 1 == m_opt.loseAck && !m_ackLost) {
+        m_ackLost = true; // lost on the line: the gauge keeps waiting
+        return;
+    }
+    m_ackTimer.stop();
+    m_unanswered = 0;
+    if (!ack) {
+        sendFrame(); // refused: the same frame again
+    } else if (m_blockData.size() - qint64(m_frameIndex) * kFramePayload <= kFramePayload - 1) {
+        endDownload(); // the host took the last frame
+    } else {
+        ++m_frameIndex;
+        sendFrame();
     }
 }
 
@@ -511,9 +504,7 @@ void GaugeSim::onSent(bool counts, int sending)
         m_hangingUp = true;
         // Give the host a moment to read the last bytes before the line drops.
         QTimer::singleShot(300, this, &GaugeSim::hangUp);
-        return;
     }
-    takeAnswers();
 }
 
 void GaugeSim::onAckTimeout()

@@ -85,8 +85,9 @@ QList<SimRecord> generateRecords(int count, bool signalGauge);
 // frame (the last one ends the download), a refusal makes it send the same
 // frame again, and no answer within its own timeout makes it resend the frame
 // too; after a few unanswered resends in a row it gives up and sends nothing
-// more. An answer read while the frame is still going out is taken once it
-// is out. Any other command line ends the download, and the gauge answers it.
+// more. It listens only once the frame is out: an answer that arrives while
+// the frame (or the noise before it) is still going out is not seen. Any
+// other command line ends the download, and the gauge answers it.
 class GaugeSim : public QObject
 {
     Q_OBJECT
@@ -124,7 +125,6 @@ private:
     void endDownload();
     void sendFrame();
     void answered(bool ack);
-    void takeAnswers();
     void onSent(bool counts, int sending);
     void onAckTimeout();
     QByteArray noise(int count);
@@ -148,7 +148,6 @@ private:
     int m_sending = 0;        // id of the latest frame sending
     int m_downloadSendings = 0; // frame sendings of this download so far
     int m_unanswered = 0;     // resends in a row the host left unanswered
-    QList<bool> m_held;       // answers (true: acknowledgement) read while the frame was going out
     QTimer m_ackTimer;
     int m_framesSent = 0;
 

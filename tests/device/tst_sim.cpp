@@ -237,7 +237,7 @@ private Q_SLOTS:
     //   H<k>  data frame k with block start -2147483648 and end 2147483647
     //   N     the noise before a frame: --frame-noise bytes, none of them 0x02
     //   A R   the host acknowledges / refuses
-    //   <     the host acknowledges as soon as the next bytes start arriving
+    //   <     the host acknowledges as soon as the next frame starts arriving
     //   M     the host sends the download request again
     //   C     the host asks who the gauge is; its reply comes next, nothing before it
     //   Q     the line stays quiet (long enough for several of the gauge's timeouts)
@@ -258,7 +258,10 @@ private Q_SLOTS:
         QTest::newRow("acknowledged to the end") << patient << "F1 A F2 A F3 A";
         QTest::newRow("refusal: the same frame again") << patient << "F1 R F1 A F2 R F2 R F2 A F3 R F3 A";
         QTest::newRow("silence: resent after the timeout") << quick << "F1 F1 A F2 F2 F2 A F3 A";
-        QTest::newRow("answer while the frame goes out") << patient + QStringList{"--baud", "9600"} << "F1 A < F2 F3 A";
+        // At 1200 baud a frame takes 1.7 s to go out: the early answer surely
+        // comes before its end, and the gauge, not listening yet, keeps waiting.
+        QTest::newRow("answer before the frame is out is not seen")
+            << QStringList{"--record-count", "20", "--ack-timeout", "60000", "--baud", "1200"} << "< F1 Q A F2 A";
         QTest::newRow("lost answer: the host sees the frame twice")
             << quick + QStringList{"--lose-ack", "2"} << "F1 A F2 A F2 A F3 A";
         QTest::newRow("lost refusal") << quick + QStringList{"--lose-ack", "1"} << "F1 R F1 R F1 A F2 A F3 A";
@@ -276,9 +279,18 @@ private Q_SLOTS:
             << patient + QStringList{"--frame-noise", "400"} << "F1 A N F2 R N F2 A N F3 A";
         QTest::newRow("noise, then a quiet gap")
             << patient + QStringList{"--frame-noise", "5", "--frame-noise-gap", "300"} << "F1 A N F2 A N F3 A";
+        // The host refuses the noise while the line is quiet: the gauge, still
+        // sending, does not see it and does not resend the frame.
+        QTest::newRow("refusal during the gap is not seen")
+            << patient + QStringList{"--frame-noise", "5", "--frame-noise-gap", "1500"} << "F1 A N R F2 A N F3 A";
         QTest::newRow("noise before a resend after silence")
             << quick + QStringList{"--frame-noise", "3"} << "F1 N F1 A N F2 A N F3 A";
         QTest::newRow("frame sent twice") << patient + QStringList{"--send-twice", "2"} << "F1 A F2 F2 A F3 A";
+        // The host answers both copies; the first answer comes while the
+        // second copy is still going out (1.7 s at 1200 baud) and is not seen,
+        // so the gauge then waits for the host's own answer to frame 2.
+        QTest::newRow("frame sent twice, both answered at wire speed")
+            << patient + QStringList{"--baud", "1200", "--send-twice", "1"} << "F1 A F1 A F2 Q A F3 A";
         QTest::newRow("frame sent twice only once per run")
             << patient + QStringList{"--send-twice", "1"} << "F1 F1 A F2 M F1 A F2 A F3 A";
         QTest::newRow("byte left out, refused") << patient + QStringList{"--drop-byte", "2"} << "F1 A D2 R F2 A F3 A";
