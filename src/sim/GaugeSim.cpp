@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace yltx::sim {
 
@@ -63,6 +64,27 @@ QString SimOptions::usage()
         "  --hangup-after N       hang up after N replies or frames\n"
         "  --garbage N            N garbage bytes between replies (after each one)\n"
         "  --garbage-gap MS       quiet time between a reply and its garbage (default 0)\n"
+        "  --ack-timeout MS       how long the gauge waits for the answer to a download\n"
+        "                         frame before it sends the frame again (default 1000)\n"
+        "  --resend-limit N       unanswered resends in a row before the gauge gives the\n"
+        "                         download up and sends nothing more (default 3)\n"
+        "  --lose-ack K           the first answer to data frame K (1-based) is lost: the\n"
+        "                         gauge times out and sends frame K again\n"
+        "  --frame-noise N        N noise bytes before every frame sending but the first\n"
+        "                         of a download (never 0x02, so no frame start in it)\n"
+        "  --frame-noise-gap MS   quiet time between that noise and its frame (default 0:\n"
+        "                         the noise and the frame in one burst)\n"
+        "  --send-twice K         data frame K goes out twice back to back (first sending)\n"
+        "  --drop-byte K          byte 100 of data frame K is left out of its first sending\n"
+        "                         (199 bytes, then the gauge waits); with --signal, byte 15\n"
+        "                         of the K-th MDATA reply (27 bytes)\n"
+        "  --piece N              output in writes of at most N bytes; with --baud a piece\n"
+        "                         goes once the line has carried its bytes, without one\n"
+        "                         piece per millisecond\n"
+        "  --bad-header K         the first sending of data frame K carries block start\n"
+        "                         -2147483648 and block end 2147483647 (checksum correct)\n"
+        "                         (K counts data frames and MDATA replies from 1; each K\n"
+        "                         fault happens once per run)\n"
         "  --cooked               leave the terminal in cooked mode (echo, line editing)\n"
         "  --log FILE             write every byte the host sends to FILE\n"
         "  --quiet                do not log the host's bytes on stderr\n");
@@ -140,6 +162,24 @@ std::optional<SimOptions> SimOptions::parse(const QStringList &args, QString *er
             ok = number(&o.garbage, 0);
         } else if (a == QLatin1String("--garbage-gap")) {
             ok = number(&o.garbageGapMs, 0);
+        } else if (a == QLatin1String("--ack-timeout")) {
+            ok = number(&o.ackTimeoutMs, 1);
+        } else if (a == QLatin1String("--resend-limit")) {
+            ok = number(&o.resendLimit, 0);
+        } else if (a == QLatin1String("--lose-ack")) {
+            ok = number(&o.loseAck, 1);
+        } else if (a == QLatin1String("--frame-noise")) {
+            ok = number(&o.frameNoise, 0);
+        } else if (a == QLatin1String("--frame-noise-gap")) {
+            ok = number(&o.frameNoiseGapMs, 0);
+        } else if (a == QLatin1String("--send-twice")) {
+            ok = number(&o.sendTwice, 1);
+        } else if (a == QLatin1String("--drop-byte")) {
+            ok = number(&o.dropByte, 1);
+        } else if (a == QLatin1String("--piece")) {
+            ok = number(&o.piece, 1);
+        } else if (a == QLatin1String("--bad-header")) {
+            ok = number(&o.badHeader, 1);
         } else if (a == QLatin1String("--log")) {
             ok = value(&o.logFile);
         } else {
@@ -241,12 +281,15 @@ QList<SimRecord> generateRecords(int count, bool signalGauge)
     return out;
 }
 
-GaugeSim::GaugeSim(SimOptions options, QObject *parent) : QObject(parent), m_opt(std::move(options))
+GaugeSim::GaugeSim(SimOptions options, QObject *parent)
+    : QObject(parent), m_opt(std::move(options)), m_line(m_pty, m_opt.baud, m_opt.piece)
 {
-    m_pump.setInterval(1);
-    m_pump.setTimerType(Qt::PreciseTimer);
-    connect(&m_pump, &QTimer::timeout, this, &GaugeSim::pump);
-    m_clock.start();
+    connect(&m_line, &SimLine::wrote, this, &GaugeSim::wrote);
+    connect(&m_line, &SimLine::finished, this, &GaugeSim::onSent);
+    m_ackTimer.setSingleShot(true);
+    m_ackTimer.setInterval(m_opt.ackTimeoutMs);
+    m_ackTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_ackTimer, &QTimer::timeout, this, &GaugeSim::onAckTimeout);
 }
 
 GaugeSim::~GaugeSim() = default;
@@ -312,24 +355,12 @@ void GaugeSim::handleLine(const QByteArray &line)
 {
     if (line.isEmpty() || m_opt.silent)
         return;
-    if (line == "1:F:MDATA:OK:") {
-        // The host took the frame: the next one, unless that was the last.
-        if (m_frameIndex >= 0) {
-            const qint64 start = qint64(m_frameIndex) * kFramePayload;
-            if (m_blockData.size() - start <= kFramePayload - 1)
-                m_frameIndex = -1;
-            else {
-                ++m_frameIndex;
-                sendFrame();
-            }
-        }
+    if (line == "1:F:MDATA:OK:" || line == "1:E:0:0:") {
+        answered(line == "1:F:MDATA:OK:");
         return;
     }
-    if (line == "1:E:0:0:") {
-        if (m_frameIndex >= 0)
-            sendFrame(); // refused: the same frame again
-        return;
-    }
+    // Any other line ends a running block download: the gauge answers commands again.
+    endDownload();
     const QList<QByteArray> f = line.split(':');
     if (f.size() < 3 || f.at(0) != "1")
         return;
@@ -351,14 +382,10 @@ void GaugeSim::handleLine(const QByteArray &line)
     else if (name == "BATER")
         reply("1:F:BATER:" + m_opt.battery.toLatin1() + ':');
     else if (name == "MDATA") {
-        if (m_opt.signalGauge) {
-            for (const SimRecord &r : std::as_const(m_records))
-                reply(makeMdataReply(encodeMdataRecord(r)));
-            reply(makeMdataReply(mdataEndMarker()));
-        } else {
-            m_frameIndex = 0;
-            sendFrame();
-        }
+        if (m_opt.signalGauge)
+            sendMdata();
+        else
+            startDownload();
     }
 }
 
@@ -372,82 +399,137 @@ void GaugeSim::reply(const QByteArray &text)
         }
         // The reply first, so that the host's identify wait is not spent on
         // noise; the garbage follows after a gap and precedes the next reply.
-        queue({text, 0, true});
-        queue({junk, m_opt.garbageGapMs, false});
+        m_line.queue({text, 0, true});
+        m_line.queue({junk, m_opt.garbageGapMs, false});
         return;
     }
-    queue({text, 0, true});
+    m_line.queue({text, 0, true});
+}
+
+void GaugeSim::sendMdata()
+{
+    QList<QByteArray> replies;
+    for (const SimRecord &r : std::as_const(m_records))
+        replies << makeMdataReply(encodeMdataRecord(r));
+    replies << makeMdataReply(mdataEndMarker());
+    for (qsizetype i = 0; i < replies.size(); ++i) {
+        QByteArray text = replies.at(i);
+        if (i + 1 == m_opt.dropByte && !m_mdataByteDropped) {
+            m_mdataByteDropped = true;
+            text.remove(15, 1); // inside the record
+        }
+        reply(text);
+    }
+}
+
+void GaugeSim::startDownload()
+{
+    endDownload();
+    m_frameIndex = 0;
+    m_downloadSendings = 0;
+    sendFrame();
+}
+
+void GaugeSim::endDownload()
+{
+    m_frameIndex = -1;
+    m_wait = Wait::None;
+    m_unanswered = 0;
+    m_ackTimer.stop();
 }
 
 void GaugeSim::sendFrame()
 {
+    const int k = m_frameIndex + 1; // the frame's place in the data, 1-based
+    const bool firstSending = !m_framesEverSent.contains(k);
+    m_framesEverSent.insert(k);
     const qint64 start = qint64(m_frameIndex) * kFramePayload;
-    QByteArray frame = makeFrame(qint32(start), qint32(m_blockData.size()), m_blockData.mid(start, kFramePayload));
+    const bool badHeader = firstSending && k == m_opt.badHeader;
+    QByteArray frame = makeFrame(badHeader ? std::numeric_limits<qint32>::min() : qint32(start),
+                                 badHeader ? std::numeric_limits<qint32>::max() : qint32(m_blockData.size()),
+                                 m_blockData.mid(start, kFramePayload));
     ++m_framesSent;
     if (m_opt.corruptEvery > 0 && m_framesSent % m_opt.corruptEvery == 0)
         frame[kFrameSize - 1] = char(frame[kFrameSize - 1] ^ 0x5A);
-    queue({frame, 0, true});
+    if (firstSending && k == m_opt.dropByte)
+        frame.remove(100, 1);
+    const bool twice = firstSending && k == m_opt.sendTwice;
+
+    m_wait = Wait::Sending;
+    m_ackTimer.stop();
+    const int sending = ++m_sending;
+    int gap = 0;
+    if (m_opt.frameNoise > 0 && m_downloadSendings > 0) {
+        m_line.queue({noise(m_opt.frameNoise), 0, false, 0});
+        gap = m_opt.frameNoiseGapMs;
+    }
+    ++m_downloadSendings;
+    m_line.queue({frame, gap, true, twice ? 0 : sending});
+    if (twice)
+        m_line.queue({frame, 0, false, sending});
 }
 
-void GaugeSim::queue(Out out)
+void GaugeSim::answered(bool ack)
 {
-    if (m_hangingUp)
+    // The gauge listens only once its frame is out: an answer that comes
+    // earlier (to noise, or to the first of a doubled frame) is not seen,
+    // and neither is one without a download.
+    if (m_wait != Wait::Answer)
         return;
-    m_out.append(std::move(out));
-    if (!m_pump.isActive()) {
-        m_lastPumpMs = m_clock.elapsed();
-        m_credit = 0;
-        m_pump.start();
+    if (m_frameIndex + 1 == m_opt.loseAck && !m_ackLost) {
+        m_ackLost = true; // lost on the line: the gauge keeps waiting
+        return;
     }
-    pump();
+    m_ackTimer.stop();
+    m_unanswered = 0;
+    if (!ack) {
+        sendFrame(); // refused: the same frame again
+    } else if (m_blockData.size() - qint64(m_frameIndex) * kFramePayload <= kFramePayload - 1) {
+        endDownload(); // the host took the last frame
+    } else {
+        ++m_frameIndex;
+        sendFrame();
+    }
 }
 
-void GaugeSim::pump()
+void GaugeSim::onSent(bool counts, int sending)
 {
-    while (!m_out.isEmpty()) {
-        Out &o = m_out.first();
-        const qint64 now = m_clock.elapsed();
-        if (o.delayMs > 0) {
-            if (!m_delayDone) {
-                m_delayDone = true;
-                m_lastPumpMs = now + o.delayMs; // start counting after the gap
-                return;
-            }
-            if (now < m_lastPumpMs)
-                return;
-        }
-        qsizetype n = o.bytes.size() - m_outPos;
-        if (m_opt.baud > 0) {
-            if (now > m_lastPumpMs)
-                m_credit = std::min(m_credit + double(now - m_lastPumpMs) * m_opt.baud / 10000.0, 64.0);
-            m_lastPumpMs = std::max(m_lastPumpMs, now);
-            n = std::min<qsizetype>(n, qsizetype(m_credit));
-            if (n <= 0)
-                return;
-        }
-        const qsizetype w = m_pty.write(o.bytes.constData() + m_outPos, n);
-        if (w < 0) {
-            m_out.clear();
-            break;
-        }
-        m_credit -= double(w);
-        m_outPos += w;
-        if (m_outPos < o.bytes.size())
-            return; // the pseudo-terminal is full or the pace holds back
-        const bool counts = o.counts;
-        m_out.removeFirst();
-        m_outPos = 0;
-        m_delayDone = false;
-        if (counts && m_opt.hangupAfter > 0 && ++m_unitsSent >= m_opt.hangupAfter) {
-            m_out.clear();
-            m_pump.stop();
-            m_hangingUp = true;
-            // Give the host a moment to read the last bytes before the line drops.
-            QTimer::singleShot(300, this, &GaugeSim::hangUp);
-            return;
-        }
+    if (sending != 0 && sending == m_sending && m_wait == Wait::Sending) {
+        m_wait = Wait::Answer;
+        m_ackTimer.start();
     }
-    m_pump.stop();
+    if (counts && m_opt.hangupAfter > 0 && ++m_unitsSent >= m_opt.hangupAfter && !m_hangingUp) {
+        m_line.stop();
+        endDownload();
+        m_hangingUp = true;
+        // Give the host a moment to read the last bytes before the line drops.
+        QTimer::singleShot(300, this, &GaugeSim::hangUp);
+    }
+}
+
+void GaugeSim::onAckTimeout()
+{
+    if (m_wait != Wait::Answer)
+        return;
+    if (m_unanswered >= m_opt.resendLimit) {
+        endDownload(); // the host is gone: the gauge gives up
+        return;
+    }
+    ++m_unanswered;
+    sendFrame();
+}
+
+QByteArray GaugeSim::noise(int count)
+{
+    // No 0x02 anywhere, so that no frame seems to start inside the noise.
+    QByteArray out;
+    while (out.size() < count) {
+        m_noise = m_noise * 1103515245u + 12345u;
+        const char c = char((m_noise >> 16) & 0xFF);
+        if (c != 0x02)
+            out.append(c);
+    }
+    return out;
 }
 
 void GaugeSim::hangUp()

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "sim/Pty.h"
+#include "sim/SimLine.h"
 
 #include <QByteArray>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
@@ -51,6 +52,15 @@ struct SimOptions
     int hangupAfter = 0;     // hang up after this many replies or frames
     int garbage = 0;         // garbage bytes after every reply
     int garbageGapMs = 0;    // quiet time between a reply and its garbage
+    int ackTimeoutMs = 1000; // the gauge's wait for an answer to a frame before it resends it
+    int resendLimit = 3;     // unanswered resends in a row before the gauge gives up
+    int loseAck = 0;         // the first answer to data frame K never reaches the gauge
+    int frameNoise = 0;      // noise bytes before every frame sending but a download's first
+    int frameNoiseGapMs = 0; // quiet time between that noise and its frame
+    int sendTwice = 0;       // the first sending of data frame K goes out twice back to back
+    int dropByte = 0;        // a byte left out of data frame K (first sending) or of MDATA reply K
+    int piece = 0;           // output in writes of at most this many bytes; 0 = as the line takes it
+    int badHeader = 0;       // the first sending of data frame K carries impossible block addresses
     QString logFile;         // every byte the host sent, raw
     bool cooked = false;     // leave the terminal in its default (cooked) mode
     bool quietLog = false;   // no host log on stderr
@@ -69,6 +79,15 @@ QList<SimRecord> generateRecords(int count, bool signalGauge);
 
 // The simulated gauge: answers the host's command lines on a pseudo-terminal
 // as a gauge of either kind would, with optional faults.
+//
+// A block download runs as on the real gauge: after a frame has gone out the
+// gauge waits for the host's answer. An acknowledgement moves it to the next
+// frame (the last one ends the download), a refusal makes it send the same
+// frame again, and no answer within its own timeout makes it resend the frame
+// too; after a few unanswered resends in a row it gives up and sends nothing
+// more. It listens only once the frame is out: an answer that arrives while
+// the frame (or the noise before it) is still going out is not seen. Any
+// other command line ends the download, and the gauge answers it.
 class GaugeSim : public QObject
 {
     Q_OBJECT
@@ -81,31 +100,40 @@ public:
     QString devicePath() const { return m_pty.slavePath(); }
     // Everything the host sent so far.
     QByteArray received() const { return m_received; }
+    // Frame sendings so far (resends included, a doubled sending once).
     int framesSent() const { return m_framesSent; }
 
 Q_SIGNALS:
     // The simulator hung up (fault) and is done.
     void hungUp();
+    // One write to the line, exactly as it went out.
+    void wrote(const QByteArray &bytes);
 
 private:
-    struct Out
-    {
-        QByteArray bytes;
-        int delayMs = 0; // quiet time before these bytes
-        bool counts = false; // a reply or frame (for the hang-up fault)
+    // Where a running block download stands.
+    enum class Wait {
+        None,    // no block download
+        Sending, // the current frame is still going out
+        Answer,  // the frame is out; the gauge waits for the host's answer
     };
 
     void onReadable();
     void handleLine(const QByteArray &line);
     void reply(const QByteArray &text);
+    void sendMdata();
+    void startDownload();
+    void endDownload();
     void sendFrame();
-    void queue(Out out);
-    void pump();
+    void answered(bool ack);
+    void onSent(bool counts, int sending);
+    void onAckTimeout();
+    QByteArray noise(int count);
     void hangUp();
     void log(const QByteArray &bytes);
 
     SimOptions m_opt;
     Pty m_pty;
+    SimLine m_line;
     std::unique_ptr<QSocketNotifier> m_notifier;
     QByteArray m_input;
     QByteArray m_received;
@@ -113,16 +141,21 @@ private:
 
     QList<SimRecord> m_records;
     QByteArray m_blockData; // stored readings in block layout
-    int m_frameIndex = -1;  // frame of a running block download, -1 when none
+
+    // The running block download.
+    int m_frameIndex = -1;    // current frame (0-based), -1 when none
+    Wait m_wait = Wait::None;
+    int m_sending = 0;        // id of the latest frame sending
+    int m_downloadSendings = 0; // frame sendings of this download so far
+    int m_unanswered = 0;     // resends in a row the host left unanswered
+    QTimer m_ackTimer;
     int m_framesSent = 0;
 
-    QList<Out> m_out;
-    qsizetype m_outPos = 0;
-    bool m_delayDone = false;
-    QTimer m_pump;
-    QElapsedTimer m_clock;
-    qint64 m_lastPumpMs = 0;
-    double m_credit = 0;
+    // One-shot line faults fire once per run.
+    QSet<int> m_framesEverSent; // 1-based data frames sent at least once
+    bool m_ackLost = false;
+    bool m_mdataByteDropped = false;
+
     int m_unitsSent = 0;
     bool m_hangingUp = false; // nothing more goes out once the hang-up is due
     quint32 m_noise = 12345;

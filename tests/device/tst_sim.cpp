@@ -1,18 +1,120 @@
 // The serial link against the simulated gauge on a real pseudo-terminal:
 // replies, both download modes with faults, pacing at 9600 baud, hang-up.
+// The line faults of a block download are checked byte for byte on the
+// wire, with the test as the host.
 #include "../e2e/simprocess.h"
 #include "archive/BlockAssembler.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
 #include "sim/GaugeSim.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 using namespace yltx;
 using namespace yltx::protocol;
+
+namespace {
+
+// The host end of the line at the byte level: what it writes and reads,
+// nothing interpreted. Reading keeps the event loop going, so that a gauge
+// in this process runs meanwhile.
+class Wire
+{
+public:
+    explicit Wire(const QString &device)
+    {
+        m_fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    }
+    ~Wire()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isOpen() const { return m_fd >= 0; }
+
+    bool send(const QByteArray &bytes)
+    {
+        m_sent += bytes;
+        return ::write(m_fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    }
+    QByteArray sent() const { return m_sent; }
+
+    // Exactly n bytes, or fewer when they do not come within timeoutMs.
+    QByteArray take(qsizetype n, int timeoutMs = 10000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (m_in.size() < n && !deadline.hasExpired())
+            fill(5);
+        const QByteArray out = m_in.left(n);
+        m_in.remove(0, out.size());
+        return out;
+    }
+    // Whatever arrives within ms (an empty array when the line stays quiet).
+    QByteArray within(int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired())
+            fill(5);
+        const QByteArray out = m_in;
+        m_in.clear();
+        return out;
+    }
+    // Waits until the first byte of what comes next is there (not taken).
+    bool firstByte(int timeoutMs = 10000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (m_in.isEmpty() && !deadline.hasExpired())
+            fill(5);
+        return !m_in.isEmpty();
+    }
+
+private:
+    void fill(int pollMs)
+    {
+        QCoreApplication::processEvents();
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, pollMs) <= 0)
+            return;
+        char buf[4096];
+        const ssize_t n = ::read(m_fd, buf, sizeof buf);
+        if (n > 0)
+            m_in.append(buf, n);
+    }
+
+    int m_fd = -1;
+    QByteArray m_in;
+    QByteArray m_sent;
+};
+
+// The stored readings of a gauge with count generated records, in block layout.
+QByteArray blockData(int count)
+{
+    QByteArray data;
+    for (const sim::SimRecord &r : sim::generateRecords(count, false))
+        data += sim::encodeBlockRecord(r);
+    return data;
+}
+
+// Data frame k (1-based) of that data, as a correct gauge sends it.
+QByteArray dataFrame(const QByteArray &data, int k)
+{
+    const qsizetype start = qsizetype(k - 1) * kFramePayload;
+    return makeFrame(qint32(start), qint32(data.size()), data.mid(start, kFramePayload));
+}
+
+const QByteArray kIdentifyReply = QByteArrayLiteral("1:F:OTYPE:KV3640:0:");
+
+} // namespace
 
 class TstSim : public QObject
 {
@@ -132,6 +234,303 @@ private Q_SLOTS:
         QVERIFY(!link.SendCommand(kIdentify));
     }
 
+    // A block download driven by the test as the host, step by step, with
+    // the gauge's bytes checked exactly. Steps:
+    //   F<k>  data frame k, whole and correct (200 bytes)
+    //   D<k>  data frame k without its byte 100 (199 bytes)
+    //   H<k>  data frame k with block start -2147483648 and end 2147483647
+    //   N     the noise before a frame: --frame-noise bytes, none of them 0x02
+    //   A R   the host acknowledges / refuses
+    //   <     the host acknowledges as soon as the next frame starts arriving
+    //   M     the host sends the download request again
+    //   C     the host asks who the gauge is; its reply comes next, nothing before it
+    //   Q     the line stays quiet (long enough for several of the gauge's timeouts)
+    // Every script starts with the download request and ends with "Q C": the
+    // gauge has stopped sending frames and answers commands again.
+    void blockDownloadOnTheWire_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("script");
+        // 30 records are 420 bytes: frames of 188, 188 and 44 payload bytes.
+        const QStringList thirty{"--record-count", "30"};
+        // Waits long enough that no resend can come from the gauge's own timeout.
+        const QStringList patient = thirty + QStringList{"--ack-timeout", "60000"};
+        // The gauge's own timeout of 1 s, long enough for the test to answer
+        // in time on a busy machine.
+        const QStringList quick = thirty;
+
+        QTest::newRow("acknowledged to the end") << patient << "F1 A F2 A F3 A";
+        QTest::newRow("refusal: the same frame again") << patient << "F1 R F1 A F2 R F2 R F2 A F3 R F3 A";
+        QTest::newRow("silence: resent after the timeout") << quick << "F1 F1 A F2 F2 F2 A F3 A";
+        // At 1200 baud a frame takes 1.7 s to go out: the early answer surely
+        // comes before its end, and the gauge, not listening yet, keeps waiting.
+        QTest::newRow("answer before the frame is out is not seen")
+            << QStringList{"--record-count", "20", "--ack-timeout", "60000", "--baud", "1200"} << "< F1 Q A F2 A";
+        QTest::newRow("lost answer: the host sees the frame twice")
+            << quick + QStringList{"--lose-ack", "2"} << "F1 A F2 A F2 A F3 A";
+        QTest::newRow("lost refusal") << quick + QStringList{"--lose-ack", "1"} << "F1 R F1 R F1 A F2 A F3 A";
+        QTest::newRow("gives up after the resend limit") << quick + QStringList{"--resend-limit", "2"} << "F1 A F2 F2 F2";
+        QTest::newRow("gives up after the default limit of 3") << quick << "F1 F1 F1 F1";
+        QTest::newRow("no resend with a limit of 0")
+            << thirty + QStringList{"--ack-timeout", "300", "--resend-limit", "0"} << "F1";
+        // Refusals are answers: they start the count of unanswered resends anew.
+        QTest::newRow("refusal resets the resend count")
+            << quick + QStringList{"--resend-limit", "1"} << "F1 F1 R F1 F1 A F2 F2";
+        QTest::newRow("a command ends the download") << quick << "F1 A F2 C";
+        QTest::newRow("a new request starts again") << patient << "F1 A F2 M F1 A F2 A F3 A";
+        QTest::newRow("answers without a download are ignored") << patient << "F1 A F2 A F3 A A R";
+        QTest::newRow("noise between frames")
+            << patient + QStringList{"--frame-noise", "400"} << "F1 A N F2 R N F2 A N F3 A";
+        QTest::newRow("noise, then a quiet gap")
+            << patient + QStringList{"--frame-noise", "5", "--frame-noise-gap", "300"} << "F1 A N F2 A N F3 A";
+        // The host refuses the noise while the line is quiet: the gauge, still
+        // sending, does not see it and does not resend the frame.
+        QTest::newRow("refusal during the gap is not seen")
+            << patient + QStringList{"--frame-noise", "5", "--frame-noise-gap", "1500"} << "F1 A N R F2 A N F3 A";
+        QTest::newRow("noise before a resend after silence")
+            << quick + QStringList{"--frame-noise", "3"} << "F1 N F1 A N F2 A N F3 A";
+        QTest::newRow("frame sent twice") << patient + QStringList{"--send-twice", "2"} << "F1 A F2 F2 A F3 A";
+        // The host answers both copies; the first answer comes while the
+        // second copy is still going out (1.7 s at 1200 baud) and is not seen,
+        // so the gauge then waits for the host's own answer to frame 2.
+        QTest::newRow("frame sent twice, both answered at wire speed")
+            << patient + QStringList{"--baud", "1200", "--send-twice", "1"} << "F1 A F1 A F2 Q A F3 A";
+        QTest::newRow("frame sent twice only once per run")
+            << patient + QStringList{"--send-twice", "1"} << "F1 F1 A F2 M F1 A F2 A F3 A";
+        QTest::newRow("byte left out, refused") << patient + QStringList{"--drop-byte", "2"} << "F1 A D2 R F2 A F3 A";
+        QTest::newRow("byte left out, unanswered") << quick + QStringList{"--drop-byte", "3"} << "F1 A F2 A D3 F3 A";
+        QTest::newRow("impossible header, then correct")
+            << patient + QStringList{"--bad-header", "2"} << "F1 A H2 R F2 A F3 A";
+        QTest::newRow("impossible header acknowledged") << patient + QStringList{"--bad-header", "1"} << "H1 A F2 A F3 A";
+    }
+    void blockDownloadOnTheWire()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, script);
+        const QString log = m_dir.filePath(QStringLiteral("wire-%1.log").arg(QTest::currentDataTag()).replace(u' ', u'-'));
+        test::SimProcess sim;
+        const QString dev = sim.start(args + QStringList{"--log", log});
+        QVERIFY(!dev.isEmpty());
+        Wire wire(dev);
+        QVERIFY(wire.isOpen());
+
+        const auto option = [&](const char *name, int fallback) {
+            const qsizetype at = args.indexOf(QLatin1String(name));
+            return at >= 0 ? args.at(at + 1).toInt() : fallback;
+        };
+        const QByteArray data = blockData(option("--record-count", 20));
+        const int noise = option("--frame-noise", 0);
+        const int ackTimeout = option("--ack-timeout", 1000);
+        // Long enough for a resend the gauge should not make to show.
+        const int quietMs = ackTimeout <= 1000 ? 2 * ackTimeout + 300 : 400;
+
+        QVERIFY(wire.send(kDownload));
+        const QStringList steps = script.split(u' ') + QStringList{"Q", "C"};
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            const QString step = steps.at(i);
+            const QByteArray where = QStringLiteral("step %1 (%2) of \"%3\"").arg(i + 1).arg(step, script).toUtf8();
+            const QChar kind = step.at(0);
+            const int k = step.mid(1).toInt();
+            if (kind == u'F' || kind == u'D' || kind == u'H') {
+                QByteArray want = dataFrame(data, k);
+                if (kind == u'D')
+                    want.remove(100, 1);
+                if (kind == u'H') {
+                    want.replace(kFrameStartAt, 4, QByteArray::fromHex("00000080"));
+                    want.replace(kFrameEndAt, 4, QByteArray::fromHex("ffffff7f"));
+                    want[kFrameSize - 1] = char(blockChecksum(want.left(kFrameSize - 1)));
+                }
+                const QByteArray got = wire.take(want.size());
+                QVERIFY2(got == want, (where + " got " + QByteArray::number(got.size()) + " bytes: " +
+                                       got.left(12).toHex() + "..., want " + want.left(12).toHex() + "...")
+                                          .constData());
+            } else if (kind == u'N') {
+                const QByteArray got = wire.take(noise);
+                QVERIFY2(got.size() == noise, where.constData());
+                QVERIFY2(!got.contains('\x02'), where.constData());
+            } else if (kind == u'A' || kind == u'<') {
+                if (kind == u'<')
+                    QVERIFY2(wire.firstByte(), where.constData());
+                QVERIFY(wire.send(kBlockAck));
+            } else if (kind == u'R') {
+                QVERIFY(wire.send(kBlockRefusal));
+            } else if (kind == u'M') {
+                QVERIFY(wire.send(kDownload));
+            } else if (kind == u'C') {
+                QVERIFY(wire.send(kIdentify));
+                QCOMPARE(wire.take(kIdentifyReply.size()), kIdentifyReply);
+            } else if (kind == u'Q') {
+                const QByteArray extra = wire.within(quietMs);
+                QVERIFY2(extra.isEmpty(), (where + " got " + extra.left(40).toHex()).constData());
+            } else {
+                QFAIL(where.constData());
+            }
+        }
+        QVERIFY(wire.within(100).isEmpty());
+        // Every byte the host sent is in the log, the answers the gauge lost included.
+        QTRY_COMPARE(readFile(log), wire.sent());
+    }
+
+    // The damaged checksum of --corrupt-every goes on every Nth sending,
+    // resends included: the refused frame comes again intact.
+    void corruptEveryOnTheWire()
+    {
+        test::SimProcess sim;
+        const QString dev = sim.start({"--record-count", "30", "--corrupt-every", "2", "--ack-timeout", "60000"});
+        QVERIFY(!dev.isEmpty());
+        Wire wire(dev);
+        QVERIFY(wire.isOpen());
+        const QByteArray data = blockData(30);
+        QVERIFY(wire.send(kDownload));
+        QCOMPARE(wire.take(kFrameSize).toHex(), dataFrame(data, 1).toHex());
+        QVERIFY(wire.send(kBlockAck));
+        const QByteArray damaged = wire.take(kFrameSize);
+        QCOMPARE(damaged.size(), kFrameSize);
+        QVERIFY(!blockChecksumOk(damaged));
+        QCOMPARE(damaged.left(kFrameSize - 1), dataFrame(data, 2).left(kFrameSize - 1));
+        QVERIFY(wire.send(kBlockRefusal));
+        QCOMPARE(wire.take(kFrameSize).toHex(), dataFrame(data, 2).toHex());
+    }
+
+    // The noise is the same on every run, so that a failing host test can be repeated.
+    void frameNoiseRepeats()
+    {
+        QList<QByteArray> runs;
+        for (int run = 0; run < 2; ++run) {
+            test::SimProcess sim;
+            const QString dev = sim.start({"--record-count", "30", "--frame-noise", "64", "--ack-timeout", "60000"});
+            QVERIFY(!dev.isEmpty());
+            Wire wire(dev);
+            QVERIFY(wire.send(kDownload));
+            QCOMPARE(wire.take(kFrameSize).size(), kFrameSize);
+            QVERIFY(wire.send(kBlockAck));
+            QCOMPARE(wire.take(64 + kFrameSize).size(), 64 + kFrameSize);
+            QVERIFY(wire.send(kBlockAck));
+            runs << wire.take(64 + kFrameSize);
+        }
+        QCOMPARE(runs.at(0).size(), 64 + kFrameSize);
+        QCOMPARE(runs.at(0).toHex(), runs.at(1).toHex());
+        QCOMPARE(runs.at(0).mid(64), dataFrame(blockData(30), 3));
+    }
+
+    // With a noise gap the line is quiet between the noise and its frame for
+    // at least that long (the gauge's own write times; a busy machine only
+    // makes the gap longer).
+    void frameNoiseGap()
+    {
+        QString error;
+        auto options = sim::SimOptions::parse(
+            {"--record-count", "30", "--frame-noise", "5", "--frame-noise-gap", "300", "--ack-timeout", "60000", "--quiet"},
+            &error);
+        QVERIFY2(options, qPrintable(error));
+        sim::GaugeSim gauge(*options);
+        QVERIFY2(gauge.start(&error), qPrintable(error));
+        QElapsedTimer clock;
+        clock.start();
+        QList<QPair<qint64, QByteArray>> writes;
+        connect(&gauge, &sim::GaugeSim::wrote, this, [&](const QByteArray &b) { writes.append({clock.elapsed(), b}); });
+        Wire wire(gauge.devicePath());
+        QVERIFY(wire.send(kDownload));
+        QCOMPARE(wire.take(kFrameSize).size(), kFrameSize);
+        QVERIFY(wire.send(kBlockAck));
+        QCOMPARE(wire.take(5 + kFrameSize).size(), 5 + kFrameSize);
+        QCOMPARE(writes.size(), 3); // frame 1, the noise, frame 2
+        QCOMPARE(writes.at(1).second.size(), 5);
+        QCOMPARE(writes.at(2).second, dataFrame(blockData(30), 2));
+        QVERIFY2(writes.at(2).first - writes.at(1).first >= 300,
+                 qPrintable(QStringLiteral("quiet for %1 ms").arg(writes.at(2).first - writes.at(1).first)));
+    }
+
+    // A signal-capable gauge leaves byte 15 out of its K-th MDATA reply.
+    void mdataDropByte_data()
+    {
+        QTest::addColumn<int>("dropped"); // 1-based reply, the end marker last
+        QTest::newRow("first record") << 1;
+        QTest::newRow("middle record") << 3;
+        QTest::newRow("end marker") << 5;
+    }
+    void mdataDropByte()
+    {
+        QFETCH(int, dropped);
+        test::SimProcess sim;
+        const QString dev = sim.start({"--signal", "--record-count", "4", "--drop-byte", QString::number(dropped)});
+        QVERIFY(!dev.isEmpty());
+        Wire wire(dev);
+        QVERIFY(wire.isOpen());
+        QByteArray expected;
+        for (const sim::SimRecord &r : sim::generateRecords(4, true))
+            expected += makeMdataReply(sim::encodeMdataRecord(r));
+        expected += makeMdataReply(mdataEndMarker());
+        QCOMPARE(expected.size(), 5 * kMdataReplySize);
+        expected.remove((dropped - 1) * kMdataReplySize + 15, 1);
+        QVERIFY(wire.send(kDownload));
+        QCOMPARE(wire.take(expected.size()).toHex(), expected.toHex());
+        // Once per run: the second download is whole.
+        QVERIFY(wire.send(kDownload));
+        QCOMPARE(wire.take(expected.size() + 1).size(), expected.size() + 1);
+        QVERIFY(wire.within(200).isEmpty());
+    }
+
+    // Output in pieces: every write to the line holds at most N bytes, each
+    // reply and frame is cut on its own, and the host reads the same bytes.
+    void pieces_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("piece");
+        QTest::newRow("8 bytes at 9600 baud") << QStringList{"--piece", "8", "--baud", "9600"} << 8;
+        QTest::newRow("8 bytes unpaced") << QStringList{"--piece", "8"} << 8;
+        QTest::newRow("larger than a frame") << QStringList{"--piece", "300", "--baud", "9600"} << 300;
+        QTest::newRow("with noise and garbage")
+            << QStringList{"--piece", "7", "--frame-noise", "10", "--garbage", "3"} << 7;
+    }
+    void pieces()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, piece);
+        QString error;
+        auto options = sim::SimOptions::parse(args + QStringList{"--record-count", "30", "--quiet"}, &error);
+        QVERIFY2(options, qPrintable(error));
+        sim::GaugeSim gauge(*options);
+        QVERIFY2(gauge.start(&error), qPrintable(error));
+        QList<QByteArray> writes;
+        connect(&gauge, &sim::GaugeSim::wrote, this, [&](const QByteArray &b) { writes << b; });
+        Wire wire(gauge.devicePath());
+        QVERIFY(wire.isOpen());
+
+        // What goes out, entry by entry: the identify reply (with its
+        // garbage), then three frames (the later ones behind their noise).
+        QList<qsizetype> entries;
+        const auto extras = [&](qsizetype n) { return args.contains("--garbage") ? n : 0; };
+        QVERIFY(wire.send(kIdentify));
+        QCOMPARE(wire.take(kIdentifyReply.size()), kIdentifyReply);
+        QCOMPARE(wire.take(extras(3)).size(), extras(3));
+        entries << kIdentifyReply.size();
+        if (extras(3))
+            entries << 3;
+        QVERIFY(wire.send(kDownload));
+        const QByteArray data = blockData(30);
+        for (int k = 1; k <= 3; ++k) {
+            if (k > 1 && args.contains("--frame-noise")) {
+                QCOMPARE(wire.take(10).size(), 10);
+                entries << 10;
+            }
+            QCOMPARE(wire.take(kFrameSize).toHex(), dataFrame(data, k).toHex());
+            entries << kFrameSize;
+            QVERIFY(wire.send(kBlockAck));
+        }
+        QVERIFY(wire.within(100).isEmpty());
+
+        QList<qsizetype> expectedSizes;
+        for (qsizetype e : std::as_const(entries)) {
+            for (qsizetype left = e; left > 0; left -= piece)
+                expectedSizes << std::min<qsizetype>(left, piece);
+        }
+        QList<qsizetype> sizes;
+        for (const QByteArray &w : std::as_const(writes))
+            sizes << w.size();
+        QCOMPARE(sizes, expectedSizes);
+    }
+
     void optionErrors_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -140,6 +539,15 @@ private Q_SLOTS:
         QTest::newRow("bad number") << QStringList{"--baud", "fast"};
         QTest::newRow("corrupt every frame") << QStringList{"--corrupt-every", "1"};
         QTest::newRow("range without colon") << QStringList{"--range", "100"};
+        QTest::newRow("no wait for an answer") << QStringList{"--ack-timeout", "0"};
+        QTest::newRow("negative resend limit") << QStringList{"--resend-limit", "-1"};
+        QTest::newRow("frame 0 does not exist") << QStringList{"--lose-ack", "0"};
+        QTest::newRow("send-twice without frame") << QStringList{"--send-twice"};
+        QTest::newRow("drop-byte not a number") << QStringList{"--drop-byte", "2x"};
+        QTest::newRow("bad-header frame 0") << QStringList{"--bad-header", "0"};
+        QTest::newRow("empty pieces") << QStringList{"--piece", "0"};
+        QTest::newRow("negative noise") << QStringList{"--frame-noise", "-5"};
+        QTest::newRow("negative noise gap") << QStringList{"--frame-noise-gap", "-1"};
     }
     void optionErrors()
     {

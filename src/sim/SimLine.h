@@ -1,0 +1,59 @@
+#pragma once
+
+#include "sim/Pty.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+namespace yltx::sim {
+
+// The gauge's transmit side: what the gauge queues goes out on the
+// pseudo-terminal in order, at once or paced at a line speed, optionally in
+// pieces of a few bytes (each its own write, as a USB adapter delivers them)
+// and with quiet times before chosen entries.
+class SimLine : public QObject
+{
+    Q_OBJECT
+public:
+    struct Out
+    {
+        QByteArray bytes;
+        int delayMs = 0;     // quiet time before these bytes
+        bool counts = false; // a reply or frame (for the hang-up fault)
+        int sending = 0;     // the frame sending whose last bytes these are, 0 when none
+    };
+
+    // baud 0: no pacing. piece 0: writes as large as the line takes.
+    SimLine(Pty &pty, int baud, int piece, QObject *parent = nullptr);
+
+    void queue(Out out);
+    // Drops what is queued; nothing goes out any more.
+    void stop();
+
+Q_SIGNALS:
+    // One write to the line, exactly as it went out.
+    void wrote(const QByteArray &bytes);
+    // The last byte of a queued entry went out.
+    void finished(bool counts, int sending);
+
+private:
+    void pump();
+
+    Pty &m_pty;
+    const int m_baud;
+    const int m_piece;
+    QList<Out> m_out;
+    qsizetype m_outPos = 0;
+    bool m_delayDone = false;
+    bool m_pumping = false;
+    bool m_stopped = false;
+    QTimer m_pump;
+    QElapsedTimer m_clock;
+    qint64 m_lastPumpMs = 0;
+    double m_credit = 0;
+};
+
+} // namespace yltx::sim
