@@ -36,9 +36,12 @@ public:
 
     // A frame has been accepted: the addresses below are known.
     bool begun() const { return m_begun; }
-    // Every byte from the first address up to the end address is held (or
-    // was acknowledged past the buffer's capacity).
-    bool complete() const { return m_begun && m_covered >= data_end(); }
+    // The gauge's last frame is in: the run reaches past the end address, so
+    // every byte up to it is held (or was acknowledged past the buffer's
+    // capacity). Data that fills its last frame exactly is followed by one
+    // more frame, empty, which the gauge still sends and waits to have
+    // answered; the download ends with that one.
+    bool complete() const { return m_begun && m_covered > data_end(); }
 
     // Address of the first accepted frame's payload.
     qint64 firstAddress() const { return m_first; }

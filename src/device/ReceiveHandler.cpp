@@ -65,6 +65,11 @@ void ReceiveHandler::feed(const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     m_counters.bytesIn += bytes.size();
+    // A pause of the quiet time between bytes is a quiet line, whether or
+    // not anything was pending to be handled when it began.
+    if (m_sinceBytes.isValid() && m_sinceBytes.elapsed() >= kQuietMs)
+        m_quietSinceFrame = true;
+    m_sinceBytes.start();
     m_pending.append(bytes);
     process(false);
     if (m_pending.isEmpty())
@@ -76,6 +81,7 @@ void ReceiveHandler::feed(const QByteArray &bytes)
 void ReceiveHandler::quiet()
 {
     m_quietTimer.stop();
+    m_quietSinceFrame = true;
     process(true);
 }
 
@@ -84,6 +90,7 @@ void ReceiveHandler::reset()
     m_quietTimer.stop();
     m_pending.clear();
     m_skipToMdata = false;
+    m_quietSinceFrame = true;
 }
 
 void ReceiveHandler::process(bool quietLine)
@@ -166,6 +173,8 @@ void ReceiveHandler::refuse()
 
 void ReceiveHandler::answerFrame(const QByteArray &frame)
 {
+    const bool quietBefore = m_quietSinceFrame;
+    m_quietSinceFrame = false;
     const qint64 start = HexBytesToInt(kFrameStartAt, 4, frame);
     const qint64 end = HexBytesToInt(kFrameEndAt, 4, frame);
     const FrameVerdict verdict = m_sink(start, end, QByteArrayView(frame.constData() + kFramePayloadAt, kFramePayload));
@@ -175,7 +184,14 @@ void ReceiveHandler::answerFrame(const QByteArray &frame)
         break;
     case FrameVerdict::AlreadyHeld:
         ++m_counters.framesDuplicate;
-        break;
+        if (!quietBefore) {
+            // The same frame again in the same burst: the gauge sent it twice
+            // and waits for one answer. A second acknowledgement would be
+            // taken for the next frame, the gauge would run one frame ahead,
+            // and a later refusal would then have it resend the wrong frame.
+            return;
+        }
+        break; // sent again after a quiet line: the gauge missed the answer
     case FrameVerdict::Refused:
         refuse();
         return;

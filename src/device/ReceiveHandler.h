@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -26,7 +27,7 @@ struct LinkCounters
     qint64 bytesOut = 0;
     qint64 writeFailures = 0;    // lines that could not be written
     qint64 framesStored = 0;     // frames that extended a download
-    qint64 framesDuplicate = 0;  // frames already held: acknowledged, not stored again
+    qint64 framesDuplicate = 0;  // frames already held: not stored again (acknowledged after a quiet line)
     qint64 framesRefused = 0;    // refusals sent (damaged, cut short, out of place)
     qint64 noiseBytes = 0;       // bytes dropped in block mode that were no frame
     qint64 mdataReplies = 0;     // MDATA records handed on
@@ -108,6 +109,10 @@ private:
     LinkCounters m_counters;
     // Bytes of a damaged MDATA reply are dropped up to the next reply.
     bool m_skipToMdata = false;
+    // The line has been quiet since the last frame was handled: a frame
+    // already held that comes now was sent again for a missed answer.
+    bool m_quietSinceFrame = true;
+    QElapsedTimer m_sinceBytes;
     QByteArray m_pending;
     QTimer m_quietTimer;
     QStringList reply_fields;

@@ -65,7 +65,11 @@ private Q_SLOTS:
             << true;
         QTest::newRow("a frame before the first one is not taken")
             << QList<Offer>{{188, 564, 2}, {0, 564, 1}, {376, 564, 3}}
-            << QList<V>{V::Stored, V::AlreadyHeld, V::Stored} << QList<int>{2, 3} << true;
+            << QList<V>{V::Stored, V::AlreadyHeld, V::Stored} << QList<int>{2, 3} << false;
+        // Data that fills its frames exactly ends with one more, empty frame.
+        QTest::newRow("an exact multiple of 188 waits for the empty last frame")
+            << QList<Offer>{{0, 376, 1}, {188, 376, 2}, {376, 376, 3}} << QList<V>{V::Stored, V::Stored, V::Stored}
+            << QList<int>{1, 2, 3} << true;
         QTest::newRow("negative start") << QList<Offer>{{-188, 400, 1}, {0, 400, 1}}
                                         << QList<V>{V::BadHeader, V::Stored} << QList<int>{1} << false;
         QTest::newRow("start -2^31, end 2^31-1") << QList<Offer>{{min, max, 1}} << QList<V>{V::BadHeader}
@@ -114,6 +118,16 @@ private Q_SLOTS:
         QCOMPARE(a.dl_len(), qsizetype(1595) * 188);
         QCOMPARE(a.dl_buf().sliced(1594 * 188).toByteArray(), payload(1594));
         QCOMPARE(a.covered(), 1597LL * 188);
+    }
+
+    void exactMultipleNotCompleteBeforeTheEmptyFrame()
+    {
+        BlockAssembler a;
+        a.offer(0, 376, payload(1));
+        a.offer(188, 376, payload(2));
+        QVERIFY(!a.complete()); // every byte is held, but the gauge's last frame is still to come
+        a.offer(376, 376, payload(3));
+        QVERIFY(a.complete());
     }
 
     void resetStartsOver()

@@ -289,6 +289,15 @@ private Q_SLOTS:
         QVERIFY(done.wait(60000));
         QCOMPARE(failed.size(), 0);
         QCOMPARE(r->gauge.refusals, refusals);
+        // The link's counters tell the same story as the gauge.
+        const LinkCounters &c = r->link.counters();
+        QCOMPARE(c.framesRefused, qint64(refusals));
+        QCOMPARE(c.framesStored, qint64(r->gauge.acks));
+        QCOMPARE(c.framesDuplicate, 0);
+        QCOMPARE(c.noiseBytes, 0);
+        QCOMPARE(c.bytesIn, qint64(r->gauge.sent) * kFrameSize);
+        QCOMPARE(c.bytesOut, qint64(kDownload.size() + r->gauge.acks * kBlockAck.size() +
+                                    refusals * kBlockRefusal.size()));
         QCOMPARE(r->download->result().stored, stored);
         QCOMPARE(r->download->result().leftOut, leftOut);
         QVERIFY(!r->blockMode());

@@ -406,8 +406,9 @@ private Q_SLOTS:
         // The gauge waits for each answer, so what follows a refused frame is its resend.
         QTest::newRow("a damaged frame, then its resend")
             << Stream{{f1 + f2 + f3 + bad, true}, {f4}} << QList<int>{1, 2, 3, 4} << 4 << 1 << 0LL;
-        QTest::newRow("a frame received twice is stored once")
-            << Stream{{f1 + f2 + f2 + f3}} << QList<int>{1, 2, 3} << 4 << 0 << 0LL;
+        // Sent twice in one burst, the gauge waits for one answer only.
+        QTest::newRow("a frame received twice is stored and answered once")
+            << Stream{{f1 + f2 + f2 + f3}} << QList<int>{1, 2, 3} << 3 << 0 << 0LL;
         QTest::newRow("lost acknowledgement: the resend after a quiet line")
             << Stream{{f1, true}, {f2, true}, {f2, true}, {f3}} << QList<int>{1, 2, 3} << 4 << 0 << 0LL;
         QTest::newRow("noise between frames is dropped, not refused")

@@ -129,6 +129,47 @@ private Q_SLOTS:
         QCOMPARE(count(db, "select count(*) from sub where fid<>1"), 0);
     }
 
+    // A text reply damaged on the line is not sent again by the gauge: the
+    // download keeps the others, says which are missing and exits 1.
+    void damagedTextReply()
+    {
+        yltx::test::SimProcess sim;
+        const QString dev = sim.start({"--signal", "--record-count", "12", "--drop-byte", "5"});
+        QVERIFY(!dev.isEmpty());
+        const QString db = newDb();
+        const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"));
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, QStringLiteral("download 1: 11 readings\n"));
+        QCOMPARE(r.err, QStringLiteral("record not stored: a reply damaged on the line (a byte lost or added)\n"
+                                       "1 records were damaged on the line and are missing from download 1; "
+                                       "download again to get them\n"));
+        const yltx::test::CliRun show = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
+        QStringList want = expectedShow(12, true);
+        want.removeAt(4);
+        QCOMPARE(show.out, want.join(u'\n') + u'\n');
+    }
+
+    // The counters of the link after a download over a line that damages
+    // frames: what the trace of the CLI reports matches what the gauge did.
+    void traceOfADownload()
+    {
+        yltx::test::SimProcess sim;
+        const QString dev = sim.start({"--record-count", "60", "--corrupt-every", "3", "--send-twice", "2"});
+        QVERIFY(!dev.isEmpty());
+        const QString db = newDb();
+        const yltx::test::CliRun r =
+            yltx::test::runCli(QStringList{QStringLiteral("--trace")} + base(db, dev) << QStringLiteral("download"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("download 1: 60 readings\n"));
+        // Both directions, in hex, with times: the request, frames, answers.
+        QVERIFY2(r.err.contains(QRegularExpression(QStringLiteral(
+                     R"(yltx\.link: +\d+\.\d{3} ms >  15 \| 31 3a 52 3a 4d 44 41 54 41 3a 30 3a 30 0a 0d \| 1:R:MDATA:0:0\.\.)"))),
+                 qPrintable(r.err));
+        QVERIFY(r.err.contains(QStringLiteral("| 1:E:0:0:..")));
+        QVERIFY(r.err.contains(QStringLiteral("| 1:F:MDATA:OK:..")));
+        QVERIFY(r.err.contains(QRegularExpression(QStringLiteral(R"(ms < +\d+ \| 02 )"))));
+    }
+
     // Downloads that break off: exit 1 with a message, no reading without
     // its download, and for a block download nothing at all.
     void brokenOff_data()
@@ -148,7 +189,7 @@ private Q_SLOTS:
         QTest::newRow("text: hang-up") << QStringList{"--signal", "--record-count", "10", "--baud", "9600", "--hangup-after", "5"}
                                        << QByteArray()
                                        << "the connection to the gauge was lost; download 1 keeps the 3 readings that "
-                                          "arrived\n"
+                                          "arrived"
                                        << 1 << 3;
         QTest::newRow("text: stalls") << QStringList{"--signal", "--record-count", "2000", "--baud", "9600"}
                                       << QByteArray("1:R:MDATA")
@@ -180,7 +221,12 @@ private Q_SLOTS:
             sim.resume();
         QCOMPARE(r.code, 1);
         QCOMPARE(r.out, QString());
-        QVERIFY2(r.err.startsWith(message), qPrintable(r.err));
+        // The last line says why the download ended; a reply the freeze cut
+        // in two may be told before it.
+        const QStringList lines = r.err.trimmed().split(u'\n');
+        QVERIFY2(lines.last().startsWith(message), qPrintable(r.err));
+        for (const QString &l : lines.first(lines.size() - 1))
+            QVERIFY2(l.startsWith(QStringLiteral("record not stored: a reply damaged on the line")), qPrintable(l));
         QCOMPARE(count(db, "select count(*) from main"), mainRows);
         if (subRows >= 0)
             QCOMPARE(count(db, "select count(*) from sub"), subRows);
