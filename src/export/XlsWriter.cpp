@@ -1,5 +1,7 @@
 #include "export/XlsWriter.h"
 
+#include "base/AtomicFile.h"
+
 #include <QBuffer>
 #include <QHash>
 
