@@ -1,6 +1,6 @@
 #include "cli/GaugeConnect.h"
 
-#include "device/Pause.h"
+#include "base/Pause.h"
 #include "device/Connection.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
