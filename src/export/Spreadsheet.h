@@ -4,7 +4,6 @@
 // export dialog, and one entry point that writes the table as .xls, .xlsx or CSV.
 // No widgets here: the grid windows and the command-line tool share all of it.
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
