@@ -1,9 +1,10 @@
 #include "app/DesktopShortcut.h"
 
+#include "base/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace yltx {
@@ -78,16 +79,14 @@ bool DesktopShortcut::makeShellLink(const QString &target, const QString &argume
     text += QStringLiteral("Path=") + escapeValue(targetInfo.absolutePath()) + u'\n';
     text += QStringLiteral("Terminal=false\n");
 
-    QSaveFile out(linkFile);
-    if (!out.open(QIODevice::WriteOnly))
+    AtomicFile out(linkFile);
+    if (!out.open())
         return false;
-    out.write(text.toUtf8());
-    if (!out.commit())
-        return false;
-    // A launcher must be executable for file managers to run it.
-    QFile::setPermissions(linkFile, QFile::permissions(linkFile) | QFile::ExeOwner | QFile::ExeUser
-                                        | QFile::ExeGroup | QFile::ExeOther);
-    return true;
+    // A launcher must be executable for file managers to run it; it is made
+    // so before it takes its place, so no launcher is ever there without it.
+    const QFile::Permissions executable = QFile::permissions(out.temporaryPath()) | QFile::ExeOwner
+                                          | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+    return out.write(text.toUtf8()) && out.setPermissions(executable) && out.commit();
 #endif
 }
 

@@ -4,7 +4,7 @@
 #include "ui/TFonts.h"
 #include "app/Tfmfirst.h"
 #include "ui/Tfmico.h"
-#include "config/Version.h"
+#include "base/Version.h"
 
 #include <QAction>
 #include <QEvent>

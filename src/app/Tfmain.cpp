@@ -8,7 +8,7 @@
 #include "ui/Tdm.h"
 #include "app/Tfmfirst.h"
 #include "ui/Tfmico.h"
-#include "config/Version.h"
+#include "base/Version.h"
 #include "windows/Tfmylzh.h"
 #include "archive/PressureUnits.h"
 #include "device/Connection.h"

@@ -5,7 +5,7 @@
 #include "app/Tfmfirst.h"
 #include "ui/Tfmico.h"
 #include "app/TraceLog.h"
-#include "config/Version.h"
+#include "base/Version.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -92,6 +92,29 @@ Archive *Context::archive(ArchiveAccess access)
     return m_archive.get();
 }
 
+Archive *Context::archiveWithDownload(qint64 id, ArchiveAccess access)
+{
+    Archive *a = archive(access);
+    if (!a)
+        return nullptr;
+    QString error;
+    if (!a->hasDownload(id, &error)) {
+        err(error.isEmpty() ? QStringLiteral("no download %1").arg(id)
+                            : QStringLiteral("cannot read the archive: %1").arg(error));
+        return nullptr;
+    }
+    return a;
+}
+
+std::optional<qint64> parseDownloadId(const QString &text)
+{
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    if (!ok || id <= 0)
+        return std::nullopt;
+    return id;
+}
+
 void Context::out(const QString &line)
 {
     const QByteArray b = line.toUtf8() + '\n';

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace yltx::cli {
 
@@ -40,6 +41,10 @@ public:
     // a one-line message to stderr and returns nullptr. Only WriteOrCreate
     // creates a missing file; a command that reads never leaves a file behind.
     Archive *archive(ArchiveAccess access);
+    // The archive as archive() opens it, when it holds download id; otherwise
+    // prints why not (no such download, or the archive cannot be read) to
+    // stderr and returns nullptr.
+    Archive *archiveWithDownload(qint64 id, ArchiveAccess access);
 
     // Output helpers (UTF-8, line-buffered).
     static void out(const QString &line);
@@ -48,6 +53,9 @@ public:
 private:
     std::unique_ptr<Archive> m_archive;
 };
+
+// A download id as the commands take it: a whole number above zero.
+std::optional<qint64> parseDownloadId(const QString &text);
 
 // One command of yltx-cli. Each source file of the CLI registers its commands
 // with a static Registrar, so adding a command touches no other file.

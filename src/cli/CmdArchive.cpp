@@ -6,35 +6,19 @@ namespace yltx::cli {
 
 namespace {
 
-// The one argument of show and delete: a download id.
-bool downloadIdArgument(const Context &ctx, const QString &command, qint64 *id)
-{
-    bool ok = false;
-    if (ctx.args.size() == 1)
-        *id = ctx.args.first().toLongLong(&ok);
-    if (!ok || *id <= 0) {
-        Context::err(QStringLiteral("usage: yltx-cli %1 ID (a download id as listed by list)").arg(command));
-        return false;
-    }
-    return true;
-}
-
-// Reads the download id argument and opens the archive that must hold it.
-// Returns kExitOk with *archive set, or the exit code after saying why not.
+// Reads the one argument of show and delete, a download id, and opens the
+// archive that must hold it. Returns kExitOk with *archive set, or the exit
+// code after saying why not.
 int openDownload(Context &ctx, const QString &command, ArchiveAccess access, qint64 *id, Archive **archive)
 {
-    if (!downloadIdArgument(ctx, command, id))
+    const std::optional<qint64> given = ctx.args.size() == 1 ? parseDownloadId(ctx.args.first()) : std::nullopt;
+    if (!given) {
+        Context::err(QStringLiteral("usage: yltx-cli %1 ID (a download id as listed by list)").arg(command));
         return kExitUsage;
-    *archive = ctx.archive(access);
-    if (!*archive)
-        return kExitFailure;
-    QString error;
-    if (!(*archive)->hasDownload(*id, &error)) {
-        Context::err(error.isEmpty() ? QStringLiteral("no download %1").arg(*id)
-                                     : QStringLiteral("cannot read the archive: %1").arg(error));
-        return kExitFailure;
     }
-    return kExitOk;
+    *id = *given;
+    *archive = ctx.archiveWithDownload(*id, access);
+    return *archive ? kExitOk : kExitFailure;
 }
 
 QString nullable(const QString &s)

@@ -1,6 +1,6 @@
 // yltx-cli download: connect as the program does, take the gauge's stored
 // readings by the download its kind uses, and store them as one download.
-#include "device/Pause.h"
+#include "base/Pause.h"
 #include "archive/BlockDownload.h"
 #include "archive/MdataDownload.h"
 #include "cli/Cli.h"

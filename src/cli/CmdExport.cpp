@@ -6,12 +6,9 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
-
 namespace yltx::cli {
 
 namespace {
-
 
 int runExport(Context &ctx)
 {
@@ -19,12 +16,12 @@ int runExport(Context &ctx)
         Context::err(QStringLiteral("usage: yltx-cli export ID FILE"));
         return kExitUsage;
     }
-    bool isNumber = false;
-    const qint64 id = ctx.args[0].toLongLong(&isNumber);
-    if (!isNumber || id <= 0) {
-        Context::err(QStringLiteral("not a download id: %1").arg(ctx.args[0]));
+    const std::optional<qint64> given = parseDownloadId(ctx.args[0]);
+    if (!given) {
+        Context::err(QStringLiteral("not a download id: %1 (yltx-cli list shows the ids)").arg(ctx.args[0]));
         return kExitUsage;
     }
+    const qint64 id = *given;
     const QString file = ctx.args[1];
     const std::optional<SpreadsheetFormat> format = formatFromExtension(file);
     if (!format) {
@@ -32,22 +29,11 @@ int runExport(Context &ctx)
         return kExitUsage;
     }
 
-    Archive *archive = ctx.archive(ArchiveAccess::Browse);
+    Archive *archive = ctx.archiveWithDownload(id, ArchiveAccess::Browse);
     if (!archive)
         return kExitFailure;
-    QString error;
-    const QList<DownloadRow> downloads = archive->listDownloads(&error);
-    if (!error.isEmpty()) {
-        Context::err(QStringLiteral("cannot read the archive: %1").arg(error));
-        return kExitFailure;
-    }
-    const bool known = std::any_of(downloads.cbegin(), downloads.cend(),
-                                   [id](const DownloadRow &d) { return d.id == id; });
-    if (!known) {
-        Context::err(QStringLiteral("no download with id %1").arg(id));
-        return kExitFailure;
-    }
 
+    QString error;
     RecordTableModel model;
     if (!model.load(*archive, id, &error)) {
         Context::err(QStringLiteral("cannot read the readings of download %1: %2").arg(id).arg(error));

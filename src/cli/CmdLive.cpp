@@ -1,6 +1,6 @@
 // yltx-cli live commands: readings as the real-time window shows them, the
 // battery text, zeroing, and the settings lines of the window's settings page.
-#include "device/Pause.h"
+#include "base/Pause.h"
 #include "cli/Cli.h"
 #include "cli/GaugeConnect.h"
 #include "device/DeviceLink.h"

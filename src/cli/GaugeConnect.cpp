@@ -1,7 +1,7 @@
 #include "cli/GaugeConnect.h"
 
+#include "base/Pause.h"
 #include "config/PortSetting.h"
-#include "device/Pause.h"
 #include "device/Connection.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"

@@ -1,7 +1,8 @@
 #include "config/IniFile.h"
 
+#include "base/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -204,11 +205,7 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
     if (l.bom)
         bytes.prepend(kUtf8Bom);
 
-    QSaveFile out(m_path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(bytes);
-    return out.commit();
+    return writeFileAtomically(m_path, bytes);
 }
 
 bool IniFile::writeInteger(const QString &section, const QString &key, int value)

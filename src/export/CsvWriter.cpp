@@ -1,5 +1,6 @@
 #include "export/CsvWriter.h"
 
+#include "base/AtomicFile.h"
 
 namespace yltx {
 

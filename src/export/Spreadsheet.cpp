@@ -4,7 +4,6 @@
 #include "export/XlsWriter.h"
 #include "export/XlsxWriter.h"
 
-#include <QSaveFile>
 #include <QAbstractItemModel>
 #include <QFileInfo>
 #include <QLocale>
@@ -160,18 +159,6 @@ ExportFileName correctExportFileName(const QString &name, SpreadsheetFormat filt
     if (fileName.contains(marker + QLatin1Char(')'), Qt::CaseSensitive))
         fileName.chop(1);
     return {fileName, formatFromExtension(fileName).value_or(filter)};
-}
-
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
 }
 
 bool writeSpreadsheet(const SpreadsheetTable &table, const QString &path, SpreadsheetFormat format,

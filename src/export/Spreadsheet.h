@@ -4,7 +4,6 @@
 // export dialog, and one entry point that writes the table as .xls, .xlsx or CSV.
 // No widgets here: the grid windows and the command-line tool share all of it.
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -100,14 +99,9 @@ struct ExportFileName
 // extension, or the chosen filter when the extension names none.
 ExportFileName correctExportFileName(const QString &name, SpreadsheetFormat filter);
 
-// Writes table to path in the given format. The file is written under a
-// temporary name in the same folder and renamed over path only when complete,
-// so a failure leaves any earlier file at path as it was. On failure *error
-// tells why.
-// Writes bytes under a temporary name in the target's folder and renames it
-// over the target only when complete: a failure never leaves half a file.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
-
+// Writes table to path in the given format. The file is written completely
+// or not at all (AtomicFile), so a failure leaves any earlier file at path as
+// it was. On failure *error tells why.
 bool writeSpreadsheet(const SpreadsheetTable &table, const QString &path, SpreadsheetFormat format,
                       QString *error = nullptr);
 

@@ -1,59 +1,19 @@
 #include "export/XlsWriter.h"
 
-#include <QBuffer>
+#include "base/AtomicFile.h"
+#include "export/CompoundFile.h"
+#include "export/LittleEndian.h"
+
 #include <QHash>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace yltx {
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// Little-endian output
-
-void put8(QByteArray &b, quint8 v)
-{
-    b.append(char(v));
-}
-
-void put16(QByteArray &b, quint16 v)
-{
-    const char bytes[2] = {char(v & 0xFF), char(v >> 8)};
-    b.append(bytes, 2);
-}
-
-void put32(QByteArray &b, quint32 v)
-{
-    const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF),
-                           char(v >> 24)};
-    b.append(bytes, 4);
-}
-
-void putDouble(QByteArray &b, double v)
-{
-    quint64 bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    put32(b, quint32(bits & 0xFFFFFFFFu));
-    put32(b, quint32(bits >> 32));
-}
-
-void patch16(QByteArray &b, qsizetype at, quint16 v)
-{
-    b[at] = char(v & 0xFF);
-    b[at + 1] = char(v >> 8);
-}
-
-void patch32(QByteArray &b, qsizetype at, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = char((v >> (8 * i)) & 0xFF);
-}
-
-// ---------------------------------------------------------------------------
-// BIFF8 records
+using namespace le;
 
 enum RecordId : quint16 {
     kBof = 0x0809,
@@ -585,10 +545,7 @@ bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error, in
         putSheet(b, table, parts[p], p == 0, sst);
     }
 
-    QBuffer buffer(out);
-    out->clear();
-    buffer.open(QIODevice::WriteOnly);
-    return writeCompoundFile(buffer, QStringLiteral("Workbook"), b);
+    return buildCompoundFile(QStringLiteral("Workbook"), b, out, error);
 }
 
 bool writeXls(const SpreadsheetTable &table, const QString &path, QString *error, int rowsPerSheet)
@@ -597,178 +554,6 @@ bool writeXls(const SpreadsheetTable &table, const QString &path, QString *error
     if (!buildXls(table, &bytes, error, rowsPerSheet))
         return false;
     return writeFileAtomically(path, bytes, error);
-}
-
-// ---------------------------------------------------------------------------
-// The compound file
-
-namespace {
-
-constexpr quint32 kFreeSect = 0xFFFFFFFF;
-constexpr quint32 kEndOfChain = 0xFFFFFFFE;
-constexpr quint32 kFatSect = 0xFFFFFFFD;
-constexpr quint32 kDifSect = 0xFFFFFFFC;
-constexpr quint32 kNoStream = 0xFFFFFFFF;
-constexpr int kSector = 512;
-constexpr int kMiniSector = 64;
-constexpr int kMiniCutoff = 4096;
-constexpr int kHeaderDifat = 109;
-constexpr int kIdsPerSector = kSector / 4;
-
-qsizetype ceilDiv(qsizetype a, qsizetype b)
-{
-    return (a + b - 1) / b;
-}
-
-void putDirEntry(QByteArray &b, const QString &name, quint8 type, quint32 child, quint32 start,
-                 quint64 size)
-{
-    const qsizetype begin = b.size();
-    if (type != 0) {
-        const QString n = name.left(31);
-        putChars(b, n.constData(), n.size(), false);
-    }
-    b.append(QByteArray(64 - (b.size() - begin), '\0'));
-    put16(b, type == 0 ? 0 : quint16((std::min<qsizetype>(name.size(), 31) + 1) * 2));
-    put8(b, type);
-    put8(b, type == 0 ? 0 : 1); // black
-    put32(b, kNoStream);        // left sibling
-    put32(b, kNoStream);        // right sibling
-    put32(b, child);
-    b.append(QByteArray(16 + 4 + 8 + 8, '\0')); // class id, state bits, times
-    put32(b, type == 0 ? 0 : start);
-    put32(b, quint32(size & 0xFFFFFFFFu));
-    put32(b, quint32(size >> 32));
-}
-
-} // namespace
-
-bool writeCompoundFile(QIODevice &out, const QString &streamName, const QByteArray &stream)
-{
-    const qsizetype size = stream.size();
-    if (size > qsizetype(0x7FFFFFFF))
-        return false;
-    const bool mini = size < kMiniCutoff;
-
-    // Sector plan: data (the stream, or the mini stream and its mini FAT),
-    // one directory sector, the FAT, then DIFAT sectors when the FAT has more
-    // sectors than the header lists.
-    const qsizetype miniSectors = mini ? ceilDiv(size, kMiniSector) : 0;
-    const qsizetype miniStreamSectors = mini ? ceilDiv(miniSectors * kMiniSector, kSector) : 0;
-    const qsizetype miniFatSectors = mini ? ceilDiv(miniSectors, kIdsPerSector) : 0;
-    const qsizetype streamSectors = mini ? 0 : ceilDiv(size, kSector);
-    const qsizetype dataSectors = mini ? miniStreamSectors + miniFatSectors : streamSectors;
-
-    qsizetype fatSectors = 1, difatSectors = 0;
-    for (;;) {
-        const qsizetype total = dataSectors + 1 + fatSectors + difatSectors;
-        const qsizetype needFat = ceilDiv(total, kIdsPerSector);
-        const qsizetype needDifat =
-            needFat > kHeaderDifat ? ceilDiv(needFat - kHeaderDifat, kIdsPerSector - 1) : 0;
-        if (needFat == fatSectors && needDifat == difatSectors)
-            break;
-        fatSectors = std::max(fatSectors, needFat);
-        difatSectors = std::max(difatSectors, needDifat);
-    }
-    const quint32 dirSector = quint32(dataSectors);
-    const quint32 firstFat = dirSector + 1;
-    const quint32 firstDifat = firstFat + quint32(fatSectors);
-
-    std::vector<quint32> fat(size_t(fatSectors * kIdsPerSector), kFreeSect);
-    const auto chain = [&](quint32 first, qsizetype count) {
-        for (qsizetype i = 0; i < count; ++i)
-            fat[first + i] = i + 1 < count ? quint32(first + i + 1) : kEndOfChain;
-    };
-    quint32 miniStreamStart = kEndOfChain, miniFatStart = kEndOfChain;
-    if (mini) {
-        if (miniStreamSectors > 0) {
-            miniStreamStart = 0;
-            chain(0, miniStreamSectors);
-        }
-        if (miniFatSectors > 0) {
-            miniFatStart = quint32(miniStreamSectors);
-            chain(miniFatStart, miniFatSectors);
-        }
-    } else {
-        chain(0, streamSectors);
-    }
-    fat[dirSector] = kEndOfChain;
-    for (qsizetype i = 0; i < fatSectors; ++i)
-        fat[firstFat + i] = kFatSect;
-    for (qsizetype i = 0; i < difatSectors; ++i)
-        fat[firstDifat + i] = kDifSect;
-
-    // Header.
-    QByteArray h;
-    h.reserve(kSector);
-    h.append("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    h.append(QByteArray(16, '\0'));
-    put16(h, 0x003E); // minor version
-    put16(h, 0x0003); // major version: 512-byte sectors
-    put16(h, 0xFFFE); // little-endian
-    put16(h, 9);      // sector size 2^9
-    put16(h, 6);      // mini sector size 2^6
-    h.append(QByteArray(6, '\0'));
-    put32(h, 0); // directory sector count (unused in version 3)
-    put32(h, quint32(fatSectors));
-    put32(h, dirSector);
-    put32(h, 0);
-    put32(h, kMiniCutoff);
-    put32(h, miniFatStart);
-    put32(h, quint32(miniFatSectors));
-    put32(h, difatSectors > 0 ? firstDifat : kEndOfChain);
-    put32(h, quint32(difatSectors));
-    for (qsizetype i = 0; i < kHeaderDifat; ++i)
-        put32(h, i < fatSectors ? quint32(firstFat + i) : kFreeSect);
-
-    const auto padTo = [](QByteArray &b, qsizetype n) {
-        if (b.size() % n)
-            b.append(QByteArray(n - b.size() % n, '\0'));
-    };
-    bool ok = out.write(h) == h.size();
-
-    // Data.
-    if (mini) {
-        QByteArray ms = stream;
-        padTo(ms, kSector);
-        QByteArray mf;
-        for (qsizetype i = 0; i < miniFatSectors * kIdsPerSector; ++i)
-            put32(mf, i < miniSectors ? (i + 1 < miniSectors ? quint32(i + 1) : kEndOfChain) : kFreeSect);
-        ok = ok && out.write(ms) == ms.size() && out.write(mf) == mf.size();
-    } else {
-        ok = ok && out.write(stream) == stream.size();
-        const qsizetype tail = size % kSector ? kSector - size % kSector : 0;
-        ok = ok && out.write(QByteArray(tail, '\0')) == tail;
-    }
-
-    // Directory: the root storage (which owns the mini stream) and the one stream.
-    QByteArray dir;
-    putDirEntry(dir, QStringLiteral("Root Entry"), 5, 1, miniStreamStart,
-                quint64(mini ? miniSectors * kMiniSector : 0));
-    putDirEntry(dir, streamName, 2, kNoStream, size > 0 ? 0 : kEndOfChain, quint64(size));
-    putDirEntry(dir, {}, 0, kNoStream, 0, 0);
-    putDirEntry(dir, {}, 0, kNoStream, 0, 0);
-    ok = ok && out.write(dir) == dir.size();
-
-    // FAT.
-    QByteArray f;
-    f.reserve(qsizetype(fat.size()) * 4);
-    for (quint32 v : fat)
-        put32(f, v);
-    ok = ok && out.write(f) == f.size();
-
-    // DIFAT sectors: the FAT sectors beyond the header's 109, 127 per sector,
-    // each sector ending with the next one's number.
-    for (qsizetype d = 0; d < difatSectors; ++d) {
-        QByteArray s;
-        for (qsizetype i = 0; i < kIdsPerSector - 1; ++i) {
-            const qsizetype fatNo = kHeaderDifat + d * (kIdsPerSector - 1) + i;
-            put32(s, fatNo < fatSectors ? quint32(firstFat + fatNo) : kFreeSect);
-        }
-        put32(s, d + 1 < difatSectors ? quint32(firstDifat + d + 1) : kEndOfChain);
-        ok = ok && out.write(s) == s.size();
-    }
-    return ok;
 }
 
 } // namespace yltx

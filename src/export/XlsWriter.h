@@ -1,14 +1,13 @@
 #pragma once
 // The .xls writer: a BIFF8 workbook (the format of Excel 97 and later) in an
-// OLE2 compound file. Texts are Unicode, so Chinese captions and values keep
-// their characters; date-times are real dates; numbers are numbers.
+// OLE2 compound file (CompoundFile.h). Texts are Unicode, so Chinese captions
+// and values keep their characters; date-times are real dates; numbers are
+// numbers.
 
 #include "export/Spreadsheet.h"
 
 #include <QByteArray>
 #include <QString>
-
-class QIODevice;
 
 namespace yltx {
 
@@ -19,7 +18,7 @@ inline constexpr int kXlsMaxColumns = 256;
 // The workbook file as bytes. A table with more rows than one sheet holds
 // goes on in further sheets (Sheet1, Sheet2, ...), each starting with the
 // header row; rowsPerSheet (at least 2) counts that header row. Fails only for
-// more columns than a sheet has.
+// more columns than a sheet has, or a workbook too large for an .xls file.
 bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error = nullptr,
               int rowsPerSheet = kXlsMaxRows);
 
@@ -27,9 +26,5 @@ bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error = n
 // renamed over path when complete.
 bool writeXls(const SpreadsheetTable &table, const QString &path, QString *error = nullptr,
               int rowsPerSheet = kXlsMaxRows);
-
-// A compound file (version 3, 512-byte sectors) holding one stream in its root
-// storage. Streams below 4096 bytes go to the mini stream, as readers expect.
-bool writeCompoundFile(QIODevice &out, const QString &streamName, const QByteArray &stream);
 
 } // namespace yltx

@@ -1,15 +1,13 @@
 #include "export/XlsxWriter.h"
 
+#include "base/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace yltx {
 
@@ -24,34 +22,6 @@ QByteArray nativePath(const QString &path)
 #else
     return QFile::encodeName(path);
 #endif
-}
-
-// A name in the folder of path that nothing uses yet.
-QString temporarySibling(const QString &path)
-{
-    const QFileInfo target(path);
-    for (;;) {
-        const QString name = QStringLiteral(".%1.%2.tmp")
-                                 .arg(target.fileName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const QString candidate = target.dir().filePath(name);
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
-}
-
-// Renames from over to, replacing an existing file in one step.
-bool replaceFile(const QString &from, const QString &to, QString *error)
-{
-    std::error_code ec;
-    std::filesystem::rename(QFileInfo(from).filesystemAbsoluteFilePath(),
-                            QFileInfo(to).filesystemAbsoluteFilePath(), ec);
-    if (ec) {
-        if (error)
-            *error = QString::fromLocal8Bit(ec.message());
-        return false;
-    }
-    return true;
 }
 
 class Workbook
@@ -174,25 +144,34 @@ bool writeXlsx(const SpreadsheetTable &table, const QString &path, QString *erro
         return false;
     }
     rowsPerSheet = std::clamp(rowsPerSheet, 2, kXlsxMaxRows);
-    const QString temp = temporarySibling(path);
-    bool ok = false;
+    // libxlsxwriter opens its output by name: it writes the temporary file.
+    AtomicFile file(path);
+    if (!file.open()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
     {
-        Workbook book(temp);
+        Workbook book(file.temporaryPath());
         if (!book.get()) {
             if (error)
                 *error = QStringLiteral("cannot create the workbook");
-        } else if (fill(book.get(), table, rowsPerSheet, error)) {
-            const lxw_error e = book.close();
-            ok = e == LXW_NO_ERROR;
-            if (!ok && error)
+            return false;
+        }
+        if (!fill(book.get(), table, rowsPerSheet, error))
+            return false;
+        if (const lxw_error e = book.close(); e != LXW_NO_ERROR) {
+            if (error)
                 *error = QString::fromUtf8(lxw_strerror(e));
+            return false;
         }
     }
-    if (ok)
-        ok = replaceFile(temp, path, error);
-    if (!ok)
-        QFile::remove(temp);
-    return ok;
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace yltx

@@ -1,6 +1,6 @@
 #include "ui/Tdm.h"
 
-#include "device/Pause.h"
+#include "base/Pause.h"
 #include "ui/TFmwait.h"
 
 #include <QApplication>

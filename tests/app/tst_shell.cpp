@@ -52,6 +52,9 @@ private Q_SLOTS:
         QCOMPARE(field(text, QStringLiteral("Exec")), u'"' + exe + u'"');
         QCOMPARE(field(text, QStringLiteral("Path")), exeDir);
         QVERIFY(QFileInfo(file).permissions() & QFile::ExeOwner);
+        // The launcher is written whole beside its place; nothing else stays on the desktop.
+        QCOMPARE(QDir(desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("KV3600控制.desktop")});
     }
 
     void execQuoting_data()

@@ -132,7 +132,7 @@ private slots:
         QTest::newRow("id not a number") << QStringList{"abc", "out.xls"} << 2 << "not a download id: abc";
         QTest::newRow("id zero") << QStringList{"0", "out.xls"} << 2 << "not a download id: 0";
         QTest::newRow("unknown extension") << QStringList{"ID", "out.txt"} << 2 << "must end in .xls, .xlsx or .csv";
-        QTest::newRow("unknown download") << QStringList{"999", "out.xls"} << 1 << "no download with id 999";
+        QTest::newRow("unknown download") << QStringList{"999", "out.xls"} << 1 << "no download 999";
         QTest::newRow("missing folder") << QStringList{"ID", "gone/out.xls"} << 1 << "cannot write";
     }
 

@@ -1,4 +1,4 @@
-#include "device/Pause.h"
+#include "base/Pause.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
