@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include <functional>
@@ -135,6 +136,35 @@ inline bool makeArchive(const QString &path, const QList<QPair<QDateTime, int>> 
             return false;
     }
     return true;
+}
+
+// An archive of the original layout (version 0): the tables main and sub
+// only, no index, a rollback journal, as the program found archives before
+// they had versions. Two downloads: 1 with two block readings (a temperature,
+// no signal), 2 with one text-record reading (a signal, no temperature).
+inline bool makeOriginalArchive(const QString &path)
+{
+    const QString conn = QStringLiteral("testutil-original");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const char *s : {"create table main(id integer primary key autoincrement, xzsj datetime)",
+                              "create table sub(id integer primary key autoincrement, fid integer, rq datetime, "
+                              "yl double, dw varchar(10), dxh varchar(15), dw1 varchar(10), wd varchar(20))",
+                              "insert into main(xzsj) values('2024-05-01 14:30:00')",
+                              "insert into main(xzsj) values('2024-06-02 09:15:00')",
+                              "insert into sub(fid,rq,yl,dw,wd) values(1,'2024-05-01 14:28:00',100,'kPa','25.0')",
+                              "insert into sub(fid,rq,yl,dw,wd) values(1,'2024-05-01 14:29:00',100.5,'kPa','25.5')",
+                              "insert into sub(fid,rq,yl,dw,dxh,dw1) values(2,'2024-06-02 09:14:00',-0.25,'MPa',"
+                              "'4.012','mA')"})
+            ok = ok && q.exec(QLatin1String(s));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return ok;
 }
 
 } // namespace yltx::test

@@ -54,6 +54,7 @@ struct BoxRecord
 {
     QString title;
     QString text;
+    QString detail; // the informative text under it
     QStringList buttons;
     QString defaultButton;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -64,6 +65,7 @@ inline BoxRecord describe(QMessageBox *box)
     BoxRecord r;
     r.title = box->windowTitle();
     r.text = box->text();
+    r.detail = box->informativeText();
     r.icon = box->icon();
     for (QAbstractButton *b : box->buttons())
         r.buttons << b->text();

@@ -1,5 +1,7 @@
 #include "archive/Archive.h"
 
+#include "archive/SchemaUpgrade.h"
+#include "archive/SqlErrors.h"
 #include "archive/WallClock.h"
 
 #include <QDir>
@@ -37,29 +39,11 @@ QVariant textOrNull(const QString &s)
 
 const char *const kInsertReading = "insert into sub(fid,rq,yl,dw,dxh,dw1,wd) values(?,?,?,?,?,?,?)";
 
-// SQLite's primary result codes (the driver reports extended codes; the
-// primary code is their low byte).
-constexpr int kSqliteBusy = 5;
-constexpr int kSqliteConstraint = 19;
-
-// The database's own words for a failure ("database is locked", "database or
-// disk is full", a trigger's message), else the driver's.
-QString reason(const QSqlError &e)
-{
-    const QString db = e.databaseText().trimmed();
-    return db.isEmpty() ? e.text().trimmed() : db;
-}
-
-int primaryCode(const QSqlError &e)
-{
-    bool ok = false;
-    const int code = e.nativeErrorCode().toInt(&ok);
-    return ok ? code & 0xFF : -1;
-}
+using sql::reason;
 
 bool isConstraint(const QSqlError &e)
 {
-    return primaryCode(e) == kSqliteConstraint;
+    return sql::primaryCode(e) == sql::kConstraint;
 }
 
 // Runs a statement that returns no rows; on failure the reason goes to *error.
@@ -147,6 +131,7 @@ void Archive::close()
     QSqlDatabase::removeDatabase(m_connection);
     m_path.clear();
     m_readOnly = false;
+    m_upgrade = {};
 }
 
 bool Archive::openConnection(const QString &name, bool readOnly, QString *error)
@@ -201,14 +186,23 @@ bool Archive::open(const QString &path, QString *error, OpenMode mode)
         return false;
     }
     m_path = file;
-    if (!validate(error)) {
+    int version = 0;
+    if (!validate(path, &version, error)) {
         close();
         return false;
     }
+    m_upgrade = SchemaUpgrade{version, version, {}};
+    if (m_readOnly)
+        return true; // read as it is, an older version too
+    if (version < kSchemaVersion && !schema::upgrade(database(), path, &m_upgrade, error)) {
+        close();
+        return false;
+    }
+    tuneConnection();
     return true;
 }
 
-bool Archive::validate(QString *error)
+bool Archive::validate(const QString &path, int *version, QString *error)
 {
     QSqlDatabase db = database();
     QSqlQuery q(db);
@@ -218,6 +212,18 @@ bool Archive::validate(QString *error)
         return false;
     }
     q.finish();
+    // A newer layout may mean anything to the tables: it is refused first.
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+        setError(error, reason(q.lastError()));
+        return false;
+    }
+    *version = q.value(0).toInt();
+    q.finish();
+    const QString problem = schema::versionProblem(path, *version);
+    if (!problem.isEmpty()) {
+        setError(error, problem);
+        return false;
+    }
     const auto hasColumns = [&](const QString &table, auto &columns) {
         const QSqlRecord rec = db.record(table);
         for (const char *c : columns) {
@@ -228,23 +234,25 @@ bool Archive::validate(QString *error)
         }
         return true;
     };
-    if (!hasColumns(QStringLiteral("main"), kMainColumns) || !hasColumns(QStringLiteral("sub"), kSubColumns))
-        return false;
-    if (m_readOnly)
-        return true; // read as it is
+    return hasColumns(QStringLiteral("main"), kMainColumns) && hasColumns(QStringLiteral("sub"), kSubColumns);
+}
 
-    // Readings are stored one by one during a text-record download: WAL keeps
-    // each commit cheap, and the index keeps the list statement fast.
-    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+void Archive::tuneConnection()
+{
+    // Settings of this connection only; the file stays as it is. With the WAL
+    // journal, NORMAL makes each commit of a reading cheap and still never
+    // corrupts the file on a power cut (with a rollback journal it could, so
+    // there the default stays).
+    QSqlQuery q(database());
+    if (q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next() &&
+        q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0) {
+        q.finish();
+        q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    }
     // The list statement counts every reading through the index: keep the index
     // in memory between runs (the cache grows only as far as the file needs).
     q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
     q.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
-    // An older archive gets the index once. Failing to (the lock is held
-    // elsewhere just now) only makes the list slower, so it is not an error.
-    q.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS sub_fid ON sub(fid)"));
-    return true;
 }
 
 void Archive::setBusyTimeoutMs(int ms)
@@ -281,11 +289,11 @@ bool Archive::createEmpty(const QString &path, QString *error)
             ok = false;
         } else {
             QSqlQuery q(db);
-            for (QString stmt : schema.split(u';')) {
-                // Drop comment lines, keep the statement.
-                QStringList lines = stmt.split(u'\n');
-                lines.removeIf([](const QString &l) { return l.trimmed().startsWith(QStringLiteral("--")); });
-                stmt = lines.join(u'\n').trimmed();
+            // Comment lines go first: they may hold a semicolon of their own.
+            QStringList lines = schema.split(u'\n');
+            lines.removeIf([](const QString &l) { return l.trimmed().startsWith(QStringLiteral("--")); });
+            for (QString stmt : lines.join(u'\n').split(u';')) {
+                stmt = stmt.trimmed();
                 if (stmt.isEmpty())
                     continue;
                 if (!q.exec(stmt)) {
@@ -378,13 +386,7 @@ bool Archive::beginWrite(QString *error)
     QSqlQuery q(database());
     if (q.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return true;
-    const QSqlError e = q.lastError();
-    if (primaryCode(e) == kSqliteBusy)
-        setError(error, QStringLiteral("%1 (another program is writing to the archive; try again once it has "
-                                       "finished)")
-                            .arg(reason(e)));
-    else
-        setError(error, reason(e));
+    setError(error, sql::writeLockFailure(q.lastError()));
     return false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/SchemaUpgrade.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
@@ -36,8 +38,13 @@ struct Reading
 };
 
 // The archive: one SQLite file with the tables main (downloads) and sub
-// (readings). It never creates or changes tables of a file it opens; a file that
-// is not such an archive is refused.
+// (readings); a file that is not such an archive is refused.
+//
+// The file's layout has a version (SQLite's user_version; 0 is the original
+// layout with the two tables only). Opening a current archive changes nothing
+// in it; an older one opened for writing is upgraded once, after a backup copy
+// (see SchemaUpgrade), and one opened read-only is read as it is; a newer one
+// is refused in every mode.
 //
 // Every write takes the write lock first (BEGIN IMMEDIATE), so a busy archive is
 // found before anything is written; a lock held elsewhere is waited for up to
@@ -73,8 +80,13 @@ public:
     Archive &operator=(const Archive &) = delete;
 
     // Opens an existing archive file and checks that it holds both tables with
-    // their columns. On failure the reason goes to *error and nothing is left open.
+    // their columns and a version this program knows; upgrades an older one
+    // unless it is opened read-only. On failure the reason goes to *error,
+    // nothing is left open and the file is as it was.
     bool open(const QString &path, QString *error = nullptr, OpenMode mode = OpenMode::ReadWrite);
+    // What the last successful open did to the file's layout: nothing, or an
+    // upgrade with its backup, for the caller to tell the user once.
+    const SchemaUpgrade &upgrade() const { return m_upgrade; }
     void close();
     bool isOpen() const;
     // True when opened for browsing only: every write fails and says so.
@@ -122,7 +134,11 @@ public:
     bool hasDownload(qint64 id, QString *error = nullptr) const;
 
 private:
-    bool validate(QString *error);
+    // The checks of open; *version is the file's layout version. path is the
+    // file as the caller named it, for messages.
+    bool validate(const QString &path, int *version, QString *error);
+    // Settings of this connection that make storing and listing fast.
+    void tuneConnection();
     bool openConnection(const QString &name, bool readOnly, QString *error);
     // BEGIN IMMEDIATE, refused on a read-only archive.
     bool beginWrite(QString *error);
@@ -136,6 +152,7 @@ private:
     QString m_connection;
     QString m_path;
     bool m_readOnly = false;
+    SchemaUpgrade m_upgrade;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
 };
 

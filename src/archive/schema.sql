@@ -1,4 +1,7 @@
 -- An empty yltx archive: one row per download in main, one row per reading in sub.
+-- It has the current layout version (user_version, the last line). An archive
+-- of an older version is brought here by the steps in SchemaUpgrade.cpp, so a
+-- new version changes both.
 PRAGMA journal_mode=WAL;
 CREATE TABLE main(
   id INTEGER PRIMARY KEY AUTOINCREMENT,

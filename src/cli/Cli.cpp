@@ -88,6 +88,8 @@ Archive *Context::archive(ArchiveAccess access)
                    : QStringLiteral("cannot open archive %1 for writing: %2").arg(path, error));
         return nullptr;
     }
+    if (a->upgrade().happened())
+        err(a->upgrade().message());
     m_archive = std::move(a);
     return m_archive.get();
 }

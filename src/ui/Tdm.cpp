@@ -60,10 +60,17 @@ void Tdm::DataModuleCreate()
     // Browsing works on an archive that cannot be written (a read-only copy,
     // a folder of someone else's); the main window then offers no download
     // and no deletion.
-    if (!adocacess.open(path, nullptr, Archive::OpenMode::Browse)) {
-        InfoBox(QStringLiteral("数据库连接出错，系统自动退出!"));
+    QString why;
+    if (!adocacess.open(path, &why, Archive::OpenMode::Browse)) {
+        // The reason (a newer archive, one that cannot be upgraded) goes
+        // under the message: it says what to do.
+        InfoBox(QStringLiteral("数据库连接出错，系统自动退出!"), why);
         db_ok = false;
+        return;
     }
+    // An older archive was upgraded: said once, with where its backup is.
+    if (adocacess.upgrade().happened())
+        InfoBox(adocacess.upgrade().message());
 }
 
 void Tdm::systemMessage(const QString &text)
@@ -109,11 +116,12 @@ void Tdm::Pause(int ms)
     pause(ms);
 }
 
-void Tdm::InfoBox(const QString &text)
+void Tdm::InfoBox(const QString &text, const QString &detail)
 {
     NoEscapeMessageBox box(QMessageBox::Information, QString::fromUtf8(kCaptionInfo), text,
                            QMessageBox::NoButton);
     box.setObjectName(QStringLiteral("InfoBox"));
+    box.setInformativeText(detail);
     QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.exec();

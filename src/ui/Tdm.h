@@ -37,7 +37,8 @@ public:
     bool LocateIniFile(IniFile &component, const QString &name);
 
     void Pause(int ms);
-    void InfoBox(const QString &text);
+    // detail, when given, is shown under text in smaller print.
+    void InfoBox(const QString &text, const QString &detail = {});
     bool ConfirmBox(const QString &text);
     void ShowWait();
     void HideWait();

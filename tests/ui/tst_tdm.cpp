@@ -171,6 +171,52 @@ private Q_SLOTS:
         QCOMPARE(d.texts(), QStringList{QStringLiteral("数据库连接出错，系统自动退出!")});
     }
 
+    // An archive of the original layout is upgraded at start-up, and the user
+    // is told so once, with where the backup is.
+    void olderArchiveUpgradedAtStartUp()
+    {
+        const QString dir = newDir();
+        writeFile(dir + QStringLiteral("/sysfile.ini"), "[系统]\n串口号=1\n数据库=bb.db\n");
+        QVERIFY(test::makeOriginalArchive(dir + QStringLiteral("/bb.db")));
+        StartupDriver d;
+        d.start();
+        Tdm dm(dir);
+        dm.DataModuleCreate();
+        QVERIFY(dm.db_ok);
+        const QString backup = dir + QStringLiteral("/bb.db.bak-v0");
+        QCOMPARE(d.texts(), QStringList{QStringLiteral("archive upgraded from version 0 to 1; backup at %1").arg(backup)});
+        QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
+        QVERIFY(QFileInfo::exists(backup));
+        QCOMPARE(dm.adocacess.listDownloads().size(), 2);
+    }
+
+    // An archive newer than the program ends start-up; the reason under the
+    // message tells the user what to do.
+    void newerArchiveEndsStartUpWithTheReason()
+    {
+        const QString dir = newDir();
+        const QString path = dir + QStringLiteral("/bb.db");
+        writeFile(dir + QStringLiteral("/sysfile.ini"), "[系统]\n串口号=1\n数据库=bb.db\n");
+        QVERIFY(test::makeArchive(path, {}));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=2")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("newer"));
+        StartupDriver d;
+        d.start();
+        Tdm dm(dir);
+        dm.DataModuleCreate();
+        QVERIFY(!dm.db_ok);
+        QCOMPARE(d.texts(), QStringList{QStringLiteral("数据库连接出错，系统自动退出!")});
+        QCOMPARE(d.boxes.last().detail, QStringLiteral("archive %1 is version 2; this program reads archives up to "
+                                                       "version 1: use a newer yltx")
+                                            .arg(path));
+    }
+
     void pauseNotPositiveHandlesNothing_data()
     {
         QTest::addColumn<int>("ms");
