@@ -1,6 +1,8 @@
 #include "sim/GaugeSim.h"
 
+#include "device/LoopbackTransport.h"
 #include "device/Protocol.h"
+#include "sim/Pty.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -62,6 +64,8 @@ QString SimOptions::usage()
         "  --baud N               pace the output at N baud (9600 emulates the wire)\n"
         "  --silent               never answer\n"
         "  --hangup-after N       hang up after N replies or frames\n"
+        "  --stall-after N        stop sending after N frame sendings (the line stays open)\n"
+        "  --block-end N          the end address the frames carry (default: the data's size)\n"
         "  --garbage N            N garbage bytes between replies (after each one)\n"
         "  --garbage-gap MS       quiet time between a reply and its garbage (default 0)\n"
         "  --ack-timeout MS       how long the gauge waits for the answer to a download\n"
@@ -156,6 +160,12 @@ std::optional<SimOptions> SimOptions::parse(const QStringList &args, QString *er
             ok = number(&o.corruptEvery, 2);
         } else if (a == QLatin1String("--baud")) {
             ok = number(&o.baud, 0);
+        } else if (a == QLatin1String("--block-end")) {
+            int end = 0;
+            ok = number(&end, 0);
+            o.blockEnd = end;
+        } else if (a == QLatin1String("--stall-after")) {
+            ok = number(&o.stallAfter, 1);
         } else if (a == QLatin1String("--hangup-after")) {
             ok = number(&o.hangupAfter, 1);
         } else if (a == QLatin1String("--garbage")) {
@@ -281,8 +291,15 @@ QList<SimRecord> generateRecords(int count, bool signalGauge)
     return out;
 }
 
+// A pseudo-terminal and the notifier that tells when the host wrote to it.
+struct GaugeSim::PtySide
+{
+    Pty pty;
+    std::unique_ptr<QSocketNotifier> notifier;
+};
+
 GaugeSim::GaugeSim(SimOptions options, QObject *parent)
-    : QObject(parent), m_opt(std::move(options)), m_line(m_pty, m_opt.baud, m_opt.piece)
+    : QObject(parent), m_opt(std::move(options)), m_line(m_opt.baud, m_opt.piece)
 {
     connect(&m_line, &SimLine::wrote, this, &GaugeSim::wrote);
     connect(&m_line, &SimLine::finished, this, &GaugeSim::onSent);
@@ -294,7 +311,50 @@ GaugeSim::GaugeSim(SimOptions options, QObject *parent)
 
 GaugeSim::~GaugeSim() = default;
 
+QString GaugeSim::devicePath() const
+{
+    return m_ptySide ? m_ptySide->pty.slavePath() : QString();
+}
+
 bool GaugeSim::start(QString *error)
+{
+    if (!prepare(error))
+        return false;
+    auto side = std::make_unique<PtySide>();
+    if (!side->pty.open(m_opt.cooked, error))
+        return false;
+    side->notifier = std::make_unique<QSocketNotifier>(side->pty.masterFd(), QSocketNotifier::Read);
+    Pty *pty = &side->pty;
+    connect(side->notifier.get(), &QSocketNotifier::activated, this, [this, pty] {
+        const QByteArray bytes = pty->readAvailable();
+        if (!bytes.isEmpty())
+            receive(bytes);
+    });
+    m_line.setWriter([pty](const char *data, qsizetype size) { return pty->write(data, size); });
+    m_ptySide = std::move(side);
+    return true;
+}
+
+bool GaugeSim::start(LoopbackTransport &line, QString *error)
+{
+    if (!prepare(error))
+        return false;
+    m_loop = &line;
+    connect(&line, &LoopbackTransport::hostWrote, this, &GaugeSim::receive);
+    connect(&line, &QObject::destroyed, this, [this] {
+        m_loop = nullptr;
+        m_line.stop();
+    });
+    m_line.setWriter([this](const char *data, qsizetype size) -> qsizetype {
+        if (!m_loop)
+            return -1;
+        m_loop->deliver(QByteArray(data, size));
+        return size;
+    });
+    return true;
+}
+
+bool GaugeSim::prepare(QString *error)
 {
     if (!m_opt.recordsFile.isEmpty()) {
         auto loaded = loadRecords(m_opt.recordsFile, error);
@@ -306,6 +366,8 @@ bool GaugeSim::start(QString *error)
     }
     for (const SimRecord &r : std::as_const(m_records))
         m_blockData += encodeBlockRecord(r);
+    if (!m_opt.blockData.isEmpty())
+        m_blockData = m_opt.blockData;
     if (!m_opt.logFile.isEmpty()) {
         m_log.setFileName(m_opt.logFile);
         if (!m_log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
@@ -314,10 +376,6 @@ bool GaugeSim::start(QString *error)
             return false;
         }
     }
-    if (!m_pty.open(m_opt.cooked, error))
-        return false;
-    m_notifier = std::make_unique<QSocketNotifier>(m_pty.masterFd(), QSocketNotifier::Read);
-    connect(m_notifier.get(), &QSocketNotifier::activated, this, &GaugeSim::onReadable);
     return true;
 }
 
@@ -333,9 +391,8 @@ void GaugeSim::log(const QByteArray &bytes)
     }
 }
 
-void GaugeSim::onReadable()
+void GaugeSim::receive(const QByteArray &bytes)
 {
-    const QByteArray bytes = m_pty.readAvailable();
     if (bytes.isEmpty())
         return;
     log(bytes);
@@ -430,6 +487,11 @@ void GaugeSim::startDownload()
     sendFrame();
 }
 
+qint64 GaugeSim::endAddress() const
+{
+    return m_opt.blockEnd >= 0 ? m_opt.blockEnd : m_blockData.size();
+}
+
 void GaugeSim::endDownload()
 {
     m_frameIndex = -1;
@@ -443,10 +505,14 @@ void GaugeSim::sendFrame()
     const int k = m_frameIndex + 1; // the frame's place in the data, 1-based
     const bool firstSending = !m_framesEverSent.contains(k);
     m_framesEverSent.insert(k);
+    if (m_opt.stallAfter > 0 && m_framesSent >= m_opt.stallAfter) {
+        endDownload(); // stopped: silent from now on, the line kept
+        return;
+    }
     const qint64 start = qint64(m_frameIndex) * kFramePayload;
     const bool badHeader = firstSending && k == m_opt.badHeader;
     QByteArray frame = makeFrame(badHeader ? std::numeric_limits<qint32>::min() : qint32(start),
-                                 badHeader ? std::numeric_limits<qint32>::max() : qint32(m_blockData.size()),
+                                 badHeader ? std::numeric_limits<qint32>::max() : qint32(endAddress()),
                                  m_blockData.mid(start, kFramePayload));
     ++m_framesSent;
     if (m_opt.corruptEvery > 0 && m_framesSent % m_opt.corruptEvery == 0)
@@ -484,7 +550,7 @@ void GaugeSim::answered(bool ack)
     m_unanswered = 0;
     if (!ack) {
         sendFrame(); // refused: the same frame again
-    } else if (m_blockData.size() - qint64(m_frameIndex) * kFramePayload <= kFramePayload - 1) {
+    } else if (endAddress() - qint64(m_frameIndex) * kFramePayload <= kFramePayload - 1) {
         endDownload(); // the host took the last frame
     } else {
         ++m_frameIndex;
@@ -534,8 +600,13 @@ QByteArray GaugeSim::noise(int count)
 
 void GaugeSim::hangUp()
 {
-    m_notifier.reset();
-    m_pty.close();
+    m_line.stop();
+    if (m_ptySide) {
+        m_ptySide->notifier.reset();
+        m_ptySide->pty.close();
+    }
+    if (m_loop)
+        m_loop->hangUp(QStringLiteral("the gauge hung up"));
     Q_EMIT hungUp();
 }
 

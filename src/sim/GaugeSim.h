@@ -1,6 +1,5 @@
 #pragma once
 
-#include "sim/Pty.h"
 #include "sim/SimLine.h"
 
 #include <QByteArray>
@@ -15,9 +14,13 @@
 #include <memory>
 #include <optional>
 
-class QSocketNotifier;
+namespace yltx {
+class LoopbackTransport;
+}
 
 namespace yltx::sim {
+
+class Pty;
 
 // One stored reading of the simulated gauge; each gauge kind sends the
 // fields its record layout carries.
@@ -65,6 +68,10 @@ struct SimOptions
     bool cooked = false;     // leave the terminal in its default (cooked) mode
     bool quietLog = false;   // no host log on stderr
 
+    int stallAfter = 0;      // after this many frame sendings the gauge sends nothing more (the line stays)
+    qint64 blockEnd = -1;    // the end address the frames carry; -1: the size of the stored data
+    QByteArray blockData;    // stored bytes in block layout as they are (tests); overrides the records
+
     static std::optional<SimOptions> parse(const QStringList &args, QString *error);
     static QString usage();
 };
@@ -77,8 +84,9 @@ QByteArray encodeMdataRecord(const SimRecord &r);
 std::optional<QList<SimRecord>> loadRecords(const QString &path, QString *error);
 QList<SimRecord> generateRecords(int count, bool signalGauge);
 
-// The simulated gauge: answers the host's command lines on a pseudo-terminal
-// as a gauge of either kind would, with optional faults.
+// The simulated gauge: answers the host's command lines as a gauge of either
+// kind would, with optional faults, on a pseudo-terminal (yltx-sim, the demo,
+// end-to-end tests) or as the far side of an in-process line (tests).
 //
 // A block download runs as on the real gauge: after a frame has gone out the
 // gauge waits for the host's answer. An acknowledgement moves it to the next
@@ -95,9 +103,15 @@ public:
     explicit GaugeSim(SimOptions options, QObject *parent = nullptr);
     ~GaugeSim() override;
 
-    // Opens the pseudo-terminal; the device path is then devicePath().
+    // Opens a pseudo-terminal; the device path is then devicePath().
     bool start(QString *error);
-    QString devicePath() const { return m_pty.slavePath(); }
+    // Serves as the far side of an in-process line instead; the host opens
+    // that line (any name). The line must outlive the gauge or be hung up.
+    bool start(LoopbackTransport &line, QString *error);
+    // The pseudo-terminal's device path; empty on an in-process line.
+    QString devicePath() const;
+    // Bytes from the host (the line calls it).
+    void receive(const QByteArray &bytes);
     // Everything the host sent so far.
     QByteArray received() const { return m_received; }
     // Frame sendings so far (resends included, a doubled sending once).
@@ -117,12 +131,13 @@ private:
         Answer,  // the frame is out; the gauge waits for the host's answer
     };
 
-    void onReadable();
+    bool prepare(QString *error);
     void handleLine(const QByteArray &line);
     void reply(const QByteArray &text);
     void sendMdata();
     void startDownload();
     void endDownload();
+    qint64 endAddress() const;
     void sendFrame();
     void answered(bool ack);
     void onSent(bool counts, int sending);
@@ -132,9 +147,11 @@ private:
     void log(const QByteArray &bytes);
 
     SimOptions m_opt;
-    Pty m_pty;
     SimLine m_line;
-    std::unique_ptr<QSocketNotifier> m_notifier;
+    // The pseudo-terminal side (nothing on an in-process line).
+    struct PtySide;
+    std::unique_ptr<PtySide> m_ptySide;
+    LoopbackTransport *m_loop = nullptr;
     QByteArray m_input;
     QByteArray m_received;
     QFile m_log;

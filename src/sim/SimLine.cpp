@@ -6,8 +6,7 @@
 
 namespace yltx::sim {
 
-SimLine::SimLine(Pty &pty, int baud, int piece, QObject *parent)
-    : QObject(parent), m_pty(pty), m_baud(baud), m_piece(piece)
+SimLine::SimLine(int baud, int piece, QObject *parent) : QObject(parent), m_baud(baud), m_piece(piece)
 {
     m_pump.setInterval(1);
     m_pump.setTimerType(Qt::PreciseTimer);
@@ -73,7 +72,7 @@ void SimLine::pump()
                 return;
             n = std::min<qsizetype>(n, qsizetype(m_credit));
         }
-        const qsizetype w = m_pty.write(o.bytes.constData() + m_outPos, n);
+        const qsizetype w = m_write ? m_write(o.bytes.constData() + m_outPos, n) : -1;
         if (w < 0) {
             m_out.clear();
             break;

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "sim/Pty.h"
-
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 namespace yltx::sim {
 
-// The gauge's transmit side: what the gauge queues goes out on the
-// pseudo-terminal in order, at once or paced at a line speed, optionally in
-// pieces of a few bytes (each its own write, as a USB adapter delivers them)
-// and with quiet times before chosen entries.
+// The gauge's transmit side: what the gauge queues goes out on its line (a
+// pseudo-terminal or an in-process line) in order, at once or paced at a line
+// speed, optionally in pieces of a few bytes (each its own write, as a USB
+// adapter delivers them) and with quiet times before chosen entries.
 class SimLine : public QObject
 {
     Q_OBJECT
@@ -26,8 +26,12 @@ public:
         int sending = 0;     // the frame sending whose last bytes these are, 0 when none
     };
 
+    // Writes what the line takes now: the count written, -1 when the line is gone.
+    using Writer = std::function<qsizetype(const char *data, qsizetype size)>;
+
     // baud 0: no pacing. piece 0: writes as large as the line takes.
-    SimLine(Pty &pty, int baud, int piece, QObject *parent = nullptr);
+    SimLine(int baud, int piece, QObject *parent = nullptr);
+    void setWriter(Writer writer) { m_write = std::move(writer); }
 
     void queue(Out out);
     // Drops what is queued; nothing goes out any more.
@@ -42,7 +46,7 @@ Q_SIGNALS:
 private:
     void pump();
 
-    Pty &m_pty;
+    Writer m_write;
     const int m_baud;
     const int m_piece;
     QList<Out> m_out;

@@ -1,17 +1,18 @@
-// The block download core: frames written by a scripted gauge on a real
-// pseudo-terminal, the receive path answering them, the readings stored in a
-// real SQLite file.
+// The block download core against the simulated gauge on the in-process
+// line: the receive path answering its frames, the payloads placed by
+// address, the readings stored in a real SQLite file; line faults of a real
+// cable, broken transfers, an archive that cannot take the download.
 #include "archive/Archive.h"
 #include "archive/BlockDownload.h"
 #include "archive/RecordDecoders.h"
 #include "device/DeviceLink.h"
+#include "device/LoopbackTransport.h"
 #include "device/Protocol.h"
-#include "sim/Pty.h"
+#include "sim/GaugeSim.h"
 
-#include <QSet>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,77 +22,6 @@ using namespace yltx;
 using namespace yltx::protocol;
 
 namespace {
-
-// A gauge that answers the download request with the given frames, one per
-// acknowledgement, the same frame again after a refusal. Frames listed in
-// corruptFirst go out damaged the first time.
-class ScriptedGauge : public QObject
-{
-public:
-    QList<QByteArray> frames;
-    QSet<int> corruptFirst;
-    int stopAfter = -1; // send no more after this many frames (a stalled gauge)
-    QByteArray received;
-    int refusals = 0;
-    int acks = 0;
-    int sent = 0;
-
-    bool open()
-    {
-        QString error;
-        if (!m_pty.open(false, &error))
-            return false;
-        m_notifier = std::make_unique<QSocketNotifier>(m_pty.masterFd(), QSocketNotifier::Read);
-        connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { onReadable(); });
-        return true;
-    }
-    QString path() const { return m_pty.slavePath(); }
-    void hangUp()
-    {
-        m_notifier.reset();
-        m_pty.close();
-    }
-    void write(const QByteArray &b) { m_pty.write(b.constData(), b.size()); }
-
-private:
-    void onReadable()
-    {
-        const QByteArray b = m_pty.readAvailable();
-        received += b;
-        m_input += b;
-        qsizetype nl;
-        while ((nl = m_input.indexOf('\r')) >= 0) {
-            const QByteArray line = m_input.left(nl + 1);
-            m_input.remove(0, nl + 1);
-            if (line == kDownload) {
-                m_index = 0;
-                send();
-            } else if (line == kBlockAck) {
-                ++acks;
-                ++m_index;
-                send();
-            } else if (line == kBlockRefusal) {
-                ++refusals;
-                send();
-            }
-        }
-    }
-    void send()
-    {
-        if (m_index < 0 || m_index >= frames.size() || (stopAfter >= 0 && sent >= stopAfter))
-            return;
-        QByteArray f = frames.at(m_index);
-        if (corruptFirst.remove(m_index))
-            f[kFrameSize - 1] = char(f[kFrameSize - 1] ^ 0x33);
-        ++sent;
-        write(f);
-    }
-
-    yltx::sim::Pty m_pty;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    QByteArray m_input;
-    int m_index = -1;
-};
 
 QByteArray record(int year, int month, int day, int hour, int minute, int second, int unit, int decimals,
                   qint32 raw, quint16 tenths)
@@ -110,18 +40,6 @@ QByteArray record(int year, int month, int day, int hour, int minute, int second
     b[12] = char(tenths & 0xFF);
     b[13] = char(tenths >> 8);
     return b;
-}
-
-// The stored data cut into frames as a gauge sends them: start address k*188,
-// end address the data's size (or dataEnd when given).
-QList<QByteArray> framesOf(const QByteArray &data, int frameCount = -1, qint32 endAddress = -1)
-{
-    QList<QByteArray> out;
-    const qint32 end = endAddress >= 0 ? endAddress : qint32(data.size());
-    const int n = frameCount >= 0 ? frameCount : int(data.size() / kFramePayload) + 1;
-    for (int k = 0; k < n; ++k)
-        out.append(makeFrame(k * kFramePayload, end, data.mid(k * kFramePayload, kFramePayload)));
-    return out;
 }
 
 QByteArray generated(int count)
@@ -143,27 +61,36 @@ class TstBlockDownload : public QObject
 
     struct Rig
     {
-        ScriptedGauge gauge;
-        DeviceLink link;
+        LoopbackTransport *line = new LoopbackTransport; // owned by the link
+        DeviceLink link{nullptr, line};
         Archive archive{QStringLiteral("tst-block")};
+        std::unique_ptr<sim::GaugeSim> gauge;
         std::unique_ptr<BlockDownload> download;
         bool blockMode() const { return link.receiver().blockModeActive(); }
+        int fromHost(const QByteArray &line) const { return int(gauge->received().count(line)); }
     };
 
-    std::unique_ptr<Rig> rig(BlockDownload::Timings t = fastTimings())
+    // A gauge holding `data` (block layout), with the faults of `o`.
+    std::unique_ptr<Rig> rig(sim::SimOptions o, BlockDownload::Timings t = {})
     {
         auto r = std::make_unique<Rig>();
         const QString db = m_dir.filePath(QStringLiteral("a%1.db").arg(++m_n));
-        if (!Archive::createEmpty(db) || !r->archive.open(db) || !r->gauge.open())
+        o.quietLog = true;
+        r->gauge = std::make_unique<sim::GaugeSim>(o);
+        if (!Archive::createEmpty(db) || !r->archive.open(db) || !r->gauge->start(*r->line, nullptr))
             return {};
-        if (!r->link.OpenPort(0, r->gauge.path()))
+        if (!r->link.OpenPort(0, QStringLiteral("/dev/ttyUSB0")))
             return {};
         r->download = std::make_unique<BlockDownload>(r->link, r->archive);
         r->download->setTimings(t);
         return r;
     }
-
-    static BlockDownload::Timings fastTimings() { return {}; }
+    static sim::SimOptions holding(const QByteArray &data)
+    {
+        sim::SimOptions o;
+        o.blockData = data;
+        return o;
+    }
 
     static int count(Archive &a, const char *sql)
     {
@@ -177,8 +104,6 @@ private Q_SLOTS:
     // Crafted records over two blocks: which are stored and how.
     void recordsStored()
     {
-        auto r = rig();
-        QVERIFY(r);
         QByteArray data;
         data += record(24, 5, 1, 14, 30, 0, 0, 0, 1234, 253);                // decimals 0
         data += record(0, 5, 1, 14, 30, 1, 1, 1, 99, 250);                   // year 0: empty
@@ -190,8 +115,8 @@ private Q_SLOTS:
             data += record(25, 1, 1 + i, 12, 0, 0, 11, 3, 1000 * (i + 1), 200 + i);
         // 18 records = 252 bytes: two blocks, the end address tells 252.
         QCOMPARE(data.size(), 252);
-        r->gauge.frames = framesOf(data);
-        QCOMPARE(r->gauge.frames.size(), 2);
+        auto r = rig(holding(data));
+        QVERIFY(r);
 
         QSignalSpy began(r->download.get(), &BlockDownload::transferBegan);
         QSignalSpy ended(r->download.get(), &BlockDownload::transferEnded);
@@ -208,7 +133,8 @@ private Q_SLOTS:
         QCOMPARE(r->download->dataEnd(), 252);
         QCOMPARE(r->download->assembler().block_start(), 188);
         QCOMPARE(r->download->assembler().block_end(), 252);
-        QCOMPARE(r->gauge.received, kDownload + kBlockAck + kBlockAck);
+        QCOMPARE(r->gauge->received(), kDownload + kBlockAck + kBlockAck);
+        QCOMPARE(r->gauge->framesSent(), 2);
 
         const BlockDownloadResult res = r->download->result();
         QCOMPARE(res.examined, 26); // 376 bytes in the buffer
@@ -246,61 +172,67 @@ private Q_SLOTS:
         }
     }
 
-    // How much is stored depends on the first accepted block's addresses, the
-    // length of the data, damaged frames and blocks that overrun the buffer.
+    // Streams of the gauge and the faults of its line: every row ends with
+    // exactly the gauge's readings in the archive, each frame stored once.
     void streams_data()
     {
         QTest::addColumn<int>("records");
-        QTest::addColumn<int>("frames");      // -1: as many as the data needs
-        QTest::addColumn<int>("endAddress");  // -1: the data's size
-        QTest::addColumn<QList<int>>("corrupt");
+        QTest::addColumn<QStringList>("faults"); // yltx-sim options
         QTest::addColumn<int>("stored");
-        QTest::addColumn<int>("refusals");
         QTest::addColumn<int>("leftOut");
         // 188 * 3 = 564 bytes are not whole records; 40 records = 560 bytes.
-        QTest::newRow("one block") << 13 << -1 << -1 << QList<int>{} << 13 << 0 << 0;
-        QTest::newRow("several blocks") << 40 << -1 << -1 << QList<int>{} << 40 << 0 << 0;
+        QTest::newRow("one block") << 13 << QStringList{} << 13 << 0;
+        QTest::newRow("several blocks") << 40 << QStringList{} << 40 << 0;
         // 94 records = 1316 bytes = 7 blocks exactly: the gauge sends an 8th, empty one.
-        QTest::newRow("exact multiple of 188") << 94 << -1 << -1 << QList<int>{} << 94 << 0 << 0;
-        QTest::newRow("damaged frames resent") << 40 << -1 << -1 << QList<int>{0, 1, 2} << 40 << 3 << 0;
-        // The first block says only 28 bytes hold records: two records.
-        QTest::newRow("data end from the first block") << 13 << 1 << 28 << QList<int>{} << 2 << 0 << 0;
+        QTest::newRow("exact multiple of 188") << 94 << QStringList{} << 94 << 0;
+        QTest::newRow("damaged frames resent") << 60 << QStringList{"--corrupt-every", "2"} << 60 << 0;
+        QTest::newRow("the first block says only 28 bytes hold records") << 13 << QStringList{"--block-end", "28"} << 2
+                                                                         << 0;
         // 1597 blocks do not fit 300001 bytes: 1595 are kept.
-        QTest::newRow("buffer overflow") << 21440 << -1 << -1 << QList<int>{} << 21418 << 0 << 22;
+        QTest::newRow("buffer overflow") << 21440 << QStringList{} << 21418 << 22;
+        QTest::newRow("lost acknowledgement") << 50 << QStringList{"--lose-ack", "2", "--ack-timeout", "150"} << 50
+                                              << 0;
+        QTest::newRow("noise between frames")
+            << 50 << QStringList{"--frame-noise", "12", "--frame-noise-gap", "150"} << 50 << 0;
+        QTest::newRow("noise before a frame in the same burst") << 50 << QStringList{"--frame-noise", "12"} << 50 << 0;
+        QTest::newRow("a frame sent twice") << 50 << QStringList{"--send-twice", "2"} << 50 << 0;
+        QTest::newRow("a frame sent twice, then damaged frames")
+            << 60 << QStringList{"--send-twice", "2", "--corrupt-every", "3"} << 60 << 0;
+        QTest::newRow("a byte dropped inside a frame") << 50 << QStringList{"--drop-byte", "2"} << 50 << 0;
+        QTest::newRow("every third frame damaged at 9600 baud in 8-byte pieces")
+            << 60 << QStringList{"--corrupt-every", "3", "--baud", "9600", "--piece", "8"} << 60 << 0;
+        QTest::newRow("a header with start -2^31 and end 2^31-1") << 50 << QStringList{"--bad-header", "2"} << 50 << 0;
     }
     void streams()
     {
         QFETCH(int, records);
-        QFETCH(int, frames);
-        QFETCH(int, endAddress);
-        QFETCH(QList<int>, corrupt);
+        QFETCH(QStringList, faults);
         QFETCH(int, stored);
-        QFETCH(int, refusals);
         QFETCH(int, leftOut);
-        auto r = rig();
-        QVERIFY(r);
+        QString why;
+        auto o = sim::SimOptions::parse(faults, &why);
+        QVERIFY2(o, qPrintable(why));
         const QByteArray data = generated(records);
-        r->gauge.frames = framesOf(data, frames, endAddress);
-        for (int i : corrupt)
-            r->gauge.corruptFirst.insert(i);
+        o->blockData = data;
+        auto r = rig(*o);
+        QVERIFY(r);
         QSignalSpy done(r->download.get(), &BlockDownload::stored);
         QSignalSpy failed(r->download.get(), &BlockDownload::failed);
         QVERIFY(r->download->start());
         QVERIFY(done.wait(60000));
         QCOMPARE(failed.size(), 0);
-        QCOMPARE(r->gauge.refusals, refusals);
-        // The link's counters tell the same story as the gauge.
-        const LinkCounters &c = r->link.counters();
-        QCOMPARE(c.framesRefused, qint64(refusals));
-        QCOMPARE(c.framesStored, qint64(r->gauge.acks));
-        QCOMPARE(c.framesDuplicate, 0);
-        QCOMPARE(c.noiseBytes, 0);
-        QCOMPARE(c.bytesIn, qint64(r->gauge.sent) * kFrameSize);
-        QCOMPARE(c.bytesOut, qint64(kDownload.size() + r->gauge.acks * kBlockAck.size() +
-                                    refusals * kBlockRefusal.size()));
         QCOMPARE(r->download->result().stored, stored);
         QCOMPARE(r->download->result().leftOut, leftOut);
         QVERIFY(!r->blockMode());
+        // The link's counters tell the same story as the gauge's line.
+        const LinkCounters &c = r->link.counters();
+        QCOMPARE(c.framesRefused, qint64(r->fromHost(kBlockRefusal)));
+        // Every stored frame was acknowledged, and a repeat at most once.
+        QVERIFY(r->fromHost(kBlockAck) >= c.framesStored);
+        QVERIFY(r->fromHost(kBlockAck) <= c.framesStored + c.framesDuplicate);
+        QCOMPARE(c.bytesOut, qint64(r->gauge->received().size()));
+        QCOMPARE(r->download->acceptedBlocks(), int(c.framesStored));
+
         const QList<Reading> rows = r->archive.readings(r->download->result().id);
         QCOMPARE(rows.size(), stored);
         // Readings in record order, each exactly as the gauge stored it.
@@ -319,35 +251,34 @@ private Q_SLOTS:
     // download row, no reading, block mode cleared.
     void brokenTransfers_data()
     {
-        QTest::addColumn<int>("sendFrames");
-        QTest::addColumn<bool>("hangUp");
+        QTest::addColumn<QStringList>("faults");
+        QTest::addColumn<int>("accepted");
         QTest::addColumn<int>("failure");
-        QTest::newRow("silent") << 0 << false << int(BlockDownload::Failure::NoData);
-        QTest::newRow("stalls after two blocks") << 2 << false << int(BlockDownload::Failure::Stalled);
-        QTest::newRow("hangs up after two blocks") << 2 << true << int(BlockDownload::Failure::PortLost);
+        QTest::newRow("silent") << QStringList{"--silent"} << 0 << int(BlockDownload::Failure::NoData);
+        QTest::newRow("stalls after two blocks") << QStringList{"--stall-after", "2"} << 2
+                                                 << int(BlockDownload::Failure::Stalled);
+        QTest::newRow("hangs up after two blocks") << QStringList{"--hangup-after", "2"} << 2
+                                                   << int(BlockDownload::Failure::PortLost);
     }
     void brokenTransfers()
     {
-        QFETCH(int, sendFrames);
-        QFETCH(bool, hangUp);
+        QFETCH(QStringList, faults);
+        QFETCH(int, accepted);
         QFETCH(int, failure);
-        BlockDownload::Timings t = fastTimings();
+        BlockDownload::Timings t;
         t.firstBlockMs = 400;
-        t.stallMs = hangUp ? 60000 : 400;
-        auto r = rig(t);
+        t.stallMs = 400;
+        auto o = sim::SimOptions::parse(faults, nullptr);
+        QVERIFY(o);
+        o->blockData = generated(60);
+        auto r = rig(*o, t);
         QVERIFY(r);
-        r->gauge.frames = framesOf(generated(60));
-        r->gauge.stopAfter = sendFrames;
         QSignalSpy failed(r->download.get(), &BlockDownload::failed);
         QSignalSpy stored(r->download.get(), &BlockDownload::stored);
         QVERIFY(r->download->start());
-        if (hangUp) {
-            QTRY_COMPARE_WITH_TIMEOUT(r->gauge.acks, 2, 10000);
-            r->gauge.hangUp();
-        }
         QVERIFY(failed.wait(20000));
         QCOMPARE(failed.first().at(0).value<BlockDownload::Failure>(), BlockDownload::Failure(failure));
-        QCOMPARE(r->download->acceptedBlocks(), sendFrames);
+        QCOMPARE(r->download->acceptedBlocks(), accepted);
         QVERIFY(!r->blockMode());
         QCOMPARE(stored.size(), 0);
         QCOMPARE(count(r->archive, "select count(*) from main"), 0);
@@ -358,19 +289,18 @@ private Q_SLOTS:
     // ordinary replies are read as text again.
     void abandonThenLiveReads()
     {
-        auto r = rig();
+        sim::SimOptions o = holding(generated(60));
+        o.stallAfter = 1;
+        auto r = rig(o);
         QVERIFY(r);
-        r->gauge.frames = framesOf(generated(60));
-        r->gauge.stopAfter = 1;
         QVERIFY(r->download->start());
         QTRY_COMPARE_WITH_TIMEOUT(r->download->acceptedBlocks(), 1, 10000);
         r->download->abandon();
         QVERIFY(!r->blockMode());
         QCOMPARE(r->download->state(), BlockDownload::State::Abandoned);
-        r->gauge.write("1:F:MRMD:101.325:kPa:");
+        QVERIFY(r->link.SendCommand(kReadPressure));
         QTRY_COMPARE_WITH_TIMEOUT(r->link.state().cur_value, QStringLiteral("101.325"), 5000);
-        QCOMPARE(r->gauge.refusals, 0);
-        QVERIFY(!r->gauge.received.contains(kBlockRefusal));
+        QCOMPARE(r->fromHost(kBlockRefusal), 0);
         QTest::qWait(300);
         QCOMPARE(count(r->archive, "select count(*) from main"), 0);
     }
@@ -378,12 +308,43 @@ private Q_SLOTS:
     // The request cannot go out on a closed port: nothing is set.
     void closedPort()
     {
-        auto r = rig();
+        auto r = rig(holding(generated(13)));
         QVERIFY(r);
         r->link.closePort();
         QVERIFY(!r->download->start());
+        QCOMPARE(r->download->failure(), BlockDownload::Failure::PortLost);
         QVERIFY(!r->blockMode());
         QVERIFY(!r->download->isActive());
+    }
+
+    // Another program holds the archive's write lock: the download says so
+    // before the gauge is asked for anything.
+    void archiveCannotTakeTheDownload()
+    {
+        auto r = rig(holding(generated(13)));
+        QVERIFY(r);
+        r->archive.setBusyTimeoutMs(100);
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            other.setDatabaseName(r->archive.path());
+            QVERIFY(other.open());
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+            QVERIFY(!r->download->start());
+            QCOMPARE(r->download->failure(), BlockDownload::Failure::NotWritable);
+            QVERIFY2(r->download->errorText().contains(QStringLiteral("locked")), qPrintable(r->download->errorText()));
+            QVERIFY(!r->blockMode());
+            QTest::qWait(50);
+            QCOMPARE(r->gauge->received(), QByteArray()); // nothing was sent
+            q.exec(QStringLiteral("ROLLBACK"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        // Once the lock is gone the same download goes through.
+        QSignalSpy done(r->download.get(), &BlockDownload::stored);
+        QVERIFY(r->download->start());
+        QVERIFY(done.wait(10000));
+        QCOMPARE(r->download->result().stored, 13);
     }
 };
 

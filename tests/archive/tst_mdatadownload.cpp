@@ -1,11 +1,11 @@
-// The text-record download core: MDATA replies written on a real
-// pseudo-terminal in runs of different lengths, each reading committed to a
-// real SQLite file as it arrives.
+// The text-record download core: MDATA replies delivered over the in-process
+// line in runs of different lengths, each reading committed to a real SQLite
+// file as it arrives.
 #include "archive/Archive.h"
 #include "archive/MdataDownload.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
-#include "sim/Pty.h"
+#include "device/LoopbackTransport.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -55,22 +55,23 @@ class TstMdataDownload : public QObject
 
     struct Rig
     {
-        yltx::sim::Pty pty;
-        DeviceLink link;
+        LoopbackTransport *line = new LoopbackTransport; // owned by the link
+        DeviceLink link{nullptr, line};
         Archive archive{QStringLiteral("tst-mdata")};
         std::unique_ptr<MdataDownload> download;
-        void write(const QByteArray &b) { pty.write(b.constData(), b.size()); }
+        QByteArray fromHost;
+        void write(const QByteArray &b) { line->deliver(b); }
     };
 
     std::unique_ptr<Rig> rig()
     {
         auto r = std::make_unique<Rig>();
         const QString db = m_dir.filePath(QStringLiteral("m%1.db").arg(++m_n));
-        QString error;
-        if (!Archive::createEmpty(db) || !r->archive.open(db) || !r->pty.open(false, &error))
+        if (!Archive::createEmpty(db) || !r->archive.open(db))
             return {};
-        if (!r->link.OpenPort(0, r->pty.slavePath()))
+        if (!r->link.OpenPort(0, QStringLiteral("/dev/ttyUSB0")))
             return {};
+        connect(r->line, &LoopbackTransport::hostWrote, r->line, [p = r.get()](const QByteArray &b) { p->fromHost += b; });
         // The gauge kind decided at connection.
         r->link.state().signal_model = true;
         r->download = std::make_unique<MdataDownload>(r->link, r->archive);
@@ -135,9 +136,7 @@ private Q_SLOTS:
         QVERIFY(r->download->start());
         const qint64 id = r->download->downloadId();
         QVERIFY(id > older);
-        QByteArray request;
-        QTRY_VERIFY_WITH_TIMEOUT((request += r->pty.readAvailable()).size() >= kDownload.size(), 5000);
-        QCOMPARE(request, kDownload);
+        QTRY_COMPARE_WITH_TIMEOUT(r->fromHost, kDownload, 5000);
         for (int i = 0; i < stream.size(); i += perWrite) {
             QByteArray chunk;
             for (int k = i; k < std::min<int>(i + perWrite, stream.size()); ++k)
@@ -211,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(r->download->start());
         r->write(makeMdataReply(mdata(1, 0, 1, 1, 0, 2, 0)) + makeMdataReply(mdata(2, 0, 2, 1, 0, 2, 0)));
         QTRY_COMPARE_WITH_TIMEOUT(storedSpy.size(), 2, 5000);
-        r->pty.close();
+        r->line->hangUp();
         QVERIFY(finished.wait(5000));
         QCOMPARE(finished.first().at(0).value<MdataDownload::Outcome>(), MdataDownload::Outcome::PortLost);
         QCOMPARE(r->archive.readings(r->download->downloadId()).size(), 2);

@@ -8,9 +8,10 @@
 #include "ui/Tfmico.h"
 #include "ui/TNumEdit.h"
 #include "device/DeviceLink.h"
+#include "device/LoopbackTransport.h"
+#include "sim/GaugeSim.h"
 #include "live/LiveRecordModel.h"
 
-#include "../e2e/simprocess.h"
 #include "../windowtest.h"
 
 #include <QCheckBox>
@@ -58,11 +59,11 @@ class TstTfmsskz : public QObject
     // One window against one simulated gauge.
     struct Rig
     {
-        SimProcess sim;
-        QString log;
+        LoopbackTransport *line = new LoopbackTransport; // owned by the link
+        std::unique_ptr<sim::GaugeSim> gauge;
         Tfmico icons;
         std::unique_ptr<Tdm> dm;
-        DeviceLink link;
+        DeviceLink link{nullptr, line};
         std::unique_ptr<Tfmsskz> w;
 
         template <typename T> T *find(const char *name) const
@@ -78,15 +79,12 @@ class TstTfmsskz : public QObject
             return QStringLiteral("(no %1)").arg(QLatin1String(name));
         }
         void click(const char *name) { find<QPushButton>(name)->click(); }
-        QByteArray sent()
-        {
-            QFile f(log);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        }
-        // Everything the simulator received, complete once it has ended.
+        // Everything the host sent to the gauge so far.
+        QByteArray sent() const { return gauge->received(); }
+        // The same, once what is on its way has arrived.
         QByteArray sentAll()
         {
-            sim.stop();
+            QTest::qWait(20);
             return sent();
         }
         QString conv(int n) const { return w->conversionEdit(n)->text(); }
@@ -95,9 +93,11 @@ class TstTfmsskz : public QObject
     std::unique_ptr<Rig> rig(const QStringList &simArgs, bool signal, double scale, const QString &format)
     {
         auto r = std::make_unique<Rig>();
-        r->log = m_dir.filePath(QStringLiteral("host%1.log").arg(++m_n));
-        const QString dev = r->sim.start(simArgs + QStringList{"--log", r->log});
-        if (dev.isEmpty() || !r->link.OpenPort(0, dev))
+        auto options = sim::SimOptions::parse(simArgs + QStringList{QStringLiteral("--quiet")}, nullptr);
+        if (!options)
+            return nullptr;
+        r->gauge = std::make_unique<sim::GaugeSim>(*options);
+        if (!r->gauge->start(*r->line, nullptr) || !r->link.OpenPort(0, QStringLiteral("/dev/ttyUSB0")))
             return nullptr;
         r->dm = std::make_unique<Tdm>(m_dir.path());
         r->link.state().signal_model = signal;
