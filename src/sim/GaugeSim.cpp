@@ -33,7 +33,7 @@ QString escaped(const QByteArray &bytes)
     for (char c : bytes) {
         const auto u = quint8(c);
         if (u >= 0x20 && u < 0x7F && u != '\\')
-            s += QChar(u);
+            s += QLatin1Char(char(u));
         else
             s += QStringLiteral("\\x%1").arg(u, 2, 16, QChar(u'0'));
     }

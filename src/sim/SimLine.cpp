@@ -56,7 +56,9 @@ void SimLine::pump()
                 m_lastPumpMs = now + o.delayMs; // start counting after the gap
                 return;
             }
-            if (now < m_lastPumpMs)
+            // Strictly after: the gap is at least its length on any
+            // millisecond clock that reads the same time a little later.
+            if (now <= m_lastPumpMs)
                 return;
         }
         qsizetype n = o.bytes.size() - m_outPos;

@@ -247,7 +247,8 @@ QWidget *Tfmsskz::buildSettingsPage()
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->setEditable(true);
     RzComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    RzComboBox1->addItems({"0", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"});
+    for (const char *v : {"0", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"})
+        RzComboBox1->addItem(QLatin1String(v));
     RzComboBox1->setCurrentText(QStringLiteral("0"));
     auto *b7 = button("RzBitBtn7", QStringLiteral("设定"), page);
     connect(b7, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn7Click);

@@ -105,7 +105,7 @@ class TestAtomicFile : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void replacesCompletely_data()
     {
         QTest::addColumn<Way>("way");

@@ -44,7 +44,7 @@ class TestExportCli : public QObject
                                   60000, {}, m_dir.path());
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(QFileInfo(kCli).isExecutable(), "build the yltx-cli target first");
@@ -76,7 +76,7 @@ private slots:
         QVERIFY(r.out.contains(QStringLiteral("2 readings")));
 
         const QJsonObject book = yltx::test::readSpreadsheet(file);
-        QCOMPARE(book.value("format").toString(), name.endsWith(QLatin1String("xlsx")) ? "xlsx" : "xls");
+        QCOMPARE(book.value("format").toString(), QLatin1String(name.endsWith(QLatin1String("xlsx")) ? "xlsx" : "xls"));
         QCOMPARE(book.value("log").toString(), QString());
         const QJsonArray sheets = book.value("sheets").toArray();
         QCOMPARE(sheets.size(), 1);

@@ -307,7 +307,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, script);
-        const QString log = m_dir.filePath(QStringLiteral("wire-%1.log").arg(QTest::currentDataTag()).replace(u' ', u'-'));
+        const QString log = m_dir.filePath(QStringLiteral("wire-%1.log").arg(QLatin1String(QTest::currentDataTag())).replace(u' ', u'-'));
         test::SimProcess sim;
         const QString dev = sim.start(args + QStringList{"--log", log});
         QVERIFY(!dev.isEmpty());

@@ -53,7 +53,7 @@ class TestCompoundFile : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void streamSizes_data()
     {
         QTest::addColumn<qsizetype>("size");

@@ -156,7 +156,7 @@ class TestSpreadsheet : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY2(QFile::exists(QStringLiteral("/usr/bin/python3")), "needs /usr/bin/python3 with python3-xlrd");
@@ -248,7 +248,7 @@ private slots:
     {
         QFETCH(SpreadsheetFormat, format);
         QTemporaryDir dir;
-        const QString path = dir.filePath(format == SpreadsheetFormat::Xls ? "t.xls" : "t.xlsx");
+        const QString path = dir.filePath(QLatin1String(format == SpreadsheetFormat::Xls ? "t.xls" : "t.xlsx"));
         const SpreadsheetTable t = sampleTable();
         QString error;
         QVERIFY2(writeAs(format, t, path, &error), qPrintable(error));
@@ -353,7 +353,7 @@ private slots:
         QFETCH(int, rowsPerSheet);
         QFETCH(QList<int>, sheetRows);
         QTemporaryDir dir;
-        const QString path = dir.filePath(format == SpreadsheetFormat::Xls ? "t.xls" : "t.xlsx");
+        const QString path = dir.filePath(QLatin1String(format == SpreadsheetFormat::Xls ? "t.xls" : "t.xlsx"));
         QString error;
         QVERIFY2(writeAs(format, countingTable(rows), path, &error, rowsPerSheet), qPrintable(error));
         const QJsonObject book = yltx::test::readSpreadsheet(path);
@@ -468,7 +468,7 @@ private slots:
     {
         QFETCH(SpreadsheetFormat, format);
         QTemporaryDir dir;
-        const QString path = dir.filePath(format == SpreadsheetFormat::Xls ? "e.xls" : "e.xlsx");
+        const QString path = dir.filePath(QLatin1String(format == SpreadsheetFormat::Xls ? "e.xls" : "e.xlsx"));
         QString error;
         QVERIFY2(writeAs(format, SpreadsheetTable{}, path, &error), qPrintable(error));
         const QJsonObject book = yltx::test::readSpreadsheet(path);

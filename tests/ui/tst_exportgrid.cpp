@@ -110,7 +110,7 @@ class OpenRecorder : public QObject
     Q_OBJECT
 public:
     QList<QUrl> urls;
-public slots:
+public Q_SLOTS:
     void open(const QUrl &url) { urls.append(url); }
 };
 
@@ -137,7 +137,7 @@ class TestExportGrid : public QObject
         }
     }
 
-private slots:
+private Q_SLOTS:
     void initTestCase()
     {
         const QString path = m_dbDir.filePath("bb.db");
