@@ -64,7 +64,8 @@ int main(int argc, char *argv[])
         stored = int(decoded.readings.size()) - refused;
     }
     std::sort(times.begin(), times.end());
-    std::printf("decode + store %d block records in one transaction: median %.3f s (min %.3f, max %.3f, %d runs; target < 0.5 s)\n",
+    std::printf("decode + store %d block records in one transaction: median %.3f s (min %.3f, max %.3f, %d runs; "
+                "target < 0.5 s)\n",
                 stored, times[runs / 2], times.first(), times.last(), runs);
     return 0;
 }

@@ -2,11 +2,11 @@
 // header) in the record grid's six columns, taken from the grid's model and
 // written as .xls, .xlsx and CSV. Prints the median of several runs of each.
 // Target: under one second each for .xls and .xlsx.
+#include "archive/ArchiveModels.h"
 #include "export/CsvWriter.h"
 #include "export/Spreadsheet.h"
 #include "export/XlsWriter.h"
 #include "export/XlsxWriter.h"
-#include "archive/ArchiveModels.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

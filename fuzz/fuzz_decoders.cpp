@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using namespace yltx;
     if (size < 4)
         return 0;
-    const qint32 dataEnd = qint32(quint32(data[0]) | quint32(data[1]) << 8 | quint32(data[2]) << 16 |
-                                  quint32(data[3]) << 24);
+    const qint32 dataEnd =
+        qint32(quint32(data[0]) | quint32(data[1]) << 8 | quint32(data[2]) << 16 | quint32(data[3]) << 24);
     const QByteArrayView buf(reinterpret_cast<const char *>(data + 4), qsizetype(size - 4));
 
     const BlockDecodeResult r = decodeBlockRecords(buf, buf.size(), dataEnd);

@@ -110,7 +110,8 @@ inline QList<Reading> sampleReadings(const QDateTime &when)
 }
 
 // A new archive file with the given downloads; each download gets n readings.
-inline bool makeArchive(const QString &path, const QList<QPair<QDateTime, int>> &downloads, QList<qint64> *ids = nullptr)
+inline bool makeArchive(const QString &path, const QList<QPair<QDateTime, int>> &downloads,
+                        QList<qint64> *ids = nullptr)
 {
     if (!Archive::createEmpty(path))
         return false;

@@ -27,9 +27,12 @@ inline void reexecUnprivileged(char **argv)
         return;
     self[n] = '\0';
     ::setenv(kUnprivilegedMark, "1", 1);
-    std::vector<char *> args{const_cast<char *>("setpriv"), const_cast<char *>("--reuid=65534"),
-                             const_cast<char *>("--regid=65534"), const_cast<char *>("--clear-groups"),
-                             const_cast<char *>("--"), self};
+    std::vector<char *> args{const_cast<char *>("setpriv"),
+                             const_cast<char *>("--reuid=65534"),
+                             const_cast<char *>("--regid=65534"),
+                             const_cast<char *>("--clear-groups"),
+                             const_cast<char *>("--"),
+                             self};
     for (char **a = argv + 1; *a; ++a)
         args.push_back(*a);
     args.push_back(nullptr);

@@ -24,11 +24,20 @@ QString DesktopShortcut::escapeValue(const QString &value)
     out.reserve(value.size());
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        default: out += c;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -51,8 +60,8 @@ QString DesktopShortcut::quoteExecArgument(const QString &arg)
     return escapeValue(quoted);
 }
 
-bool DesktopShortcut::makeShellLink(const QString &target, const QString &arguments,
-                                    const QString &linkFile, const QString &description)
+bool DesktopShortcut::makeShellLink(const QString &target, const QString &arguments, const QString &linkFile,
+                                    const QString &description)
 {
     const QString ext = extension();
     if (!linkFile.endsWith(ext, Qt::CaseInsensitive)) {
@@ -84,8 +93,8 @@ bool DesktopShortcut::makeShellLink(const QString &target, const QString &argume
         return false;
     // A launcher must be executable for file managers to run it; it is made
     // so before it takes its place, so no launcher is ever there without it.
-    const QFile::Permissions executable = QFile::permissions(out.temporaryPath()) | QFile::ExeOwner
-                                          | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+    const QFile::Permissions executable =
+        QFile::permissions(out.temporaryPath()) | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
     return out.write(text.toUtf8()) && out.setPermissions(executable) && out.commit();
 #endif
 }
@@ -100,8 +109,7 @@ bool DesktopShortcut::create(const QString &desktopDir, const QString &name, con
 {
     if (desktopDir.isEmpty() || !QFileInfo(desktopDir).isDir())
         return false;
-    return makeShellLink(executable, QString(), QDir(desktopDir).filePath(name + extension()),
-                         description);
+    return makeShellLink(executable, QString(), QDir(desktopDir).filePath(name + extension()), description);
 }
 
 QString DesktopShortcut::desktopDir()

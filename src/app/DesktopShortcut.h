@@ -16,8 +16,8 @@ public:
 
     // Writes one launcher. Throws std::runtime_error when linkFile lacks the
     // platform's extension; returns false when the file could not be written.
-    static bool makeShellLink(const QString &target, const QString &arguments,
-                              const QString &linkFile, const QString &description);
+    static bool makeShellLink(const QString &target, const QString &arguments, const QString &linkFile,
+                              const QString &description);
 
     // Whether desktopDir holds a file of that name (its content is not examined).
     static bool exists(const QString &desktopDir, const QString &fileName);

@@ -1,10 +1,10 @@
 #include "app/TFmabout.h"
 #include "app/TraceLog.h"
 
-#include "ui/TFonts.h"
 #include "app/Tfmfirst.h"
-#include "ui/Tfmico.h"
 #include "base/Version.h"
+#include "ui/TFonts.h"
+#include "ui/Tfmico.h"
 
 #include <QAction>
 #include <QEvent>
@@ -33,8 +33,7 @@ QPixmap gaugePicture(int size)
 
 } // namespace
 
-TFmabout::TFmabout(const Tfmico &icons, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+TFmabout::TFmabout(const Tfmico &icons, QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Fmabout"));
     setFixedSize(524, 391);
@@ -94,18 +93,18 @@ TFmabout::TFmabout(const Tfmico &icons, QWidget *parent)
     memo->setFrameShape(QFrame::NoFrame);
     memo->setFont(songti(12));
     memo->setStyleSheet(QStringLiteral("background: transparent;"));
-    memo->setPlainText(QStringLiteral(
-        "压力通信软件用于手持式数字压力表：\n"
-        "识别仪表、实时读取、设置时钟和参数、\n"
-        "下载存储的数据并归档、浏览、绘图和导出。\n"
-        "\n"
-        "支持的型号：KV3500、KV3640、KV3650、KV3660\n"
-        "\n"
-        "使用中如有问题，请与仪表的供应商联系，\n"
-        "并提供仪表型号、机器编号和本软件的版本号。\n"
-        "\n"
-        "以 yltx --trace 启动时，与仪表之间的通信\n"
-        "记录在：") + TraceLog::folder());
+    memo->setPlainText(QStringLiteral("压力通信软件用于手持式数字压力表：\n"
+                                      "识别仪表、实时读取、设置时钟和参数、\n"
+                                      "下载存储的数据并归档、浏览、绘图和导出。\n"
+                                      "\n"
+                                      "支持的型号：KV3500、KV3640、KV3650、KV3660\n"
+                                      "\n"
+                                      "使用中如有问题，请与仪表的供应商联系，\n"
+                                      "并提供仪表型号、机器编号和本软件的版本号。\n"
+                                      "\n"
+                                      "以 yltx --trace 启动时，与仪表之间的通信\n"
+                                      "记录在：") +
+                       TraceLog::folder());
     memo->setGeometry(248, 108, 262, 217);
 
     Action1 = new QAction(icons.icon(Tfmico::kClose), QStringLiteral("关闭"), this);

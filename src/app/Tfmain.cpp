@@ -1,19 +1,19 @@
 #include "app/Tfmain.h"
 #include "ui/ChartPanel.h"
 
-#include "ui/TFonts.h"
 #include "app/DesktopShortcut.h"
-#include "ui/TExportDialog.h"
 #include "app/TFmabout.h"
-#include "ui/Tdm.h"
 #include "app/Tfmfirst.h"
-#include "ui/Tfmico.h"
-#include "base/Version.h"
-#include "windows/Tfmylzh.h"
 #include "archive/PressureUnits.h"
+#include "base/Version.h"
 #include "device/Connection.h"
-#include "windows/Tfmsz.h"
+#include "ui/TExportDialog.h"
+#include "ui/TFonts.h"
+#include "ui/Tdm.h"
+#include "ui/Tfmico.h"
 #include "windows/Tfmsskz.h"
+#include "windows/Tfmsz.h"
+#include "windows/Tfmylzh.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -76,7 +76,8 @@ Tfmain::Tfmain(Tdm &dm, Tfmico &icons, QWidget *parent) : QMainWindow(parent), m
     // notice itself waits until the serial error handling has returned.
     connect(m_link, &DeviceLink::portLost, this, [this] {
         const bool tellUser = !m_downloadRunning;
-        QMetaObject::invokeMethod(this, [this, tellUser] { onPortLost(tellUser); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, tellUser] { onPortLost(tellUser); }, Qt::QueuedConnection);
     });
 
     auto *central = new QWidget(this);
@@ -184,8 +185,7 @@ void Tfmain::buildBrowser()
     DBGridEh2->setColumnWidth(DownloadListModel::ColXzsj, 150);
     DBGridEh2->horizontalHeader()->setStretchLastSection(true);
     left->addWidget(DBGridEh2);
-    connect(DBGridEh2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { D_showDataChange(); });
+    connect(DBGridEh2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { D_showDataChange(); });
 
     m_recordArea = new QWidget(m_splitter);
     m_recordArea->setObjectName(QStringLiteral("recordArea"));

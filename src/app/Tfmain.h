@@ -31,8 +31,7 @@ class Tfmain : public QMainWindow
 public:
     static constexpr const char *kShortcutName = "KV3600控制";
     // Told once at start-up when the archive cannot be written.
-    static constexpr const char *kReadOnlyArchiveText =
-        "数据库文件为只读，只能浏览和导出数据，不能下载或删除数据。";
+    static constexpr const char *kReadOnlyArchiveText = "数据库文件为只读，只能浏览和导出数据，不能下载或删除数据。";
 
     Tfmain(Tdm &dm, Tfmico &icons, QWidget *parent = nullptr);
     ~Tfmain() override;

@@ -1,11 +1,11 @@
 // The main window's download command: the block download through its dialog
 // and the text-record download, with the wait overlay and the commands that
 // would disturb a running download switched off.
-#include "ui/Tdm.h"
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
-#include "ui/Tfmico.h"
 #include "archive/BlockDownload.h"
+#include "ui/Tdm.h"
+#include "ui/Tfmico.h"
 #include "windows/Tfmxz.h"
 
 #include <QPushButton>
@@ -74,7 +74,8 @@ void Tfmain::finishBlockDownload(BlockDownload *download)
     }
     const int leftOut = download->result().leftOut;
     if (leftOut > 0)
-        m_dm.InfoBox(QStringLiteral("下载的数据超出了缓冲区，已保存能容纳的记录，另有 %1 条记录未能保存。").arg(leftOut));
+        m_dm.InfoBox(
+            QStringLiteral("下载的数据超出了缓冲区，已保存能容纳的记录，另有 %1 条记录未能保存。").arg(leftOut));
 }
 
 void Tfmain::startMdataDownload()
@@ -117,9 +118,10 @@ void Tfmain::finishMdataDownload(MdataDownload::Outcome outcome)
     switch (outcome) {
     case MdataDownload::Outcome::EndMarker:
         if (download->damaged() > 0)
-            m_dm.InfoBox(QStringLiteral("下载完成，共保存 %1 条记录；另有 %2 条记录在传输中损坏，未能保存，请重新下载。")
-                             .arg(stored)
-                             .arg(download->damaged()));
+            m_dm.InfoBox(
+                QStringLiteral("下载完成，共保存 %1 条记录；另有 %2 条记录在传输中损坏，未能保存，请重新下载。")
+                    .arg(stored)
+                    .arg(download->damaged()));
         return;
     case MdataDownload::Outcome::Timeout:
         if (removed)

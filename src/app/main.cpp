@@ -1,11 +1,11 @@
 // yltx: the desktop program for handheld digital pressure gauges.
-#include "ui/TFmwait.h"
-#include "ui/Tdm.h"
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
-#include "ui/Tfmico.h"
 #include "app/TraceLog.h"
 #include "base/Version.h"
+#include "ui/TFmwait.h"
+#include "ui/Tdm.h"
+#include "ui/Tfmico.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -176,8 +176,8 @@ bool Archive::open(const QString &path, QString *error, OpenMode mode)
         // Nothing may be written, not even the -wal and -shm files: with both
         // already there (left by a writer) SQLite reads through them; without
         // them the file is read as it stands.
-        const bool walFiles = QFileInfo::exists(file + QStringLiteral("-wal")) &&
-                              QFileInfo::exists(file + QStringLiteral("-shm"));
+        const bool walFiles =
+            QFileInfo::exists(file + QStringLiteral("-wal")) && QFileInfo::exists(file + QStringLiteral("-shm"));
         name = QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
                (walFiles ? QStringLiteral("?mode=ro") : QStringLiteral("?immutable=1"));
     }
@@ -526,8 +526,7 @@ StoreFault Archive::insertReadingsOneByOne(qint64 fid, const QList<Reading> &row
     return StoreFault::None;
 }
 
-qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused,
-                                        QString *error)
+qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused, QString *error)
 {
     if (refused)
         *refused = 0;

@@ -22,7 +22,12 @@ struct DownloadRow
 // constraint, the rest of the store goes on), or failed (disk full, I/O error,
 // locked beyond the busy timeout, a transaction the database ended): nothing of
 // that store is kept.
-enum class StoreFault { None, Refused, Failed };
+enum class StoreFault
+{
+    None,
+    Refused,
+    Failed
+};
 
 // One stored reading (a row of table sub). A null text is stored as NULL.
 struct Reading
@@ -66,7 +71,11 @@ public:
     //  Browse:    for reading; read-write when the file and its folder can be
     //             written, otherwise read-only without changing anything on
     //             disk (no journal setting, no index, no -wal/-shm files).
-    enum class OpenMode { ReadWrite, Browse };
+    enum class OpenMode
+    {
+        ReadWrite,
+        Browse
+    };
 
     // Date-times are stored as this text, local wall-clock time.
     static QString toDbText(const QDateTime &dt);

@@ -70,9 +70,12 @@ QVariant DownloadListModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case ColXzsj: return QStringLiteral("下载时间");
-    case ColSl: return QStringLiteral("记录数");
-    default: return {};
+    case ColXzsj:
+        return QStringLiteral("下载时间");
+    case ColSl:
+        return QStringLiteral("记录数");
+    default:
+        return {};
     }
 }
 
@@ -140,24 +143,38 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     const auto text = [](const QString &s) { return s.isNull() ? QVariant() : QVariant(s); };
     if (role == Qt::EditRole) {
         switch (index.column()) {
-        case ColRq: return r.rq.isValid() ? QVariant(r.rq) : QVariant();
-        case ColYl: return r.yl;
-        case ColDw: return text(r.dw);
-        case ColDxh: return text(r.dxh);
-        case ColDw1: return text(r.dw1);
-        case ColWd: return text(r.wd);
-        default: return {};
+        case ColRq:
+            return r.rq.isValid() ? QVariant(r.rq) : QVariant();
+        case ColYl:
+            return r.yl;
+        case ColDw:
+            return text(r.dw);
+        case ColDxh:
+            return text(r.dxh);
+        case ColDw1:
+            return text(r.dw1);
+        case ColWd:
+            return text(r.wd);
+        default:
+            return {};
         }
     }
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
-        case ColRq: return displayTime(r.rq);
-        case ColYl: return displayNumber(r.yl);
-        case ColDw: return r.dw;
-        case ColDxh: return r.dxh;
-        case ColDw1: return r.dw1;
-        case ColWd: return r.wd;
-        default: return {};
+        case ColRq:
+            return displayTime(r.rq);
+        case ColYl:
+            return displayNumber(r.yl);
+        case ColDw:
+            return r.dw;
+        case ColDxh:
+            return r.dxh;
+        case ColDw1:
+            return r.dw1;
+        case ColWd:
+            return r.wd;
+        default:
+            return {};
         }
     }
     if (role == Qt::TextAlignmentRole && index.column() == ColYl)
@@ -170,13 +187,20 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case ColRq: return QStringLiteral("时间");
-    case ColYl: return QStringLiteral("压力");
-    case ColDw: return QStringLiteral("单位");
-    case ColDxh: return QStringLiteral("电信号");
-    case ColDw1: return QStringLiteral("单位");
-    case ColWd: return QStringLiteral("温度 ℃");
-    default: return {};
+    case ColRq:
+        return QStringLiteral("时间");
+    case ColYl:
+        return QStringLiteral("压力");
+    case ColDw:
+        return QStringLiteral("单位");
+    case ColDxh:
+        return QStringLiteral("电信号");
+    case ColDw1:
+        return QStringLiteral("单位");
+    case ColWd:
+        return QStringLiteral("温度 ℃");
+    default:
+        return {};
     }
 }
 

@@ -12,7 +12,12 @@ class DownloadListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { ColXzsj, ColSl, ColumnCount };
+    enum Column
+    {
+        ColXzsj,
+        ColSl,
+        ColumnCount
+    };
 
     explicit DownloadListModel(QObject *parent = nullptr);
 
@@ -40,7 +45,16 @@ class RecordTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { ColRq, ColYl, ColDw, ColDxh, ColDw1, ColWd, ColumnCount };
+    enum Column
+    {
+        ColRq,
+        ColYl,
+        ColDw,
+        ColDxh,
+        ColDw1,
+        ColWd,
+        ColumnCount
+    };
     // The record grid's column widths in pixels (also the exported widths).
     static constexpr int kColumnWidths[ColumnCount] = {150, 100, 70, 100, 70, 80};
 

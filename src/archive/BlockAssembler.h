@@ -21,7 +21,13 @@ namespace yltx {
 class BlockAssembler
 {
 public:
-    enum class Verdict { Stored, AlreadyHeld, Gap, BadHeader };
+    enum class Verdict
+    {
+        Stored,
+        AlreadyHeld,
+        Gap,
+        BadHeader
+    };
 
     // The download buffer holds at most this many bytes; whole payloads that
     // would pass it are acknowledged (the gauge goes on to its end) but not kept.

@@ -16,15 +16,15 @@ class DeviceLink;
 // What a finished block download stored.
 struct BlockDownloadResult
 {
-    qint64 id = 0;       // the new download row
-    int stored = 0;      // readings stored
-    int examined = 0;    // whole records in the buffer
-    int beyondEnd = 0;   // records at or after the end of the stored data
-    int empty = 0;       // records with year 0
-    int invalidTime = 0; // records whose date-time is not one
-    int refused = 0;     // readings the database refused
-    int leftOut = 0;     // records that did not fit the download buffer
-    int duplicates = 0;  // frames received again (acknowledged, stored once)
+    qint64 id = 0;         // the new download row
+    int stored = 0;        // readings stored
+    int examined = 0;      // whole records in the buffer
+    int beyondEnd = 0;     // records at or after the end of the stored data
+    int empty = 0;         // records with year 0
+    int invalidTime = 0;   // records whose date-time is not one
+    int refused = 0;       // readings the database refused
+    int leftOut = 0;       // records that did not fit the download buffer
+    int duplicates = 0;    // frames received again (acknowledged, stored once)
     int refusedFrames = 0; // frames out of place or with an impossible header
 };
 
@@ -40,17 +40,34 @@ class BlockDownload : public QObject
 {
     Q_OBJECT
 public:
-    enum class State { Idle, Waiting, Running, Storing, Stored, Failed, Abandoned };
-    enum class Failure { None, NoData, Stalled, PortLost, NotWritable, StoreFailed };
+    enum class State
+    {
+        Idle,
+        Waiting,
+        Running,
+        Storing,
+        Stored,
+        Failed,
+        Abandoned
+    };
+    enum class Failure
+    {
+        None,
+        NoData,
+        Stalled,
+        PortLost,
+        NotWritable,
+        StoreFailed
+    };
     Q_ENUM(State)
     Q_ENUM(Failure)
 
     // Timings in milliseconds; the defaults are the program's.
     struct Timings
     {
-        int tickMs = 100;          // end check
-        int firstBlockMs = 3000;   // no block by then: the gauge sent nothing
-        int stallMs = 10000;       // no further block for this long: the gauge stopped
+        int tickMs = 100;        // end check
+        int firstBlockMs = 3000; // no block by then: the gauge sent nothing
+        int stallMs = 10000;     // no further block for this long: the gauge stopped
     };
 
     BlockDownload(DeviceLink &link, Archive &archive, QObject *parent = nullptr);

@@ -22,7 +22,13 @@ public:
     // StoreFailed: the archive could not store a reading (disk full, I/O
     // error, locked too long); the download stopped there, keeping the
     // readings committed before (errorText() says why).
-    enum class Outcome { EndMarker, Timeout, PortLost, StoreFailed };
+    enum class Outcome
+    {
+        EndMarker,
+        Timeout,
+        PortLost,
+        StoreFailed
+    };
     Q_ENUM(Outcome)
     static constexpr int kIdleTimeoutMs = 10000;
 

@@ -8,9 +8,9 @@ namespace yltx {
 // (indices 0 to 10). Block-mode records number their units differently.
 inline QStringList pressureUnitNames()
 {
-    return {QStringLiteral("Pa"),      QStringLiteral("kPa"),   QStringLiteral("MPa"),   QStringLiteral("psi"),
-            QStringLiteral("bar"),     QStringLiteral("mbar"),  QStringLiteral("kgf/cm2"), QStringLiteral("mmH2O"),
-            QStringLiteral("inH2O"),   QStringLiteral("mmHg"),  QStringLiteral("inHg")};
+    return {QStringLiteral("Pa"),    QStringLiteral("kPa"),  QStringLiteral("MPa"),     QStringLiteral("psi"),
+            QStringLiteral("bar"),   QStringLiteral("mbar"), QStringLiteral("kgf/cm2"), QStringLiteral("mmH2O"),
+            QStringLiteral("inH2O"), QStringLiteral("mmHg"), QStringLiteral("inHg")};
 }
 
 } // namespace yltx

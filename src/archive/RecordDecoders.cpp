@@ -62,8 +62,7 @@ QString BlockUnit(QByteArrayView buf, qsizetype off)
 QString BlockValue(QByteArrayView buf, qsizetype decimalsOff, qsizetype rawOff, int byteCount)
 {
     const QString failed = QStringLiteral("0.00");
-    if (byteCount < 1 || byteCount > 4 || !has(buf, decimalsOff, 1) ||
-        !has(buf, rawOff, byteCount))
+    if (byteCount < 1 || byteCount > 4 || !has(buf, decimalsOff, 1) || !has(buf, rawOff, byteCount))
         return failed;
     const int decimals = byteAt(buf, decimalsOff);
     const qint32 raw = littleEndian(buf, rawOff, byteCount);
@@ -141,8 +140,8 @@ std::optional<MdataRecord> parseMdataRecord(QByteArrayView rec)
 
 bool isMdataEndMarker(QByteArrayView rec)
 {
-    return rec.size() >= 4 && byteAt(rec, 0) == 0x01 && byteAt(rec, 1) == 0x00 &&
-           byteAt(rec, 2) == 0x00 && byteAt(rec, 3) == 0x80;
+    return rec.size() >= 4 && byteAt(rec, 0) == 0x01 && byteAt(rec, 1) == 0x00 && byteAt(rec, 2) == 0x00 &&
+           byteAt(rec, 3) == 0x80;
 }
 
 QDateTime mdataTime(qint32 timeOffset)
@@ -197,8 +196,7 @@ std::optional<QString> pressureUnitByIndex(int index)
     return names.at(index);
 }
 
-std::optional<SignalColumns> signalColumns(qint32 signalRaw, quint8 signalType,
-                                           quint8 signalDecimals)
+std::optional<SignalColumns> signalColumns(qint32 signalRaw, quint8 signalType, quint8 signalDecimals)
 {
     SignalColumns c;
     if (signalType == 2 || signalType == 3) {
@@ -247,12 +245,10 @@ MdataDecode decodeMdataRecord(QByteArrayView rec)
         return d;
     }
     r.dw = *unit;
-    const std::optional<SignalColumns> sig =
-        signalColumns(m->signal_raw, m->signal_type, m->signal_decimals);
+    const std::optional<SignalColumns> sig = signalColumns(m->signal_raw, m->signal_type, m->signal_decimals);
     if (!sig) {
-        d.reason = QStringLiteral("signal %1 with %2 decimals is not a number")
-                       .arg(m->signal_raw)
-                       .arg(m->signal_decimals);
+        d.reason =
+            QStringLiteral("signal %1 with %2 decimals is not a number").arg(m->signal_raw).arg(m->signal_decimals);
         return d;
     }
     r.dxh = sig->dxh;

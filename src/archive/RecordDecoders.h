@@ -76,7 +76,7 @@ struct MdataRecord
     qint32 pressure_raw = 0; // pressure with pressure_decimals decimal places
     quint8 unit_index = 0;   // index into pressureUnitNames()
     quint8 pressure_decimals = 0;
-    quint8 signal_type = 0;  // 2 voltage, 3 current, anything else a switch contact
+    quint8 signal_type = 0; // 2 voltage, 3 current, anything else a switch contact
     quint8 signal_decimals = 0;
 };
 
@@ -112,13 +112,17 @@ struct SignalColumns
 // Types 2 (V) and 3 (mA): the value with four decimals ("0.0000", never
 // "-0.0000"); any other type: the raw integer with "0通1断". Nothing when the
 // value does not read as a number.
-std::optional<SignalColumns> signalColumns(qint32 signalRaw, quint8 signalType,
-                                           quint8 signalDecimals);
+std::optional<SignalColumns> signalColumns(qint32 signalRaw, quint8 signalType, quint8 signalDecimals);
 
 // One MDATA record decoded.
 struct MdataDecode
 {
-    enum Kind { Stored, EndMarker, Rejected };
+    enum Kind
+    {
+        Stored,
+        EndMarker,
+        Rejected
+    };
     Kind kind = Rejected;
     Reading reading; // for Stored: rq, yl, dw, dxh, dw1 set, wd null
     QString reason;  // for Rejected: why the record cannot be stored

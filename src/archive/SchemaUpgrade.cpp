@@ -39,7 +39,9 @@ constexpr Step kSteps[] = {
     // on its own: the WAL journal keeps each commit cheap. journal_mode cannot
     // change inside a transaction, so it is set after the commit; an older
     // program may have set both already, hence IF NOT EXISTS.
-    {1, "index sub_fid on sub(fid), WAL journal", {"CREATE INDEX IF NOT EXISTS sub_fid ON sub(fid)"},
+    {1,
+     "index sub_fid on sub(fid), WAL journal",
+     {"CREATE INDEX IF NOT EXISTS sub_fid ON sub(fid)"},
      "PRAGMA journal_mode=WAL"},
 };
 
@@ -220,7 +222,8 @@ bool upgrade(QSqlDatabase db, const QString &path, SchemaUpgrade *done, QString 
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        setError(error, QStringLiteral("cannot upgrade archive %1: %2").arg(path, sql::writeLockFailure(q.lastError())));
+        setError(error,
+                 QStringLiteral("cannot upgrade archive %1: %2").arg(path, sql::writeLockFailure(q.lastError())));
         return false;
     }
     bool committed = false;

@@ -92,8 +92,7 @@ bool AtomicFile::open()
     const QString stem = target.fileName().left(kTempNameChars);
     for (int attempt = 0;; ++attempt) {
         const quint32 tag = QRandomGenerator::global()->generate();
-        m_file.setFileName(folder.filePath(
-            QStringLiteral(".%1.%2.tmp").arg(stem).arg(tag, 8, 16, QLatin1Char('0'))));
+        m_file.setFileName(folder.filePath(QStringLiteral(".%1.%2.tmp").arg(stem).arg(tag, 8, 16, QLatin1Char('0'))));
         if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             break;
         if (!m_file.exists() || attempt >= 100) {
@@ -157,8 +156,8 @@ bool AtomicFile::commit()
     std::filesystem::rename(QFileInfo(m_file.fileName()).filesystemAbsoluteFilePath(),
                             QFileInfo(m_target).filesystemAbsoluteFilePath(), ec);
     if (ec)
-        return fail(QStringLiteral("renaming the finished file over it failed: %1")
-                        .arg(QString::fromLocal8Bit(ec.message())));
+        return fail(
+            QStringLiteral("renaming the finished file over it failed: %1").arg(QString::fromLocal8Bit(ec.message())));
     m_open = false;
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "config/AppConfig.h"
 #include "archive/Archive.h"
+#include "config/AppConfig.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,10 +12,16 @@
 
 namespace yltx::cli {
 
-enum ExitCode { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
+enum ExitCode
+{
+    kExitOk = 0,
+    kExitFailure = 1,
+    kExitUsage = 2
+};
 
 // What a command does with the archive.
-enum class ArchiveAccess {
+enum class ArchiveAccess
+{
     Browse,       // reads it; works on a read-only archive
     Write,        // changes it; it must exist and be writable
     WriteOrCreate // stores into it; a missing file is created empty
@@ -26,12 +32,12 @@ enum class ArchiveAccess {
 class Context
 {
 public:
-    QString configPath;        // --config, or sysfile.ini beside the executable
-    QString portOverride;      // --port
-    QString dbOverride;        // --db
-    QStringList args;          // the command's own arguments
+    QString configPath;   // --config, or sysfile.ini beside the executable
+    QString portOverride; // --port
+    QString dbOverride;   // --db
+    QStringList args;     // the command's own arguments
 
-    AppConfig config() const;  // the INI's settings (defaults when the file is absent)
+    AppConfig config() const; // the INI's settings (defaults when the file is absent)
     // The port to open: --port if given, else 串口号; a number or a device path.
     QString portSetting() const;
     // The archive file to use: --db if given, else 数据库 from the configuration.

@@ -1,8 +1,8 @@
 // yltx-cli download: connect as the program does, take the gauge's stored
 // readings by the download its kind uses, and store them as one download.
-#include "base/Pause.h"
 #include "archive/BlockDownload.h"
 #include "archive/MdataDownload.h"
+#include "base/Pause.h"
 #include "cli/Cli.h"
 #include "cli/GaugeConnect.h"
 #include "device/Connection.h"
@@ -30,8 +30,8 @@ int blockDownload(DeviceLink &link, Archive &archive)
         Context::err(QStringLiteral("the gauge sent no data; nothing stored"));
         return kExitFailure;
     case BlockDownload::Failure::Stalled:
-        Context::err(QStringLiteral("the gauge stopped sending after %1 blocks; nothing stored")
-                         .arg(download.acceptedBlocks()));
+        Context::err(
+            QStringLiteral("the gauge stopped sending after %1 blocks; nothing stored").arg(download.acceptedBlocks()));
         return kExitFailure;
     case BlockDownload::Failure::PortLost:
         if (download.acceptedBlocks() == 0 && !download.errorText().isEmpty())
@@ -64,9 +64,8 @@ int textDownload(DeviceLink &link, Archive &archive)
         outcome = o;
         loop.quit();
     });
-    QObject::connect(&download, &MdataDownload::recordDropped, [](const QString &why) {
-        Context::err(QStringLiteral("record not stored: %1").arg(why));
-    });
+    QObject::connect(&download, &MdataDownload::recordDropped,
+                     [](const QString &why) { Context::err(QStringLiteral("record not stored: %1").arg(why)); });
     QString error;
     if (!download.start(&error)) {
         Context::err(QStringLiteral("cannot start the download: %1").arg(error));

@@ -1,8 +1,8 @@
 // yltx-cli export: the readings of one download to a spreadsheet file.
 #include "cli/Cli.h"
 
-#include "export/Spreadsheet.h"
 #include "archive/ArchiveModels.h"
+#include "export/Spreadsheet.h"
 
 #include <QFileInfo>
 

@@ -19,7 +19,8 @@ int identify(Context &ctx)
         return code;
 
     Context::out(QStringLiteral("model: ") + link.state().model_code);
-    Context::out(QStringLiteral("signal-capable: ") + (link.state().signal_model ? QStringLiteral("yes") : QStringLiteral("no")));
+    Context::out(QStringLiteral("signal-capable: ") +
+                 (link.state().signal_model ? QStringLiteral("yes") : QStringLiteral("no")));
     Context::out(QStringLiteral("range: ") +
                  (range.received ? range.low + QStringLiteral("～") + range.high : QStringLiteral("(no reply)")));
     return kExitOk;

@@ -54,8 +54,7 @@ void drain()
 }
 
 // Connects, runs action with the reader, and returns its exit code.
-template <typename Action>
-int withGauge(Context &ctx, Action action)
+template <typename Action> int withGauge(Context &ctx, Action action)
 {
     DeviceLink link;
     if (const int code = connectGauge(ctx, link); code != kExitOk)
@@ -123,8 +122,7 @@ int runBattery(Context &ctx)
 }
 
 // A command that sends one line and says which.
-template <typename Send>
-int sendOne(Context &ctx, const QByteArray &line, Send send)
+template <typename Send> int sendOne(Context &ctx, const QByteArray &line, Send send)
 {
     return withGauge(ctx, [&](DeviceLink &, LiveReader &reader) -> int {
         if (!send(reader))
@@ -168,7 +166,8 @@ int runSetClock(Context &ctx)
 
 int runSetPower(Context &ctx)
 {
-    const QString usage = QStringLiteral("set-power MIN  (%1 to %2 minutes)").arg(live::kPowerOffMin).arg(live::kPowerOffMax);
+    const QString usage =
+        QStringLiteral("set-power MIN  (%1 to %2 minutes)").arg(live::kPowerOffMin).arg(live::kPowerOffMax);
     if (ctx.args.size() != 1)
         return usageError(QStringLiteral("set-power takes one argument"), usage);
     const std::optional<int> v = wholeNumber(ctx.args.constFirst(), live::kPowerOffMin, live::kPowerOffMax);
@@ -217,8 +216,8 @@ const Registrar readCommand({QStringLiteral("read"), kReadUsage,
                              runRead});
 const Registrar batteryCommand({QStringLiteral("battery"), QStringLiteral("battery"),
                                 QStringLiteral("print the gauge's battery text"), runBattery});
-const Registrar zeroCommand({QStringLiteral("zero"), QStringLiteral("zero"), QStringLiteral("zero the gauge's pressure"),
-                             runZero});
+const Registrar zeroCommand({QStringLiteral("zero"), QStringLiteral("zero"),
+                             QStringLiteral("zero the gauge's pressure"), runZero});
 const Registrar clockCommand({QStringLiteral("set-clock"), kClockUsage,
                               QStringLiteral("set the gauge's clock (the computer's clock when omitted)"),
                               runSetClock});

@@ -20,8 +20,8 @@ int connectGauge(Context &ctx, DeviceLink &link, GaugeRange *range)
     const QString setting = ctx.portSetting();
     const std::optional<PortSetting> port = PortSetting::parse(setting);
     if (!port || (port->device.isEmpty() && port->number < 1)) {
-        Context::err(QStringLiteral("invalid port %1 (a number from 1, or a device path such as /dev/ttyUSB0)")
-                         .arg(setting));
+        Context::err(
+            QStringLiteral("invalid port %1 (a number from 1, or a device path such as /dev/ttyUSB0)").arg(setting));
         return kExitUsage;
     }
     const int portNo = port->number;

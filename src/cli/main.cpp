@@ -12,18 +12,18 @@ namespace {
 
 void printHelp()
 {
-    QString text = QStringLiteral(
-        "usage: yltx-cli [--config FILE] [--port PORT] [--db FILE] [--trace] COMMAND [ARGS]\n"
-        "\n"
-        "options:\n"
-        "  --config FILE  the configuration file (default: sysfile.ini beside the executable)\n"
-        "  --port PORT    the serial port: a number (1 = /dev/ttyS0) or a device path\n"
-        "  --db FILE      the archive file (default: 数据库 in the configuration); only download\n"
-        "                 creates it when it does not exist\n"
-        "  --trace        print every byte to and from the gauge on stderr, in hex with times\n"
-        "  --help         this text\n"
-        "\n"
-        "commands:\n");
+    QString text =
+        QStringLiteral("usage: yltx-cli [--config FILE] [--port PORT] [--db FILE] [--trace] COMMAND [ARGS]\n"
+                       "\n"
+                       "options:\n"
+                       "  --config FILE  the configuration file (default: sysfile.ini beside the executable)\n"
+                       "  --port PORT    the serial port: a number (1 = /dev/ttyS0) or a device path\n"
+                       "  --db FILE      the archive file (default: 数据库 in the configuration); only download\n"
+                       "                 creates it when it does not exist\n"
+                       "  --trace        print every byte to and from the gauge on stderr, in hex with times\n"
+                       "  --help         this text\n"
+                       "\n"
+                       "commands:\n");
     for (const Command &c : Registry::all())
         text += QStringLiteral("  %1\n      %2\n").arg(c.usage, c.summary);
     Context::out(text.trimmed());

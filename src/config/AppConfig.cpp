@@ -31,8 +31,7 @@ bool AppConfig::writePort(IniFile &ini, int portNo, const QString &portPath)
 {
     const QString section = QString::fromUtf8(kSection);
     const QString key = QString::fromUtf8(kPortKey);
-    return portPath.isEmpty() ? ini.writeInteger(section, key, portNo)
-                              : ini.writeString(section, key, portPath);
+    return portPath.isEmpty() ? ini.writeInteger(section, key, portNo) : ini.writeString(section, key, portPath);
 }
 
 } // namespace yltx

@@ -18,7 +18,7 @@ const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 std::optional<QString> sectionName(const QString &line)
 {
     const QString t = line.trimmed();
-    if (t.size() < 2 || !t.startsWith(u'[') )
+    if (t.size() < 2 || !t.startsWith(u'['))
         return std::nullopt;
     const qsizetype close = t.indexOf(u']');
     if (close < 0)
@@ -93,9 +93,8 @@ IniFile::Loaded IniFile::load() const
     }
     l.encoding = l.bom ? Encoding::Utf8 : detectEncoding(bytes);
     const QString text = decode(bytes, l.encoding);
-    l.eol = text.contains(QStringLiteral("\r\n")) || !text.contains(u'\n')
-                ? QStringLiteral("\r\n")
-                : QStringLiteral("\n");
+    l.eol =
+        text.contains(QStringLiteral("\r\n")) || !text.contains(u'\n') ? QStringLiteral("\r\n") : QStringLiteral("\n");
     l.lines = text.split(u'\n');
     for (QString &line : l.lines) {
         if (line.endsWith(u'\r'))

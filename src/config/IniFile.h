@@ -14,7 +14,11 @@ namespace yltx {
 class IniFile
 {
 public:
-    enum class Encoding { Utf8, Gbk };
+    enum class Encoding
+    {
+        Utf8,
+        Gbk
+    };
 
     explicit IniFile(QString path = {});
 

@@ -12,8 +12,8 @@ namespace yltx {
 // one reading of that text for the program, the CLI and the port dialog.
 struct PortSetting
 {
-    int number = 0;  // the port number; 0 when a device path is given
-    QString device;  // the device path; empty when a number is given
+    int number = 0; // the port number; 0 when a device path is given
+    QString device; // the device path; empty when a number is given
 
     // Nothing when the text is neither a whole number nor a device path.
     static std::optional<PortSetting> parse(const QString &text);

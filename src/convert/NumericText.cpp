@@ -16,12 +16,10 @@ struct DecimalDigits
     int exponent = 0;
 };
 
-template <typename Float>
-bool significantDigits(Float magnitude, int count, DecimalDigits &out)
+template <typename Float> bool significantDigits(Float magnitude, int count, DecimalDigits &out)
 {
     char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
-                                   count - 1);
+    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, count - 1);
     if (res.ec != std::errc())
         return false;
     const std::string s(buf, res.ptr);

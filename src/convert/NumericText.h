@@ -26,8 +26,7 @@ NumericReading readNumericText(const QString &text, QChar decimalPoint = QLatin1
 // from zero, so a value such as 1.23455 shows as 1.2346 whatever its binary
 // neighbour is. A value that rounds to zero shows without a minus sign.
 // A value that is not finite gives an empty text.
-QString formatFixed(long double value, int decimals, QChar decimalPoint = QLatin1Char('.'),
-                    int significantDigits = 18);
+QString formatFixed(long double value, int decimals, QChar decimalPoint = QLatin1Char('.'), int significantDigits = 18);
 
 // The shortest general form of a value with at most 15 significant digits:
 // fixed notation from 0.0001 up to below 1E15, otherwise an exponent form such

@@ -12,10 +12,10 @@ namespace yltx {
 // converter, the live window and the command line all convert through it.
 struct PressureUnit
 {
-    int number;          // 1..14
-    const char *symbol;  // as the label starts: "kPa", "mmH2O", "kg/cm2"
-    const char *label;   // the label shown beside the unit's edit (UTF-8)
-    double perPa;        // units per pascal
+    int number;         // 1..14
+    const char *symbol; // as the label starts: "kPa", "mmH2O", "kg/cm2"
+    const char *label;  // the label shown beside the unit's edit (UTF-8)
+    double perPa;       // units per pascal
 };
 
 inline constexpr int kPressureUnitCount = 14;

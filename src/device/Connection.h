@@ -15,7 +15,12 @@ class DeviceLink;
 class Connection
 {
 public:
-    enum class Result { Connected, NoAnswer, PortError };
+    enum class Result
+    {
+        Connected,
+        NoAnswer,
+        PortError
+    };
     static constexpr int kIdentifyWaitMs = 250;
 
     using PauseFn = std::function<void(int ms)>;

@@ -14,7 +14,11 @@ Q_DECLARE_LOGGING_CATEGORY(lcLink)
 
 namespace trace {
 
-enum class Direction { ToGauge, FromGauge };
+enum class Direction
+{
+    ToGauge,
+    FromGauge
+};
 
 // One line of the trace: the time on a monotonic clock in milliseconds, the
 // direction, the byte count, the bytes in hex and as printable text:

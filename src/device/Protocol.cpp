@@ -88,8 +88,8 @@ QByteArray makeMdataReply(const QByteArray &record)
 
 bool isMdataEndMarker(const QByteArray &record)
 {
-    return record.size() >= 4 && quint8(record[0]) == 0x01 && quint8(record[1]) == 0x00 &&
-           quint8(record[2]) == 0x00 && quint8(record[3]) == 0x80;
+    return record.size() >= 4 && quint8(record[0]) == 0x01 && quint8(record[1]) == 0x00 && quint8(record[2]) == 0x00 &&
+           quint8(record[3]) == 0x80;
 }
 
 QByteArray mdataEndMarker()

@@ -83,7 +83,7 @@ QString stripControl(const QString &text);
 // What a range reply means for the display.
 struct RangeInfo
 {
-    double low = 0;   // the absolute value of the lower limit
+    double low = 0; // the absolute value of the lower limit
     double high = 0;
     double scale = 1; // 1000.0 when the larger limit exceeds 1000
     QString format;   // "0.0000", "0.000" or "0.00"

@@ -139,8 +139,7 @@ void ReceiveHandler::processFrames(bool quietLine)
                 if (m_pending.size() > kFrameEndAt + 4) {
                     ++m_counters.partialFrames;
                     refuse();
-                }
-                else
+                } else
                     m_counters.noiseBytes += m_pending.size();
                 m_pending.clear();
             }
@@ -222,9 +221,8 @@ void ReceiveHandler::extractMdata(bool quietLine)
         const QByteArray before = m_pending.left(at);
         // The line may end without the closing ':' only after the end marker,
         // the one record a lost byte cannot turn into a wrong reading.
-        const bool closed = m_pending.size() > closeAt
-                                ? m_pending.at(closeAt) == ':'
-                                : isMdataEndMarker(m_pending.mid(recordAt, kMdataRecordSize));
+        const bool closed = m_pending.size() > closeAt ? m_pending.at(closeAt) == ':'
+                                                       : isMdataEndMarker(m_pending.mid(recordAt, kMdataRecordSize));
         if (!closed) {
             // A byte lost or added inside this reply: the record cannot be
             // trusted and the next reply starts somewhere inside it.

@@ -15,7 +15,12 @@ namespace yltx {
 
 // What became of a download frame handed to the frame sink: held now (or
 // already), so acknowledged; or refused, so that the gauge sends it again.
-enum class FrameVerdict { Stored, AlreadyHeld, Refused };
+enum class FrameVerdict
+{
+    Stored,
+    AlreadyHeld,
+    Refused
+};
 // Takes the frames of a running block download: header fields widened to 64
 // bits as read (signed 32-bit on the wire) and the 188 payload bytes.
 using FrameSink = std::function<FrameVerdict(qint64 start, qint64 end, QByteArrayView payload)>;
@@ -25,14 +30,14 @@ struct LinkCounters
 {
     qint64 bytesIn = 0;
     qint64 bytesOut = 0;
-    qint64 writeFailures = 0;    // lines that could not be written
-    qint64 framesStored = 0;     // frames that extended a download
-    qint64 framesDuplicate = 0;  // frames already held: not stored again (acknowledged after a quiet line)
-    qint64 framesRefused = 0;    // refusals sent (damaged, cut short, out of place)
-    qint64 noiseBytes = 0;       // bytes dropped in block mode that were no frame
-    qint64 mdataReplies = 0;     // MDATA records handed on
-    qint64 mdataDamaged = 0;     // MDATA replies dropped for a lost or extra byte
-    qint64 partialFrames = 0;    // frames cut short, refused after a quiet line
+    qint64 writeFailures = 0;   // lines that could not be written
+    qint64 framesStored = 0;    // frames that extended a download
+    qint64 framesDuplicate = 0; // frames already held: not stored again (acknowledged after a quiet line)
+    qint64 framesRefused = 0;   // refusals sent (damaged, cut short, out of place)
+    qint64 noiseBytes = 0;      // bytes dropped in block mode that were no frame
+    qint64 mdataReplies = 0;    // MDATA records handed on
+    qint64 mdataDamaged = 0;    // MDATA replies dropped for a lost or extra byte
+    qint64 partialFrames = 0;   // frames cut short, refused after a quiet line
 };
 
 // The receive path: bytes from the port go in as they come, whole units come

@@ -86,8 +86,7 @@ bool buildCompoundFile(const QString &streamName, const QByteArray &stream, QByt
     for (;;) {
         const qsizetype total = dataSectors + 1 + fatSectors + difatSectors;
         const qsizetype needFat = ceilDiv(total, kIdsPerSector);
-        const qsizetype needDifat =
-            needFat > kHeaderDifat ? ceilDiv(needFat - kHeaderDifat, kIdsPerSector - 1) : 0;
+        const qsizetype needDifat = needFat > kHeaderDifat ? ceilDiv(needFat - kHeaderDifat, kIdsPerSector - 1) : 0;
         if (needFat == fatSectors && needDifat == difatSectors)
             break;
         fatSectors = std::max(fatSectors, needFat);

@@ -17,7 +17,6 @@ inline constexpr qsizetype kCompoundFileMaxStream = 0x7FFFFFFF;
 // The bytes of a compound file holding stream under streamName (its first 31
 // characters). Fails, saying why, only for a stream larger than
 // kCompoundFileMaxStream.
-bool buildCompoundFile(const QString &streamName, const QByteArray &stream, QByteArray *out,
-                       QString *error = nullptr);
+bool buildCompoundFile(const QString &streamName, const QByteArray &stream, QByteArray *out, QString *error = nullptr);
 
 } // namespace yltx

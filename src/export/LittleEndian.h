@@ -22,8 +22,7 @@ inline void put16(QByteArray &b, quint16 v)
 
 inline void put32(QByteArray &b, quint32 v)
 {
-    const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF),
-                           char(v >> 24)};
+    const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
     b.append(bytes, 4);
 }
 

@@ -17,8 +17,7 @@ SpreadsheetTable tableFromModel(const QAbstractItemModel &model, const QList<Mod
     SpreadsheetTable table;
     table.columns.reserve(columns.size());
     for (const ModelColumn &c : columns) {
-        table.columns.append(
-            {model.headerData(c.section, Qt::Horizontal, Qt::DisplayRole).toString(), c.widthPx});
+        table.columns.append({model.headerData(c.section, Qt::Horizontal, Qt::DisplayRole).toString(), c.widthPx});
     }
     const int rowCount = model.rowCount();
     table.rows.reserve(rowCount);
@@ -124,8 +123,7 @@ int columnWidthUnits(int widthPx)
 
 QStringList exportNameFilters()
 {
-    return {QString::fromUtf8(kFilterXls), QString::fromUtf8(kFilterXlsx),
-            QString::fromUtf8(kFilterCsv)};
+    return {QString::fromUtf8(kFilterXls), QString::fromUtf8(kFilterXlsx), QString::fromUtf8(kFilterCsv)};
 }
 
 SpreadsheetFormat formatOfNameFilter(const QString &filter)
@@ -161,8 +159,7 @@ ExportFileName correctExportFileName(const QString &name, SpreadsheetFormat filt
     return {fileName, formatFromExtension(fileName).value_or(filter)};
 }
 
-bool writeSpreadsheet(const SpreadsheetTable &table, const QString &path, SpreadsheetFormat format,
-                      QString *error)
+bool writeSpreadsheet(const SpreadsheetTable &table, const QString &path, SpreadsheetFormat format, QString *error)
 {
     switch (format) {
     case SpreadsheetFormat::Xls:

@@ -16,7 +16,12 @@ class QAbstractItemModel;
 
 namespace yltx {
 
-enum class SpreadsheetFormat { Xls, Xlsx, Csv };
+enum class SpreadsheetFormat
+{
+    Xls,
+    Xlsx,
+    Csv
+};
 
 struct SpreadsheetColumn
 {
@@ -47,7 +52,13 @@ struct ModelColumn
 SpreadsheetTable tableFromModel(const QAbstractItemModel &model, const QList<ModelColumn> &columns);
 
 // How a cell is written.
-enum class CellKind { Empty, Number, DateTime, Text };
+enum class CellKind
+{
+    Empty,
+    Number,
+    DateTime,
+    Text
+};
 CellKind cellKind(const QVariant &v);
 // The date-time of a DateTime cell (a QDate counts as its midnight).
 QDateTime cellDateTime(const QVariant &v);

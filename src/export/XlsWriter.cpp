@@ -15,7 +15,8 @@ namespace {
 
 using namespace le;
 
-enum RecordId : quint16 {
+enum RecordId : quint16
+{
     kBof = 0x0809,
     kEof = 0x000A,
     kCodePage = 0x0042,
@@ -40,13 +41,13 @@ enum RecordId : quint16 {
     kWindow2 = 0x023E,
 };
 
-constexpr int kMaxRecordData = 8224;    // bytes of data in one record
-constexpr int kMaxCellChars = 32767;    // characters a cell holds
-constexpr int kRowBlock = 32;           // rows per row block (DBCELL)
+constexpr int kMaxRecordData = 8224;      // bytes of data in one record
+constexpr int kMaxCellChars = 32767;      // characters a cell holds
+constexpr int kRowBlock = 32;             // rows per row block (DBCELL)
 constexpr quint16 kDateFormatIndex = 164; // first number format index free for the file's own
-constexpr quint16 kXfText = 15;         // cell XF: 宋体 9 pt, General
-constexpr quint16 kXfDate = 16;         // cell XF: 宋体 9 pt, date-time format
-constexpr quint16 kFontCells = 5;       // font index 4 does not exist in BIFF8
+constexpr quint16 kXfText = 15;           // cell XF: 宋体 9 pt, General
+constexpr quint16 kXfDate = 16;           // cell XF: 宋体 9 pt, date-time format
+constexpr quint16 kFontCells = 5;         // font index 4 does not exist in BIFF8
 
 // Starts a record; returns the position of its length field for endRecord.
 qsizetype beginRecord(QByteArray &b, quint16 id)
@@ -142,8 +143,8 @@ void putXf(QByteArray &b, quint16 font, quint16 format, bool style, quint8 usedA
     put8(b, 0);                        // no rotation
     put8(b, 0);                        // no indent, no shrink, direction by context
     put8(b, usedAttributes);
-    put32(b, 0); // no borders
-    put32(b, 0); // no fill
+    put32(b, 0);      // no borders
+    put32(b, 0);      // no fill
     put16(b, 0x20C0); // pattern colours: system foreground and background
     endRecord(b, at);
 }
@@ -236,7 +237,12 @@ QString clipped(const QString &s)
 // What one cell becomes: a number (with the date XF or not) or a shared string.
 struct CellOut
 {
-    enum Kind { None, Number, String } kind = None;
+    enum Kind
+    {
+        None,
+        Number,
+        String
+    } kind = None;
     double number = 0;
     QString text;
     quint16 xf = kXfText;
@@ -399,7 +405,7 @@ void putSheet(QByteArray &b, const SpreadsheetTable &table, const SheetPart &par
             put16(b, quint16(r));
             put16(b, quint16(firstCol[size_t(r)]));
             put16(b, quint16(lastCol[size_t(r)] + 1));
-            put16(b, 255);    // height in twips (the standard height)
+            put16(b, 255); // height in twips (the standard height)
             put16(b, 0);
             put16(b, 0);
             put32(b, 0x000F0100); // flags: standard row; XF 15

@@ -19,8 +19,7 @@ inline constexpr int kXlsMaxColumns = 256;
 // goes on in further sheets (Sheet1, Sheet2, ...), each starting with the
 // header row; rowsPerSheet (at least 2) counts that header row. Fails only for
 // more columns than a sheet has, or a workbook too large for an .xls file.
-bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error = nullptr,
-              int rowsPerSheet = kXlsMaxRows);
+bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error = nullptr, int rowsPerSheet = kXlsMaxRows);
 
 // Writes the workbook to path: under a temporary name in the same folder,
 // renamed over path when complete.

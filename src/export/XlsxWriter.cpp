@@ -95,8 +95,7 @@ bool fill(lxw_workbook *book, const SpreadsheetTable &table, int rowsPerSheet, Q
         }
         for (int c = 0; c < table.columns.size(); ++c) {
             if (failed(worksheet_set_column_pixels(ws, lxw_col_t(c), lxw_col_t(c),
-                                                   uint32_t(std::max(0, table.columns[c].widthPx)),
-                                                   nullptr)))
+                                                   uint32_t(std::max(0, table.columns[c].widthPx)), nullptr)))
                 return false;
             const QString &caption = table.columns[c].caption;
             if (!caption.isEmpty() && failed(writeText(ws, 0, lxw_col_t(c), caption)))

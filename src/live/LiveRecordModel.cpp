@@ -51,8 +51,7 @@ int LiveRecordModel::columnCount(const QModelIndex &parent) const
 
 QVariant LiveRecordModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_records.size() ||
-        (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.row() >= m_records.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     const LiveRecord &r = m_records.at(index.row());
     switch (index.column()) {

@@ -9,11 +9,11 @@ namespace yltx::live {
 // One live record: what the window showed at one read.
 struct LiveRecord
 {
-    qint32 xh = 0;  // sequence number, from 1
-    QString dw;     // pressure unit, "kPa" or "MPa"
-    QString sj;     // pressure as shown
-    QString dxh;    // signal as shown
-    QString dw1;    // signal unit as shown
+    qint32 xh = 0; // sequence number, from 1
+    QString dw;    // pressure unit, "kPa" or "MPa"
+    QString sj;    // pressure as shown
+    QString dxh;   // signal as shown
+    QString dw1;   // signal unit as shown
 };
 
 // The in-memory list `rm` of the real-time window: closed and empty until
@@ -24,7 +24,15 @@ class LiveRecordModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { kXh = 0, kDw, kSj, kDxh, kDw1, kColumnCount };
+    enum Column
+    {
+        kXh = 0,
+        kDw,
+        kSj,
+        kDxh,
+        kDw1,
+        kColumnCount
+    };
 
     // Field sizes in bytes of the system's code page, where a Chinese
     // character takes two; a longer text is cut to fit.

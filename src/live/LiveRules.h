@@ -39,11 +39,11 @@ QString formatWithPattern(double value, const QString &pattern, QChar decimalPoi
 struct LiveReading
 {
     bool ok = false;
-    QString failedText;    // the pressure text that did not convert, when !ok
-    QString pressureText;  // formatted with value_format, in unit
-    QString unit;          // "kPa" or "MPa"
-    QString signalText;    // sig_value unchanged
-    QString signalUnit;    // sig_unit unchanged
+    QString failedText;   // the pressure text that did not convert, when !ok
+    QString pressureText; // formatted with value_format, in unit
+    QString unit;         // "kPa" or "MPa"
+    QString signalText;   // sig_value unchanged
+    QString signalUnit;   // sig_unit unchanged
 };
 // Builds the reading from the device state after the waits of a read:
 // cur_value (kPa) scaled by range_scale and formatted with value_format.

@@ -27,19 +27,19 @@ class Pty;
 struct SimRecord
 {
     QDateTime time;
-    qint32 value = 0;    // pressure as an integer with `decimals` decimal places
+    qint32 value = 0; // pressure as an integer with `decimals` decimal places
     int decimals = 3;
-    int unit = 0;        // block unit code, or the unit index of a text record
+    int unit = 0; // block unit code, or the unit index of a text record
     int tempTenths = 250;
-    qint32 signal = 0;   // electrical signal as an integer with signalDecimals places
-    int signalType = 3;  // 2 voltage, 3 current, other: switch contact
+    qint32 signal = 0;  // electrical signal as an integer with signalDecimals places
+    int signalType = 3; // 2 voltage, 3 current, other: switch contact
     int signalDecimals = 3;
 };
 
 struct SimOptions
 {
     bool signalGauge = false;
-    QString model;           // default by kind
+    QString model; // default by kind
     QString rangeLow = QStringLiteral("0");
     QString rangeHigh = QStringLiteral("1600");
     QString pressure = QStringLiteral("101.325");
@@ -68,9 +68,9 @@ struct SimOptions
     bool cooked = false;     // leave the terminal in its default (cooked) mode
     bool quietLog = false;   // no host log on stderr
 
-    int stallAfter = 0;      // after this many frame sendings the gauge sends nothing more (the line stays)
-    qint64 blockEnd = -1;    // the end address the frames carry; -1: the size of the stored data
-    QByteArray blockData;    // stored bytes in block layout as they are (tests); overrides the records
+    int stallAfter = 0;   // after this many frame sendings the gauge sends nothing more (the line stays)
+    qint64 blockEnd = -1; // the end address the frames carry; -1: the size of the stored data
+    QByteArray blockData; // stored bytes in block layout as they are (tests); overrides the records
 
     static std::optional<SimOptions> parse(const QStringList &args, QString *error);
     static QString usage();
@@ -125,7 +125,8 @@ Q_SIGNALS:
 
 private:
     // Where a running block download stands.
-    enum class Wait {
+    enum class Wait
+    {
         None,    // no block download
         Sending, // the current frame is still going out
         Answer,  // the frame is out; the gauge waits for the host's answer
@@ -160,11 +161,11 @@ private:
     QByteArray m_blockData; // stored readings in block layout
 
     // The running block download.
-    int m_frameIndex = -1;    // current frame (0-based), -1 when none
+    int m_frameIndex = -1; // current frame (0-based), -1 when none
     Wait m_wait = Wait::None;
-    int m_sending = 0;        // id of the latest frame sending
+    int m_sending = 0;          // id of the latest frame sending
     int m_downloadSendings = 0; // frame sendings of this download so far
-    int m_unanswered = 0;     // resends in a row the host left unanswered
+    int m_unanswered = 0;       // resends in a row the host left unanswered
     QTimer m_ackTimer;
     int m_framesSent = 0;
 

@@ -9,8 +9,7 @@ namespace yltx {
 
 const char *const TFmwait::kText = "正在对数据进行处理，请稍侯...";
 
-TFmwait::TFmwait(QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+TFmwait::TFmwait(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("Fmwait"));
     setFixedSize(356, 48);

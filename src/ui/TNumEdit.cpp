@@ -98,8 +98,7 @@ void TNumEdit::keyPressEvent(QKeyEvent *event)
         return;
     }
     // The keypad's decimal key types the separator of the user's number format.
-    if ((mods & Qt::KeypadModifier) &&
-        (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma))
+    if ((mods & Qt::KeypadModifier) && (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma))
         typed = QString(decimalPoint());
     if (!acceptsTyped(typed)) {
         QApplication::beep();

@@ -118,8 +118,7 @@ void Tdm::Pause(int ms)
 
 void Tdm::InfoBox(const QString &text, const QString &detail)
 {
-    NoEscapeMessageBox box(QMessageBox::Information, QString::fromUtf8(kCaptionInfo), text,
-                           QMessageBox::NoButton);
+    NoEscapeMessageBox box(QMessageBox::Information, QString::fromUtf8(kCaptionInfo), text, QMessageBox::NoButton);
     box.setObjectName(QStringLiteral("InfoBox"));
     box.setInformativeText(detail);
     QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);

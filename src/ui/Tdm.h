@@ -1,9 +1,9 @@
 #pragma once
 
+#include "archive/Archive.h"
 #include "config/AppConfig.h"
 #include "config/IniFile.h"
 #include "ui/TFmwait.h"
-#include "archive/Archive.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +14,6 @@ class QTableView;
 class QWidget;
 
 namespace yltx {
-
 
 // The data module: the configuration file, the one archive connection, the
 // flags several windows share, and the shared services (pause, message boxes,
@@ -61,9 +60,9 @@ public:
     QString port_path; // 串口号 when it names a device path
     bool db_ok = false;
 
-    static const char *const kCaptionSystem;   // "系统提示"
-    static const char *const kCaptionInfo;     // "提示"
-    static const char *const kCaptionConfirm;  // "注意"
+    static const char *const kCaptionSystem;  // "系统提示"
+    static const char *const kCaptionInfo;    // "提示"
+    static const char *const kCaptionConfirm; // "注意"
 
 private:
     void systemMessage(const QString &text);

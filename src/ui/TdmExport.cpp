@@ -46,8 +46,8 @@ void Tdm::ExportGrid(QTableView *source, QFileDialog *dialog)
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
 
-    const ExportFileName target = correctExportFileName(
-        dialog->selectedFiles().constFirst(), formatOfNameFilter(dialog->selectedNameFilter()));
+    const ExportFileName target =
+        correctExportFileName(dialog->selectedFiles().constFirst(), formatOfNameFilter(dialog->selectedNameFilter()));
     // The dialog offers the corrected name next time, whatever happens below.
     dialog->selectFile(target.fileName);
 

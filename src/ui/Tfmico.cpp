@@ -59,8 +59,8 @@ Tfmico::Tfmico(QObject *parent) : QObject(parent)
         p.drawRect(QRectF(2, 11, 12, 3));
         p.setBrush(c);
         QPolygonF arrow;
-        arrow << QPointF(6, 1) << QPointF(10, 1) << QPointF(10, 6) << QPointF(13, 6) << QPointF(8, 11)
-              << QPointF(3, 6) << QPointF(6, 6);
+        arrow << QPointF(6, 1) << QPointF(10, 1) << QPointF(10, 6) << QPointF(13, 6) << QPointF(8, 11) << QPointF(3, 6)
+              << QPointF(6, 6);
         p.drawPolygon(arrow);
     };
     Image_List[kDownload] = drawn([&](QPainter &p) { downloadArrow(p, QColor(0x30, 0x80, 0xE0)); });

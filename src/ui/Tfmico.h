@@ -12,7 +12,8 @@ class Tfmico : public QObject
 {
     Q_OBJECT
 public:
-    enum Index {
+    enum Index
+    {
         kConnect = 1,
         kLive = 2,
         kDownload = 3,

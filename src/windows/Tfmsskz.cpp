@@ -1,13 +1,13 @@
 #include "windows/Tfmsskz.h"
 
-#include "ui/TFonts.h"
-#include "ui/TExportDialog.h"
-#include "ui/Tdm.h"
-#include "ui/Tfmico.h"
-#include "ui/TNumEdit.h"
 #include "device/DeviceLink.h"
 #include "live/LiveRecordModel.h"
 #include "live/LiveRules.h"
+#include "ui/TExportDialog.h"
+#include "ui/TFonts.h"
+#include "ui/TNumEdit.h"
+#include "ui/Tdm.h"
+#include "ui/Tfmico.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -73,9 +73,21 @@ protected:
 
 // Captions of the conversion edits' unit labels, by unit number (none for 7).
 const char *const kConversionLabels[kPressureUnitCount + 1] = {
-    nullptr,           "Pa   帕",           "Torr 托",       "bar  巴",         "psi  磅",
-    "mba  毫巴",        "MPa  兆帕",         nullptr,         "mmHg 毫米汞柱",   "mmH2O 毫米水柱",
-    "inHg  英寸汞柱",   "inH2O 英寸水柱",    "atm   标准大气压", "lb/ft2 磅每平方英尺", "kg/cm2 公斤每立方厘米",
+    nullptr,
+    "Pa   帕",
+    "Torr 托",
+    "bar  巴",
+    "psi  磅",
+    "mba  毫巴",
+    "MPa  兆帕",
+    nullptr,
+    "mmHg 毫米汞柱",
+    "mmH2O 毫米水柱",
+    "inHg  英寸汞柱",
+    "inH2O 英寸水柱",
+    "atm   标准大气压",
+    "lb/ft2 磅每平方英尺",
+    "kg/cm2 公斤每立方厘米",
 };
 
 QLabel *label(const char *name, const QString &text, QWidget *parent)
@@ -97,7 +109,8 @@ QPushButton *button(const char *name, const QString &text, QWidget *parent)
 
 Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
     : QDialog(parent), m_dm(dm), m_link(link), m_icons(icons),
-      m_reader(link, [&dm](int ms) { dm.Pause(ms); }, QLatin1Char('.'))
+      m_reader(
+          link, [&dm](int ms) { dm.Pause(ms); }, QLatin1Char('.'))
 {
     setObjectName(QStringLiteral("fmsskz"));
     setWindowTitle(QStringLiteral("实时控制"));

@@ -64,8 +64,8 @@ void Tfmsz::FormShow()
 #endif
     for (int n = 1; n <= 100; ++n)
         RzComboBox1->addItem(QString::number(n), n);
-    const int current = m_dm.port_path.isEmpty() ? RzComboBox1->findData(m_dm.port_no)
-                                                 : RzComboBox1->findData(m_dm.port_path);
+    const int current =
+        m_dm.port_path.isEmpty() ? RzComboBox1->findData(m_dm.port_no) : RzComboBox1->findData(m_dm.port_path);
     RzComboBox1->setCurrentIndex(current >= 0 ? current : RzComboBox1->findData(1));
 }
 

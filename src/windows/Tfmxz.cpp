@@ -1,9 +1,9 @@
 #include "windows/Tfmxz.h"
 
+#include "device/DeviceLink.h"
 #include "ui/TFonts.h"
 #include "ui/Tdm.h"
 #include "ui/Tfmico.h"
-#include "device/DeviceLink.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -88,7 +88,8 @@ QString Tfmxz::portLostText()
 void Tfmxz::RzBitBtn1Click()
 {
     if (!m_link.IsPortOpen()) {
-        QMessageBox box(QMessageBox::NoIcon, windowTitle(), QStringLiteral("请先打开串口！"), QMessageBox::NoButton, this);
+        QMessageBox box(QMessageBox::NoIcon, windowTitle(), QStringLiteral("请先打开串口！"), QMessageBox::NoButton,
+                        this);
         box.setObjectName(QStringLiteral("portClosed"));
         box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
         box.exec();

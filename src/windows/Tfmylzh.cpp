@@ -29,8 +29,8 @@ constexpr int kLabelWidth[2] = {140, 164};
 } // namespace
 
 Tfmylzh::Tfmylzh(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("fmylzh"));
     setWindowTitle(QStringLiteral("压力转换"));
@@ -42,9 +42,9 @@ Tfmylzh::Tfmylzh(QWidget *parent)
     title->setGeometry(0, 0, kClientWidth, kTitleHeight);
     title->setAlignment(Qt::AlignCenter);
     title->setFont(songti(20, true));
-    title->setStyleSheet(QStringLiteral(
-        "#titleStrip { color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-        "stop:0 #1E4A8C, stop:1 #6FA0E0); }"));
+    title->setStyleSheet(
+        QStringLiteral("#titleStrip { color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+                       "stop:0 #1E4A8C, stop:1 #6FA0E0); }"));
 
     Actcancel = new QAction(QStringLiteral("关闭"), this);
     Actcancel->setObjectName(QStringLiteral("Actcancel"));
@@ -69,8 +69,7 @@ Tfmylzh::Tfmylzh(QWidget *parent)
         e->setGeometry(kColumnX[column], y, kEditWidth, kEditHeight);
         auto *label = new QLabel(pressureLabel(n), this);
         label->setObjectName(QStringLiteral("unitLabel%1").arg(n));
-        label->setGeometry(kColumnX[column] + kEditWidth + kLabelGap, y, kLabelWidth[column],
-                           kEditHeight);
+        label->setGeometry(kColumnX[column] + kEditWidth + kLabelGap, y, kLabelWidth[column], kEditHeight);
         label->setBuddy(e);
         connect(e, &TNumEdit::entered, this, [this, n] { RzNumericEditEnter(n); });
         connect(e, &TNumEdit::changed, this, [this, n] { RzNumericEditChange(n); });
@@ -126,8 +125,7 @@ void Tfmylzh::ConvertFrom(int n)
         if (k == n)
             continue;
         // The product stays at extended precision until the edit rounds it.
-        const long double v =
-            static_cast<long double>(pa) * static_cast<long double>(out_factors[std::size_t(k)]);
+        const long double v = static_cast<long double>(pa) * static_cast<long double>(out_factors[std::size_t(k)]);
         if (TNumEdit *target = edit(k))
             target->setValue(v);
     }

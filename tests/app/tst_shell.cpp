@@ -61,12 +61,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << "/opt/yltx/yltx" << "\"/opt/yltx/yltx\"";
-        QTest::newRow("space") << "/opt/my app/yltx" << "\"/opt/my app/yltx\"";
-        QTest::newRow("dollar and quote") << "/opt/a$b\"c/yltx" << "\"/opt/a\\\\$b\\\\\"c/yltx\"";
-        QTest::newRow("backtick") << "/opt/a`b/yltx" << "\"/opt/a\\\\`b/yltx\"";
-        QTest::newRow("backslash") << "/opt/a\\b/yltx" << "\"/opt/a\\\\\\\\b/yltx\"";
-        QTest::newRow("percent") << "/opt/100%/yltx" << "\"/opt/100%%/yltx\"";
+        QTest::newRow("plain") << "/opt/yltx/yltx"
+                               << "\"/opt/yltx/yltx\"";
+        QTest::newRow("space") << "/opt/my app/yltx"
+                               << "\"/opt/my app/yltx\"";
+        QTest::newRow("dollar and quote") << "/opt/a$b\"c/yltx"
+                                          << "\"/opt/a\\\\$b\\\\\"c/yltx\"";
+        QTest::newRow("backtick") << "/opt/a`b/yltx"
+                                  << "\"/opt/a\\\\`b/yltx\"";
+        QTest::newRow("backslash") << "/opt/a\\b/yltx"
+                                   << "\"/opt/a\\\\\\\\b/yltx\"";
+        QTest::newRow("percent") << "/opt/100%/yltx"
+                                 << "\"/opt/100%%/yltx\"";
     }
     void execQuoting()
     {
@@ -147,8 +153,8 @@ private Q_SLOTS:
         TFmabout about(icons);
         QCOMPARE(about.size(), QSize(524, 391));
         QList<int> alphas;
-        QObject::connect(about.timer(), &QTimer::timeout, &about, [&] { alphas.append(about.alpha()); },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            about.timer(), &QTimer::timeout, &about, [&] { alphas.append(about.alpha()); }, Qt::QueuedConnection);
         bool clickedTwice = false;
         QTimer::singleShot(0, &about, [&] {
             auto *label = about.findChild<QLabel *>(QStringLiteral("Label2"));

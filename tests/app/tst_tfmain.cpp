@@ -2,21 +2,21 @@
 // following, deletion, chart).
 #include "../windowtest.h"
 
-#include "ui/TFmwait.h"
-#include "ui/Tdm.h"
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
+#include "ui/TFmwait.h"
+#include "ui/Tdm.h"
 #include "ui/Tfmico.h"
 
 #include <QChartView>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QProcess>
-#include <QHeaderView>
 #include <QLineSeries>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>

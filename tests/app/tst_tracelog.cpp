@@ -41,8 +41,10 @@ private Q_SLOTS:
         QTRY_COMPARE(link.state().model_code, QStringLiteral("KV3640"));
         const QString log = read(TraceLog::filePath());
         QVERIFY2(log.contains(QStringLiteral("port /dev/ttyUSB0 opened")), qPrintable(log));
-        const QRegularExpression out(QStringLiteral(R"(\d+\.\d{3} ms >  15 \| 31 3a 52 3a 4f 54 59 50 45 3a 30 3a 30 0a 0d \| 1:R:OTYPE:0:0\.\.)"));
-        const QRegularExpression in(QStringLiteral(R"(\d+\.\d{3} ms <  19 \| 31 3a 46 3a 4f .* \| 1:F:OTYPE:KV3640:0:)"));
+        const QRegularExpression out(QStringLiteral(
+            R"(\d+\.\d{3} ms >  15 \| 31 3a 52 3a 4f 54 59 50 45 3a 30 3a 30 0a 0d \| 1:R:OTYPE:0:0\.\.)"));
+        const QRegularExpression in(
+            QStringLiteral(R"(\d+\.\d{3} ms <  19 \| 31 3a 46 3a 4f .* \| 1:F:OTYPE:KV3640:0:)"));
         QVERIFY2(out.match(log).hasMatch(), qPrintable(log));
         QVERIFY2(in.match(log).hasMatch(), qPrintable(log));
     }

@@ -146,12 +146,14 @@ private Q_SLOTS:
     {
         // Columns in another order and extra columns are fine: fields go by name.
         const QString path = newPath();
-        QVERIFY(exec(path, {QStringLiteral("create table main(xzsj datetime, id integer primary key autoincrement, note text)"),
-                            QStringLiteral("create table sub(wd varchar(20), dw1 varchar(10), dxh varchar(15), "
-                                           "dw varchar(10), yl double, rq datetime, fid integer, "
-                                           "id integer primary key autoincrement, extra int)"),
-                            QStringLiteral("insert into main(xzsj) values('2024-05-01 14:30:00')"),
-                            QStringLiteral("insert into sub(fid,rq,yl,dw,wd) values(1,'2024-05-01 10:00:00',1.5,'MPa','21.5')")}));
+        QVERIFY(exec(
+            path,
+            {QStringLiteral("create table main(xzsj datetime, id integer primary key autoincrement, note text)"),
+             QStringLiteral("create table sub(wd varchar(20), dw1 varchar(10), dxh varchar(15), "
+                            "dw varchar(10), yl double, rq datetime, fid integer, "
+                            "id integer primary key autoincrement, extra int)"),
+             QStringLiteral("insert into main(xzsj) values('2024-05-01 14:30:00')"),
+             QStringLiteral("insert into sub(fid,rq,yl,dw,wd) values(1,'2024-05-01 10:00:00',1.5,'MPa','21.5')")}));
         Archive a;
         QVERIFY(a.open(path));
         const auto list = a.listDownloads();
@@ -166,7 +168,8 @@ private Q_SLOTS:
         QCOMPARE(rows[0].rq, QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
         // Opening gives an older archive the index the list needs.
         QCOMPARE(scalar(a, QStringLiteral("select count(*) from sqlite_master where type='index' and tbl_name='sub'"))
-                     .toInt(), 1);
+                     .toInt(),
+                 1);
     }
 
     void emptyArchiveFromSchema()
@@ -216,7 +219,7 @@ private Q_SLOTS:
         QCOMPARE(m.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("记录数"));
         RecordTableModel r;
         QVERIFY(r.load(a, ids[0]));
-        const QStringList titles{QStringLiteral("时间"), QStringLiteral("压力"), QStringLiteral("单位"),
+        const QStringList titles{QStringLiteral("时间"),   QStringLiteral("压力"), QStringLiteral("单位"),
                                  QStringLiteral("电信号"), QStringLiteral("单位"), QStringLiteral("温度 ℃")};
         for (int c = 0; c < titles.size(); ++c)
             QCOMPARE(r.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), titles[c]);
@@ -261,7 +264,8 @@ private Q_SLOTS:
 
         // When removing the download row fails, its readings stay too.
         QSqlQuery q(a.database());
-        QVERIFY(q.exec(QStringLiteral("create trigger keep before delete on main begin select raise(abort,'locked'); end")));
+        QVERIFY(q.exec(
+            QStringLiteral("create trigger keep before delete on main begin select raise(abort,'locked'); end")));
         QString error;
         QVERIFY(!a.deleteDownload(ids[1], &error));
         QVERIFY(error.contains(QStringLiteral("locked")));
@@ -333,7 +337,8 @@ private Q_SLOTS:
         // count, and nothing of the failed one stored under it.
         QVERIFY(clearFault(a));
         const int before = count(a, QStringLiteral("select count(*) from sub"));
-        const qint64 next = a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 4), QTime(8, 0)), rows.mid(0, 3), &refused);
+        const qint64 next =
+            a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 4), QTime(8, 0)), rows.mid(0, 3), &refused);
         QVERIFY(next > 0);
         QCOMPARE(refused, 0);
         QCOMPARE(a.readings(next).size(), 3);
@@ -478,13 +483,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("readBack"); // empty: no time
-        QTest::newRow("date and time") << "2024-05-01 14:30:05" << "2024-05-01 14:30:05";
-        QTest::newRow("ISO with T") << "2024-05-01T14:30:05" << "2024-05-01 14:30:05";
-        QTest::newRow("without seconds") << "2024-05-01 14:30" << "2024-05-01 14:30:00";
-        QTest::newRow("with milliseconds") << "2024-05-01 14:30:05.250" << "2024-05-01 14:30:05";
-        QTest::newRow("date only") << "2024-05-01" << "2024-05-01 00:00:00";
-        QTest::newRow("no such day") << "2024-02-30 10:00:00" << "";
-        QTest::newRow("not a time") << "gestern" << "";
+        QTest::newRow("date and time") << "2024-05-01 14:30:05"
+                                       << "2024-05-01 14:30:05";
+        QTest::newRow("ISO with T") << "2024-05-01T14:30:05"
+                                    << "2024-05-01 14:30:05";
+        QTest::newRow("without seconds") << "2024-05-01 14:30"
+                                         << "2024-05-01 14:30:00";
+        QTest::newRow("with milliseconds") << "2024-05-01 14:30:05.250"
+                                           << "2024-05-01 14:30:05";
+        QTest::newRow("date only") << "2024-05-01"
+                                   << "2024-05-01 00:00:00";
+        QTest::newRow("no such day") << "2024-02-30 10:00:00"
+                                     << "";
+        QTest::newRow("not a time") << "gestern"
+                                    << "";
     }
     void readsStoredTimes()
     {

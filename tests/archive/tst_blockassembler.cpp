@@ -45,15 +45,14 @@ private Q_SLOTS:
 
         const qint64 min = std::numeric_limits<qint32>::min();
         const qint64 max = std::numeric_limits<qint32>::max();
-        QTest::newRow("in order to the end") << QList<Offer>{{0, 400, 1}, {188, 400, 2}, {376, 400, 3}}
-                                             << QList<V>{V::Stored, V::Stored, V::Stored} << QList<int>{1, 2, 3}
-                                             << true;
-        QTest::newRow("not yet at the end") << QList<Offer>{{0, 400, 1}, {188, 400, 2}}
-                                            << QList<V>{V::Stored, V::Stored} << QList<int>{1, 2} << false;
+        QTest::newRow("in order to the end")
+            << QList<Offer>{{0, 400, 1}, {188, 400, 2}, {376, 400, 3}} << QList<V>{V::Stored, V::Stored, V::Stored}
+            << QList<int>{1, 2, 3} << true;
+        QTest::newRow("not yet at the end")
+            << QList<Offer>{{0, 400, 1}, {188, 400, 2}} << QList<V>{V::Stored, V::Stored} << QList<int>{1, 2} << false;
         QTest::newRow("a resend is held once, not stored again")
             << QList<Offer>{{0, 400, 1}, {0, 400, 1}, {188, 400, 2}, {188, 400, 2}, {376, 400, 3}}
-            << QList<V>{V::Stored, V::AlreadyHeld, V::Stored, V::AlreadyHeld, V::Stored} << QList<int>{1, 2, 3}
-            << true;
+            << QList<V>{V::Stored, V::AlreadyHeld, V::Stored, V::AlreadyHeld, V::Stored} << QList<int>{1, 2, 3} << true;
         // Held bytes are never overwritten: a late copy with other bytes changes nothing.
         QTest::newRow("a late copy cannot change held bytes")
             << QList<Offer>{{0, 400, 1}, {0, 400, 7}} << QList<V>{V::Stored, V::AlreadyHeld} << QList<int>{1} << false;
@@ -64,25 +63,25 @@ private Q_SLOTS:
             << QList<Offer>{{1880, 2100, 1}, {2068, 2100, 2}} << QList<V>{V::Stored, V::Stored} << QList<int>{1, 2}
             << true;
         QTest::newRow("a frame before the first one is not taken")
-            << QList<Offer>{{188, 564, 2}, {0, 564, 1}, {376, 564, 3}}
-            << QList<V>{V::Stored, V::AlreadyHeld, V::Stored} << QList<int>{2, 3} << false;
+            << QList<Offer>{{188, 564, 2}, {0, 564, 1}, {376, 564, 3}} << QList<V>{V::Stored, V::AlreadyHeld, V::Stored}
+            << QList<int>{2, 3} << false;
         // Data that fills its frames exactly ends with one more, empty frame.
         QTest::newRow("an exact multiple of 188 waits for the empty last frame")
             << QList<Offer>{{0, 376, 1}, {188, 376, 2}, {376, 376, 3}} << QList<V>{V::Stored, V::Stored, V::Stored}
             << QList<int>{1, 2, 3} << true;
         QTest::newRow("negative start") << QList<Offer>{{-188, 400, 1}, {0, 400, 1}}
                                         << QList<V>{V::BadHeader, V::Stored} << QList<int>{1} << false;
-        QTest::newRow("start -2^31, end 2^31-1") << QList<Offer>{{min, max, 1}} << QList<V>{V::BadHeader}
-                                                 << QList<int>{} << false;
-        QTest::newRow("start past the end") << QList<Offer>{{600, 400, 1}} << QList<V>{V::BadHeader} << QList<int>{}
-                                            << false;
+        QTest::newRow("start -2^31, end 2^31-1")
+            << QList<Offer>{{min, max, 1}} << QList<V>{V::BadHeader} << QList<int>{} << false;
+        QTest::newRow("start past the end")
+            << QList<Offer>{{600, 400, 1}} << QList<V>{V::BadHeader} << QList<int>{} << false;
         QTest::newRow("end changes within a download")
-            << QList<Offer>{{0, 400, 1}, {188, 500, 2}, {188, 400, 2}}
-            << QList<V>{V::Stored, V::BadHeader, V::Stored} << QList<int>{1, 2} << false;
+            << QList<Offer>{{0, 400, 1}, {188, 500, 2}, {188, 400, 2}} << QList<V>{V::Stored, V::BadHeader, V::Stored}
+            << QList<int>{1, 2} << false;
         QTest::newRow("the largest addresses a header can hold")
             << QList<Offer>{{max - 100, max, 1}} << QList<V>{V::Stored} << QList<int>{1} << true;
-        QTest::newRow("an empty gauge: start equals end") << QList<Offer>{{0, 0, 1}} << QList<V>{V::Stored}
-                                                          << QList<int>{1} << true;
+        QTest::newRow("an empty gauge: start equals end")
+            << QList<Offer>{{0, 0, 1}} << QList<V>{V::Stored} << QList<int>{1} << true;
     }
     void offers()
     {

@@ -23,8 +23,8 @@ using namespace yltx::protocol;
 
 namespace {
 
-QByteArray record(int year, int month, int day, int hour, int minute, int second, int unit, int decimals,
-                  qint32 raw, quint16 tenths)
+QByteArray record(int year, int month, int day, int hour, int minute, int second, int unit, int decimals, qint32 raw,
+                  quint16 tenths)
 {
     QByteArray b(kBlockRecordSize, '\0');
     b[0] = char(year);
@@ -105,13 +105,13 @@ private Q_SLOTS:
     void recordsStored()
     {
         QByteArray data;
-        data += record(24, 5, 1, 14, 30, 0, 0, 0, 1234, 253);                // decimals 0
-        data += record(0, 5, 1, 14, 30, 1, 1, 1, 99, 250);                   // year 0: empty
-        data += record(24, 13, 1, 0, 0, 0, 1, 1, 99, 250);                   // month 13
-        data += record(24, 2, 31, 0, 0, 0, 1, 1, 99, 250);                   // 31 February
-        data += record(24, 2, 29, 23, 59, 59, 1, 1, -200, 250);              // -20 MPa
-        data += record(24, 6, 2, 8, 0, 0, 12, 2, 12345, 0xFFFF);             // code 12 is kPa
-        for (int i = 0; i < 12; ++i)                                          // across the block boundary
+        data += record(24, 5, 1, 14, 30, 0, 0, 0, 1234, 253);    // decimals 0
+        data += record(0, 5, 1, 14, 30, 1, 1, 1, 99, 250);       // year 0: empty
+        data += record(24, 13, 1, 0, 0, 0, 1, 1, 99, 250);       // month 13
+        data += record(24, 2, 31, 0, 0, 0, 1, 1, 99, 250);       // 31 February
+        data += record(24, 2, 29, 23, 59, 59, 1, 1, -200, 250);  // -20 MPa
+        data += record(24, 6, 2, 8, 0, 0, 12, 2, 12345, 0xFFFF); // code 12 is kPa
+        for (int i = 0; i < 12; ++i)                             // across the block boundary
             data += record(25, 1, 1 + i, 12, 0, 0, 11, 3, 1000 * (i + 1), 200 + i);
         // 18 records = 252 bytes: two blocks, the end address tells 252.
         QCOMPARE(data.size(), 252);
@@ -186,12 +186,12 @@ private Q_SLOTS:
         // 94 records = 1316 bytes = 7 blocks exactly: the gauge sends an 8th, empty one.
         QTest::newRow("exact multiple of 188") << 94 << QStringList{} << 94 << 0;
         QTest::newRow("damaged frames resent") << 60 << QStringList{"--corrupt-every", "2"} << 60 << 0;
-        QTest::newRow("the first block says only 28 bytes hold records") << 13 << QStringList{"--block-end", "28"} << 2
-                                                                         << 0;
+        QTest::newRow("the first block says only 28 bytes hold records")
+            << 13 << QStringList{"--block-end", "28"} << 2 << 0;
         // 1597 blocks do not fit 300001 bytes: 1595 are kept.
         QTest::newRow("buffer overflow") << 21440 << QStringList{} << 21418 << 22;
-        QTest::newRow("lost acknowledgement") << 50 << QStringList{"--lose-ack", "2", "--ack-timeout", "150"} << 50
-                                              << 0;
+        QTest::newRow("lost acknowledgement")
+            << 50 << QStringList{"--lose-ack", "2", "--ack-timeout", "150"} << 50 << 0;
         QTest::newRow("noise between frames")
             << 50 << QStringList{"--frame-noise", "12", "--frame-noise-gap", "150"} << 50 << 0;
         QTest::newRow("noise before a frame in the same burst") << 50 << QStringList{"--frame-noise", "12"} << 50 << 0;
@@ -255,10 +255,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("accepted");
         QTest::addColumn<int>("failure");
         QTest::newRow("silent") << QStringList{"--silent"} << 0 << int(BlockDownload::Failure::NoData);
-        QTest::newRow("stalls after two blocks") << QStringList{"--stall-after", "2"} << 2
-                                                 << int(BlockDownload::Failure::Stalled);
-        QTest::newRow("hangs up after two blocks") << QStringList{"--hangup-after", "2"} << 2
-                                                   << int(BlockDownload::Failure::PortLost);
+        QTest::newRow("stalls after two blocks")
+            << QStringList{"--stall-after", "2"} << 2 << int(BlockDownload::Failure::Stalled);
+        QTest::newRow("hangs up after two blocks")
+            << QStringList{"--hangup-after", "2"} << 2 << int(BlockDownload::Failure::PortLost);
     }
     void brokenTransfers()
     {

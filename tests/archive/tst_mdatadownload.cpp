@@ -4,8 +4,8 @@
 #include "archive/Archive.h"
 #include "archive/MdataDownload.h"
 #include "device/DeviceLink.h"
-#include "device/Protocol.h"
 #include "device/LoopbackTransport.h"
+#include "device/Protocol.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -71,7 +71,8 @@ class TstMdataDownload : public QObject
             return {};
         if (!r->link.OpenPort(0, QStringLiteral("/dev/ttyUSB0")))
             return {};
-        connect(r->line, &LoopbackTransport::hostWrote, r->line, [p = r.get()](const QByteArray &b) { p->fromHost += b; });
+        connect(r->line, &LoopbackTransport::hostWrote, r->line,
+                [p = r.get()](const QByteArray &b) { p->fromHost += b; });
         // The gauge kind decided at connection.
         r->link.state().signal_model = true;
         r->download = std::make_unique<MdataDownload>(r->link, r->archive);

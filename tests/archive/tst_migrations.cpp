@@ -200,8 +200,9 @@ private Q_SLOTS:
             QVERIFY(a.deleteDownload(1));
             QCOMPARE(a.listDownloads().size(), 1);
             QVERIFY(a.readings(1).isEmpty());
-            const qint64 id = a.addDownloadWithReadings(QDateTime(QDate(2025, 1, 1), QTime(8, 0)),
-                                                        test::sampleReadings(QDateTime(QDate(2025, 1, 1), QTime(7, 0))));
+            const qint64 id =
+                a.addDownloadWithReadings(QDateTime(QDate(2025, 1, 1), QTime(8, 0)),
+                                          test::sampleReadings(QDateTime(QDate(2025, 1, 1), QTime(7, 0))));
             QVERIFY(id > 0);
             QCOMPARE(a.readings(id).size(), 3);
         }
@@ -340,19 +341,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // %1: the path
         const QString failed = QStringLiteral("cannot upgrade archive %1 from version 0 to 1: ");
         QTest::newRow("a table has the index's name")
-            << "table" << failed + QStringLiteral("step 0 to 1 (index sub_fid on sub(fid), WAL journal) failed: "
-                                                  "there is already a table named sub_fid; the archive is unchanged "
-                                                  "(still version 0)");
+            << "table"
+            << failed + QStringLiteral("step 0 to 1 (index sub_fid on sub(fid), WAL journal) failed: "
+                                       "there is already a table named sub_fid; the archive is unchanged "
+                                       "(still version 0)");
         QTest::newRow("another file has the backup's name")
-            << "backup" << failed + QStringLiteral("%1.bak-v0 is already there and is not a copy of the archive as it "
-                                                   "is; move it elsewhere (it may be an older copy worth keeping) and "
-                                                   "open the archive again");
+            << "backup"
+            << failed + QStringLiteral("%1.bak-v0 is already there and is not a copy of the archive as it "
+                                       "is; move it elsewhere (it may be an older copy worth keeping) and "
+                                       "open the archive again");
         QTest::newRow("another program holds the write lock")
-            << "lock" << QStringLiteral("cannot upgrade archive %1: database is locked (another program is writing to "
-                                        "the archive; try again once it has finished)");
+            << "lock"
+            << QStringLiteral("cannot upgrade archive %1: database is locked (another program is writing to "
+                              "the archive; try again once it has finished)");
         QTest::newRow("another program reads an older state (WAL)")
-            << "snapshot" << failed + QStringLiteral("another program is reading it just now; close that program and "
-                                                     "open the archive again");
+            << "snapshot"
+            << failed + QStringLiteral("another program is reading it just now; close that program and "
+                                       "open the archive again");
     }
     void failedUpgradeChangesNothing()
     {

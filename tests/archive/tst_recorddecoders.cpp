@@ -25,8 +25,8 @@ QByteArray le16(quint16 v)
 }
 
 // A 14-byte block record.
-QByteArray blockRecord(int year, int month, int day, int hour, int minute, int second, int unit,
-                       int decimals, qint32 raw, quint16 tenths)
+QByteArray blockRecord(int year, int month, int day, int hour, int minute, int second, int unit, int decimals,
+                       qint32 raw, quint16 tenths)
 {
     QByteArray r;
     for (int b : {year, month, day, hour, minute, second, unit, decimals})
@@ -38,8 +38,8 @@ QByteArray blockRecord(int year, int month, int day, int hour, int minute, int s
 }
 
 // A 17-byte MDATA record.
-QByteArray mdataRecord(qint32 timeOffset, qint32 signalRaw, qint32 pressureRaw, int unitIndex,
-                       int pressureDecimals, int signalType, int signalDecimals, int spare = 0x5A)
+QByteArray mdataRecord(qint32 timeOffset, qint32 signalRaw, qint32 pressureRaw, int unitIndex, int pressureDecimals,
+                       int signalType, int signalDecimals, int spare = 0x5A)
 {
     QByteArray r = le32(timeOffset) + le32(signalRaw) + le32(pressureRaw);
     for (int b : {unitIndex, pressureDecimals, signalType, signalDecimals, spare})
@@ -165,8 +165,7 @@ private Q_SLOTS:
 
     void blockRecordToReading()
     {
-        const QByteArray buf = QByteArray(3, '\0') +
-                               blockRecord(24, 3, 5, 9, 7, 2, 1, 2, 12345, 253);
+        const QByteArray buf = QByteArray(3, '\0') + blockRecord(24, 3, 5, 9, 7, 2, 1, 2, 12345, 253);
         const std::optional<Reading> r = decodeBlockRecord(buf, 3);
         QVERIFY(r.has_value());
         QCOMPARE(text(r->rq), QStringLiteral("2024-03-05 09:07:02"));
@@ -196,7 +195,8 @@ private Q_SLOTS:
         QCOMPARE(res.readings.size(), 13);
         for (int k = 0; k < 13; ++k) {
             QCOMPARE(res.readings[k].yl, double(100 + k));
-            QCOMPARE(text(res.readings[k].rq), QStringLiteral("2021-06-%1 12:00:00").arg(1 + k, 2, 10, QLatin1Char('0')));
+            QCOMPARE(text(res.readings[k].rq),
+                     QStringLiteral("2021-06-%1 12:00:00").arg(1 + k, 2, 10, QLatin1Char('0')));
         }
     }
 
@@ -237,11 +237,11 @@ private Q_SLOTS:
         QByteArray buf;
         buf += blockRecord(23, 1, 1, 0, 0, 0, 0, 0, 1, 0);
         buf += blockRecord(23, 1, 2, 0, 0, 0, 0, 0, 2, 0);
-        buf += blockRecord(0, 1, 3, 0, 0, 0, 0, 0, 3, 0);   // empty
+        buf += blockRecord(0, 1, 3, 0, 0, 0, 0, 0, 3, 0); // empty
         buf += blockRecord(23, 1, 4, 0, 0, 0, 0, 0, 4, 0);
         buf += blockRecord(23, 2, 31, 0, 0, 0, 0, 0, 5, 0); // invalid date
         buf += blockRecord(23, 1, 6, 0, 0, 0, 0, 0, 6, 0);
-        buf += QByteArray(10, '\x17');                      // trailing part
+        buf += QByteArray(10, '\x17'); // trailing part
         const BlockDecodeResult res = decodeBlockRecords(buf, buf.size(), dataEnd);
         QCOMPARE(res.examined, 6);
         QList<int> days;
@@ -353,9 +353,9 @@ private Q_SLOTS:
         const MdataDecode d = decodeMdataRecord(rec);
         QCOMPARE(d.kind, MdataDecode::Stored);
         QCOMPARE(text(d.reading.rq), expected);
-        QCOMPARE(text(QDateTime::fromString(QString::fromLatin1(kMdataEpochText),
-                                            QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
-                 QStringLiteral("2020-01-01 00:00:00"));
+        QCOMPARE(
+            text(QDateTime::fromString(QString::fromLatin1(kMdataEpochText), QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
+            QStringLiteral("2020-01-01 00:00:00"));
     }
 
     void endMarker_data()
@@ -387,25 +387,59 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dxh");
         QTest::addColumn<QString>("dw1");
         // Pressure with its decimals.
-        QTest::newRow("12345 / 2") << mdataRecord(0, 0, 12345, 1, 2, 0, 0) << true << 123.45 << "kPa" << "0" << "0通1断";
-        QTest::newRow("-5 / 1") << mdataRecord(0, 0, -5, 1, 1, 0, 0) << true << -0.5 << "kPa" << "0" << "0通1断";
-        QTest::newRow("1234 / 0") << mdataRecord(0, 0, 1234, 1, 0, 0, 0) << true << 1234.0 << "kPa" << "0" << "0通1断";
-        QTest::newRow("-1234 / 9: not a number") << mdataRecord(0, 0, -1234, 1, 9, 0, 0) << false << 0.0 << "" << "" << "";
+        QTest::newRow("12345 / 2") << mdataRecord(0, 0, 12345, 1, 2, 0, 0) << true << 123.45 << "kPa"
+                                   << "0"
+                                   << "0通1断";
+        QTest::newRow("-5 / 1") << mdataRecord(0, 0, -5, 1, 1, 0, 0) << true << -0.5 << "kPa"
+                                << "0"
+                                << "0通1断";
+        QTest::newRow("1234 / 0") << mdataRecord(0, 0, 1234, 1, 0, 0, 0) << true << 1234.0 << "kPa"
+                                  << "0"
+                                  << "0通1断";
+        QTest::newRow("-1234 / 9: not a number") << mdataRecord(0, 0, -1234, 1, 9, 0, 0) << false << 0.0 << ""
+                                                 << ""
+                                                 << "";
         // Signal columns by type.
-        QTest::newRow("type 2: 12345 / 3") << mdataRecord(0, 12345, 100, 2, 0, 2, 3) << true << 100.0 << "MPa" << "12.3450" << "V";
-        QTest::newRow("type 3: -1 / 5 no minus zero") << mdataRecord(0, -1, 100, 2, 0, 3, 5) << true << 100.0 << "MPa" << "0.0000" << "mA";
-        QTest::newRow("type 3: -1234567 / 4") << mdataRecord(0, -1234567, 100, 2, 0, 3, 4) << true << 100.0 << "MPa" << "-123.4567" << "mA";
-        QTest::newRow("type 2: half rounds up") << mdataRecord(0, 200005, 100, 2, 0, 2, 5) << true << 100.0 << "MPa" << "2.0001" << "V";
-        QTest::newRow("type 2: -5 / 5 rounds away") << mdataRecord(0, -5, 100, 2, 0, 2, 5) << true << 100.0 << "MPa" << "-0.0001" << "V";
-        QTest::newRow("type 2: 4 / 0") << mdataRecord(0, 4, 100, 2, 0, 2, 0) << true << 100.0 << "MPa" << "4.0000" << "V";
-        QTest::newRow("type 3: -1 / 9 not a number") << mdataRecord(0, -1, 100, 2, 0, 3, 9) << false << 0.0 << "" << "" << "";
-        QTest::newRow("type 0: raw 1, decimals ignored") << mdataRecord(0, 1, 100, 2, 0, 0, 7) << true << 100.0 << "MPa" << "1" << "0通1断";
-        QTest::newRow("type 7: raw -42") << mdataRecord(0, -42, 100, 2, 0, 7, 9) << true << 100.0 << "MPa" << "-42" << "0通1断";
+        QTest::newRow("type 2: 12345 / 3") << mdataRecord(0, 12345, 100, 2, 0, 2, 3) << true << 100.0 << "MPa"
+                                           << "12.3450"
+                                           << "V";
+        QTest::newRow("type 3: -1 / 5 no minus zero") << mdataRecord(0, -1, 100, 2, 0, 3, 5) << true << 100.0 << "MPa"
+                                                      << "0.0000"
+                                                      << "mA";
+        QTest::newRow("type 3: -1234567 / 4") << mdataRecord(0, -1234567, 100, 2, 0, 3, 4) << true << 100.0 << "MPa"
+                                              << "-123.4567"
+                                              << "mA";
+        QTest::newRow("type 2: half rounds up") << mdataRecord(0, 200005, 100, 2, 0, 2, 5) << true << 100.0 << "MPa"
+                                                << "2.0001"
+                                                << "V";
+        QTest::newRow("type 2: -5 / 5 rounds away") << mdataRecord(0, -5, 100, 2, 0, 2, 5) << true << 100.0 << "MPa"
+                                                    << "-0.0001"
+                                                    << "V";
+        QTest::newRow("type 2: 4 / 0") << mdataRecord(0, 4, 100, 2, 0, 2, 0) << true << 100.0 << "MPa"
+                                       << "4.0000"
+                                       << "V";
+        QTest::newRow("type 3: -1 / 9 not a number") << mdataRecord(0, -1, 100, 2, 0, 3, 9) << false << 0.0 << ""
+                                                     << ""
+                                                     << "";
+        QTest::newRow("type 0: raw 1, decimals ignored") << mdataRecord(0, 1, 100, 2, 0, 0, 7) << true << 100.0 << "MPa"
+                                                         << "1"
+                                                         << "0通1断";
+        QTest::newRow("type 7: raw -42") << mdataRecord(0, -42, 100, 2, 0, 7, 9) << true << 100.0 << "MPa"
+                                         << "-42"
+                                         << "0通1断";
         // Unit by index.
-        QTest::newRow("unit index 0") << mdataRecord(0, 0, 1, 0, 0, 0, 0) << true << 1.0 << "Pa" << "0" << "0通1断";
-        QTest::newRow("unit index 10") << mdataRecord(0, 0, 1, 10, 0, 0, 0) << true << 1.0 << "inHg" << "0" << "0通1断";
-        QTest::newRow("unit index 11: not stored") << mdataRecord(0, 0, 1, 11, 0, 0, 0) << false << 0.0 << "" << "" << "";
-        QTest::newRow("16 bytes: not stored") << mdataRecord(0, 0, 1, 1, 0, 0, 0).left(16) << false << 0.0 << "" << "" << "";
+        QTest::newRow("unit index 0") << mdataRecord(0, 0, 1, 0, 0, 0, 0) << true << 1.0 << "Pa"
+                                      << "0"
+                                      << "0通1断";
+        QTest::newRow("unit index 10") << mdataRecord(0, 0, 1, 10, 0, 0, 0) << true << 1.0 << "inHg"
+                                       << "0"
+                                       << "0通1断";
+        QTest::newRow("unit index 11: not stored") << mdataRecord(0, 0, 1, 11, 0, 0, 0) << false << 0.0 << ""
+                                                   << ""
+                                                   << "";
+        QTest::newRow("16 bytes: not stored") << mdataRecord(0, 0, 1, 1, 0, 0, 0).left(16) << false << 0.0 << ""
+                                              << ""
+                                              << "";
     }
     void mdataRecords()
     {

@@ -38,7 +38,12 @@ QStringList namesIn(const QString &dir)
 }
 
 // How the content gets into the file.
-enum class Way { Bytes, Write, ByName };
+enum class Way
+{
+    Bytes,
+    Write,
+    ByName
+};
 
 // Writes content to path the given way; false and *error on failure.
 bool writeTheWay(Way way, const QString &path, const QByteArray &content, QString *error)
@@ -113,8 +118,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         const QByteArray longer(100000, 'x');
         const QByteArray chinese = QStringLiteral("[系统]\r\n串口号=3\r\n").toUtf8();
-        for (const auto &[name, way] : {std::pair("bytes", Way::Bytes), std::pair("in pieces", Way::Write),
-                                        std::pair("by name", Way::ByName)}) {
+        for (const auto &[name, way] :
+             {std::pair("bytes", Way::Bytes), std::pair("in pieces", Way::Write), std::pair("by name", Way::ByName)}) {
             QTest::addRow("%s, new file", name) << way << QByteArray() << chinese;
             QTest::addRow("%s, shorter than the earlier file", name) << way << longer << chinese;
             QTest::addRow("%s, longer than the earlier file", name) << way << chinese << longer;
@@ -265,15 +270,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target"); // relative to a fresh folder, or absolute
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("needsBits");
-        QTest::newRow("missing folder") << "gone/out.xls" << "does not exist" << false;
-        QTest::newRow("target is a folder") << "sub" << "is a folder" << false;
-        QTest::newRow("empty name") << "" << "no file name" << false;
-        QTest::newRow("read-only folder") << "locked/out.xls" << "cannot create a file in" << true;
-        QTest::newRow("read-only file") << "readonly.ini" << "is read-only" << true;
+        QTest::newRow("missing folder") << "gone/out.xls"
+                                        << "does not exist" << false;
+        QTest::newRow("target is a folder") << "sub"
+                                            << "is a folder" << false;
+        QTest::newRow("empty name") << ""
+                                    << "no file name" << false;
+        QTest::newRow("read-only folder") << "locked/out.xls"
+                                          << "cannot create a file in" << true;
+        QTest::newRow("read-only file") << "readonly.ini"
+                                        << "is read-only" << true;
 #ifdef Q_OS_LINUX
         // /proc takes no new files, not even from root.
-        QTest::newRow("file system without new files") << "/proc/yltx-atomic-test" << "cannot create a file in"
-                                                        << false;
+        QTest::newRow("file system without new files") << "/proc/yltx-atomic-test"
+                                                       << "cannot create a file in" << false;
 #endif
     }
 
@@ -289,8 +299,7 @@ private Q_SLOTS:
         QVERIFY(d.mkdir(QStringLiteral("sub")) && d.mkdir(QStringLiteral("locked")));
         QVERIFY(putFile(d.filePath(QStringLiteral("readonly.ini")), "kept"));
         QVERIFY(QFile::setPermissions(d.filePath(QStringLiteral("readonly.ini")), QFile::ReadOwner));
-        QVERIFY(QFile::setPermissions(d.filePath(QStringLiteral("locked")),
-                                      QFile::ReadOwner | QFile::ExeOwner));
+        QVERIFY(QFile::setPermissions(d.filePath(QStringLiteral("locked")), QFile::ReadOwner | QFile::ExeOwner));
         const QStringList before = namesIn(dir.path());
 
         const QString path = target.isEmpty() || QDir::isAbsolutePath(target) ? target : d.filePath(target);

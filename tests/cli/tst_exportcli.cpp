@@ -1,8 +1,8 @@
 // yltx-cli export, run as its own process on a real SQLite archive; the files
 #include "../testutil.h"
 // it writes are read back with an independent reader (xlrd).
-#include "export/Spreadsheet.h"
 #include "archive/Archive.h"
+#include "export/Spreadsheet.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -39,9 +39,9 @@ class TestExportCli : public QObject
     yltx::test::CliRun cli(const QStringList &args)
     {
         // An absent configuration file: the command must not depend on one.
-        return yltx::test::runCli(QStringList{QStringLiteral("--config"), m_dir.filePath("absent.ini"),
-                                              QStringLiteral("--db"), m_db} + args,
-                                  60000, {}, m_dir.path());
+        return yltx::test::runCli(
+            QStringList{QStringLiteral("--config"), m_dir.filePath("absent.ini"), QStringLiteral("--db"), m_db} + args,
+            60000, {}, m_dir.path());
     }
 
 private Q_SLOTS:

@@ -102,8 +102,10 @@ private Q_SLOTS:
     void writeBackKeepsEncodingAndOtherLines()
     {
         QFETCH(bool, gbkFile);
-        const QString before = QStringLiteral("; 配置\r\n[系统]\r\n串口号=3\r\n数据库=档案.db\r\n\r\n[其他]\r\n键=值\r\n");
-        const QString after = QStringLiteral("; 配置\r\n[系统]\r\n串口号=12\r\n数据库=档案.db\r\n\r\n[其他]\r\n键=值\r\n");
+        const QString before =
+            QStringLiteral("; 配置\r\n[系统]\r\n串口号=3\r\n数据库=档案.db\r\n\r\n[其他]\r\n键=值\r\n");
+        const QString after =
+            QStringLiteral("; 配置\r\n[系统]\r\n串口号=12\r\n数据库=档案.db\r\n\r\n[其他]\r\n键=值\r\n");
         const QString path = write(QStringLiteral("wb.ini"), gbkFile ? gbk(before) : before.toUtf8());
         IniFile ini(path);
         QVERIFY(AppConfig::writePort(ini, 12));
@@ -138,7 +140,8 @@ private Q_SLOTS:
         QCOMPARE(AppConfig::read(IniFile(path)).database.size(), 2047);
         // A multi-byte character cut at the limit is dropped, not half-kept.
         const QByteArray chinese = QByteArray(2046, 'y') + gbk(QStringLiteral("压"));
-        const QString gpath = write(QStringLiteral("long-gbk.ini"), gbk(QStringLiteral("[系统]\n数据库=")) + chinese + "\n");
+        const QString gpath =
+            write(QStringLiteral("long-gbk.ini"), gbk(QStringLiteral("[系统]\n数据库=")) + chinese + "\n");
         QCOMPARE(AppConfig::read(IniFile(gpath)).database, QString(2046, u'y'));
     }
 

@@ -35,20 +35,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("label");
         QTest::addColumn<double>("factor");
-        QTest::newRow("1") << 1 << "Pa" << "Pa 帕" << 1.0;
-        QTest::newRow("2") << 2 << "Torr" << "Torr 托" << 0.0075006;
-        QTest::newRow("3") << 3 << "bar" << "bar 巴" << 0.00001;
-        QTest::newRow("4") << 4 << "psi" << "psi 磅" << 0.00014504;
-        QTest::newRow("5") << 5 << "mba" << "mba 毫巴" << 0.01;
-        QTest::newRow("6") << 6 << "MPa" << "MPa 兆帕" << 0.000001;
-        QTest::newRow("7") << 7 << "kPa" << "kPa 千帕" << 0.001;
-        QTest::newRow("8") << 8 << "mmHG" << "mmHG 毫米汞柱" << 0.0075006;
-        QTest::newRow("9") << 9 << "mmH2O" << "mmH2O 毫米水柱" << 0.10197;
-        QTest::newRow("10") << 10 << "inHg" << "inHg  英寸汞柱" << 0.0002953;
-        QTest::newRow("11") << 11 << "inH2O" << "inH2O 英寸水柱" << 0.004147;
-        QTest::newRow("12") << 12 << "atm" << "atm  标准大气压" << 0.0000098692;
-        QTest::newRow("13") << 13 << "lb/ft2" << "lb/ft2 磅每平方英尺" << 0.020885;
-        QTest::newRow("14") << 14 << "kg/cm2" << "kg/cm2 公斤每立方厘米" << 0.000010197;
+        QTest::newRow("1") << 1 << "Pa"
+                           << "Pa 帕" << 1.0;
+        QTest::newRow("2") << 2 << "Torr"
+                           << "Torr 托" << 0.0075006;
+        QTest::newRow("3") << 3 << "bar"
+                           << "bar 巴" << 0.00001;
+        QTest::newRow("4") << 4 << "psi"
+                           << "psi 磅" << 0.00014504;
+        QTest::newRow("5") << 5 << "mba"
+                           << "mba 毫巴" << 0.01;
+        QTest::newRow("6") << 6 << "MPa"
+                           << "MPa 兆帕" << 0.000001;
+        QTest::newRow("7") << 7 << "kPa"
+                           << "kPa 千帕" << 0.001;
+        QTest::newRow("8") << 8 << "mmHG"
+                           << "mmHG 毫米汞柱" << 0.0075006;
+        QTest::newRow("9") << 9 << "mmH2O"
+                           << "mmH2O 毫米水柱" << 0.10197;
+        QTest::newRow("10") << 10 << "inHg"
+                            << "inHg  英寸汞柱" << 0.0002953;
+        QTest::newRow("11") << 11 << "inH2O"
+                            << "inH2O 英寸水柱" << 0.004147;
+        QTest::newRow("12") << 12 << "atm"
+                            << "atm  标准大气压" << 0.0000098692;
+        QTest::newRow("13") << 13 << "lb/ft2"
+                            << "lb/ft2 磅每平方英尺" << 0.020885;
+        QTest::newRow("14") << 14 << "kg/cm2"
+                            << "kg/cm2 公斤每立方厘米" << 0.000010197;
     }
     void table()
     {
@@ -100,29 +114,30 @@ private Q_SLOTS:
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("from");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("1 Pa") << 1.0 << 1
-            << QStringList{"1.000000", "0.007501", "0.000010", "0.000145", "0.010000", "0.000001", "0.001000",
-                           "0.007501", "0.101970", "0.000295", "0.004147", "0.000010", "0.020885", "0.000010"};
-        QTest::newRow("1 bar") << 1.0 << 3
-            << QStringList{"100000.000000", "750.060000", "1.000000", "14.504000", "1000.000000", "0.100000",
-                           "100.000000", "750.060000", "10197.000000", "29.530000", "414.700000", "0.986920",
-                           "2088.500000", "1.019700"};
-        QTest::newRow("1 atm") << 1.0 << 12
-            << QStringList{"101325.335387", "760.000811", "1.013253", "14.696227", "1013.253354", "0.101325",
-                           "101.325335", "760.000811", "10332.144449", "29.921372", "420.196166", "1.000000",
-                           "2116.179630", "1.033214"};
+        QTest::newRow("1 Pa") << 1.0 << 1 << QStringList{"1.000000", "0.007501", "0.000010", "0.000145", "0.010000",
+                                                         "0.000001", "0.001000", "0.007501", "0.101970", "0.000295",
+                                                         "0.004147", "0.000010", "0.020885", "0.000010"};
+        QTest::newRow("1 bar") << 1.0 << 3 << QStringList{"100000.000000", "750.060000", "1.000000",   "14.504000",
+                                                          "1000.000000",   "0.100000",   "100.000000", "750.060000",
+                                                          "10197.000000",  "29.530000",  "414.700000", "0.986920",
+                                                          "2088.500000",   "1.019700"};
+        QTest::newRow("1 atm") << 1.0 << 12 << QStringList{"101325.335387", "760.000811", "1.013253",   "14.696227",
+                                                           "1013.253354",   "0.101325",   "101.325335", "760.000811",
+                                                           "10332.144449",  "29.921372",  "420.196166", "1.000000",
+                                                           "2116.179630",   "1.033214"};
         QTest::newRow("760 Torr") << 760.0 << 2
-            << QStringList{"101325.227315", "760.000000", "1.013252", "14.696211", "1013.252273", "0.101325",
-                           "101.325227", "760.000000", "10332.133429", "29.921340", "420.195718", "0.999999",
-                           "2116.177372", "1.033213"};
-        QTest::newRow("1 kg/cm2") << 1.0 << 14
-            << QStringList{"98068.059233", "735.569285", "0.980681", "14.223791", "980.680592", "0.098068",
-                           "98.068059", "735.569285", "10000.000000", "28.959498", "406.688242", "0.967853",
-                           "2048.151417", "1.000000"};
+                                  << QStringList{"101325.227315", "760.000000", "1.013252",   "14.696211",
+                                                 "1013.252273",   "0.101325",   "101.325227", "760.000000",
+                                                 "10332.133429",  "29.921340",  "420.195718", "0.999999",
+                                                 "2116.177372",   "1.033213"};
+        QTest::newRow("1 kg/cm2") << 1.0 << 14 << QStringList{"98068.059233", "735.569285", "0.980681",   "14.223791",
+                                                              "980.680592",   "0.098068",   "98.068059",  "735.569285",
+                                                              "10000.000000", "28.959498",  "406.688242", "0.967853",
+                                                              "2048.151417",  "1.000000"};
         QTest::newRow("-1 Pa") << -1.0 << 1
-            << QStringList{"-1.000000", "-0.007501", "-0.000010", "-0.000145", "-0.010000", "-0.000001",
-                           "-0.001000", "-0.007501", "-0.101970", "-0.000295", "-0.004147", "-0.000010",
-                           "-0.020885", "-0.000010"};
+                               << QStringList{"-1.000000", "-0.007501", "-0.000010", "-0.000145", "-0.010000",
+                                              "-0.000001", "-0.001000", "-0.007501", "-0.101970", "-0.000295",
+                                              "-0.004147", "-0.000010", "-0.020885", "-0.000010"};
         QTest::newRow("0 psi") << 0.0 << 4 << QStringList(14, QStringLiteral("0.000000"));
     }
     void workedValues()
@@ -198,26 +213,45 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sep");
         QTest::addColumn<double>("value");
         QTest::addColumn<bool>("malformed");
-        QTest::newRow("plain") << "12.5" << "." << 12.5 << false;
-        QTest::newRow("minus") << "-12.5" << "." << -12.5 << false;
-        QTest::newRow("minus anywhere") << "12-" << "." << -12.0 << false;
-        QTest::newRow("parenthesis") << "(12.5)" << "." << -12.5 << false;
-        QTest::newRow("opening parenthesis alone") << "(3" << "." << -3.0 << false;
-        QTest::newRow("empty") << "" << "." << 0.0 << false;
-        QTest::newRow("lone minus") << "-" << "." << 0.0 << false;
-        QTest::newRow("lone separator") << "." << "." << 0.0 << false;
-        QTest::newRow("letters only") << "abc" << "." << 0.0 << false;
-        QTest::newRow("letters dropped") << "1a2b" << "." << 12.0 << false;
-        QTest::newRow("exponent letter dropped") << "1e5" << "." << 15.0 << false;
-        QTest::newRow("thousands separator dropped") << "1,234.5" << "." << 1234.5 << false;
-        QTest::newRow("spaces") << " 7 " << "." << 7.0 << false;
-        QTest::newRow("trailing separator") << "5." << "." << 5.0 << false;
-        QTest::newRow("leading separator") << ".5" << "." << 0.5 << false;
-        QTest::newRow("two separators") << "1.2.3" << "." << 0.0 << true;
-        QTest::newRow("two separators, negative") << "-1..2" << "." << 0.0 << true;
+        QTest::newRow("plain") << "12.5"
+                               << "." << 12.5 << false;
+        QTest::newRow("minus") << "-12.5"
+                               << "." << -12.5 << false;
+        QTest::newRow("minus anywhere") << "12-"
+                                        << "." << -12.0 << false;
+        QTest::newRow("parenthesis") << "(12.5)"
+                                     << "." << -12.5 << false;
+        QTest::newRow("opening parenthesis alone") << "(3"
+                                                   << "." << -3.0 << false;
+        QTest::newRow("empty") << ""
+                               << "." << 0.0 << false;
+        QTest::newRow("lone minus") << "-"
+                                    << "." << 0.0 << false;
+        QTest::newRow("lone separator") << "."
+                                        << "." << 0.0 << false;
+        QTest::newRow("letters only") << "abc"
+                                      << "." << 0.0 << false;
+        QTest::newRow("letters dropped") << "1a2b"
+                                         << "." << 12.0 << false;
+        QTest::newRow("exponent letter dropped") << "1e5"
+                                                 << "." << 15.0 << false;
+        QTest::newRow("thousands separator dropped") << "1,234.5"
+                                                     << "." << 1234.5 << false;
+        QTest::newRow("spaces") << " 7 "
+                                << "." << 7.0 << false;
+        QTest::newRow("trailing separator") << "5."
+                                            << "." << 5.0 << false;
+        QTest::newRow("leading separator") << ".5"
+                                           << "." << 0.5 << false;
+        QTest::newRow("two separators") << "1.2.3"
+                                        << "." << 0.0 << true;
+        QTest::newRow("two separators, negative") << "-1..2"
+                                                  << "." << 0.0 << true;
         QTest::newRow("too large for a double") << QString(400, QLatin1Char('9')) << "." << 0.0 << true;
-        QTest::newRow("comma locale") << "12,5" << "," << 12.5 << false;
-        QTest::newRow("comma locale drops point") << "1.234,5" << "," << 1234.5 << false;
+        QTest::newRow("comma locale") << "12,5"
+                                      << "," << 12.5 << false;
+        QTest::newRow("comma locale drops point") << "1.234,5"
+                                                  << "," << 1234.5 << false;
     }
     void readingRules()
     {

@@ -56,8 +56,7 @@ private Q_SLOTS:
         QTest::newRow("one reply") << true << "1:F:OTYPE:KV3640:0:" << QStringList{"1:F:OTYPE:KV3640:0:"};
         QTest::newRow("two replies") << true << "1:F:MRMD:1.5:kPa:1:F:MRMDD:4.0:3:"
                                      << QStringList{"1:F:MRMD:1.5:kPa", "1:F:MRMDD:4.0:3:"};
-        QTest::newRow("leading separator") << true << ":1:F:BATER:3.6V:"
-                                           << QStringList{"", "1:F:BATER:3.6V:"};
+        QTest::newRow("leading separator") << true << ":1:F:BATER:3.6V:" << QStringList{"", "1:F:BATER:3.6V:"};
         QTest::newRow("separator at end") << true << "1:F:OTYPE:A:1:F" << QStringList{"1:F:OTYPE:A"};
         QTest::newRow("record with separator bytes")
             << true << "1:F:MDATA:ab:1:Fcd:" << QStringList{"1:F:MDATA:ab", "1:Fcd:"};
@@ -147,20 +146,34 @@ private Q_SLOTS:
         QTest::addColumn<double>("rangeHigh");
         QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("format");
-        QTest::newRow("0/1600") << "0" << "1600" << true << true << 0.0 << 1600.0 << 1000.0 << "0.0000";
-        QTest::newRow("0/60") << "0" << "60" << true << true << 0.0 << 60.0 << 1.0 << "0.000";
-        QTest::newRow("0/100") << "0" << "100" << true << true << 0.0 << 100.0 << 1.0 << "0.00";
-        QTest::newRow("0/1000 keeps scale 1") << "0" << "1000" << true << true << 0.0 << 1000.0 << 1.0 << "0.00";
-        QTest::newRow("-100/50") << "-100" << "50" << true << true << 100.0 << 50.0 << 1.0 << "0.00";
-        QTest::newRow("0/6") << "0" << "6" << true << true << 0.0 << 6.0 << 1.0 << "0.0000";
-        QTest::newRow("0/10") << "0" << "10" << true << true << 0.0 << 10.0 << 1.0 << "0.000";
-        QTest::newRow("0/60000") << "0" << "60000" << true << true << 0.0 << 60000.0 << 1000.0 << "0.000";
-        QTest::newRow("units dropped") << "-0.1MPa" << "2.5MPa" << true << true << 0.1 << 2.5 << 1.0 << "0.0000";
-        QTest::newRow("empty low") << "" << "100" << false << false << 0.0 << 0.0 << 1.0 << "";
-        QTest::newRow("slash low") << "1/2" << "100" << false << false << 0.0 << 0.0 << 1.0 << "";
-        QTest::newRow("two points high") << "0" << "1.0.0" << true << false << 0.0 << 0.0 << 1.0 << "";
-        QTest::newRow("letters high") << "5" << "abc" << true << false << 5.0 << 0.0 << 1.0 << "";
-        QTest::newRow("lone point") << "." << "1" << false << false << 0.0 << 0.0 << 1.0 << "";
+        QTest::newRow("0/1600") << "0"
+                                << "1600" << true << true << 0.0 << 1600.0 << 1000.0 << "0.0000";
+        QTest::newRow("0/60") << "0"
+                              << "60" << true << true << 0.0 << 60.0 << 1.0 << "0.000";
+        QTest::newRow("0/100") << "0"
+                               << "100" << true << true << 0.0 << 100.0 << 1.0 << "0.00";
+        QTest::newRow("0/1000 keeps scale 1") << "0"
+                                              << "1000" << true << true << 0.0 << 1000.0 << 1.0 << "0.00";
+        QTest::newRow("-100/50") << "-100"
+                                 << "50" << true << true << 100.0 << 50.0 << 1.0 << "0.00";
+        QTest::newRow("0/6") << "0"
+                             << "6" << true << true << 0.0 << 6.0 << 1.0 << "0.0000";
+        QTest::newRow("0/10") << "0"
+                              << "10" << true << true << 0.0 << 10.0 << 1.0 << "0.000";
+        QTest::newRow("0/60000") << "0"
+                                 << "60000" << true << true << 0.0 << 60000.0 << 1000.0 << "0.000";
+        QTest::newRow("units dropped") << "-0.1MPa"
+                                       << "2.5MPa" << true << true << 0.1 << 2.5 << 1.0 << "0.0000";
+        QTest::newRow("empty low") << ""
+                                   << "100" << false << false << 0.0 << 0.0 << 1.0 << "";
+        QTest::newRow("slash low") << "1/2"
+                                   << "100" << false << false << 0.0 << 0.0 << 1.0 << "";
+        QTest::newRow("two points high") << "0"
+                                         << "1.0.0" << true << false << 0.0 << 0.0 << 1.0 << "";
+        QTest::newRow("letters high") << "5"
+                                      << "abc" << true << false << 5.0 << 0.0 << 1.0 << "";
+        QTest::newRow("lone point") << "."
+                                    << "1" << false << false << 0.0 << 0.0 << 1.0 << "";
     }
     void range()
     {

@@ -30,9 +30,10 @@ struct Outcome
     bool operator==(const Outcome &o) const
     {
         return model == o.model && cur == o.cur && sig == o.sig && sigUnit == o.sigUnit && battery == o.battery &&
-               format == o.format && low == o.low && high == o.high && scale == o.scale &&
-               blockStart == o.blockStart && blockEnd == o.blockEnd && dlLen == o.dlLen && complete == o.complete &&
-               noise == o.noise && damaged == o.damaged && stored == o.stored && sent == o.sent && records == o.records && titles == o.titles;
+               format == o.format && low == o.low && high == o.high && scale == o.scale && blockStart == o.blockStart &&
+               blockEnd == o.blockEnd && dlLen == o.dlLen && complete == o.complete && noise == o.noise &&
+               damaged == o.damaged && stored == o.stored && sent == o.sent && records == o.records &&
+               titles == o.titles;
     }
 };
 
@@ -177,7 +178,8 @@ class TstReceiveHandler : public QObject
         for (qsizetype cut = 0; cut <= n; ++cut) {
             const Outcome o = run(stream, block, signal, cut);
             if (!(o == expected))
-                QFAIL(qPrintable(QStringLiteral("cut at %1: got %2\nexpected %3").arg(cut).arg(describe(o), describe(expected))));
+                QFAIL(qPrintable(
+                    QStringLiteral("cut at %1: got %2\nexpected %3").arg(cut).arg(describe(o), describe(expected))));
         }
     }
 
@@ -192,41 +194,100 @@ private Q_SLOTS:
         QTest::addColumn<QString>("battery");
         QTest::addColumn<QStringList>("titles");
 
-        QTest::newRow("identify") << Stream{{"1:F:OTYPE:KV3640:0:"}} << "KV3640" << "" << "" << "" << "" << QStringList{};
-        QTest::newRow("code kept as received")
-            << Stream{{"1:F:OTYPE: KV36 :0:\r\n"}} << " KV36 " << "" << "" << "" << "" << QStringList{};
-        QTest::newRow("pressure then signal in one read")
-            << Stream{{"1:F:MRMD:12.5:kPa:1:F:MRMDD:4.01:3:"}} << "" << "12.5" << "4.01" << "mA" << "" << QStringList{};
-        QTest::newRow("voltage") << Stream{{"1:F:MRMDD:2.5:2:"}} << "" << "" << "2.5" << "V" << "" << QStringList{};
-        QTest::newRow("switch") << Stream{{"1:F:MRMDD:1:1:"}} << "" << "" << "1" << "0通1断" << "" << QStringList{};
-        QTest::newRow("empty unit keeps pressure")
-            << Stream{{"1:F:MRMD:9.9: \x01:"}} << "" << "" << "" << "" << "" << QStringList{};
-        QTest::newRow("battery") << Stream{{"1:F:BATER:3.6V:0:"}} << "" << "" << "" << "" << "3.6V" << QStringList{};
-        QTest::newRow("failing reply ends the read")
-            << Stream{{"1:F:OTYPE:A:0:1:F:ORAN:x:1:F:BATER:3.6V:"}} << "A" << "" << "" << "" << "" << QStringList{};
-        QTest::newRow("signal without kind keeps its value")
-            << Stream{{"1:F:MRMDD:7.5"}} << "" << "" << "7.5" << "" << "" << QStringList{};
-        QTest::newRow("garbage before, no colon")
-            << Stream{{QByteArray("\x00\xff#$", 4) + "1:F:BATER:3.6V:"}} << "" << "" << "" << "" << "3.6V" << QStringList{};
+        QTest::newRow("identify") << Stream{{"1:F:OTYPE:KV3640:0:"}} << "KV3640"
+                                  << ""
+                                  << ""
+                                  << ""
+                                  << "" << QStringList{};
+        QTest::newRow("code kept as received") << Stream{{"1:F:OTYPE: KV36 :0:\r\n"}} << " KV36 "
+                                               << ""
+                                               << ""
+                                               << ""
+                                               << "" << QStringList{};
+        QTest::newRow("pressure then signal in one read") << Stream{{"1:F:MRMD:12.5:kPa:1:F:MRMDD:4.01:3:"}} << ""
+                                                          << "12.5"
+                                                          << "4.01"
+                                                          << "mA"
+                                                          << "" << QStringList{};
+        QTest::newRow("voltage") << Stream{{"1:F:MRMDD:2.5:2:"}} << ""
+                                 << ""
+                                 << "2.5"
+                                 << "V"
+                                 << "" << QStringList{};
+        QTest::newRow("switch") << Stream{{"1:F:MRMDD:1:1:"}} << ""
+                                << ""
+                                << "1"
+                                << "0通1断"
+                                << "" << QStringList{};
+        QTest::newRow("empty unit keeps pressure") << Stream{{"1:F:MRMD:9.9: \x01:"}} << ""
+                                                   << ""
+                                                   << ""
+                                                   << ""
+                                                   << "" << QStringList{};
+        QTest::newRow("battery") << Stream{{"1:F:BATER:3.6V:0:"}} << ""
+                                 << ""
+                                 << ""
+                                 << ""
+                                 << "3.6V" << QStringList{};
+        QTest::newRow("failing reply ends the read") << Stream{{"1:F:OTYPE:A:0:1:F:ORAN:x:1:F:BATER:3.6V:"}} << "A"
+                                                     << ""
+                                                     << ""
+                                                     << ""
+                                                     << "" << QStringList{};
+        QTest::newRow("signal without kind keeps its value") << Stream{{"1:F:MRMDD:7.5"}} << ""
+                                                             << ""
+                                                             << "7.5"
+                                                             << ""
+                                                             << "" << QStringList{};
+        QTest::newRow("garbage before, no colon") << Stream{{QByteArray("\x00\xff#$", 4) + "1:F:BATER:3.6V:"}} << ""
+                                                  << ""
+                                                  << ""
+                                                  << ""
+                                                  << "3.6V" << QStringList{};
         QTest::newRow("garbage with colons, then a quiet line")
-            << Stream{{QByteArray("\x13:\xfe::1:F", 8), true}, {"1:F:OTYPE:KV5100:0:"}} << "KV5100" << "" << "" << "" << ""
-            << QStringList{};
+            << Stream{{QByteArray("\x13:\xfe::1:F", 8), true}, {"1:F:OTYPE:KV5100:0:"}} << "KV5100"
+            << ""
+            << ""
+            << ""
+            << "" << QStringList{};
         QTest::newRow("garbage between replies")
-            << Stream{{"1:F:OTYPE:KV3640:0:", true}, {"\x7f\x80zz", true}, {"1:F:BATER:FULL:"}} << "KV3640" << ""
-            << "" << "" << "FULL" << QStringList{};
-        QTest::newRow("two reads") << Stream{{"1:F:OTYPE:A1:0:", true}, {"1:F:OTYPE:B2:0:"}} << "B2" << "" << ""
-                                   << "" << "" << QStringList{};
-        QTest::newRow("range")
-            << Stream{{"1:F:ORAN:-100:50:"}} << "" << "" << "" << "" << ""
-            << QStringList{QStringLiteral("KV36 数据下载软件   量程：-100～50")};
+            << Stream{{"1:F:OTYPE:KV3640:0:", true}, {"\x7f\x80zz", true}, {"1:F:BATER:FULL:"}} << "KV3640"
+            << ""
+            << ""
+            << ""
+            << "FULL" << QStringList{};
+        QTest::newRow("two reads") << Stream{{"1:F:OTYPE:A1:0:", true}, {"1:F:OTYPE:B2:0:"}} << "B2"
+                                   << ""
+                                   << ""
+                                   << ""
+                                   << "" << QStringList{};
+        QTest::newRow("range") << Stream{{"1:F:ORAN:-100:50:"}} << ""
+                               << ""
+                               << ""
+                               << ""
+                               << "" << QStringList{QStringLiteral("KV36 数据下载软件   量程：-100～50")};
         QTest::newRow("range that fails still titles")
-            << Stream{{"1:F:ORAN:abc:50:1:F:BATER:x:"}} << "" << "" << "" << "" << ""
-            << QStringList{QStringLiteral("KV36 数据下载软件   量程：abc～50")};
-        QTest::newRow("line ends only") << Stream{{"\n\r\n\r"}} << "" << "" << "" << "" << "" << QStringList{};
-        QTest::newRow("unknown and colon-less lines")
-            << Stream{{"hello:1:F:XYZ:1:2:1:F:BATER:B:"}} << "" << "" << "" << "" << "B" << QStringList{};
+            << Stream{{"1:F:ORAN:abc:50:1:F:BATER:x:"}} << ""
+            << ""
+            << ""
+            << ""
+            << "" << QStringList{QStringLiteral("KV36 数据下载软件   量程：abc～50")};
+        QTest::newRow("line ends only") << Stream{{"\n\r\n\r"}} << ""
+                                        << ""
+                                        << ""
+                                        << ""
+                                        << "" << QStringList{};
+        QTest::newRow("unknown and colon-less lines") << Stream{{"hello:1:F:XYZ:1:2:1:F:BATER:B:"}} << ""
+                                                      << ""
+                                                      << ""
+                                                      << ""
+                                                      << "B" << QStringList{};
         QTest::newRow("MDATA of an ordinary gauge changes nothing")
-            << Stream{{"1:F:MDATA:" + record(3) + ":1:F:BATER:ok:"}} << "" << "" << "" << "" << "ok" << QStringList{};
+            << Stream{{"1:F:MDATA:" + record(3) + ":1:F:BATER:ok:"}} << ""
+            << ""
+            << ""
+            << ""
+            << "ok" << QStringList{};
     }
     void textReplies()
     {
@@ -296,10 +357,11 @@ private Q_SLOTS:
             << Stream{{makeMdataReply(tricky) + makeMdataReply(prefixInside) + makeMdataReply(lineEnds)}} << 3 << "";
         QTest::newRow("a reply before the records")
             << Stream{{"1:F:BATER:3.7V:" + makeMdataReply(record(1)) + makeMdataReply(record(2))}} << 2 << "3.7V";
-        QTest::newRow("garbage between records")
-            << Stream{{makeMdataReply(record(1)) + "\x01zz\xfe", true}, {makeMdataReply(record(2)), true},
-                      {"junk::", true}, {makeMdataReply(record(3))}}
-            << 3 << "";
+        QTest::newRow("garbage between records") << Stream{{makeMdataReply(record(1)) + "\x01zz\xfe", true},
+                                                           {makeMdataReply(record(2)), true},
+                                                           {"junk::", true},
+                                                           {makeMdataReply(record(3))}}
+                                                 << 3 << "";
         QTest::newRow("the end marker without the final colon")
             << Stream{{makeMdataReply(record(4)) + makeMdataReply(mdataEndMarker()).chopped(1)}} << 2 << "";
     }
@@ -323,8 +385,8 @@ private Q_SLOTS:
             << Stream{{makeMdataReply(record(1)) + lost, true}, {"1:F:BATER:3.6V:"}} << QList<int>{1} << 1 << "3.6V";
         QTest::newRow("a record without its closing ':' at the end of the line")
             << Stream{{makeMdataReply(record(7)).chopped(1)}} << QList<int>{} << 1 << "";
-        QTest::newRow("two damaged in a row") << Stream{{lost + lost + makeMdataReply(record(6))}} << QList<int>{6} << 2
-                                              << "";
+        QTest::newRow("two damaged in a row")
+            << Stream{{lost + lost + makeMdataReply(record(6))}} << QList<int>{6} << 2 << "";
     }
     void mdataDamaged()
     {
@@ -401,8 +463,8 @@ private Q_SLOTS:
         const QByteArray noise("\x05garbage:1:F\xff\x00zz", 15);
         const QByteArray noiseWithStx("\x02\x02xx\x02yyyy:", 11); // 0x02 but no frame start
         QTest::newRow("three frames in one read") << Stream{{f1 + f2 + f3}} << QList<int>{1, 2, 3} << 3 << 0 << 0LL;
-        QTest::newRow("frames with quiet lines") << Stream{{f1, true}, {f2, true}, {f3}} << QList<int>{1, 2, 3} << 3
-                                                 << 0 << 0LL;
+        QTest::newRow("frames with quiet lines")
+            << Stream{{f1, true}, {f2, true}, {f3}} << QList<int>{1, 2, 3} << 3 << 0 << 0LL;
         // The gauge waits for each answer, so what follows a refused frame is its resend.
         QTest::newRow("a damaged frame, then its resend")
             << Stream{{f1 + f2 + f3 + bad, true}, {f4}} << QList<int>{1, 2, 3, 4} << 4 << 1 << 0LL;
@@ -417,29 +479,29 @@ private Q_SLOTS:
             << Stream{{f1, true}, {noise + f2}} << QList<int>{1, 2} << 2 << 0 << 15LL;
         QTest::newRow("noise holding 0x02 before a frame")
             << Stream{{f1, true}, {noiseWithStx + f2}} << QList<int>{1, 2} << 2 << 0 << 11LL;
-        QTest::newRow("noise alone, then quiet") << Stream{{noiseWithStx, true}, {f1}} << QList<int>{1} << 1 << 0
-                                                 << 11LL;
+        QTest::newRow("noise alone, then quiet")
+            << Stream{{noiseWithStx, true}, {f1}} << QList<int>{1} << 1 << 0 << 11LL;
         QTest::newRow("a missing frame is refused until it comes")
             << Stream{{f1, true}, {f3, true}, {f3, true}, {f2 + f3}} << QList<int>{1, 2, 3} << 3 << 2 << 0LL;
         QTest::newRow("a byte dropped inside a frame: refused at the quiet line, resend taken")
             << Stream{{f1, true}, {dropped, true}, {f2}} << QList<int>{1, 2} << 2 << 1 << 0LL;
         QTest::newRow("a cut frame followed at once by its resend")
             << Stream{{f1, true}, {dropped + f2}} << QList<int>{1, 2} << 2 << 0 << 199LL;
-        QTest::newRow("a partial frame, quiet, frame") << Stream{{f1.left(120), true}, {f1}} << QList<int>{1} << 1
-                                                       << 1 << 0LL;
+        QTest::newRow("a partial frame, quiet, frame")
+            << Stream{{f1.left(120), true}, {f1}} << QList<int>{1} << 1 << 1 << 0LL;
         QTest::newRow("line ends are no frame") << Stream{{"\n\r", true}, {f1}} << QList<int>{1} << 1 << 0 << 2LL;
         QByteArray shortGood("ABCDEFG");
         shortGood.append(char(blockChecksum(shortGood)));
-        QTest::newRow("short bytes with a good checksum") << Stream{{shortGood, true}, {f1}} << QList<int>{1} << 1
-                                                          << 0 << 8LL;
+        QTest::newRow("short bytes with a good checksum")
+            << Stream{{shortGood, true}, {f1}} << QList<int>{1} << 1 << 0 << 8LL;
         // Arriving in pieces (as at 9600 baud): only quiet lines cut.
         Stream pieces;
         for (int i = 0; i < 200; i += 8)
             pieces << Piece{f1.mid(i, 8)};
         pieces << Piece{QByteArray("xyz") + f2.left(100)} << Piece{f2.mid(100)};
         QTest::newRow("frames in 8-byte pieces, noise ahead of one") << pieces << QList<int>{1, 2} << 2 << 0 << 3LL;
-        const QByteArray wild = makeFrame(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(),
-                                          payload(9));
+        const QByteArray wild =
+            makeFrame(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), payload(9));
         QTest::newRow("a header with start -2^31 and end 2^31-1 is refused")
             << Stream{{wild, true}, {f1}} << QList<int>{1} << 1 << 1 << 0LL;
         QTest::newRow("an end address that changes is refused")

@@ -269,7 +269,8 @@ private Q_SLOTS:
         QTest::newRow("lost answer: the host sees the frame twice")
             << quick + QStringList{"--lose-ack", "2"} << "F1 A F2 A F2 A F3 A";
         QTest::newRow("lost refusal") << quick + QStringList{"--lose-ack", "1"} << "F1 R F1 R F1 A F2 A F3 A";
-        QTest::newRow("gives up after the resend limit") << quick + QStringList{"--resend-limit", "2"} << "F1 A F2 F2 F2";
+        QTest::newRow("gives up after the resend limit")
+            << quick + QStringList{"--resend-limit", "2"} << "F1 A F2 F2 F2";
         QTest::newRow("gives up after the default limit of 3") << quick << "F1 F1 F1 F1";
         QTest::newRow("no resend with a limit of 0")
             << thirty + QStringList{"--ack-timeout", "300", "--resend-limit", "0"} << "F1";
@@ -301,13 +302,15 @@ private Q_SLOTS:
         QTest::newRow("byte left out, unanswered") << quick + QStringList{"--drop-byte", "3"} << "F1 A F2 A D3 F3 A";
         QTest::newRow("impossible header, then correct")
             << patient + QStringList{"--bad-header", "2"} << "F1 A H2 R F2 A F3 A";
-        QTest::newRow("impossible header acknowledged") << patient + QStringList{"--bad-header", "1"} << "H1 A F2 A F3 A";
+        QTest::newRow("impossible header acknowledged")
+            << patient + QStringList{"--bad-header", "1"} << "H1 A F2 A F3 A";
     }
     void blockDownloadOnTheWire()
     {
         QFETCH(QStringList, args);
         QFETCH(QString, script);
-        const QString log = m_dir.filePath(QStringLiteral("wire-%1.log").arg(QLatin1String(QTest::currentDataTag())).replace(u' ', u'-'));
+        const QString log = m_dir.filePath(
+            QStringLiteral("wire-%1.log").arg(QLatin1String(QTest::currentDataTag())).replace(u' ', u'-'));
         test::SimProcess sim;
         const QString dev = sim.start(args + QStringList{"--log", log});
         QVERIFY(!dev.isEmpty());
@@ -341,8 +344,8 @@ private Q_SLOTS:
                     want[kFrameSize - 1] = char(blockChecksum(want.left(kFrameSize - 1)));
                 }
                 const QByteArray got = wire.take(want.size());
-                QVERIFY2(got == want, (where + " got " + QByteArray::number(got.size()) + " bytes: " +
-                                       got.left(12).toHex() + "..., want " + want.left(12).toHex() + "...")
+                QVERIFY2(got == want, (where + " got " + QByteArray::number(got.size()) +
+                                       " bytes: " + got.left(12).toHex() + "..., want " + want.left(12).toHex() + "...")
                                           .constData());
             } else if (kind == u'N') {
                 const QByteArray got = wire.take(noise);
@@ -419,9 +422,9 @@ private Q_SLOTS:
     void frameNoiseGap()
     {
         QString error;
-        auto options = sim::SimOptions::parse(
-            {"--record-count", "30", "--frame-noise", "5", "--frame-noise-gap", "300", "--ack-timeout", "60000", "--quiet"},
-            &error);
+        auto options = sim::SimOptions::parse({"--record-count", "30", "--frame-noise", "5", "--frame-noise-gap", "300",
+                                               "--ack-timeout", "60000", "--quiet"},
+                                              &error);
         QVERIFY2(options, qPrintable(error));
         sim::GaugeSim gauge(*options);
         QVERIFY2(gauge.start(&error), qPrintable(error));

@@ -3,8 +3,8 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QTest>
 #include <QStringList>
+#include <QTest>
 
 #include <csignal>
 

@@ -20,21 +20,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
         QTest::newRow("ordinary") << QStringList{"--model", "KV3640", "--range", "0:1600"} << 0
-                                  << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n" << "";
+                                  << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n"
+                                  << "";
         QTest::newRow("signal-capable") << QStringList{"--signal", "--model", "3650A", "--range", "-100:60"} << 0
-                                        << "model: 3650A\nsignal-capable: yes\nrange: -100～60\n" << "";
+                                        << "model: 3650A\nsignal-capable: yes\nrange: -100～60\n"
+                                        << "";
         QTest::newRow("code with spaces as received")
-            << QStringList{"--model", " KV5 "} << 0 << "model:  KV5 \nsignal-capable: no\nrange: 0～1600\n" << "";
+            << QStringList{"--model", " KV5 "} << 0 << "model:  KV5 \nsignal-capable: no\nrange: 0～1600\n"
+            << "";
         QTest::newRow("at 9600 baud") << QStringList{"--baud", "9600", "--model", "KV5200"} << 0
-                                      << "model: KV5200\nsignal-capable: yes\nrange: 0～1600\n" << "";
-        QTest::newRow("silent") << QStringList{"--silent"} << 1 << "" << "no answer from the gauge";
-        QTest::newRow("only spaces for a code") << QStringList{"--model", "   "} << 1 << "" << "no answer from the gauge";
-        QTest::newRow("garbage between replies") << QStringList{"--garbage", "40"} << 0
-                                                 << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n" << "";
-        QTest::newRow("left in cooked mode") << QStringList{"--cooked"} << 0
-                                             << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n" << "";
-        QTest::newRow("range never comes") << QStringList{"--hangup-after", "1"} << 0
-                                           << "model: KV3640\nsignal-capable: no\nrange: (no reply)\n" << "";
+                                      << "model: KV5200\nsignal-capable: yes\nrange: 0～1600\n"
+                                      << "";
+        QTest::newRow("silent") << QStringList{"--silent"} << 1 << ""
+                                << "no answer from the gauge";
+        QTest::newRow("only spaces for a code") << QStringList{"--model", "   "} << 1 << ""
+                                                << "no answer from the gauge";
+        QTest::newRow("garbage between replies")
+            << QStringList{"--garbage", "40"} << 0 << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n"
+            << "";
+        QTest::newRow("left in cooked mode")
+            << QStringList{"--cooked"} << 0 << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n"
+            << "";
+        QTest::newRow("range never comes")
+            << QStringList{"--hangup-after", "1"} << 0 << "model: KV3640\nsignal-capable: no\nrange: (no reply)\n"
+            << "";
     }
     void gauges()
     {
@@ -46,7 +55,8 @@ private Q_SLOTS:
         const QString dev = sim.start(simArgs);
         QVERIFY(!dev.isEmpty());
         // No configuration file and no archive: identify needs neither.
-        const yltx::test::CliRun r = yltx::test::runCli({"--config", m_dir.filePath("absent.ini"), "--port", dev, "identify"});
+        const yltx::test::CliRun r =
+            yltx::test::runCli({"--config", m_dir.filePath("absent.ini"), "--port", dev, "identify"});
         QCOMPARE(r.code, code);
         QCOMPARE(r.out, out);
         if (err.isEmpty())

@@ -30,7 +30,8 @@ class TstDownloadCli : public QObject
     QString newDb() { return m_dir.filePath(QStringLiteral("d%1.db").arg(++m_n)); }
     QStringList base(const QString &db, const QString &dev = {}) const
     {
-        QStringList a{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("absent.ini")), QStringLiteral("--db"), db};
+        QStringList a{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("absent.ini")), QStringLiteral("--db"),
+                      db};
         if (!dev.isEmpty())
             a << QStringLiteral("--port") << dev;
         return a;
@@ -45,12 +46,16 @@ class TstDownloadCli : public QObject
             const QString rq = first.addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
             const QString yl = QString::number((101325 + 17 * i) / 1000.0, 'g', 15);
             if (signal) {
-                lines << QStringList{rq, yl, *pressureUnitByIndex(1),
-                                     QString::number((4000 + 10 * i) / 1000.0, 'f', 4), QStringLiteral("mA"), QString()}
+                lines << QStringList{rq,
+                                     yl,
+                                     *pressureUnitByIndex(1),
+                                     QString::number((4000 + 10 * i) / 1000.0, 'f', 4),
+                                     QStringLiteral("mA"),
+                                     QString()}
                              .join(u'\t');
             } else {
-                lines << QStringList{rq, yl, QStringLiteral("kPa"), QString(), QString(),
-                                     QString::number((250 + i % 10) / 10.0)}
+                lines << QStringList{rq,        yl,        QStringLiteral("kPa"),
+                                     QString(), QString(), QString::number((250 + i % 10) / 10.0)}
                              .join(u'\t');
             }
         }
@@ -77,27 +82,27 @@ private Q_SLOTS:
         QTest::newRow("single block") << QStringList{"--record-count", "13"} << 13 << false;
         QTest::newRow("several blocks") << QStringList{"--record-count", "30"} << 30 << false;
         QTest::newRow("exact multiple of 188") << QStringList{"--record-count", "94"} << 94 << false;
-        QTest::newRow("every third frame damaged") << QStringList{"--record-count", "94", "--corrupt-every", "3"} << 94
-                                                   << false;
+        QTest::newRow("every third frame damaged")
+            << QStringList{"--record-count", "94", "--corrupt-every", "3"} << 94 << false;
         QTest::newRow("paced at 9600 baud") << QStringList{"--record-count", "40", "--baud", "9600"} << 40 << false;
         // Line faults of a real cable: each ends with exactly the gauge's readings.
-        QTest::newRow("lost acknowledgement") << QStringList{"--record-count", "50", "--lose-ack", "2",
-                                                             "--ack-timeout", "300"} << 50 << false;
-        QTest::newRow("noise between frames") << QStringList{"--record-count", "50", "--frame-noise", "12",
-                                                             "--frame-noise-gap", "200"} << 50 << false;
+        QTest::newRow("lost acknowledgement")
+            << QStringList{"--record-count", "50", "--lose-ack", "2", "--ack-timeout", "300"} << 50 << false;
+        QTest::newRow("noise between frames")
+            << QStringList{"--record-count", "50", "--frame-noise", "12", "--frame-noise-gap", "200"} << 50 << false;
         QTest::newRow("noise before a frame in the same burst")
             << QStringList{"--record-count", "50", "--frame-noise", "12"} << 50 << false;
         QTest::newRow("a frame sent twice") << QStringList{"--record-count", "50", "--send-twice", "2"} << 50 << false;
-        QTest::newRow("a byte dropped inside a frame") << QStringList{"--record-count", "50", "--drop-byte", "2"} << 50
-                                                       << false;
+        QTest::newRow("a byte dropped inside a frame")
+            << QStringList{"--record-count", "50", "--drop-byte", "2"} << 50 << false;
         QTest::newRow("every third frame corrupted at 9600 baud in 8-byte pieces")
             << QStringList{"--record-count", "60", "--corrupt-every", "3", "--baud", "9600", "--piece", "8"} << 60
             << false;
         QTest::newRow("a header with start -2^31 and end 2^31-1")
             << QStringList{"--record-count", "50", "--bad-header", "2"} << 50 << false;
         QTest::newRow("text records at once") << QStringList{"--signal", "--record-count", "25"} << 25 << true;
-        QTest::newRow("text records at 9600 baud") << QStringList{"--signal", "--record-count", "12", "--baud", "9600"}
-                                                   << 12 << true;
+        QTest::newRow("text records at 9600 baud")
+            << QStringList{"--signal", "--record-count", "12", "--baud", "9600"} << 12 << true;
         QTest::newRow("no stored readings") << QStringList{"--signal", "--record-count", "0"} << 0 << true;
     }
     void downloads()
@@ -162,9 +167,10 @@ private Q_SLOTS:
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("download 1: 60 readings\n"));
         // Both directions, in hex, with times: the request, frames, answers.
-        QVERIFY2(r.err.contains(QRegularExpression(QStringLiteral(
-                     R"(yltx\.link: +\d+\.\d{3} ms >  15 \| 31 3a 52 3a 4d 44 41 54 41 3a 30 3a 30 0a 0d \| 1:R:MDATA:0:0\.\.)"))),
-                 qPrintable(r.err));
+        QVERIFY2(
+            r.err.contains(QRegularExpression(QStringLiteral(
+                R"(yltx\.link: +\d+\.\d{3} ms >  15 \| 31 3a 52 3a 4d 44 41 54 41 3a 30 3a 30 0a 0d \| 1:R:MDATA:0:0\.\.)"))),
+            qPrintable(r.err));
         QVERIFY(r.err.contains(QStringLiteral("| 1:E:0:0:..")));
         QVERIFY(r.err.contains(QStringLiteral("| 1:F:MDATA:OK:..")));
         QVERIFY(r.err.contains(QRegularExpression(QStringLiteral(R"(ms < +\d+ \| 02 )"))));
@@ -181,12 +187,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("subRows");
         // The identify and range replies count too: the gauge drops the line after one or two
         // blocks (paced, so that the frames it still answers by then are few).
-        QTest::newRow("block: hang-up") << QStringList{"--record-count", "200", "--baud", "9600", "--hangup-after", "3"} << QByteArray()
-                                        << "the connection to the gauge was lost after"
-                                        << 0 << 0;
+        QTest::newRow("block: hang-up") << QStringList{"--record-count", "200", "--baud", "9600", "--hangup-after", "3"}
+                                        << QByteArray() << "the connection to the gauge was lost after" << 0 << 0;
         QTest::newRow("block: stalls") << QStringList{"--record-count", "2000", "--baud", "9600"}
                                        << QByteArray("1:F:MDATA:OK:") << "the gauge stopped sending after" << 0 << 0;
-        QTest::newRow("text: hang-up") << QStringList{"--signal", "--record-count", "10", "--baud", "9600", "--hangup-after", "5"}
+        QTest::newRow("text: hang-up") << QStringList{"--signal", "--record-count", "10", "--baud",
+                                                      "9600",     "--hangup-after", "5"}
                                        << QByteArray()
                                        << "the connection to the gauge was lost; download 1 keeps the 3 readings that "
                                           "arrived"
@@ -212,9 +218,7 @@ private Q_SLOTS:
         std::function<void()> meanwhile;
         if (stopSim) {
             // The gauge freezes mid-transfer: it keeps the line but sends nothing more.
-            meanwhile = [&sim, log, stopWhen] {
-                sim.freezeWhen(log, stopWhen, stopWhen == "1:R:MDATA" ? 1 : 3, 800);
-            };
+            meanwhile = [&sim, log, stopWhen] { sim.freezeWhen(log, stopWhen, stopWhen == "1:R:MDATA" ? 1 : 3, 800); };
         }
         const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"), 60000, meanwhile);
         if (stopSim)
@@ -240,12 +244,13 @@ private Q_SLOTS:
     {
         yltx::test::SimProcess sim;
         const QString log = m_dir.filePath(QStringLiteral("silent.log"));
-        const QString dev = sim.start({QStringLiteral("--record-count"), QStringLiteral("20"), QStringLiteral("--log"), log});
+        const QString dev =
+            sim.start({QStringLiteral("--record-count"), QStringLiteral("20"), QStringLiteral("--log"), log});
         QVERIFY(!dev.isEmpty());
         const QString db = newDb();
         // The identify reply goes out as the request is read; the download request comes 250 ms later.
         const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"), 60000,
-                             [&sim, log] { sim.freezeWhen(log, "1:R:OTYPE", 1, 30); });
+                                                        [&sim, log] { sim.freezeWhen(log, "1:R:OTYPE", 1, 30); });
         sim.resume();
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("the gauge sent no data; nothing stored\n"));
@@ -338,9 +343,9 @@ private Q_SLOTS:
         const yltx::test::CliRun r = yltx::test::runCli(base(db) << command);
         QCOMPARE(r.code, 1);
         QCOMPARE(r.out, QString());
-        QCOMPARE(r.err, folder ? QStringLiteral("%1 is a directory, not an archive\n").arg(db)
-                               : QStringLiteral("no archive at %1 (download creates one; --db names another file)\n")
-                                     .arg(db));
+        QCOMPARE(r.err,
+                 folder ? QStringLiteral("%1 is a directory, not an archive\n").arg(db)
+                        : QStringLiteral("no archive at %1 (download creates one; --db names another file)\n").arg(db));
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
 
@@ -373,7 +378,8 @@ private Q_SLOTS:
                  << db;
         }
         QVERIFY(!QFile::exists(db));
-        const yltx::test::CliRun r = yltx::test::runCli(args << QStringLiteral("--port") << dev << QStringLiteral("download"));
+        const yltx::test::CliRun r =
+            yltx::test::runCli(args << QStringLiteral("--port") << dev << QStringLiteral("download"));
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("download 1: 5 readings\n"));
@@ -384,7 +390,8 @@ private Q_SLOTS:
     void downloadIntoMissingFolder()
     {
         const QString db = m_dir.filePath(QStringLiteral("no such folder/bb.db"));
-        const yltx::test::CliRun r = yltx::test::runCli(base(db, QStringLiteral("/dev/null")) << QStringLiteral("download"));
+        const yltx::test::CliRun r =
+            yltx::test::runCli(base(db, QStringLiteral("/dev/null")) << QStringLiteral("download"));
         QCOMPARE(r.code, 1);
         QCOMPARE(r.out, QString());
         QCOMPARE(r.err, QStringLiteral("cannot create archive %1: its folder %2 does not exist\n")
@@ -413,8 +420,7 @@ private Q_SLOTS:
         const QString db = newDb();
         QVERIFY(Archive::createEmpty(db));
         // Room for the archive's shared-memory file (32 KiB) and a few pages more.
-        const yltx::test::CliRun r =
-            yltx::test::runCliWithFileLimit(64, base(db, dev) << QStringLiteral("download"));
+        const yltx::test::CliRun r = yltx::test::runCliWithFileLimit(64, base(db, dev) << QStringLiteral("download"));
         QCOMPARE(r.code, 1);
         QCOMPARE(r.out, QString());
         QVERIFY2(!r.err.contains(QStringLiteral("record not stored")), qPrintable(r.err));
@@ -425,11 +431,12 @@ private Q_SLOTS:
             QCOMPARE(count(db, "select count(*) from main"), 0);
             return;
         }
-        const QRegularExpression message(QStringLiteral(
-            "^the archive cannot store more readings \\((.+)\\); download 1 keeps the (\\d+) readings that arrived\n$"));
+        const QRegularExpression message(QStringLiteral("^the archive cannot store more readings \\((.+)\\); download "
+                                                        "1 keeps the (\\d+) readings that arrived\n$"));
         const QRegularExpressionMatch m = message.match(r.err);
         QVERIFY2(m.hasMatch(), qPrintable(r.err));
-        QVERIFY2(m.captured(1) == QLatin1String("disk I/O error") || m.captured(1) == QLatin1String("database or disk is full"),
+        QVERIFY2(m.captured(1) == QLatin1String("disk I/O error") ||
+                     m.captured(1) == QLatin1String("database or disk is full"),
                  qPrintable(m.captured(1)));
         QVERIFY(kept > 0 && kept < 2000);
         QCOMPARE(m.captured(2).toInt(), kept);

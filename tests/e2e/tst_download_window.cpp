@@ -4,14 +4,14 @@
 #include "../windowtest.h"
 #include "simprocess.h"
 
-#include "ui/TFmwait.h"
-#include "ui/Tdm.h"
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
-#include "ui/Tfmico.h"
 #include "archive/RecordDecoders.h"
-#include "windows/Tfmxz.h"
 #include "device/Protocol.h"
+#include "ui/TFmwait.h"
+#include "ui/Tdm.h"
+#include "ui/Tfmico.h"
+#include "windows/Tfmxz.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -149,27 +149,27 @@ private Q_SLOTS:
         QTest::newRow("single block") << QStringList{"--record-count", "13"} << 13 << false;
         QTest::newRow("several blocks") << QStringList{"--record-count", "30"} << 30 << false;
         QTest::newRow("exact multiple of 188") << QStringList{"--record-count", "94"} << 94 << false;
-        QTest::newRow("every third frame damaged") << QStringList{"--record-count", "60", "--corrupt-every", "3"} << 60
-                                                   << false;
+        QTest::newRow("every third frame damaged")
+            << QStringList{"--record-count", "60", "--corrupt-every", "3"} << 60 << false;
         QTest::newRow("paced at 9600 baud") << QStringList{"--record-count", "40", "--baud", "9600"} << 40 << false;
         // Line faults of a real cable: each ends with exactly the gauge's readings.
-        QTest::newRow("lost acknowledgement") << QStringList{"--record-count", "50", "--lose-ack", "2",
-                                                             "--ack-timeout", "300"} << 50 << false;
-        QTest::newRow("noise between frames") << QStringList{"--record-count", "50", "--frame-noise", "12",
-                                                             "--frame-noise-gap", "200"} << 50 << false;
+        QTest::newRow("lost acknowledgement")
+            << QStringList{"--record-count", "50", "--lose-ack", "2", "--ack-timeout", "300"} << 50 << false;
+        QTest::newRow("noise between frames")
+            << QStringList{"--record-count", "50", "--frame-noise", "12", "--frame-noise-gap", "200"} << 50 << false;
         QTest::newRow("noise before a frame in the same burst")
             << QStringList{"--record-count", "50", "--frame-noise", "12"} << 50 << false;
         QTest::newRow("a frame sent twice") << QStringList{"--record-count", "50", "--send-twice", "2"} << 50 << false;
-        QTest::newRow("a byte dropped inside a frame") << QStringList{"--record-count", "50", "--drop-byte", "2"} << 50
-                                                       << false;
+        QTest::newRow("a byte dropped inside a frame")
+            << QStringList{"--record-count", "50", "--drop-byte", "2"} << 50 << false;
         QTest::newRow("every third frame corrupted at 9600 baud in 8-byte pieces")
             << QStringList{"--record-count", "60", "--corrupt-every", "3", "--baud", "9600", "--piece", "8"} << 60
             << false;
         QTest::newRow("a header with start -2^31 and end 2^31-1")
             << QStringList{"--record-count", "50", "--bad-header", "2"} << 50 << false;
         QTest::newRow("text records at once") << QStringList{"--signal", "--record-count", "25"} << 25 << true;
-        QTest::newRow("text records at 9600 baud") << QStringList{"--signal", "--record-count", "12", "--baud", "9600"}
-                                                   << 12 << true;
+        QTest::newRow("text records at 9600 baud")
+            << QStringList{"--signal", "--record-count", "12", "--baud", "9600"} << 12 << true;
     }
     void downloads()
     {
@@ -276,8 +276,9 @@ private Q_SLOTS:
     void abandonedThenLiveReads()
     {
         yltx::test::SimProcess sim;
-        const QString dev = sim.start({QStringLiteral("--record-count"), QStringLiteral("400"), QStringLiteral("--baud"),
-                                       QStringLiteral("9600"), QStringLiteral("--pressure"), QStringLiteral("88.5")});
+        const QString dev =
+            sim.start({QStringLiteral("--record-count"), QStringLiteral("400"), QStringLiteral("--baud"),
+                       QStringLiteral("9600"), QStringLiteral("--pressure"), QStringLiteral("88.5")});
         App app;
         QVERIFY(app.open(programDir(dev)));
         int blocksAtClose = -1;
@@ -425,8 +426,9 @@ private Q_SLOTS:
         const int stored = app.count("select count(*) from sub where fid=2");
         QVERIFY(stored > 0 && stored < 2000);
         QTRY_COMPARE_WITH_TIMEOUT(app.boxes.size(), 2, 5000);
-        QCOMPARE(app.boxes.last(), QStringLiteral("保存数据出错，下载已停止，共保存 %1 条记录。\n原因：database or disk is full")
-                                       .arg(stored));
+        QCOMPARE(
+            app.boxes.last(),
+            QStringLiteral("保存数据出错，下载已停止，共保存 %1 条记录。\n原因：database or disk is full").arg(stored));
         QCOMPARE(app.count("select count(*) from sub where fid=1"), 3);
         QCOMPARE(app.w->currentDownloadId(), 2);
         QCOMPARE(app.w->q_show->rows().first().sl, stored);

@@ -52,24 +52,33 @@ private Q_SLOTS:
         const QByteArray p = "1:R:MRMD:0:0\n\r";
         const QByteArray s = "1:R:MRMDD:0:0:\n\r";
         QTest::newRow("range 0~100: kPa, two decimals")
-            << QStringList{"--range", "0:100", "--pressure", "100"} << QStringList{"read"} << "100.00 kPa\n" << p;
+            << QStringList{"--range", "0:100", "--pressure", "100"} << QStringList{"read"} << "100.00 kPa\n"
+            << p;
         QTest::newRow("range 0~1600: MPa")
-            << QStringList{"--range", "0:1600", "--pressure", "1500"} << QStringList{"read"} << "1.5000 MPa\n" << p;
+            << QStringList{"--range", "0:1600", "--pressure", "1500"} << QStringList{"read"} << "1.5000 MPa\n"
+            << p;
         QTest::newRow("negative, range 0~60")
-            << QStringList{"--range", "-60:60", "--pressure", "-12.3456"} << QStringList{"read"} << "-12.346 kPa\n" << p;
+            << QStringList{"--range", "-60:60", "--pressure", "-12.3456"} << QStringList{"read"} << "-12.346 kPa\n"
+            << p;
         QTest::newRow("signal gauge, current")
             << QStringList{"--signal", "--range", "0:100", "--pressure", "55.5", "--signal-value", "4.012"}
-            << QStringList{"read"} << "55.50 kPa\t4.012 mA\n" << p + s;
+            << QStringList{"read"} << "55.50 kPa\t4.012 mA\n"
+            << p + s;
         QTest::newRow("signal gauge, voltage, three reads")
-            << QStringList{"--signal", "--range", "0:100", "--pressure", "1", "--signal-value", "2.5", "--signal-kind", "2"}
+            << QStringList{"--signal",       "--range", "0:100",         "--pressure", "1",
+                           "--signal-value", "2.5",     "--signal-kind", "2"}
             << QStringList{"read", "-n", "3", "--interval-ms", "0"}
-            << "1.00 kPa\t2.5 V\n1.00 kPa\t2.5 V\n1.00 kPa\t2.5 V\n" << p + s + p + s + p + s;
+            << "1.00 kPa\t2.5 V\n1.00 kPa\t2.5 V\n1.00 kPa\t2.5 V\n"
+            << p + s + p + s + p + s;
         QTest::newRow("signal gauge, switch contact")
-            << QStringList{"--signal", "--range", "0:100", "--pressure", "1", "--signal-value", "1", "--signal-kind", "9"}
-            << QStringList{"read"} << "1.00 kPa\t1 0通1断\n" << p + s;
+            << QStringList{"--signal",       "--range", "0:100",         "--pressure", "1",
+                           "--signal-value", "1",       "--signal-kind", "9"}
+            << QStringList{"read"} << "1.00 kPa\t1 0通1断\n"
+            << p + s;
         QTest::newRow("two reads at an interval")
-            << QStringList{"--range", "0:100", "--pressure", "7"} << QStringList{"read", "--interval-ms", "50", "-n", "2"}
-            << "7.00 kPa\n7.00 kPa\n" << p + p;
+            << QStringList{"--range", "0:100", "--pressure", "7"}
+            << QStringList{"read", "--interval-ms", "50", "-n", "2"} << "7.00 kPa\n7.00 kPa\n"
+            << p + p;
     }
     void read()
     {
@@ -93,7 +102,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("err");
         QTest::newRow("reading not a number") << QStringList{"--pressure", "OL"} << ""
                                               << "the reading \"OL\" is not a number\n";
-        QTest::newRow("silent gauge") << QStringList{"--silent"} << "" << "no answer from the gauge";
+        QTest::newRow("silent gauge") << QStringList{"--silent"} << ""
+                                      << "no answer from the gauge";
         QTest::newRow("gauge hung up after identifying") << QStringList{"--hangup-after", "1"} << ""
                                                          << "cannot write to the port\n";
     }
@@ -115,8 +125,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("line");
         QTest::newRow("clock") << QStringList{"set-clock", "240305090702"} << QByteArray("1:W:TIME:240305090702:0\n\r");
-        QTest::newRow("clock, year 2000, day 0") << QStringList{"set-clock", "000100000000"}
-                                                 << QByteArray("1:W:TIME:000100000000:0\n\r");
+        QTest::newRow("clock, year 2000, day 0")
+            << QStringList{"set-clock", "000100000000"} << QByteArray("1:W:TIME:000100000000:0\n\r");
         QTest::newRow("power 0") << QStringList{"set-power", "0"} << QByteArray("1:W:POWER:0:0\n\r");
         QTest::newRow("power 100") << QStringList{"set-power", "100"} << QByteArray("1:W:POWER:100:0\n\r");
         QTest::newRow("filter 8") << QStringList{"set-filter", "8"} << QByteArray("1:W:AVERG:8:0\n\r");
@@ -155,7 +165,8 @@ private Q_SLOTS:
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("^1:W:TIME:(\\d{12}):0\n\r$")).match(QString::fromLatin1(sent));
         QVERIFY2(m.hasMatch(), sent.constData());
-        const QDateTime sentTime = QDateTime::fromString(QStringLiteral("20") + m.captured(1), QStringLiteral("yyyyMMddHHmmss"));
+        const QDateTime sentTime =
+            QDateTime::fromString(QStringLiteral("20") + m.captured(1), QStringLiteral("yyyyMMddHHmmss"));
         QVERIFY(sentTime.isValid());
         QVERIFY2(sentTime >= before.addMSecs(-before.time().msec()) && sentTime <= after, qPrintable(m.captured(1)));
     }
@@ -166,7 +177,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
-        QTest::newRow("battery text") << QStringList{"--battery", "4.1V"} << 0 << "4.1V\n" << "";
+        QTest::newRow("battery text") << QStringList{"--battery", "4.1V"} << 0 << "4.1V\n"
+                                      << "";
         QTest::newRow("gauge hung up after identifying") << QStringList{"--hangup-after", "1"} << 1 << ""
                                                          << "cannot write to the port\n";
     }
@@ -196,7 +208,8 @@ private Q_SLOTS:
         QTest::newRow("power missing") << QStringList{"set-power"} << 2 << "set-power takes one argument";
         QTest::newRow("backlight 0") << QStringList{"set-backlight", "0"} << 2 << "invalid backlight time: 0";
         QTest::newRow("backlight 5001") << QStringList{"set-backlight", "5001"} << 2 << "invalid backlight time";
-        QTest::newRow("backlight with group separator") << QStringList{"set-backlight", "5,000"} << 2 << "invalid backlight";
+        QTest::newRow("backlight with group separator")
+            << QStringList{"set-backlight", "5,000"} << 2 << "invalid backlight";
         QTest::newRow("clock month 13") << QStringList{"set-clock", "241305090702"} << 2 << "invalid clock value";
         QTest::newRow("clock too short") << QStringList{"set-clock", "2403050907"} << 2 << "invalid clock value";
         QTest::newRow("clock second 60") << QStringList{"set-clock", "240305090760"} << 2 << "invalid clock value";

@@ -2,14 +2,14 @@
 // both): the archive, yltx-cli and the main window browse and export it,
 // refuse to store or delete with a clear message, and leave nothing behind on
 // disk. Runs as the unprivileged user nobody (see unprivileged.h).
-#include "../windowtest.h"
 #include "../unprivileged.h"
+#include "../windowtest.h"
 #include "simprocess.h"
 
-#include "ui/TFmwait.h"
-#include "ui/Tdm.h"
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
+#include "ui/TFmwait.h"
+#include "ui/Tdm.h"
 #include "ui/Tfmico.h"
 
 #include <QDeadlineTimer>
@@ -124,8 +124,8 @@ class TstReadOnlyArchive : public QObject
         QTest::newRow("read-only file in a read-only folder") << int(kReadOnlyFile) << int(kReadOnlyFolder) << false;
         QTest::newRow("read-only file in a writable folder") << int(kReadOnlyFile) << int(kWritableFolder) << false;
         QTest::newRow("writable file in a read-only folder") << int(kWritableFile) << int(kReadOnlyFolder) << false;
-        QTest::newRow("read-only folder with a writer's -wal and -shm") << int(kReadOnlyFile) << int(kReadOnlyFolder)
-                                                                        << true;
+        QTest::newRow("read-only folder with a writer's -wal and -shm")
+            << int(kReadOnlyFile) << int(kReadOnlyFolder) << true;
     }
 
 private Q_SLOTS:
@@ -168,7 +168,8 @@ private Q_SLOTS:
             QCOMPARE(list.last().sl, writer ? 3 : 2);
             QCOMPARE(a.readings(1).size(), writer ? 3 : 2);
 
-            const QString refused = QStringLiteral("the archive is open read-only (the file or its folder cannot be written)");
+            const QString refused =
+                QStringLiteral("the archive is open read-only (the file or its folder cannot be written)");
             QVERIFY(!a.checkWritable(&error));
             QCOMPARE(error, refused);
             error.clear();

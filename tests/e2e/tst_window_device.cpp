@@ -4,9 +4,9 @@
 #include "../windowtest.h"
 #include "simprocess.h"
 
-#include "ui/Tdm.h"
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
+#include "ui/Tdm.h"
 #include "ui/Tfmico.h"
 #include "windows/Tfmsz.h"
 
@@ -90,11 +90,11 @@ private Q_SLOTS:
                                   << "KV36 数据下载软件   量程：0～1600" << 1000.0 << "0.0000";
         QTest::newRow("signal-capable") << QStringList{"--signal", "--model", "KV5100", "--range", "-100:60"}
                                         << "KV5100" << true << "KV36 数据下载软件   量程：-100～60" << 1.0 << "0.00";
-        QTest::newRow("3650 at 9600 baud") << QStringList{"--signal", "--model", "3650", "--range", "0:60", "--baud", "9600"}
-                                           << "3650" << true << "KV36 数据下载软件   量程：0～60" << 1.0 << "0.000";
-        QTest::newRow("garbage between replies")
-            << QStringList{"--garbage", "64", "--range", "0:100"} << "KV3640" << false
-            << "KV36 数据下载软件   量程：0～100" << 1.0 << "0.00";
+        QTest::newRow("3650 at 9600 baud")
+            << QStringList{"--signal", "--model", "3650", "--range", "0:60", "--baud", "9600"} << "3650" << true
+            << "KV36 数据下载软件   量程：0～60" << 1.0 << "0.000";
+        QTest::newRow("garbage between replies") << QStringList{"--garbage", "64", "--range", "0:100"} << "KV3640"
+                                                 << false << "KV36 数据下载软件   量程：0～100" << 1.0 << "0.00";
     }
     void connect()
     {
@@ -247,7 +247,8 @@ private Q_SLOTS:
         ini.close();
         child<QPushButton>(w, "RzBitBtn6")->click();
         QCOMPARE(texts, QStringList{QStringLiteral("联机成功，机器编号：KV5100")});
-        QVERIFY(QString::fromUtf8(readFile(dir + QStringLiteral("/sysfile.ini"))).contains(QStringLiteral("串口号=") + dev));
+        QVERIFY(QString::fromUtf8(readFile(dir + QStringLiteral("/sysfile.ini")))
+                    .contains(QStringLiteral("串口号=") + dev));
         QVERIFY(deviceButtons(w));
         QVERIFY(w.deviceLink().state().signal_model);
         QVERIFY(signalColumnsShown(w));

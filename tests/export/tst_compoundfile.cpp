@@ -61,19 +61,24 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("fileSha256"); // of the file as written before
         QTest::newRow("empty") << qsizetype(0) << qsizetype(1536)
                                << QByteArray("8868a595c400f40d326f596ef1e98d9a930b8998e507e5ae7c44bc8ab6990042");
-        QTest::newRow("one byte, mini stream") << qsizetype(1) << qsizetype(2560)
-                               << QByteArray("dd9d14905ea8cf5f63672416ad118660290e42e661275a3f170a2439a088c061");
-        QTest::newRow("one whole mini sector") << qsizetype(64) << qsizetype(2560)
-                               << QByteArray("88b8fec30a9253efaed02400d8de2080c5cf207d44585f490a8e266a759d8e53");
-        QTest::newRow("largest mini stream") << qsizetype(4095) << qsizetype(6144)
-                               << QByteArray("2f088c3c67fc5a9ac7892fa3a53396643dbde9d875355496e62f25612b57a489");
-        QTest::newRow("smallest regular stream") << qsizetype(4096) << qsizetype(5632)
-                               << QByteArray("bd5479287dbe6a6b11945f8911be256dc8616c8820e796db0d5af524fd67f23f");
-        QTest::newRow("several FAT sectors") << qsizetype(70000) << qsizetype(72192)
-                               << QByteArray("ec861dc15bc8f8c2b28ea2af2fa0ff7490e78d4120c45772c564e87079cf59bd");
+        QTest::newRow("one byte, mini stream")
+            << qsizetype(1) << qsizetype(2560)
+            << QByteArray("dd9d14905ea8cf5f63672416ad118660290e42e661275a3f170a2439a088c061");
+        QTest::newRow("one whole mini sector")
+            << qsizetype(64) << qsizetype(2560)
+            << QByteArray("88b8fec30a9253efaed02400d8de2080c5cf207d44585f490a8e266a759d8e53");
+        QTest::newRow("largest mini stream")
+            << qsizetype(4095) << qsizetype(6144)
+            << QByteArray("2f088c3c67fc5a9ac7892fa3a53396643dbde9d875355496e62f25612b57a489");
+        QTest::newRow("smallest regular stream")
+            << qsizetype(4096) << qsizetype(5632)
+            << QByteArray("bd5479287dbe6a6b11945f8911be256dc8616c8820e796db0d5af524fd67f23f");
+        QTest::newRow("several FAT sectors")
+            << qsizetype(70000) << qsizetype(72192)
+            << QByteArray("ec861dc15bc8f8c2b28ea2af2fa0ff7490e78d4120c45772c564e87079cf59bd");
         // Just more FAT sectors than the header's 109 places list.
         QTest::newRow("DIFAT sector") << qsizetype(109 * 128 * 512 + 5) << qsizetype(7201792)
-                               << QByteArray("101624c15be19279cb52dad36889722cfacfab94b08f825f0a273dacf6735994");
+                                      << QByteArray("101624c15be19279cb52dad36889722cfacfab94b08f825f0a273dacf6735994");
     }
 
     void streamSizes()
@@ -107,7 +112,8 @@ private Q_SLOTS:
         SpreadsheetTable t;
         t.columns = {{QStringLiteral("时间"), 150}, {QStringLiteral("压力"), 100}, {QStringLiteral("温度 ℃"), 80}};
         t.rows.append({when, 101.325, QStringLiteral("25.0")});
-        t.rows.append({QDateTime(QDate(1899, 6, 1), QTime(8, 0)), std::numeric_limits<double>::quiet_NaN(), QVariant()});
+        t.rows.append(
+            {QDateTime(QDate(1899, 6, 1), QTime(8, 0)), std::numeric_limits<double>::quiet_NaN(), QVariant()});
         t.rows.append({QDate(2023, 12, 31), qlonglong(12345678901), QStringLiteral("line\nbreak")});
         QByteArray bytes;
         QString error;

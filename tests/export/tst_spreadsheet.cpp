@@ -98,7 +98,7 @@ public:
     QVariant data(const QModelIndex &i, int role) const override
     {
         return role == Qt::DisplayRole || role == Qt::EditRole ? m_cells.at(i.row() * m_captions.size() + i.column())
-                                                                : QVariant();
+                                                               : QVariant();
     }
     QVariant headerData(int s, Qt::Orientation o, int role) const override
     {
@@ -117,20 +117,19 @@ const QDateTime kWhen(QDate(2024, 5, 1), QTime(14, 30, 5));
 SpreadsheetTable sampleTable()
 {
     SpreadsheetTable t;
-    t.columns = {{QStringLiteral("时间"), 150}, {QStringLiteral("压力"), 100},
-                 {QStringLiteral("单位"), 70},  {QStringLiteral("电信号"), 100},
-                 {QStringLiteral("单位"), 70},  {QStringLiteral("温度 ℃"), 80}};
-    t.rows.append({kWhen, 101.325, QStringLiteral("kPa"), QStringLiteral("4.012"), QStringLiteral("mA"),
-                   QStringLiteral("25.0")});
+    t.columns = {{QStringLiteral("时间"), 150},   {QStringLiteral("压力"), 100}, {QStringLiteral("单位"), 70},
+                 {QStringLiteral("电信号"), 100}, {QStringLiteral("单位"), 70},  {QStringLiteral("温度 ℃"), 80}};
+    t.rows.append(
+        {kWhen, 101.325, QStringLiteral("kPa"), QStringLiteral("4.012"), QStringLiteral("mA"), QStringLiteral("25.0")});
     // Empty cells: an invalid value, an empty text; a negative number; Chinese text.
     t.rows.append({kWhen.addSecs(86400 + 3600), -0.5, QStringLiteral("千帕"), QVariant(), QString(""),
                    QStringLiteral("零下 3℃")});
     // An integer, a date without time, texts with separators and quotes.
-    t.rows.append({QDate(2023, 12, 31), qlonglong(12345678901), QStringLiteral("a,b"),
-                   QStringLiteral("say \"hi\""), QVariant(), QVariant()});
+    t.rows.append({QDate(2023, 12, 31), qlonglong(12345678901), QStringLiteral("a,b"), QStringLiteral("say \"hi\""),
+                   QVariant(), QVariant()});
     // A date before 1900 and a number that is not finite stay readable as texts.
-    t.rows.append({QDateTime(QDate(1899, 6, 1), QTime(8, 0)), std::numeric_limits<double>::quiet_NaN(),
-                   QVariant(), QVariant(), QVariant(), QStringLiteral("line\nbreak")});
+    t.rows.append({QDateTime(QDate(1899, 6, 1), QTime(8, 0)), std::numeric_limits<double>::quiet_NaN(), QVariant(),
+                   QVariant(), QVariant(), QStringLiteral("line\nbreak")});
     return t;
 }
 
@@ -275,15 +274,28 @@ private Q_SLOTS:
             QJsonValue value;
         };
         const QList<Expect> expected{
-            {1, 0, "date", "2024-05-01 14:30:05"}, {1, 1, "number", 101.325}, {1, 2, "text", "kPa"},
-            {1, 3, "text", "4.012"},                {1, 4, "text", "mA"},      {1, 5, "text", "25.0"},
-            {2, 0, "date", "2024-05-02 15:30:05"}, {2, 1, "number", -0.5},    {2, 2, "text", "千帕"},
-            {2, 3, "empty", QJsonValue()},          {2, 4, "empty", QJsonValue()}, {2, 5, "text", "零下 3℃"},
-            {3, 0, "date", "2023-12-31 00:00:00"}, {3, 1, "number", 12345678901.0},
-            {3, 2, "text", "a,b"},                  {3, 3, "text", "say \"hi\""},
-            {3, 4, "empty", QJsonValue()},          {3, 5, "empty", QJsonValue()},
-            {4, 0, "text", "1899-06-01 08:00:00"}, {4, 1, "text", "nan"},
-            {4, 2, "empty", QJsonValue()},          {4, 5, "text", "line\nbreak"},
+            {1, 0, "date", "2024-05-01 14:30:05"},
+            {1, 1, "number", 101.325},
+            {1, 2, "text", "kPa"},
+            {1, 3, "text", "4.012"},
+            {1, 4, "text", "mA"},
+            {1, 5, "text", "25.0"},
+            {2, 0, "date", "2024-05-02 15:30:05"},
+            {2, 1, "number", -0.5},
+            {2, 2, "text", "千帕"},
+            {2, 3, "empty", QJsonValue()},
+            {2, 4, "empty", QJsonValue()},
+            {2, 5, "text", "零下 3℃"},
+            {3, 0, "date", "2023-12-31 00:00:00"},
+            {3, 1, "number", 12345678901.0},
+            {3, 2, "text", "a,b"},
+            {3, 3, "text", "say \"hi\""},
+            {3, 4, "empty", QJsonValue()},
+            {3, 5, "empty", QJsonValue()},
+            {4, 0, "text", "1899-06-01 08:00:00"},
+            {4, 1, "text", "nan"},
+            {4, 2, "empty", QJsonValue()},
+            {4, 5, "text", "line\nbreak"},
         };
         for (const Expect &e : expected) {
             const QString where = QStringLiteral("row %1 column %2").arg(e.row).arg(e.col);
@@ -316,13 +328,12 @@ private Q_SLOTS:
         const QString path = dir.filePath("t.csv");
         QString error;
         QVERIFY2(writeCsv(sampleTable(), path, &error), qPrintable(error));
-        const QByteArray expected =
-            "\xEF\xBB\xBF"
-            "时间,压力,单位,电信号,单位,温度 ℃\r\n"
-            "2024-05-01 14:30:05,101.325,kPa,4.012,mA,25.0\r\n"
-            "2024-05-02 15:30:05,-0.5,千帕,,,零下 3℃\r\n"
-            "2023-12-31 00:00:00,12345678901,\"a,b\",\"say \"\"hi\"\"\",,\r\n"
-            "1899-06-01 08:00:00,nan,,,,\"line\nbreak\"\r\n";
+        const QByteArray expected = "\xEF\xBB\xBF"
+                                    "时间,压力,单位,电信号,单位,温度 ℃\r\n"
+                                    "2024-05-01 14:30:05,101.325,kPa,4.012,mA,25.0\r\n"
+                                    "2024-05-02 15:30:05,-0.5,千帕,,,零下 3℃\r\n"
+                                    "2023-12-31 00:00:00,12345678901,\"a,b\",\"say \"\"hi\"\"\",,\r\n"
+                                    "1899-06-01 08:00:00,nan,,,,\"line\nbreak\"\r\n";
         QCOMPARE(fileBytes(path), expected);
 
         SpreadsheetTable empty;
@@ -337,7 +348,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("rowsPerSheet");
         QTest::addColumn<QList<int>>("sheetRows"); // data rows per sheet
-        for (const auto &[name, f] : {std::pair("xls", SpreadsheetFormat::Xls), std::pair("xlsx", SpreadsheetFormat::Xlsx)}) {
+        for (const auto &[name, f] :
+             {std::pair("xls", SpreadsheetFormat::Xls), std::pair("xlsx", SpreadsheetFormat::Xlsx)}) {
             QTest::addRow("%s no rows", name) << f << 0 << 5 << QList<int>{0};
             QTest::addRow("%s one sheet full", name) << f << 4 << 5 << QList<int>{4};
             QTest::addRow("%s one row over", name) << f << 5 << 5 << QList<int>{4, 1};
@@ -398,7 +410,8 @@ private Q_SLOTS:
         const QString path = dir.filePath("big.xls");
         // The record grid's six columns, with unique texts for a long string table.
         SpreadsheetTable t = countingTable(rows);
-        t.columns.append({{QStringLiteral("备注"), 100}, {QStringLiteral("压力"), 100}, {QStringLiteral("温度 ℃"), 80}});
+        t.columns.append(
+            {{QStringLiteral("备注"), 100}, {QStringLiteral("压力"), 100}, {QStringLiteral("温度 ℃"), 80}});
         for (int i = 0; i < rows; ++i)
             t.rows[i].append({QStringLiteral("第%1条").arg(i + 1), 100.0 + i / 1000.0, QStringLiteral("25.0")});
         QString error;
@@ -433,9 +446,8 @@ private Q_SLOTS:
         SpreadsheetTable t;
         t.columns = {{QStringLiteral("文本"), 300}};
         QStringList texts;
-        texts << QString(9000, QLatin1Char('a')) << QString(5000, QChar(0x4E2D))
-              << QString(8219, QLatin1Char('b')) << QString(4110, QChar(0x6587)) + QStringLiteral("x")
-              << QString(40000, QLatin1Char('c'));
+        texts << QString(9000, QLatin1Char('a')) << QString(5000, QChar(0x4E2D)) << QString(8219, QLatin1Char('b'))
+              << QString(4110, QChar(0x6587)) + QStringLiteral("x") << QString(40000, QLatin1Char('c'));
         for (int i = 0; i < 3000; ++i) {
             texts << (i % 3 ? QStringLiteral("压力读数%1号").arg(i).repeated(1 + i % 7)
                             : QStringLiteral("reading-%1").arg(i).repeated(1 + i % 5));
@@ -515,8 +527,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<SpreadsheetFormat>("format");
         QTest::addColumn<QString>("kind");
-        for (const auto &[name, f] : {std::pair("xls", SpreadsheetFormat::Xls), std::pair("xlsx", SpreadsheetFormat::Xlsx),
-                                      std::pair("csv", SpreadsheetFormat::Csv)}) {
+        for (const auto &[name, f] :
+             {std::pair("xls", SpreadsheetFormat::Xls), std::pair("xlsx", SpreadsheetFormat::Xlsx),
+              std::pair("csv", SpreadsheetFormat::Csv)}) {
             QTest::addRow("%s missing folder", name) << f << "missing folder";
 #ifdef Q_OS_LINUX
             QTest::addRow("%s unwritable folder", name) << f << "unwritable folder";
@@ -583,7 +596,8 @@ private Q_SLOTS:
         QVERIFY(namesInFolder(dir.path()).isEmpty());
         t.columns.removeLast();
         QVERIFY2(writeXls(t, dir.filePath("wide.xls"), &error), qPrintable(error));
-        const QJsonObject s = yltx::test::readSpreadsheet(dir.filePath("wide.xls")).value("sheets").toArray().at(0).toObject();
+        const QJsonObject s =
+            yltx::test::readSpreadsheet(dir.filePath("wide.xls")).value("sheets").toArray().at(0).toObject();
         QCOMPARE(s.value("ncols").toInt(), kXlsMaxColumns);
         QCOMPARE(cellValue(s, 0, kXlsMaxColumns - 1).toString(), QString::number(kXlsMaxColumns - 1));
     }

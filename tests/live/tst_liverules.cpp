@@ -21,23 +21,54 @@ private Q_SLOTS:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("unit");
-        QTest::newRow("kPa two decimals") << "100" << 1.0 << "0.00" << "100.00" << "kPa";
-        QTest::newRow("MPa by scale 1000") << "1500" << 1000.0 << "0.000" << "1.500" << "MPa";
-        QTest::newRow("no range reply yet: kPa unscaled") << "1500" << 0.0 << "0.000" << "1500.000" << "kPa";
-        QTest::newRow("scale near 1000 is not MPa") << "1500" << 999.999 << "0.0" << "1500.0" << "kPa";
-        QTest::newRow("rounded half away from zero") << "101.325" << 1.0 << "0.00" << "101.33" << "kPa";
-        QTest::newRow("negative") << "-12.345" << 1.0 << "0.0" << "-12.3" << "kPa";
-        QTest::newRow("negative MPa") << "-100" << 1000.0 << "0.0000" << "-0.1000" << "MPa";
-        QTest::newRow("tiny negative rounds to plain zero") << "-0.001" << 1.0 << "0.00" << "0.00" << "kPa";
-        QTest::newRow("five decimals") << "1.5" << 1.0 << "0.00000" << "1.50000" << "kPa";
-        QTest::newRow("no decimals") << "99.6" << 1.0 << "0" << "100" << "kPa";
-        QTest::newRow("empty format: general form") << "101.3250" << 1.0 << "" << "101.325" << "kPa";
-        QTest::newRow("empty format, whole number") << "100.000" << 1.0 << "" << "100" << "kPa";
-        QTest::newRow("empty format, MPa") << "1234.5" << 1000.0 << "" << "1.2345" << "MPa";
+        QTest::newRow("kPa two decimals") << "100" << 1.0 << "0.00"
+                                          << "100.00"
+                                          << "kPa";
+        QTest::newRow("MPa by scale 1000") << "1500" << 1000.0 << "0.000"
+                                           << "1.500"
+                                           << "MPa";
+        QTest::newRow("no range reply yet: kPa unscaled") << "1500" << 0.0 << "0.000"
+                                                          << "1500.000"
+                                                          << "kPa";
+        QTest::newRow("scale near 1000 is not MPa") << "1500" << 999.999 << "0.0"
+                                                    << "1500.0"
+                                                    << "kPa";
+        QTest::newRow("rounded half away from zero") << "101.325" << 1.0 << "0.00"
+                                                     << "101.33"
+                                                     << "kPa";
+        QTest::newRow("negative") << "-12.345" << 1.0 << "0.0"
+                                  << "-12.3"
+                                  << "kPa";
+        QTest::newRow("negative MPa") << "-100" << 1000.0 << "0.0000"
+                                      << "-0.1000"
+                                      << "MPa";
+        QTest::newRow("tiny negative rounds to plain zero") << "-0.001" << 1.0 << "0.00"
+                                                            << "0.00"
+                                                            << "kPa";
+        QTest::newRow("five decimals") << "1.5" << 1.0 << "0.00000"
+                                       << "1.50000"
+                                       << "kPa";
+        QTest::newRow("no decimals") << "99.6" << 1.0 << "0"
+                                     << "100"
+                                     << "kPa";
+        QTest::newRow("empty format: general form") << "101.3250" << 1.0 << ""
+                                                    << "101.325"
+                                                    << "kPa";
+        QTest::newRow("empty format, whole number") << "100.000" << 1.0 << ""
+                                                    << "100"
+                                                    << "kPa";
+        QTest::newRow("empty format, MPa") << "1234.5" << 1000.0 << ""
+                                           << "1.2345"
+                                           << "MPa";
         QTest::newRow("empty format, 15 significant digits") << "0.1234567890123456789" << 1.0 << ""
-                                                             << "0.123456789012346" << "kPa";
-        QTest::newRow("blanks around the gauge text") << " 7.5 " << 1.0 << "0.0" << "7.5" << "kPa";
-        QTest::newRow("exponent") << "1.5E2" << 1.0 << "0.0" << "150.0" << "kPa";
+                                                             << "0.123456789012346"
+                                                             << "kPa";
+        QTest::newRow("blanks around the gauge text") << " 7.5 " << 1.0 << "0.0"
+                                                      << "7.5"
+                                                      << "kPa";
+        QTest::newRow("exponent") << "1.5E2" << 1.0 << "0.0"
+                                  << "150.0"
+                                  << "kPa";
     }
     void reading()
     {
@@ -106,26 +137,24 @@ private Q_SLOTS:
         QTest::addColumn<double>("scale");
         QTest::addColumn<QStringList>("expected"); // units 1..14, kPa included
         QTest::newRow("100 kPa") << "100.00" << 1.0
-                                 << QStringList{"100000.000000", "750.060000", "1.000000", "14.504000",
-                                                "1000.000000", "0.100000", "100.000000", "750.060000",
-                                                "10197.000000", "29.530000", "414.700000", "0.986920",
-                                                "2088.500000", "1.019700"};
+                                 << QStringList{"100000.000000", "750.060000", "1.000000",   "14.504000",
+                                                "1000.000000",   "0.100000",   "100.000000", "750.060000",
+                                                "10197.000000",  "29.530000",  "414.700000", "0.986920",
+                                                "2088.500000",   "1.019700"};
         QTest::newRow("1.5 MPa") << "1.500" << 1000.0
-                                 << QStringList{"1500000.000000", "11250.900000", "15.000000", "217.560000",
-                                                "15000.000000", "1.500000", "1500.000000", "11250.900000",
-                                                "152955.000000", "442.950000", "6220.500000", "14.803800",
-                                                "31327.500000", "15.295500"};
-        QTest::newRow("scale 0 is kPa") << "1" << 0.0
-                                        << QStringList{"1000.000000", "7.500600", "0.010000", "0.145040",
-                                                       "10.000000", "0.001000", "1.000000", "7.500600",
-                                                       "101.970000", "0.295300", "4.147000", "0.009869",
-                                                       "20.885000", "0.010197"};
-        QTest::newRow("negative typed value") << "-12.5" << 1.0
-                                              << QStringList{"-12500.000000", "-93.757500", "-0.125000",
-                                                             "-1.813000", "-125.000000", "-0.012500",
-                                                             "-12.500000", "-93.757500", "-1274.625000",
-                                                             "-3.691250", "-51.837500", "-0.123365",
-                                                             "-261.062500", "-0.127463"};
+                                 << QStringList{"1500000.000000", "11250.900000", "15.000000",   "217.560000",
+                                                "15000.000000",   "1.500000",     "1500.000000", "11250.900000",
+                                                "152955.000000",  "442.950000",   "6220.500000", "14.803800",
+                                                "31327.500000",   "15.295500"};
+        QTest::newRow("scale 0 is kPa") << "1" << 0.0 << QStringList{"1000.000000", "7.500600", "0.010000", "0.145040",
+                                                                     "10.000000",   "0.001000", "1.000000", "7.500600",
+                                                                     "101.970000",  "0.295300", "4.147000", "0.009869",
+                                                                     "20.885000",   "0.010197"};
+        QTest::newRow("negative typed value")
+            << "-12.5" << 1.0
+            << QStringList{"-12500.000000", "-93.757500", "-0.125000",   "-1.813000",    "-125.000000",
+                           "-0.012500",     "-12.500000", "-93.757500",  "-1274.625000", "-3.691250",
+                           "-51.837500",    "-0.123365",  "-261.062500", "-0.127463"};
     }
     void conversions()
     {
@@ -144,12 +173,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("line");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("clock 24 3 5 9 7 2")
-            << clockCommand(clockValue(QStringList{"24", "3", "5", "9", "7", "2"}))
-            << QByteArray("1:W:TIME:240305090702:0\n\r");
-        QTest::newRow("year 2000 and day 0")
-            << clockCommand(clockValue(QStringList{"0", "1", "0", "0", "0", "0"}))
-            << QByteArray("1:W:TIME:000100000000:0\n\r");
+        QTest::newRow("clock 24 3 5 9 7 2") << clockCommand(clockValue(QStringList{"24", "3", "5", "9", "7", "2"}))
+                                            << QByteArray("1:W:TIME:240305090702:0\n\r");
+        QTest::newRow("year 2000 and day 0") << clockCommand(clockValue(QStringList{"0", "1", "0", "0", "0", "0"}))
+                                             << QByteArray("1:W:TIME:000100000000:0\n\r");
         QTest::newRow("clock from a date and time")
             << clockCommand(clockValue(QDateTime(QDate(2024, 3, 5), QTime(9, 7, 2))))
             << QByteArray("1:W:TIME:240305090702:0\n\r");
@@ -163,8 +190,8 @@ private Q_SLOTS:
         QTest::newRow("filter emptied") << filterCommand("") << QByteArray("1:W:AVERG::0\n\r");
         QTest::newRow("filter typed, unchanged") << filterCommand(" 2a") << QByteArray("1:W:AVERG: 2a:0\n\r");
         QTest::newRow("backlight 1") << backlightCommand(1) << QByteArray("1:W:LTIME:1:0\n\r");
-        QTest::newRow("backlight 5000, no group separator") << backlightCommand(5000)
-                                                            << QByteArray("1:W:LTIME:5000:0\n\r");
+        QTest::newRow("backlight 5000, no group separator")
+            << backlightCommand(5000) << QByteArray("1:W:LTIME:5000:0\n\r");
     }
     void settingsLines()
     {

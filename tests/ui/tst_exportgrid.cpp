@@ -1,10 +1,10 @@
 // Tdm::ExportGrid on real widgets (offscreen): the record grid of a real
 // archive, its save dialog and message boxes driven as a user would, and the
 // written file read back with an independent reader (xlrd).
+#include "archive/ArchiveModels.h"
 #include "export/Spreadsheet.h"
 #include "ui/TExportDialog.h"
 #include "ui/Tdm.h"
-#include "archive/ArchiveModels.h"
 
 #include "../windowtest.h"
 
@@ -13,9 +13,9 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QJsonArray>
-#include <QLineEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -62,20 +62,35 @@ const QList<int> kWidths{150, 100, 70, 100, 70, 80};
 const QDateTime kWhen(QDate(2024, 5, 1), QTime(14, 30, 5));
 
 const QList<QList<QJsonArray>> kExpectedCells{
-    {{"date", "2024-05-01 14:30:05"}, {"number", 101.325}, {"text", "kPa"}, {"text", "4.012"}, {"text", "mA"}, {"text", "25.0"}},
-    {{"date", "2024-05-01 14:31:05"}, {"number", -0.5}, {"text", "千帕"}, {"empty", QJsonValue()}, {"empty", QJsonValue()}, {"text", "零下 3℃"}},
-    {{"date", "2024-05-01 15:30:05"}, {"number", 0.0}, {"text", "MPa"}, {"empty", QJsonValue()}, {"empty", QJsonValue()}, {"empty", QJsonValue()}},
+    {{"date", "2024-05-01 14:30:05"},
+     {"number", 101.325},
+     {"text", "kPa"},
+     {"text", "4.012"},
+     {"text", "mA"},
+     {"text", "25.0"}},
+    {{"date", "2024-05-01 14:31:05"},
+     {"number", -0.5},
+     {"text", "千帕"},
+     {"empty", QJsonValue()},
+     {"empty", QJsonValue()},
+     {"text", "零下 3℃"}},
+    {{"date", "2024-05-01 15:30:05"},
+     {"number", 0.0},
+     {"text", "MPa"},
+     {"empty", QJsonValue()},
+     {"empty", QJsonValue()},
+     {"empty", QJsonValue()}},
 };
 
 // What the user does in the dialogs of one export.
 struct Script
 {
-    QString file;           // typed into the save dialog
-    QString nameFilter;     // chosen in the save dialog, if any
-    bool accept = true;     // save or cancel
+    QString file;                            // typed into the save dialog
+    QString nameFilter;                      // chosen in the save dialog, if any
+    bool accept = true;                      // save or cancel
     QString answer = QStringLiteral("取消"); // for the question after a successful export
-    QStringList offered;    // what the save dialog offered when it was shown
-    QList<BoxRecord> boxes; // every message box shown
+    QStringList offered;                     // what the save dialog offered when it was shown
+    QList<BoxRecord> boxes;                  // every message box shown
     int fileDialogs = 0;
 };
 
@@ -322,7 +337,8 @@ private Q_SLOTS:
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(s.boxes.size(), 1);
         QCOMPARE(s.boxes[0].buttons, QStringList({QStringLiteral("确定"), QStringLiteral("取消")}));
-        const QList<QUrl> expected = opened ? QList<QUrl>{QUrl::fromLocalFile(dir.filePath("报表.xls"))} : QList<QUrl>{};
+        const QList<QUrl> expected =
+            opened ? QList<QUrl>{QUrl::fromLocalFile(dir.filePath("报表.xls"))} : QList<QUrl>{};
         QCOMPARE(recorder.urls, expected);
         QVERIFY(QFileInfo::exists(dir.filePath("报表.xls")));
     }
@@ -437,7 +453,8 @@ private Q_SLOTS:
         }
         QCOMPARE(s.boxes.size(), 1);
         QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功,是否要打开该文件?"));
-        const QJsonObject sheet = yltx::test::readSpreadsheet(dir.filePath("空.xls")).value("sheets").toArray().at(0).toObject();
+        const QJsonObject sheet =
+            yltx::test::readSpreadsheet(dir.filePath("空.xls")).value("sheets").toArray().at(0).toObject();
         QCOMPARE(sheet.value("nrows").toInt(), 1);
         QCOMPARE(sheet.value("rows").toObject().value("0").toArray().at(5).toArray(), QJsonArray({"text", "温度 ℃"}));
     }

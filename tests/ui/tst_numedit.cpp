@@ -54,14 +54,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("changes");
-        QTest::newRow("digits and separator") << "12.5" << "12.5" << 4;
-        QTest::newRow("second separator refused") << "1.2.3" << "1.23" << 4;
-        QTest::newRow("leading minus") << "-5" << "-5" << 2;
-        QTest::newRow("minus after digits refused") << "5-" << "5" << 1;
-        QTest::newRow("second minus refused") << "--1" << "-1" << 2;
-        QTest::newRow("letters refused") << "a1b" << "1" << 1;
-        QTest::newRow("parentheses refused") << "(5)" << "5" << 1;
-        QTest::newRow("nothing accepted keeps the text") << "xyz" << "0.000000" << 0;
+        QTest::newRow("digits and separator") << "12.5"
+                                              << "12.5" << 4;
+        QTest::newRow("second separator refused") << "1.2.3"
+                                                  << "1.23" << 4;
+        QTest::newRow("leading minus") << "-5"
+                                       << "-5" << 2;
+        QTest::newRow("minus after digits refused") << "5-"
+                                                    << "5" << 1;
+        QTest::newRow("second minus refused") << "--1"
+                                              << "-1" << 2;
+        QTest::newRow("letters refused") << "a1b"
+                                         << "1" << 1;
+        QTest::newRow("parentheses refused") << "(5)"
+                                             << "5" << 1;
+        QTest::newRow("nothing accepted keeps the text") << "xyz"
+                                                         << "0.000000" << 0;
     }
     void typing()
     {
@@ -139,12 +147,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("integer") << "12" << "12.000000";
-        QTest::newRow("seventh decimal rounded away") << "1.23456789" << "1.234568";
-        QTest::newRow("half at the seventh decimal") << "0.0000005" << "0.000001";
-        QTest::newRow("lone minus") << "-" << "0.000000";
-        QTest::newRow("negative") << "-3.5" << "-3.500000";
-        QTest::newRow("already formatted") << "2.000000" << "2.000000";
+        QTest::newRow("integer") << "12"
+                                 << "12.000000";
+        QTest::newRow("seventh decimal rounded away") << "1.23456789"
+                                                      << "1.234568";
+        QTest::newRow("half at the seventh decimal") << "0.0000005"
+                                                     << "0.000001";
+        QTest::newRow("lone minus") << "-"
+                                    << "0.000000";
+        QTest::newRow("negative") << "-3.5"
+                                  << "-3.500000";
+        QTest::newRow("already formatted") << "2.000000"
+                                           << "2.000000";
     }
     void leavingRewritesInDisplayFormat()
     {

@@ -103,7 +103,8 @@ private Q_SLOTS:
         dm.DataModuleCreate();
         QVERIFY(!dm.db_ok);
         QVERIFY(!dm.adocacess.isOpen());
-        QCOMPARE(d.texts(), QStringList({QStringLiteral("配置文件丢失，请指定"), QStringLiteral("配置文件不存在，系统无法运行")}));
+        QCOMPARE(d.texts(),
+                 QStringList({QStringLiteral("配置文件丢失，请指定"), QStringLiteral("配置文件不存在，系统无法运行")}));
         QCOMPARE(d.dialogTitles, QStringList{QStringLiteral("请指定 sysfile.ini 的位置")});
         for (const BoxRecord &b : d.boxes) {
             QCOMPARE(b.title, QStringLiteral("系统提示"));
@@ -126,7 +127,8 @@ private Q_SLOTS:
         d.start();
         Tdm dm(dir);
         dm.DataModuleCreate();
-        QCOMPARE(d.texts(), QStringList({QStringLiteral("配置文件丢失，请指定"), QStringLiteral("指定的文件不正确，重新指定")}));
+        QCOMPARE(d.texts(),
+                 QStringList({QStringLiteral("配置文件丢失，请指定"), QStringLiteral("指定的文件不正确，重新指定")}));
         QCOMPARE(d.dialogTitles.size(), 2);
         QVERIFY(dm.db_ok);
         QCOMPARE(dm.port_no, 16);
@@ -144,7 +146,8 @@ private Q_SLOTS:
         dm.DataModuleCreate();
         // Port 1 and bb.db beside the chosen file; that archive does not exist.
         QCOMPARE(dm.port_no, 1);
-        QCOMPARE(d.texts(), QStringList({QStringLiteral("配置文件丢失，请指定"), QStringLiteral("数据库连接出错，系统自动退出!")}));
+        QCOMPARE(d.texts(), QStringList({QStringLiteral("配置文件丢失，请指定"),
+                                         QStringLiteral("数据库连接出错，系统自动退出!")}));
         QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
         QVERIFY(!dm.db_ok);
         QVERIFY(!QFileInfo::exists(elsewhere + QStringLiteral("/bb.db"))); // never created by the program
@@ -184,7 +187,8 @@ private Q_SLOTS:
         dm.DataModuleCreate();
         QVERIFY(dm.db_ok);
         const QString backup = dir + QStringLiteral("/bb.db.bak-v0");
-        QCOMPARE(d.texts(), QStringList{QStringLiteral("archive upgraded from version 0 to 1; backup at %1").arg(backup)});
+        QCOMPARE(d.texts(),
+                 QStringList{QStringLiteral("archive upgraded from version 0 to 1; backup at %1").arg(backup)});
         QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
         QVERIFY(QFileInfo::exists(backup));
         QCOMPARE(dm.adocacess.listDownloads().size(), 2);

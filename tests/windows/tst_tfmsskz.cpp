@@ -4,13 +4,13 @@
 // lines as the simulator received them, the record list and its export.
 #include "windows/Tfmsskz.h"
 
-#include "ui/Tdm.h"
-#include "ui/Tfmico.h"
-#include "ui/TNumEdit.h"
 #include "device/DeviceLink.h"
 #include "device/LoopbackTransport.h"
-#include "sim/GaugeSim.h"
 #include "live/LiveRecordModel.h"
+#include "sim/GaugeSim.h"
+#include "ui/TNumEdit.h"
+#include "ui/Tdm.h"
+#include "ui/Tfmico.h"
 
 #include "../windowtest.h"
 
@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
-#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -39,7 +39,8 @@ namespace {
 QJsonObject readBack(const QString &path)
 {
     QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(YLTX_SOURCE_DIR "/tests/data/read_spreadsheet.py"), path});
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(YLTX_SOURCE_DIR "/tests/data/read_spreadsheet.py"), path});
     if (!p.waitForFinished(120000) || p.exitCode() != 0)
         return {};
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
@@ -66,10 +67,7 @@ class TstTfmsskz : public QObject
         DeviceLink link{nullptr, line};
         std::unique_ptr<Tfmsskz> w;
 
-        template <typename T> T *find(const char *name) const
-        {
-            return w->findChild<T *>(QString::fromLatin1(name));
-        }
+        template <typename T> T *find(const char *name) const { return w->findChild<T *>(QString::fromLatin1(name)); }
         QString text(const char *name) const
         {
             if (auto *e = find<QLineEdit>(name))
@@ -144,8 +142,9 @@ private Q_SLOTS:
         // Signal controls for a signal gauge; settings rows and Bluetooth for an ordinary one.
         for (const char *name : {"RzLabel2", "RzEdit3", "Label20"})
             QCOMPARE(r->find<QWidget>(name)->isVisible(), signal);
-        for (const char *name : {"Label1", "RzBitBtn3", "Label3", "RzSpinEdit7", "Label12", "RzBitBtn5", "Label4",
-                                 "RzComboBox1", "RzBitBtn7", "Label5", "RzSpinEdit8", "Label13", "RzBitBtn8", "RzBitBtn2"})
+        for (const char *name :
+             {"Label1", "RzBitBtn3", "Label3", "RzSpinEdit7", "Label12", "RzBitBtn5", "Label4", "RzComboBox1",
+              "RzBitBtn7", "Label5", "RzSpinEdit8", "Label13", "RzBitBtn8", "RzBitBtn2"})
             QCOMPARE(r->find<QWidget>(name)->isVisible(), !signal);
         for (const char *name : {"Label2", "RzSpinEdit1", "RzSpinEdit6", "RzBitBtn6", "ldc"})
             QVERIFY(r->find<QWidget>(name)->isVisible());
@@ -161,8 +160,8 @@ private Q_SLOTS:
         QCOMPARE(grid->columnWidth(2), 85);
         QCOMPARE(grid->columnWidth(1), 51);
         // Clock boxes from the computer's clock, one reading.
-        QDateTime shown(QDate(2000 + r->find<QSpinBox>("RzSpinEdit1")->value(), r->find<QSpinBox>("RzSpinEdit2")->value(),
-                              r->find<QSpinBox>("RzSpinEdit3")->value()),
+        QDateTime shown(QDate(2000 + r->find<QSpinBox>("RzSpinEdit1")->value(),
+                              r->find<QSpinBox>("RzSpinEdit2")->value(), r->find<QSpinBox>("RzSpinEdit3")->value()),
                         QTime(r->find<QSpinBox>("RzSpinEdit4")->value(), r->find<QSpinBox>("RzSpinEdit5")->value(),
                               r->find<QSpinBox>("RzSpinEdit6")->value()));
         QVERIFY(shown >= before.addMSecs(-before.time().msec()) && shown <= after);
@@ -187,24 +186,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sigUnit");
         QTest::addColumn<QStringList>("conv"); // units 1..14 without 7
         QTest::addColumn<QByteArray>("sent");
-        QTest::newRow("0~100, 100 kPa") << QStringList{"--pressure", "100"} << false << 1.0 << "0.00" << "100.00" << "kPa"
-                                        << "" << ""
-                                        << QStringList{"100000.000000", "750.060000", "1.000000", "14.504000",
-                                                       "1000.000000", "0.100000", "750.060000", "10197.000000",
-                                                       "29.530000", "414.700000", "0.986920", "2088.500000", "1.019700"}
+        QTest::newRow("0~100, 100 kPa") << QStringList{"--pressure", "100"} << false << 1.0 << "0.00"
+                                        << "100.00"
+                                        << "kPa"
+                                        << ""
+                                        << ""
+                                        << QStringList{"100000.000000", "750.060000", "1.000000",   "14.504000",
+                                                       "1000.000000",   "0.100000",   "750.060000", "10197.000000",
+                                                       "29.530000",     "414.700000", "0.986920",   "2088.500000",
+                                                       "1.019700"}
                                         << kP;
-        QTest::newRow("0~1600, 1.5 MPa") << QStringList{"--pressure", "1500"} << false << 1000.0 << "0.000" << "1.500"
-                                         << "MPa" << "" << ""
-                                         << QStringList{"1500000.000000", "11250.900000", "15.000000", "217.560000",
-                                                        "15000.000000", "1.500000", "11250.900000", "152955.000000",
-                                                        "442.950000", "6220.500000", "14.803800", "31327.500000",
-                                                        "15.295500"}
+        QTest::newRow("0~1600, 1.5 MPa") << QStringList{"--pressure", "1500"} << false << 1000.0 << "0.000"
+                                         << "1.500"
+                                         << "MPa"
+                                         << ""
+                                         << "" << QStringList{"1500000.000000", "11250.900000",  "15.000000",
+                                                              "217.560000",     "15000.000000",  "1.500000",
+                                                              "11250.900000",   "152955.000000", "442.950000",
+                                                              "6220.500000",    "14.803800",     "31327.500000",
+                                                              "15.295500"}
                                          << kP;
         QTest::newRow("signal gauge") << QStringList{"--signal", "--pressure", "1", "--signal-value", "4.012"} << true
-                                      << 0.0 << "" << "1" << "kPa" << "4.012" << "mA"
-                                      << QStringList{"1000.000000", "7.500600", "0.010000", "0.145040", "10.000000",
-                                                     "0.001000", "7.500600", "101.970000", "0.295300", "4.147000",
-                                                     "0.009869", "20.885000", "0.010197"}
+                                      << 0.0 << ""
+                                      << "1"
+                                      << "kPa"
+                                      << "4.012"
+                                      << "mA"
+                                      << QStringList{"1000.000000", "7.500600",  "0.010000",   "0.145040", "10.000000",
+                                                     "0.001000",    "7.500600",  "101.970000", "0.295300", "4.147000",
+                                                     "0.009869",    "20.885000", "0.010197"}
                                       << kP + kS;
     }
     void singleRead()
@@ -535,8 +545,8 @@ private Q_SLOTS:
         QFETCH(bool, signal);
         QFETCH(int, reads);
         QFETCH(bool, viaMenu);
-        auto r = rig(signal ? QStringList{"--signal", "--pressure", "7.5"} : QStringList{"--pressure", "7.5"}, signal, 1,
-                     "0.0");
+        auto r = rig(signal ? QStringList{"--signal", "--pressure", "7.5"} : QStringList{"--pressure", "7.5"}, signal,
+                     1, "0.0");
         QVERIFY(r);
         if (reads > 0)
             r->find<QCheckBox>("RzCheckBox1")->setChecked(true);
@@ -550,7 +560,8 @@ private Q_SLOTS:
                 QMetaObject::invokeMethod(fd, "accept");
             } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
                 boxes << box->text();
-                press(box, box->objectName() == QLatin1String("ConfirmBox") ? QStringLiteral("取消") : QStringLiteral("确定"));
+                press(box, box->objectName() == QLatin1String("ConfirmBox") ? QStringLiteral("取消")
+                                                                            : QStringLiteral("确定"));
             }
         });
         if (viaMenu) {
