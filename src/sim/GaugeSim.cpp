@@ -421,7 +421,7 @@ void GaugeSim::handleLine(const QByteArray &line)
     const QList<QByteArray> f = line.split(':');
     if (f.size() < 3 || f.at(0) != "1")
         return;
-    const QByteArray name = f.at(2);
+    const QByteArray &name = f.at(2);
     if (f.at(1) == "W") {
         reply("1:F:" + name + ":OK:");
         return;

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Quick checks of the source tree, run by CI before the build:
+#  - every C++ file is formatted as .clang-format says;
+#  - every folder under src/ includes only from the layers it may use
+#    (ARCHITECTURE.md draws them), and no core folder includes a window
+#    header (Qt Widgets, Gui or Charts).
+# Exits non-zero and names each offence.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+status=0
+
+mapfile -t files < <(find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort)
+if command -v clang-format > /dev/null; then
+  unformatted=()
+  for f in "${files[@]}"; do
+    clang-format --dry-run --Werror "$f" > /dev/null 2>&1 || unformatted+=("$f")
+  done
+  if [ ${#unformatted[@]} -gt 0 ]; then
+    echo "check.sh: not formatted (run clang-format -i on them):"
+    printf '  %s\n' "${unformatted[@]}"
+    status=1
+  fi
+else
+  echo "check.sh: clang-format not found; format not checked"
+fi
+
+# folder -> the folders it may include from (itself included).
+declare -A allowed=(
+  [base]="base"
+  [config]="base config"
+  [device]="base device"
+  [convert]="base convert"
+  [export]="base export"
+  [archive]="base device convert archive"
+  [live]="base device convert live"
+  [report]="base device convert export archive report"
+  [ui]="base config device convert export archive live report ui"
+  [windows]="base config device convert export archive live report ui windows"
+  [app]="base config device convert export archive live report ui windows app"
+  [cli]="base config device convert export archive live report cli"
+  [sim]="base device sim"
+)
+core="base config device convert export archive live report cli sim"
+
+for dir in src/*/; do
+  folder=$(basename "$dir")
+  if [ -z "${allowed[$folder]+x}" ]; then
+    echo "check.sh: src/$folder is not a known layer: add it to scripts/check.sh and ARCHITECTURE.md"
+    status=1
+    continue
+  fi
+  while IFS= read -r line; do
+    file=${line%%:*}
+    inc=$(sed -E 's/.*#include "([a-z]+)\/.*/\1/' <<< "$line")
+    if [[ " ${allowed[$folder]} " != *" $inc "* ]]; then
+      echo "check.sh: $file includes from $inc/, which $folder/ may not use"
+      status=1
+    fi
+  done < <(grep -HE '^#include "[a-z]+/' "$dir"*.cpp "$dir"*.h 2>/dev/null)
+  if [[ " $core " == *" $folder "* ]]; then
+    # The report layer draws with Qt Gui (painter, PDF writer) but shows nothing.
+    pattern='^#include <(QtWidgets|QtCharts|QWidget|QDialog|QMainWindow|QMessageBox|QApplication|QPushButton|QLabel|QChart)'
+    [ "$folder" != report ] && pattern='^#include <(QtWidgets|QtGui|QtCharts|QWidget|QDialog|QMainWindow|QMessageBox|QApplication|QPushButton|QLabel|QChart|QPainter|QPixmap|QImage|QColor|QFont|QGuiApplication)'
+    if grep -HnE "$pattern" "$dir"*.cpp "$dir"*.h 2>/dev/null; then
+      echo "check.sh: src/$folder is a core layer: no window or drawing headers"
+      status=1
+    fi
+  fi
+done
+[ $status -eq 0 ] && echo "check.sh: format and layers in order"
+exit $status
