@@ -11,7 +11,7 @@ packages=(
   fonts-wqy-zenhei
   xvfb xauth x11-utils imagemagick socat sqlite3 python3 python3-xlrd
   desktop-file-utils xdg-user-dirs ccache
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
 )
 
 missing=()
