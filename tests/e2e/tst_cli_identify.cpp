@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,6 +104,38 @@ private Q_SLOTS:
         QCOMPARE(r.code, code);
         QCOMPARE(r.out, QString());
         QVERIFY2(r.err.startsWith(err) && r.err.count(u'\n') == 1, qPrintable(r.err));
+    }
+
+    // --trace: both directions on stderr, in hex and as text, with the time
+    // on a monotonic clock; the answer on stdout is unchanged.
+    void traceShowsTheBytes()
+    {
+        yltx::test::SimProcess sim;
+        const QString dev = sim.start({});
+        QVERIFY(!dev.isEmpty());
+        const yltx::test::CliRun r =
+            yltx::test::runCli({"--trace", "--config", m_dir.filePath("absent.ini"), "--port", dev, "identify"});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.startsWith(QStringLiteral("model: KV3640\n")));
+        const QStringList lines = r.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.first(), QStringLiteral("yltx.link: port %1 opened").arg(dev));
+        const QRegularExpression line(
+            QStringLiteral(R"(^yltx\.link: +(\d+\.\d{3}) ms ([<>]) +(\d+) \| ([0-9a-f ]+) \| (.*)$)"));
+        QStringList seen;
+        double last = -1;
+        for (const QString &l : lines.mid(1)) {
+            const QRegularExpressionMatch m = line.match(l);
+            if (!m.hasMatch())
+                continue;
+            const double ms = m.captured(1).toDouble();
+            QVERIFY2(ms >= last, "times never go back");
+            last = ms;
+            const QByteArray bytes = QByteArray::fromHex(m.captured(4).remove(u' ').toLatin1());
+            QCOMPARE(bytes.size(), m.captured(3).toInt());
+            seen << m.captured(2) + u' ' + QString::fromLatin1(bytes).trimmed();
+        }
+        QCOMPARE(seen,
+                 (QStringList{"> 1:R:OTYPE:0:0", "< 1:F:OTYPE:KV3640:0:", "> 1:R:ORAN:0:0", "< 1:F:ORAN:0:1600:"}));
     }
 
     void helpListsIdentify()
