@@ -255,9 +255,9 @@ private Q_SLOTS:
         const QStringList thirty{"--record-count", "30"};
         // Waits long enough that no resend can come from the gauge's own timeout.
         const QStringList patient = thirty + QStringList{"--ack-timeout", "60000"};
-        // The gauge's own timeout of 1 s, long enough for the test to answer
-        // in time on a busy machine.
-        const QStringList quick = thirty;
+        // A gauge timeout of 400 ms: long enough for the test to answer in
+        // time on a busy machine, short enough for many rows.
+        const QStringList quick = thirty + QStringList{"--ack-timeout", "400"};
 
         QTest::newRow("acknowledged to the end") << patient << "F1 A F2 A F3 A";
         QTest::newRow("refusal: the same frame again") << patient << "F1 R F1 A F2 R F2 R F2 A F3 R F3 A";
