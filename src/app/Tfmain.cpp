@@ -7,6 +7,8 @@
 #include "archive/PressureUnits.h"
 #include "base/Version.h"
 #include "device/Connection.h"
+#include "device/GaugeFinder.h"
+#include "device/Protocol.h"
 #include "ui/TExportDialog.h"
 #include "ui/TFonts.h"
 #include "ui/Tdm.h"
@@ -16,6 +18,7 @@
 #include "windows/Tfmylzh.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QTableView>
@@ -331,12 +335,70 @@ void Tfmain::Connect()
         break;
     case Connection::Result::NoAnswer:
         setDeviceButtons(false);
+        findGaugeElsewhere();
         break;
     case Connection::Result::PortError:
         setDeviceButtons(false);
-        m_dm.InfoBox(QStringLiteral("端口号错误，请重新设置"));
+        if (!findGaugeElsewhere())
+            m_dm.InfoBox(QStringLiteral("端口号错误，请重新设置"));
         break;
     }
+}
+
+bool Tfmain::findGaugeElsewhere()
+{
+    if (m_finding)
+        return false; // the connect that follows a find does not search again
+    const QString configured = protocol::portName(m_dm.port_no, m_dm.port_path);
+    const QList<PortEntry> present = m_portLister();
+    QStringList candidates;
+    // The remembered adapter first, under whatever name it has now.
+    const QString remembered = portWithSerialNumber(present, m_dm.port_serial);
+    if (!remembered.isEmpty() && remembered != configured)
+        candidates << remembered;
+    for (const PortEntry &e : present) {
+        if (e.name != configured && !candidates.contains(e.name))
+            candidates << e.name;
+    }
+    if (candidates.isEmpty())
+        return false;
+    // The configured port stays open (as after any unanswered 联机) while
+    // the others are asked through links of their own.
+    GaugeFinder finder;
+    QString port;
+    QString model;
+    QEventLoop loop;
+    connect(&finder, &GaugeFinder::found, &loop, [&](const QString &p, const QString &m) {
+        port = p;
+        model = m;
+        loop.quit();
+    });
+    connect(&finder, &GaugeFinder::notFound, &loop, &QEventLoop::quit);
+    m_dm.ShowWait();
+    finder.find(candidates);
+    if (finder.isRunning())
+        loop.exec();
+    m_dm.HideWait();
+    if (port.isEmpty())
+        return false;
+
+    QString serial;
+    for (const PortEntry &e : present) {
+        if (e.name == port)
+            serial = e.serialNumber;
+    }
+    const bool sameAdapter = !serial.isEmpty() && serial == m_dm.port_serial;
+    if (!sameAdapter &&
+        !m_dm.ConfirmBox(QStringLiteral("在 %1 上找到仪表 %2，是否使用此端口？").arg(port, model)))
+        return false;
+    if (!m_dm.writePort(m_dm.port_no, port, serial)) {
+        m_dm.InfoBox(QStringLiteral("无法保存串口设置，本次仍使用 %1。").arg(port));
+        m_dm.port_path = port;
+    }
+    m_finding = true;
+    const auto done = qScopeGuard([this] { m_finding = false; });
+    Connect();
+    return m_link->IsPortOpen() && RzBitBtn4->isEnabled();
 }
 
 void Tfmain::RzBitBtn1Click()
@@ -429,6 +491,9 @@ void Tfmain::RzBitBtn4Click()
     // survives but the precision kept in the device state.
     Tfmsskz live(m_dm, *m_link, m_icons, this);
     live.exec();
+    // A recording made in the window is a download like any other.
+    if (live.recordingId() != 0)
+        reopenList(live.recordingId());
 }
 
 void Tfmain::RzBitBtn3Click()
