@@ -16,6 +16,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <climits>
 #include <cmath>
 #include <csignal>
 #include <optional>

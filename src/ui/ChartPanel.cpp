@@ -1,5 +1,7 @@
 #include "ui/ChartPanel.h"
 
+#include "archive/ReadingGaps.h"
+
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
@@ -68,7 +70,26 @@ void ChartPanel::setReadings(const QList<Reading> &readings)
             points.append(QPointF(double(r.rq.toMSecsSinceEpoch()), r.yl));
     }
     std::stable_sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
-    Series1->replace(points);
+    // A break in the readings (a recording that lost its gauge) breaks the
+    // line: one series per unbroken run, all drawn alike.
+    qDeleteAll(m_moreSeries);
+    m_moreSeries.clear();
+    QList<qint64> times;
+    times.reserve(points.size());
+    for (const QPointF &p : std::as_const(points))
+        times.append(qint64(p.x()));
+    QList<qsizetype> starts = readingGaps(times);
+    starts.append(points.size());
+    Series1->replace(points.mid(0, starts.first()));
+    for (qsizetype k = 0; k + 1 < starts.size(); ++k) {
+        auto *piece = new QLineSeries(DBChart1->chart());
+        piece->setPen(Series1->pen());
+        piece->replace(points.mid(starts[k], starts[k + 1] - starts[k]));
+        DBChart1->chart()->addSeries(piece);
+        piece->attachAxis(m_axisX);
+        piece->attachAxis(m_axisY);
+        m_moreSeries.append(piece);
+    }
     if (points.isEmpty()) {
         const QDateTime now = QDateTime::currentDateTime();
         m_axisX->setRange(now.addSecs(-3600), now);

@@ -23,7 +23,8 @@ public:
     explicit ChartPanel(QWidget *parent = nullptr);
     ~ChartPanel() override;
 
-    // The readings to draw (any order; a reading without a valid time is left out).
+    // The readings to draw (any order; a reading without a valid time is left
+    // out). A break in them (see readingGaps) breaks the line.
     void setReadings(const QList<Reading> &readings);
 
 Q_SIGNALS:
@@ -36,6 +37,7 @@ protected:
 private:
     QChartView *DBChart1 = nullptr;
     QLineSeries *Series1 = nullptr;
+    QList<QLineSeries *> m_moreSeries; // the runs after a break in the readings
     QDateTimeAxis *m_axisX = nullptr;
     QValueAxis *m_axisY = nullptr;
     QPushButton *Button1 = nullptr;

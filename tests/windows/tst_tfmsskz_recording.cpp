@@ -9,12 +9,14 @@
 #include "device/Reconnector.h"
 #include "live/LiveLogger.h"
 #include "sim/GaugeSim.h"
+#include "ui/ChartPanel.h"
 #include "ui/Tdm.h"
 #include "ui/Tfmico.h"
 #include "ui/TrendChart.h"
 
 #include "../windowtest.h"
 
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -36,6 +38,7 @@ LoopbackPorts::Attach gauge(const QString &model, const QString &pressure)
         sim::SimOptions o;
         o.model = model;
         o.pressure = pressure;
+        o.rangeHigh = QStringLiteral("100"); // shown in kPa
         o.quietLog = true;
         auto *g = new sim::GaugeSim(o);
         g->start(line, nullptr);
@@ -193,7 +196,7 @@ private Q_SLOTS:
         r->ports.unplug(kPort);
         QTRY_VERIFY_WITH_TIMEOUT(r->label("linkStatus").startsWith(QStringLiteral("与仪表的连接中断")), 5000);
         QVERIFY(r->w->logger()->isRunning());
-        QTest::qWait(700);
+        QTest::qWait(2500); // longer than a break the archive's chart shows
         r->ports.plug(kPort, gauge(modelBack, QStringLiteral("99.5")));
         if (modelBack == QLatin1String("KV3640")) {
             QTRY_VERIFY_WITH_TIMEOUT(r->label("linkStatus").startsWith(QStringLiteral("已重新连接")), 5000);
@@ -203,6 +206,10 @@ private Q_SLOTS:
             QCOMPARE(r->w->trend().min(), 99.5);
             QCOMPARE(r->w->trend().max(), 101.325);
             QVERIFY(r->w->logger()->isRunning());
+            // In the archive browser's chart the gap breaks the line too.
+            ChartPanel chart;
+            chart.setReadings(r->stored());
+            QCOMPARE(chart.findChild<QChartView *>()->chart()->series().size(), 2);
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!r->w->logger(), 5000);
             QCOMPARE(r->label("linkStatus"),
