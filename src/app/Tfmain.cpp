@@ -79,7 +79,9 @@ Tfmain::Tfmain(Tdm &dm, Tfmico &icons, QWidget *parent) : QMainWindow(parent), m
     // Whether a download was running is decided when the loss happens; the
     // notice itself waits until the serial error handling has returned.
     connect(m_link, &DeviceLink::portLost, this, [this] {
-        const bool tellUser = !m_downloadRunning;
+        // A running download reports the loss itself; the real-time window,
+        // while it reads continuously or records, gets the gauge back itself.
+        const bool tellUser = !m_downloadRunning && !(m_live && m_live->keepsConnection());
         QMetaObject::invokeMethod(
             this, [this, tellUser] { onPortLost(tellUser); }, Qt::QueuedConnection);
     });
@@ -388,8 +390,7 @@ bool Tfmain::findGaugeElsewhere()
             serial = e.serialNumber;
     }
     const bool sameAdapter = !serial.isEmpty() && serial == m_dm.port_serial;
-    if (!sameAdapter &&
-        !m_dm.ConfirmBox(QStringLiteral("在 %1 上找到仪表 %2，是否使用此端口？").arg(port, model)))
+    if (!sameAdapter && !m_dm.ConfirmBox(QStringLiteral("在 %1 上找到仪表 %2，是否使用此端口？").arg(port, model)))
         return false;
     if (!m_dm.writePort(m_dm.port_no, port, serial)) {
         m_dm.InfoBox(QStringLiteral("无法保存串口设置，本次仍使用 %1。").arg(port));
@@ -490,7 +491,12 @@ void Tfmain::RzBitBtn4Click()
     // A new real-time window each time, freed when it closes: nothing of it
     // survives but the precision kept in the device state.
     Tfmsskz live(m_dm, *m_link, m_icons, this);
+    m_live = &live;
     live.exec();
+    m_live = nullptr;
+    // The window may have got a lost gauge back.
+    if (m_link->IsPortOpen() && !protocol::stripControl(m_link->state().model_code).isEmpty())
+        setDeviceButtons(true);
     // A recording made in the window is a download like any other.
     if (live.recordingId() != 0)
         reopenList(live.recordingId());

@@ -18,6 +18,8 @@ class QTableView;
 
 namespace yltx {
 
+class Tfmsskz;
+
 class BlockDownload;
 class ChartPanel;
 class Tdm;
@@ -121,6 +123,7 @@ private:
     bool m_downloadRunning = false;
     bool m_deviceButtonsBefore = false;
     PortLister m_portLister = systemPortLister();
+    QPointer<Tfmsskz> m_live; // the real-time window while it is open
     bool m_finding = false;
 
     QPushButton *RzBitBtn1 = nullptr;

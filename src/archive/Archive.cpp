@@ -62,9 +62,8 @@ void bindReading(QSqlQuery &q, qint64 fid, const Reading &r)
     q.bindValue(0, fid);
     // A reading taken live carries its milliseconds (several a second); a
     // gauge's stored reading has whole seconds and is written as before.
-    q.bindValue(1, r.rq.isValid() && r.rq.time().msec() != 0
-                       ? r.rq.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
-                       : Archive::toDbText(r.rq));
+    q.bindValue(1, r.rq.isValid() && r.rq.time().msec() != 0 ? r.rq.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                                                             : Archive::toDbText(r.rq));
     q.bindValue(2, r.yl);
     q.bindValue(3, textOrNull(r.dw));
     q.bindValue(4, textOrNull(r.dxh));

@@ -133,8 +133,8 @@ int runLog(Context &ctx)
         if (opt == QLatin1String("--interval")) {
             const std::optional<qint64> ms = parseSpan(v, LiveLogger::kMinIntervalMs, 86400000);
             if (!ms) {
-                Context::err(QStringLiteral("invalid interval %1: give seconds from 0.1 to 86400, such as 0.6 or 5m")
-                                 .arg(v));
+                Context::err(
+                    QStringLiteral("invalid interval %1: give seconds from 0.1 to 86400, such as 0.6 or 5m").arg(v));
                 return kExitUsage;
             }
             intervalMs = *ms;

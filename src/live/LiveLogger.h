@@ -21,9 +21,9 @@ namespace live {
 // One reading taken by the logger.
 struct StampedReading
 {
-    QDateTime time;     // when the gauge's answer came, local time
-    LiveReading shown;  // as the window shows it (rounded to value_format)
-    double value = 0.0; // the pressure in shown.unit, as the gauge gave it
+    QDateTime time;      // when the gauge's answer came, local time
+    LiveReading shown;   // as the window shows it (rounded to value_format)
+    double value = 0.0;  // the pressure in shown.unit, as the gauge gave it
     bool signal = false; // a signal-capable gauge: shown.signalText holds its signal
     bool stored = false; // committed to the recording
 };

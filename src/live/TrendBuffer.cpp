@@ -107,8 +107,7 @@ QList<TrendPoint> TrendBuffer::view(qint64 spanMs, qint64 now, int maxPoints) co
     QList<TrendPoint> points;
     // The full-resolution copy serves every span it covers, the whole of a
     // session younger than an hour included.
-    const bool recentCovers =
-        spanMs > 0 ? spanMs <= kRecentMs : (m_recent.empty() || m_recent.front().t == m_first);
+    const bool recentCovers = spanMs > 0 ? spanMs <= kRecentMs : (m_recent.empty() || m_recent.front().t == m_first);
     if (recentCovers) {
         const qint64 from = spanMs > 0 ? now - spanMs : m_first;
         for (const TrendPoint &p : m_recent) {

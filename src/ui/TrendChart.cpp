@@ -141,12 +141,12 @@ void TrendChart::paintEvent(QPaintEvent *)
     const bool withDate = m_to - m_from > 86400000;
     for (int i = 0; i <= kTicks; ++i) {
         const qint64 t = m_from + (m_to - m_from) * i / kTicks;
-        const QString label = QDateTime::fromMSecsSinceEpoch(t).toString(
-            withDate ? QStringLiteral("MM-dd HH:mm") : QStringLiteral("HH:mm:ss"));
+        const QString label = QDateTime::fromMSecsSinceEpoch(t).toString(withDate ? QStringLiteral("MM-dd HH:mm")
+                                                                                  : QStringLiteral("HH:mm:ss"));
         const double lx = area.left() + area.width() * i / kTicks - fm.horizontalAdvance(label) / 2.0;
-        p.drawText(QPointF(std::clamp(lx, 0.0, width() - fm.horizontalAdvance(label) - 1.0),
-                           area.bottom() + fm.ascent() + 4),
-                   label);
+        p.drawText(
+            QPointF(std::clamp(lx, 0.0, width() - fm.horizontalAdvance(label) - 1.0), area.bottom() + fm.ascent() + 4),
+            label);
         const double v = m_lo + (m_hi - m_lo) * i / kTicks;
         const double ly = area.bottom() - area.height() * i / kTicks + fm.ascent() / 2.0;
         const QString vl = axisNumber(v);

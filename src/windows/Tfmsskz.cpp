@@ -135,6 +135,29 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
 
     rm = new live::LiveRecordModel(this);
 
+    // Continuous reading keeps its gauge through a cable that drops: the
+    // reads pause while the connection is away, and the status line says so.
+    m_keeper = std::make_unique<Reconnector>(link);
+    connect(&link, &DeviceLink::replied, this, [this](const QString &name) {
+        if (name == QLatin1String("MRMD"))
+            m_pressureReplied = true;
+    });
+    connect(m_keeper.get(), &Reconnector::connectionLost, this, [this](const QString &reason) {
+        m_trend.markGap();
+        setLinkStatus(
+            QStringLiteral("与仪表的连接中断（%1），每 %2 秒重试……").arg(reason).arg(Reconnector::kRetryMs / 1000),
+            true);
+    });
+    connect(m_keeper.get(), &Reconnector::reconnected, this, [this](qint64 gapMs) {
+        m_unansweredReads = 0;
+        setLinkStatus(QStringLiteral("已重新连接，中断了 %1 秒").arg(double(gapMs) / 1000.0, 0, 'f', 1), false);
+    });
+    connect(m_keeper.get(), &Reconnector::otherGauge, this, [this](const QString &model) {
+        if (Timer1->isActive())
+            RzBitBtn4Click();
+        setLinkStatus(QStringLiteral("端口上换了另一台仪表（%1），连续读取已停止").arg(model), true);
+    });
+
     auto *top = new QVBoxLayout(this);
     auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("readingArea"));
@@ -450,14 +473,31 @@ void Tfmsskz::RzBitBtn9Click()
         ++m_skipped;
         return;
     }
+    const bool continuous = Timer1->isActive();
+    if (continuous && m_keeper->isReconnecting())
+        return; // no reading while the gauge is away: the gap stays empty
     m_readBusy = true;
     const auto done = qScopeGuard([this] { m_readBusy = false; });
 
+    m_pressureReplied = false;
     const std::optional<live::LiveReading> r = m_reader.read();
     if (!r) {
-        portWriteFailed();
+        if (continuous)
+            m_keeper->gaugeSilent(); // the port is gone: get it back
+        else
+            portWriteFailed();
         return;
     }
+    if (continuous && !m_pressureReplied && r->ok) {
+        // No answer: what the device state still holds is an old reading, not
+        // shown again as a new one. A gauge silent for several reads is lost.
+        if (++m_unansweredReads >= live::LiveLogger::kSilentReadsForLoss) {
+            m_unansweredReads = 0;
+            m_keeper->gaugeSilent();
+        }
+        return;
+    }
+    m_unansweredReads = 0;
     if (!r->ok) {
         QMessageBox box(QMessageBox::Critical, windowTitle(),
                         QStringLiteral("读数“%1”不是有效的数值。").arg(r->failedText), QMessageBox::NoButton, this);
@@ -497,9 +537,12 @@ void Tfmsskz::RzBitBtn4Click()
     if (RzBitBtn4->text() == QStringLiteral("连续读取")) {
         Timer1->start();
         RzBitBtn4->setText(QStringLiteral("关闭读取"));
+        m_unansweredReads = 0;
+        m_keeper->watch(m_link.portName(), m_link.state().model_code, portSerialNumber());
     } else {
         Timer1->stop();
         RzBitBtn4->setText(QStringLiteral("连续读取"));
+        m_keeper->stop();
     }
 }
 
@@ -730,6 +773,11 @@ void Tfmsskz::recordToArchiveToggled(bool on)
         return;
     RecordingDetails details;
     details.model = protocol::stripControl(m_link.state().model_code);
+    if (m_link.state().range_scale != 0) {
+        // The range as the device state keeps it (the lower limit without its sign).
+        details.rangeLow = QString::number(m_link.state().range_low);
+        details.rangeHigh = QString::number(m_link.state().range_high);
+    }
     details.intervalMs = m_recordInterval->currentData().toInt();
     const auto undo = [this] {
         const QSignalBlocker block(m_recordToArchive);
@@ -774,31 +822,24 @@ void Tfmsskz::startRecording(const RecordingDetails &details)
     connect(m_logger.get(), &live::LiveLogger::readingTaken, this, &Tfmsskz::onLoggedReading);
     connect(m_logger.get(), &live::LiveLogger::connectionLost, this, [this](const QString &reason) {
         m_trend.markGap();
-        setLinkStatus(QStringLiteral("与仪表的连接中断（%1），每 %2 秒重试……")
-                          .arg(reason)
-                          .arg(Reconnector::kRetryMs / 1000),
-                      true);
+        setLinkStatus(
+            QStringLiteral("与仪表的连接中断（%1），每 %2 秒重试……").arg(reason).arg(Reconnector::kRetryMs / 1000),
+            true);
     });
     connect(m_logger.get(), &live::LiveLogger::reconnected, this, [this](qint64 gapMs) {
         setLinkStatus(QStringLiteral("已重新连接，中断了 %1 秒").arg(double(gapMs) / 1000.0, 0, 'f', 1), false);
     });
-    connect(m_logger.get(), &live::LiveLogger::ended, this,
-            [this](live::LiveLogger::End how, const QString &message) {
-                if (how == live::LiveLogger::End::Stopped)
-                    return;
-                const QString why = how == live::LiveLogger::End::OtherGauge
-                                        ? QStringLiteral("端口上换了另一台仪表（%1）").arg(m_logger->otherModel())
-                                        : QStringLiteral("数据库无法保存读数（%1）").arg(message);
-                // Not from inside the logger's own signal: it is deleted there.
-                QTimer::singleShot(0, this, [this, why] { stopRecording(why + QStringLiteral("，记录已结束")); });
-            });
-    QString serial;
-    for (const PortEntry &e : presentPorts()) {
-        if (e.name == m_link.portName())
-            serial = e.serialNumber;
-    }
+    connect(m_logger.get(), &live::LiveLogger::ended, this, [this](live::LiveLogger::End how, const QString &message) {
+        if (how == live::LiveLogger::End::Stopped)
+            return;
+        const QString why = how == live::LiveLogger::End::OtherGauge
+                                ? QStringLiteral("端口上换了另一台仪表（%1）").arg(m_logger->otherModel())
+                                : QStringLiteral("数据库无法保存读数（%1）").arg(message);
+        // Not from inside the logger's own signal: it is deleted there.
+        QTimer::singleShot(0, this, [this, why] { stopRecording(why + QStringLiteral("，记录已结束")); });
+    });
     setLinkStatus(QString(), false);
-    m_logger->start(serial);
+    m_logger->start(portSerialNumber());
     m_statusTimer->start();
     updateRecordStatus();
 }
@@ -845,10 +886,25 @@ void Tfmsskz::updateRecordStatus()
                                 .arg(m_logger->stored()));
 }
 
+QString Tfmsskz::portSerialNumber() const
+{
+    for (const PortEntry &e : presentPorts()) {
+        if (e.name == m_link.portName())
+            return e.serialNumber;
+    }
+    return {};
+}
+
+bool Tfmsskz::keepsConnection() const
+{
+    return Timer1->isActive() || m_logger != nullptr;
+}
+
 void Tfmsskz::done(int result)
 {
-    // Closing the window ends its recording cleanly.
+    // Closing the window ends its recording cleanly and leaves the port as it is.
     stopRecording(QStringLiteral("记录已结束"));
+    m_keeper->stop();
     QDialog::done(result);
 }
 

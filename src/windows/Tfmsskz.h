@@ -2,6 +2,7 @@
 
 #include "archive/LiveRecording.h"
 #include "convert/PressureFactors.h"
+#include "live/LiveLogger.h"
 #include "live/LiveReader.h"
 #include "live/TrendBuffer.h"
 
@@ -28,15 +29,15 @@ class QTimer;
 namespace yltx {
 
 class DeviceLink;
+class Reconnector;
 class TNumEdit;
 class TrendChart;
 class Tdm;
 class Tfmico;
 
 namespace live {
-class LiveLogger;
 class LiveRecordModel;
-} // namespace live
+}
 
 // The real-time control window: the gauge's current pressure (and signal)
 // reading, its conversion into 13 other units, single and continuous reading,
@@ -73,6 +74,9 @@ public:
     void setLoggerSetup(std::function<void(live::LiveLogger &)> setup) { m_loggerSetup = std::move(setup); }
     // The recording intervals offered, in milliseconds.
     static const QList<int> &recordIntervalsMs();
+    // While continuous reading or a recording runs, the window gets a lost
+    // connection back itself and says so in its status line.
+    bool keepsConnection() const;
 
     void done(int result) override;
 
@@ -113,6 +117,8 @@ private:
     void refreshTrend();
     void updateRecordStatus();
     void setLinkStatus(const QString &text, bool alarm);
+    // The USB adapter's serial number of the open port, when the system gives one.
+    QString portSerialNumber() const;
     QWidget *buildTrendPage();
 
     void buildReadingArea(QWidget *area);
@@ -181,6 +187,11 @@ private:
     std::unique_ptr<live::LiveLogger> m_logger;
     std::function<void(live::LiveLogger &)> m_loggerSetup;
     qint64 m_recordingId = 0;
+
+    // Continuous reading through a cable that drops.
+    std::unique_ptr<Reconnector> m_keeper;
+    bool m_pressureReplied = false;
+    int m_unansweredReads = 0;
 };
 
 } // namespace yltx

@@ -6,6 +6,7 @@
 #include "simprocess.h"
 
 #include "app/Tfmain.h"
+#include "app/Tfmfirst.h"
 #include "ui/Tdm.h"
 #include "ui/Tfmico.h"
 

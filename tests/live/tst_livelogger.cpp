@@ -1,6 +1,7 @@
 // Live readings on a schedule, recorded into the archive as they come,
 // through a cable that drops: simulated gauges on named in-process ports,
 // real archive files.
+#include "../testutil.h"
 #include "archive/LiveRecording.h"
 #include "device/DeviceLink.h"
 #include "device/LoopbackPorts.h"
@@ -9,7 +10,6 @@
 #include "live/LiveLogger.h"
 #include "live/ReadingCsv.h"
 #include "sim/GaugeSim.h"
-#include "../testutil.h"
 
 #include <QPointer>
 #include <QProcess>
@@ -124,8 +124,7 @@ private Q_SLOTS:
         logger.setIntervalMs(150);
         logger.setRecording(&recording);
         QList<live::StampedReading> taken;
-        connect(&logger, &LiveLogger::readingTaken, this,
-                [&](const live::StampedReading &r) { taken.append(r); });
+        connect(&logger, &LiveLogger::readingTaken, this, [&](const live::StampedReading &r) { taken.append(r); });
         logger.start();
         constexpr int kN = 12;
         QTRY_VERIFY_WITH_TIMEOUT(taken.size() >= kN, 10000);
@@ -244,8 +243,7 @@ private Q_SLOTS:
         QSignalSpy lost(&logger, &LiveLogger::connectionLost);
         QSignalSpy back(&logger, &LiveLogger::reconnected);
         QList<live::StampedReading> taken;
-        connect(&logger, &LiveLogger::readingTaken, this,
-                [&](const live::StampedReading &r) { taken.append(r); });
+        connect(&logger, &LiveLogger::readingTaken, this, [&](const live::StampedReading &r) { taken.append(r); });
         logger.start();
         QTRY_VERIFY_WITH_TIMEOUT(taken.size() >= 5, 5000);
 

@@ -15,10 +15,10 @@ private Q_SLOTS:
     void longSessionStaysBoundedAndKeepsExtremes()
     {
         TrendBuffer b;
-        constexpr qint64 kStep = 100;          // ms
-        constexpr qint64 kN = 3 * 864000;      // three days at 0.1 s
-        constexpr qint64 kSpikeAt = 1234567;   // one reading far above the rest
-        constexpr qint64 kDipAt = 2345678;     // and one far below
+        constexpr qint64 kStep = 100;        // ms
+        constexpr qint64 kN = 3 * 864000;    // three days at 0.1 s
+        constexpr qint64 kSpikeAt = 1234567; // one reading far above the rest
+        constexpr qint64 kDipAt = 2345678;   // and one far below
         qsizetype mostHeld = 0;
         for (qint64 i = 0; i < kN; ++i) {
             double v = 100.0 + double(i % 7) * 0.01;
@@ -117,7 +117,7 @@ private Q_SLOTS:
                 ++gaps;
                 QVERIFY(i > 0);
                 QVERIFY(v[i].t >= gapEnd - 10000); // not before the gap's own end
-                QCOMPARE(v[i - 1].hi, 1.0);         // nothing of the second part before it
+                QCOMPARE(v[i - 1].hi, 1.0);        // nothing of the second part before it
             }
         }
         QCOMPARE(gaps, 1);

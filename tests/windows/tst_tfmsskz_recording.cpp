@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,7 +33,7 @@ namespace {
 
 const QString kPort = QStringLiteral("/dev/ttyUSB0");
 
-LoopbackPorts::Attach gauge(const QString &model, const QString &pressure)
+LoopbackPorts::Attach gauge(const QString &model, const QString &pressure, QPointer<sim::GaugeSim> *sim = nullptr)
 {
     return [=](LoopbackTransport &line) -> QObject * {
         sim::SimOptions o;
@@ -42,6 +43,8 @@ LoopbackPorts::Attach gauge(const QString &model, const QString &pressure)
         o.quietLog = true;
         auto *g = new sim::GaugeSim(o);
         g->start(line, nullptr);
+        if (sim)
+            *sim = g;
         return g;
     };
 }
@@ -57,6 +60,7 @@ class TstTfmsskzRecording : public QObject
     struct Rig
     {
         LoopbackPorts ports;
+        QPointer<sim::GaugeSim> sim; // the gauge on the port now
         Tfmico icons;
         std::unique_ptr<Tdm> dm;
         std::unique_ptr<DeviceLink> link;
@@ -75,7 +79,7 @@ class TstTfmsskzRecording : public QObject
     std::unique_ptr<Rig> rig()
     {
         auto r = std::make_unique<Rig>();
-        r->ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("101.325")));
+        r->ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &r->sim));
         r->link = std::make_unique<DeviceLink>(nullptr, r->ports.create());
         if (!r->link->OpenPort(0, kPort))
             return nullptr;
@@ -101,15 +105,16 @@ class TstTfmsskzRecording : public QObject
     {
         auto *interval = r.find<QComboBox>("recordInterval");
         interval->setCurrentIndex(interval->findData(intervalMs));
-        ModalDriver driver([accept](QWidget *w) {
+        QStringList asked;
+        ModalDriver driver([accept, &asked](QWidget *w) {
+            asked << w->objectName();
             if (auto *site = w->findChild<QLineEdit *>(QStringLiteral("site")))
                 site->setText(QStringLiteral("3 号泵站"));
             auto *d = qobject_cast<QDialog *>(w);
             accept ? d->accept() : d->reject();
         });
         r.find<QCheckBox>("recordToArchive")->setChecked(true);
-        QCOMPARE(driver.seen.size(), 1);
-        QCOMPARE(driver.seen.first()->objectName(), QStringLiteral("recordDetails"));
+        QCOMPARE(asked, QStringList{QStringLiteral("recordDetails")});
     }
 
 private Q_SLOTS:
@@ -212,13 +217,51 @@ private Q_SLOTS:
             QCOMPARE(chart.findChild<QChartView *>()->chart()->series().size(), 2);
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!r->w->logger(), 5000);
-            QCOMPARE(r->label("linkStatus"),
-                     QStringLiteral("端口上换了另一台仪表（KV3500），记录已结束：共 %1 条读数").arg(r->stored().size()));
+            QCOMPARE(
+                r->label("linkStatus"),
+                QStringLiteral("端口上换了另一台仪表（KV3500），记录已结束：共 %1 条读数").arg(r->stored().size()));
             QVERIFY(!r->find<QCheckBox>("recordToArchive")->isChecked());
         }
         QCOMPARE(noBoxes.seen.size(), 0);
         for (const Reading &row : r->stored())
             QVERIFY(row.yl == 101.325 || (row.yl == 99.5 && modelBack == QLatin1String("KV3640")));
+    }
+
+    // Continuous reading without a recording keeps its gauge too: the loss
+    // is told in the status line (no box), no reading is shown meanwhile, and
+    // the reading goes on when the gauge is back.
+    void continuousReadingThroughALoss_data()
+    {
+        QTest::addColumn<bool>("unplug"); // otherwise the gauge falls silent
+        QTest::newRow("port lost") << true;
+        QTest::newRow("gauge silent") << false;
+    }
+    void continuousReadingThroughALoss()
+    {
+        QFETCH(bool, unplug);
+        auto r = rig();
+        QVERIFY(r);
+        ModalDriver noBoxes([](QWidget *w) { w->close(); });
+        r->find<QPushButton>("RzBitBtn4")->click();
+        QVERIFY(r->w->keepsConnection());
+        QTRY_VERIFY_WITH_TIMEOUT(r->w->trend().count() >= 2, 10000);
+        if (unplug)
+            r->ports.unplug(kPort);
+        else
+            r->sim->setSilent(true);
+        QTRY_VERIFY_WITH_TIMEOUT(r->label("linkStatus").startsWith(QStringLiteral("与仪表的连接中断")), 10000);
+        const qint64 during = r->w->trend().count();
+        QTest::qWait(1500);
+        QCOMPARE(r->w->trend().count(), during); // nothing shown for the gap
+        r->ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("99.5")));
+        QTRY_VERIFY_WITH_TIMEOUT(r->label("linkStatus").startsWith(QStringLiteral("已重新连接")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(r->find<QLineEdit>("RzEdit1")->text(), QStringLiteral("99.50"),
+                                  10000); // the range reply set two decimals
+        QCOMPARE(r->find<QPushButton>("RzBitBtn4")->text(), QStringLiteral("关闭读取"));
+        QCOMPARE(r->w->trendChart()->pressurePieces().size(), 2);
+        QCOMPARE(noBoxes.seen.size(), 0);
+        r->find<QPushButton>("RzBitBtn4")->click();
+        QVERIFY(!r->w->keepsConnection());
     }
 
     // Pausing the trend freezes the view, not the reading; the spans choose
