@@ -32,7 +32,7 @@ enum class ArchiveAccess
 class Context
 {
 public:
-    QString configPath;   // --config, or sysfile.ini beside the executable
+    QString configPath;   // --config, or sysfile.ini where AppLocations puts it
     QString portOverride; // --port
     QString dbOverride;   // --db
     QStringList args;     // the command's own arguments
