@@ -73,7 +73,7 @@ config="$home/.config/yltx/sysfile.ini"
 archive="$home/.local/share/yltx/bb.db"
 [ -f "$config" ] || fail "no configuration at $config"
 [ -f "$archive" ] || fail "no archive at $archive"
-grep -q "^数据库=$archive\$" "$config" || fail "the configuration does not name $archive: $(cat "$config")"
+tr -d '\r' < "$config" | grep -qx "数据库=$archive" || fail "the configuration does not name $archive: $(cat "$config")"
 [ "$(sqlite3 "$archive" "select count(*) from sqlite_master where name in ('main','sub')")" = 2 ] ||
   fail "the archive at $archive has not the two tables"
 # Nothing was written beside the installed program.
