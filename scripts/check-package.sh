@@ -44,6 +44,11 @@ home="$work/home"
 mkdir -p "$home"
 export HOME="$home"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_STATE_HOME
+# The command-line tool before any first start: the archive it names is the
+# installed one, and only a download would make it.
+out=$("$work/root/usr/bin/yltx-cli" list 2>&1) && fail "yltx-cli list succeeded with no archive: $out"
+[ "$out" = "no archive at $home/.local/share/yltx/bb.db (download creates one; --db names another file)" ] ||
+  fail "yltx-cli list said: $out"
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 1280x900x24 -nolisten tcp > /dev/null 2>&1 &
 xvfb_pid=$!

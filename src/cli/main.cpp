@@ -38,11 +38,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     Context ctx;
-    // Installed, the configuration lives in the user's folders (made with its
-    // defaults when missing, as the program does); otherwise beside the executable.
+    // Installed, the configuration lives in the user's folders (the program
+    // makes it on its first start; until then the defaults hold); otherwise
+    // beside the executable.
     const auto locations = AppLocations::find(QCoreApplication::applicationDirPath());
     ctx.configPath = locations.configFile;
-    QString why;
+    if (locations.installed)
+        ctx.defaultArchive = locations.defaultArchive;
 
     QStringList args = app.arguments().mid(1);
     QString commandName;
@@ -89,10 +91,6 @@ int main(int argc, char *argv[])
     if (!cmd) {
         Context::err(QStringLiteral("unknown command %1 (see --help)").arg(commandName));
         return kExitUsage;
-    }
-    if (ctx.configPath == locations.configFile && !locations.prepare(&why)) {
-        Context::err(QStringLiteral("cannot set up the configuration: %1").arg(why));
-        return kExitFailure;
     }
     ctx.args = args;
     return cmd->run(ctx);
