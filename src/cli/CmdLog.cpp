@@ -5,6 +5,7 @@
 #include "archive/LiveRecording.h"
 #include "cli/Cli.h"
 #include "cli/GaugeConnect.h"
+#include "cli/StopSignals.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
 #include "device/Reconnector.h"
@@ -13,14 +14,11 @@
 
 #include <QDateTime>
 #include <QEventLoop>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <climits>
 #include <cmath>
-#include <csignal>
 #include <optional>
-#include <unistd.h>
 
 namespace yltx::cli {
 
@@ -58,50 +56,6 @@ std::optional<qint64> parseSpan(const QString &text, qint64 minMs, qint64 maxMs)
         return std::nullopt;
     return qint64(ms);
 }
-
-// Ctrl-C and SIGTERM end the run from the event loop: the handler only
-// writes a byte to a pipe that a notifier watches.
-class StopSignals
-{
-public:
-    StopSignals()
-    {
-        if (::pipe(s_pipe) != 0)
-            return;
-        m_notifier = std::make_unique<QSocketNotifier>(s_pipe[0], QSocketNotifier::Read);
-        struct sigaction sa = {};
-        sa.sa_handler = &StopSignals::handler;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        ::sigaction(SIGINT, &sa, &m_oldInt);
-        ::sigaction(SIGTERM, &sa, &m_oldTerm);
-    }
-    ~StopSignals()
-    {
-        ::sigaction(SIGINT, &m_oldInt, nullptr);
-        ::sigaction(SIGTERM, &m_oldTerm, nullptr);
-        m_notifier.reset();
-        ::close(s_pipe[0]);
-        ::close(s_pipe[1]);
-    }
-    QSocketNotifier *notifier() const { return m_notifier.get(); }
-    int received() const
-    {
-        char c = 0;
-        return ::read(s_pipe[0], &c, 1) == 1 ? int(c) : 0;
-    }
-
-private:
-    static void handler(int sig)
-    {
-        const char c = char(sig);
-        [[maybe_unused]] const ssize_t n = ::write(s_pipe[1], &c, 1);
-    }
-    static inline int s_pipe[2] = {-1, -1};
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    struct sigaction m_oldInt = {};
-    struct sigaction m_oldTerm = {};
-};
 
 QString seconds(qint64 ms)
 {
@@ -227,13 +181,10 @@ int runLog(Context &ctx)
     });
 
     StopSignals stopSignals;
-    if (QSocketNotifier *n = stopSignals.notifier()) {
-        QObject::connect(n, &QSocketNotifier::activated, &loop, [&] {
-            const int sig = stopSignals.received();
-            endReason = sig == SIGINT ? QStringLiteral("stopped (Ctrl-C)") : QStringLiteral("stopped (SIGTERM)");
-            logger.stop();
-        });
-    }
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &loop, [&](const QString &how) {
+        endReason = QStringLiteral("stopped (%1)").arg(how);
+        logger.stop();
+    });
     QTimer duration;
     duration.setSingleShot(true);
     duration.setTimerType(Qt::PreciseTimer);
