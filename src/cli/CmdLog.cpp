@@ -153,13 +153,14 @@ int runLog(Context &ctx)
                        r.shown.pressureText + QLatin1Char(' ') + r.shown.unit;
         if (r.signal)
             line += QLatin1Char('\t') + r.shown.signalText + QLatin1Char(' ') + r.shown.signalUnit;
-        Context::out(line);
+        // The archive has it already; the CSV file next, then the screen.
         if (!csvPath.isEmpty() && !csv.append(r)) {
             Context::err(QStringLiteral("cannot write to the CSV file %1; the recording stops").arg(csvPath));
             endReason = QStringLiteral("the CSV file could not be written");
             exitCode = kExitFailure;
             logger.stop();
         }
+        Context::out(line);
     });
     QObject::connect(&logger, &LiveLogger::readingInvalid, &loop, [](const QString &text) {
         Context::err(QStringLiteral("the reading \"%1\" is not a number; not stored").arg(text));
