@@ -142,11 +142,10 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
         if (name == QLatin1String("MRMD"))
             m_pressureReplied = true;
     });
-    connect(m_keeper.get(), &Reconnector::connectionLost, this, [this](const QString &reason) {
+    connect(m_keeper.get(), &Reconnector::connectionLost, this, [this] {
+        // The system's reason (English) is in the trace; the user is told in the program's words.
         m_trend.markGap();
-        setLinkStatus(
-            QStringLiteral("与仪表的连接中断（%1），每 %2 秒重试……").arg(reason).arg(Reconnector::kRetryMs / 1000),
-            true);
+        setLinkStatus(QStringLiteral("与仪表的连接中断，每 %1 秒重试……").arg(Reconnector::kRetryMs / 1000), true);
     });
     connect(m_keeper.get(), &Reconnector::reconnected, this, [this](qint64 gapMs) {
         m_unansweredReads = 0;
@@ -820,11 +819,10 @@ void Tfmsskz::startRecording(const RecordingDetails &details)
     if (m_loggerSetup)
         m_loggerSetup(*m_logger);
     connect(m_logger.get(), &live::LiveLogger::readingTaken, this, &Tfmsskz::onLoggedReading);
-    connect(m_logger.get(), &live::LiveLogger::connectionLost, this, [this](const QString &reason) {
+    connect(m_logger.get(), &live::LiveLogger::connectionLost, this, [this] {
+        // The system's reason (English) is in the trace; the user is told in the program's words.
         m_trend.markGap();
-        setLinkStatus(
-            QStringLiteral("与仪表的连接中断（%1），每 %2 秒重试……").arg(reason).arg(Reconnector::kRetryMs / 1000),
-            true);
+        setLinkStatus(QStringLiteral("与仪表的连接中断，每 %1 秒重试……").arg(Reconnector::kRetryMs / 1000), true);
     });
     connect(m_logger.get(), &live::LiveLogger::reconnected, this, [this](qint64 gapMs) {
         setLinkStatus(QStringLiteral("已重新连接，中断了 %1 秒").arg(double(gapMs) / 1000.0, 0, 'f', 1), false);
