@@ -1,6 +1,7 @@
 // yltx-cli: the program's core without windows, for scripts and tests.
 #include "cli/Cli.h"
 #include "device/LinkTrace.h"
+#include "report/DrawingApplication.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,11 +30,29 @@ void printHelp()
     Context::out(text.trimmed());
 }
 
+// Whether the command named on the line draws (report): it needs the Gui
+// application for its fonts.
+bool commandDraws(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--config" || a == "--port" || a == "--db") {
+            ++i;
+            continue;
+        }
+        if (a.startsWith("-"))
+            continue;
+        return a == "report";
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv, commandDraws(argc, argv));
+    QCoreApplication &app = *application;
     Context ctx;
     ctx.configPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sysfile.ini"));
 
