@@ -89,8 +89,9 @@ HoldResult runHoldTest(const double *t, const double *p, const double *temp, siz
     const double minutes = (r.judgedTo - r.judgedFrom) / 60000.0;
     r.dropRatePerMinute = r.drop / minutes;
     r.dropRatePerHour = r.dropRatePerMinute * 60.0;
-    r.allowedDrop = criterion.kind == HoldCriterion::Kind::Percent ? std::fabs(r.startPressure) * criterion.value / 100.0
-                                                                   : criterion.value * perDataUnit;
+    r.allowedDrop = criterion.kind == HoldCriterion::Kind::Percent
+                        ? std::fabs(r.startPressure) * criterion.value / 100.0
+                        : criterion.value * perDataUnit;
     // A drop equal to the allowed drop passes; the tolerance absorbs the
     // rounding of a unit conversion or a percentage, not a real difference.
     const double tolerance = 1e-9 * std::max({std::fabs(r.allowedDrop), std::fabs(r.startPressure), 1e-12});

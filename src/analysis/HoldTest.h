@@ -16,9 +16,9 @@ struct HoldCriterion
         Percent
     };
     Kind kind = Kind::Absolute;
-    double value = 0;   // the allowed drop (>= 0)
-    int unit = 0;       // for Absolute: the unit of value, 1..14
-    QString name;       // a preset's name, when the criterion is one
+    double value = 0; // the allowed drop (>= 0)
+    int unit = 0;     // for Absolute: the unit of value, 1..14
+    QString name;     // a preset's name, when the criterion is one
 
     // "≤ 0.5 kPa" or "≤ 2 % 起始压力".
     QString describe() const;

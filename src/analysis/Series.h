@@ -16,8 +16,8 @@ namespace yltx {
 // lacks is NaN there.
 struct Channel
 {
-    QString name;        // 压力, 温度, 电信号
-    QString unit;        // the unit of the values ("kPa", "°C", "mA"); empty when unknown
+    QString name;          // 压力, 温度, 电信号
+    QString unit;          // the unit of the values ("kPa", "°C", "mA"); empty when unknown
     std::vector<double> v; // as many as SeriesSet::t, NaN where missing
     bool present = false;  // at least one value is known
 };

@@ -53,12 +53,12 @@ SpanStats wholeStats(const SeriesSet &series);
 // One figure as the statistics panel, the command line and the report show it.
 struct StatLine
 {
-    QString channelKey; // pressure, temperature, signal
-    QString channel;    // 压力
-    QString key;        // count, first, ... (machine-readable)
-    QString label;      // 个数, 起始值, ...
-    QString value;      // the figure as text, with its time where it has one
-    QString unit;       // the figure's unit ("kPa", "kPa/min", empty for a count)
+    QString channelKey;       // pressure, temperature, signal
+    QString channel;          // 压力
+    QString key;              // count, first, ... (machine-readable)
+    QString label;            // 个数, 起始值, ...
+    QString value;            // the figure as text, with its time where it has one
+    QString unit;             // the figure's unit ("kPa", "kPa/min", empty for a count)
     double number = kNoValue; // the figure itself (count included)
     double time = kNoValue;   // its time (wall-clock ms) for first, last, min, max
 };

@@ -53,8 +53,8 @@ int load(Context &ctx, const QString &command, const QString &idText, const std:
     }
     std::optional<double> from, to;
     if (fromText && !(from = parseTime(*fromText))) {
-        Context::err(QStringLiteral("%1: --from %2 is not a time; write it as \"yyyy-MM-dd HH:mm:ss\"")
-                         .arg(command, *fromText));
+        Context::err(
+            QStringLiteral("%1: --from %2 is not a time; write it as \"yyyy-MM-dd HH:mm:ss\"").arg(command, *fromText));
         return kExitUsage;
     }
     if (toText && !(to = parseTime(*toText))) {
@@ -142,9 +142,10 @@ int stats(Context &ctx)
                 current = l.channelKey;
                 channel.insert(QStringLiteral("unit"), st.units[l.channelKey == QLatin1String("pressure")      ? 0
                                                                 : l.channelKey == QLatin1String("temperature") ? 1
-                                                                                                              : 2]);
+                                                                                                               : 2]);
             }
-            channel.insert(l.key, l.key == QLatin1String("count") ? QJsonValue(qint64(l.number)) : jsonNumber(l.number));
+            channel.insert(l.key,
+                           l.key == QLatin1String("count") ? QJsonValue(qint64(l.number)) : jsonNumber(l.number));
             if (hasValue(l.time))
                 channel.insert(l.key + QStringLiteral("_time"), formatWallClock(l.time));
         }
@@ -155,9 +156,9 @@ int stats(Context &ctx)
     Context::out(QStringLiteral("span\tfrom\t%1").arg(formatWallClock(d.from)));
     Context::out(QStringLiteral("span\tto\t%1").arg(formatWallClock(d.to)));
     for (const StatLine &l : lines) {
-        Context::out(QStringList{l.channelKey, l.key, l.value, l.unit,
-                                 hasValue(l.time) ? formatWallClock(l.time) : QString()}
-                         .join(u'\t'));
+        Context::out(
+            QStringList{l.channelKey, l.key, l.value, l.unit, hasValue(l.time) ? formatWallClock(l.time) : QString()}
+                .join(u'\t'));
     }
     return kExitOk;
 }

@@ -58,7 +58,8 @@ void drawSeriesChart(QPainter &painter, const QRectF &rect, const SeriesSet &ser
 
     // Time axis.
     const auto xOf = [&](double t) { return plot.left() + (t - from) / (to - from) * plot.width(); };
-    const int maxTimeTicks = std::max(2, int(plot.width() / (fm.horizontalAdvance(QStringLiteral("00-00 00:00")) * 1.6)));
+    const int maxTimeTicks =
+        std::max(2, int(plot.width() / (fm.horizontalAdvance(QStringLiteral("00-00 00:00")) * 1.6)));
     QPen grid(QColor(0xC8, 0xC8, 0xC8), 0.15 * unit, Qt::DotLine);
     for (const TimeTick &tick : timeTicks(from, to, maxTimeTicks)) {
         const double x = xOf(tick.t);
@@ -90,7 +91,9 @@ void drawSeriesChart(QPainter &painter, const QRectF &rect, const SeriesSet &ser
             hi = 1;
         }
         const ValueAxisTicks axis = niceValueTicks(lo, hi, std::max(2, int(plot.height() / (fm.height() * 2.5))));
-        const auto yOf = [&](double v) { return plot.bottom() - (v - axis.min) / (axis.max - axis.min) * plot.height(); };
+        const auto yOf = [&](double v) {
+            return plot.bottom() - (v - axis.min) / (axis.max - axis.min) * plot.height();
+        };
         const bool left = c == SeriesSet::Pressure;
         const QColor color = channelColor(c);
         const QString title = ch.unit.isEmpty() ? ch.name : QStringLiteral("%1 (%2)").arg(ch.name, ch.unit);

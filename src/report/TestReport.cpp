@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -50,8 +51,8 @@ struct TestReport::Layout
     QPainter *p = nullptr;
     QPagedPaintDevice *dev = nullptr;
     bool draw = false;
-    double mmPx = 1;  // device pixels per millimetre
-    QRectF body;      // the page's writable area
+    double mmPx = 1; // device pixels per millimetre
+    QRectF body;     // the page's writable area
     double footerY = 0;
     double y = 0;
     int page = 1;
@@ -104,7 +105,9 @@ struct TestReport::Layout
         y += h + mm(1.5);
     }
     // Rows of cells in a grid; widths in parts of the body width.
-    void table(const QList<QStringList> &rows, const QList<double> &widths, bool header, const QList<QColor> &colors = {})
+    // colors: a cell's text colour by row * 16 + column.
+    void table(const QList<QStringList> &rows, const QList<double> &widths, bool header,
+               const QHash<int, QColor> &colors = {}, bool labels2 = false)
     {
         const QFont f = reportFont(9);
         const QFont fb = reportFont(9, true);
@@ -121,10 +124,12 @@ struct TestReport::Layout
                     if (header && r == 0)
                         p->fillRect(cell, QColor(0xEE, 0xF2, 0xF8));
                     p->drawRect(cell);
-                    p->setPen(r < colors.size() && colors[r].isValid() && c > 0 ? colors[r] : QColor(Qt::black));
+                    p->setPen(colors.value(int(r * 16 + c), QColor(Qt::black)));
+                    p->setFont(colors.contains(int(r * 16 + c)) ? fb : p->font());
                 }
-                text(cell.adjusted(mm(1.5), 0, -mm(1.5), 0), Qt::AlignVCenter | (c == 0 ? Qt::AlignLeft : Qt::AlignRight),
-                     rows[r][c]);
+                const bool label = c == 0 || (labels2 && c == 2);
+                text(cell.adjusted(mm(1.5), 0, -mm(1.5), 0),
+                     Qt::AlignVCenter | (label ? Qt::AlignLeft : Qt::AlignRight), rows[r][c]);
                 x += w;
             }
             y += h;
@@ -190,7 +195,8 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
 
         // Details of the download.
         QList<QStringList> details = {
-            {QStringLiteral("仪表型号"), orDash(in.details.gaugeModel), QStringLiteral("量程"), orDash(in.details.range)},
+            {QStringLiteral("仪表型号"), orDash(in.details.gaugeModel), QStringLiteral("量程"),
+             orDash(in.details.range)},
             {QStringLiteral("下载时间"), in.downloadTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
              QStringLiteral("下载编号"), QString::number(in.downloadId)},
         };
@@ -226,18 +232,6 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
             }
             L.y += L.mm(2);
         }
-
-        // The chart of the span.
-        L.heading(QStringLiteral("曲线"));
-        const double chartH = L.mm(92);
-        L.ensure(chartH);
-        if (L.draw) {
-            painter.setFont(reportFont(8));
-            const bool zoomed = hasValue(in.chartFrom) && hasValue(in.chartTo) && in.chartTo > in.chartFrom;
-            drawSeriesChart(painter, QRectF(L.body.left(), L.y, L.body.width(), chartH), series,
-                            zoomed ? in.chartFrom : in.from, zoomed ? in.chartTo : in.to, in.showChannel, L.mmPx);
-        }
-        L.y += chartH + L.mm(3);
 
         // Statistics: one column per quantity.
         L.heading(QStringLiteral("统计"));
@@ -296,38 +290,59 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
             const HoldResult &r = h.result;
             L.heading(QStringLiteral("保压测试"));
             const QString u = r.unit;
-            QList<QStringList> hold = {
-                {QStringLiteral("判据"), QStringLiteral("允许压降 ") + h.criterion.describe() +
-                                             (h.criterion.name.isEmpty() ? QString()
-                                                                         : QStringLiteral("（%1）").arg(h.criterion.name))},
-                {QStringLiteral("保压时段"),
-                 QStringLiteral("%1 至 %2").arg(wallClockText(h.span.start), wallClockText(h.span.end))},
-                {QStringLiteral("稳定时间"), minutesText(h.span.stabiliseMs)},
-            };
-            QList<QColor> colors(hold.size());
+            const QString criterion =
+                QStringLiteral("允许压降 ") + h.criterion.describe() +
+                (h.criterion.name.isEmpty() ? QString() : QStringLiteral("（%1）").arg(h.criterion.name));
+            QList<QStringList> hold;
+            QHash<int, QColor> colors;
+            // The end's date only when it differs from the start's.
+            const QString endText = wallClockText(h.span.end);
+            const QString spanText =
+                QStringLiteral("%1 至 %2")
+                    .arg(wallClockText(h.span.start),
+                         endText.left(10) == wallClockText(h.span.start).left(10) ? endText.mid(11) : endText);
             if (r.ok) {
-                hold << QStringList{QStringLiteral("判定时段"),
-                                    QStringLiteral("%1 至 %2").arg(wallClockText(r.judgedFrom), wallClockText(r.judgedTo))}
-                     << QStringList{QStringLiteral("起始压力"), formatFigure(r.startPressure) + u' ' + u}
-                     << QStringList{QStringLiteral("结束压力"), formatFigure(r.endPressure) + u' ' + u}
-                     << QStringList{QStringLiteral("压降"), formatFigure(r.drop) + u' ' + u}
-                     << QStringList{QStringLiteral("允许压降"), formatFigure(r.allowedDrop) + u' ' + u}
+                hold << QStringList{QStringLiteral("结论"), r.verdictText(), QStringLiteral("判据"), criterion}
+                     << QStringList{QStringLiteral("保压时段"), spanText, QStringLiteral("稳定时间"),
+                                    minutesText(h.span.stabiliseMs)}
+                     << QStringList{QStringLiteral("起始压力"), formatFigure(r.startPressure) + u' ' + u,
+                                    QStringLiteral("结束压力"), formatFigure(r.endPressure) + u' ' + u}
+                     << QStringList{QStringLiteral("压降"), formatFigure(r.drop) + u' ' + u, QStringLiteral("允许压降"),
+                                    formatFigure(r.allowedDrop) + u' ' + u}
                      << QStringList{QStringLiteral("压降速率"),
-                                    QStringLiteral("%1 %2/min，%3 %2/h")
-                                        .arg(formatFigure(r.dropRatePerMinute), u, formatFigure(r.dropRatePerHour))};
-                if (r.hasTemperature)
-                    hold << QStringList{QStringLiteral("温度变化"),
-                                        QStringLiteral("%1 °C（%2 → %3 °C）")
-                                            .arg(formatFigure(r.temperatureChange), formatFigure(r.temperatureStart),
-                                                 formatFigure(r.temperatureEnd))};
-                hold << QStringList{QStringLiteral("结论"), r.verdictText()};
-                colors.resize(hold.size());
-                colors.last() = r.passed ? QColor(0x10, 0x80, 0x20) : QColor(0xC0, 0x10, 0x10);
+                                    QStringLiteral("%1 %2/min").arg(formatFigure(r.dropRatePerMinute), u),
+                                    QStringLiteral("温度变化"),
+                                    r.hasTemperature
+                                        ? QStringLiteral("%1 °C（%2 → %3 °C）")
+                                              .arg(formatFigure(r.temperatureChange), formatFigure(r.temperatureStart),
+                                                   formatFigure(r.temperatureEnd))
+                                        : QStringLiteral("—")};
+                colors.insert(1, r.passed ? QColor(0x10, 0x80, 0x20) : QColor(0xC0, 0x10, 0x10));
             } else {
-                hold << QStringList{QStringLiteral("结论"), QStringLiteral("无法判定：") + r.error};
+                hold << QStringList{QStringLiteral("结论"), QStringLiteral("无法判定：") + r.error,
+                                    QStringLiteral("判据"), criterion}
+                     << QStringList{QStringLiteral("保压时段"), spanText, QStringLiteral("稳定时间"),
+                                    minutesText(h.span.stabiliseMs)};
             }
-            L.table(hold, {0.28, 0.72}, false, colors);
+            L.table(hold, {0.13, 0.37, 0.13, 0.37}, false, colors, true);
         }
+
+        // The chart of the span: the rest of the page when that is enough,
+        // otherwise a new page.
+        {
+            const double headingH = QFontMetricsF(reportFont(11, true), &device).height() * 1.5 + L.mm(1.5);
+            if (L.body.bottom() - L.y - headingH < L.mm(70))
+                L.newPage();
+        }
+        L.heading(QStringLiteral("曲线"));
+        const double chartH = std::min(L.mm(110), L.body.bottom() - L.y - L.mm(3));
+        if (L.draw) {
+            painter.setFont(reportFont(8));
+            const bool zoomed = hasValue(in.chartFrom) && hasValue(in.chartTo) && in.chartTo > in.chartFrom;
+            drawSeriesChart(painter, QRectF(L.body.left(), L.y, L.body.width(), chartH), series,
+                            zoomed ? in.chartFrom : in.from, zoomed ? in.chartTo : in.to, in.showChannel, L.mmPx);
+        }
+        L.y += chartH + L.mm(3);
 
         // The readings, continued over pages with the header repeated.
         if (!readings.isEmpty()) {
@@ -337,8 +352,8 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
             const QFontMetricsF fm(f, &device);
             const double rowH = fm.lineSpacing();
             const QList<std::pair<QString, double>> cols = {
-                {QStringLiteral("序号"), 0.09}, {QStringLiteral("时间"), 0.27},   {QStringLiteral("压力"), 0.17},
-                {QStringLiteral("单位"), 0.10}, {QStringLiteral("电信号"), 0.14}, {QStringLiteral("单位"), 0.08},
+                {QStringLiteral("序号"), 0.09},  {QStringLiteral("时间"), 0.27},   {QStringLiteral("压力"), 0.17},
+                {QStringLiteral("单位"), 0.10},  {QStringLiteral("电信号"), 0.14}, {QStringLiteral("单位"), 0.08},
                 {QStringLiteral("温度 ℃"), 0.15}};
             qsizetype next = 0;
             while (next < readings.size()) {

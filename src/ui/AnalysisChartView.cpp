@@ -104,7 +104,8 @@ void AnalysisChartView::setSeries(SeriesSet series)
 bool AnalysisChartView::channelDrawn(int channel) const
 {
     // Pressure keeps its axis even in an empty chart.
-    return m_show[channel] && (m_data.channels[channel].present || (channel == SeriesSet::Pressure && m_data.isEmpty()));
+    return m_show[channel] &&
+           (m_data.channels[channel].present || (channel == SeriesSet::Pressure && m_data.isEmpty()));
 }
 
 void AnalysisChartView::showAll()
@@ -186,9 +187,9 @@ void AnalysisChartView::refresh()
             continue;
         }
         const Channel &c = m_data.channels[ch];
-        const QList<QPointF> points = m_data.isEmpty()
-                                          ? QList<QPointF>()
-                                          : decimateMinMax(m_data.t.data(), c.v.data(), m_data.size(), m_from, m_to, columns);
+        const QList<QPointF> points =
+            m_data.isEmpty() ? QList<QPointF>()
+                             : decimateMinMax(m_data.t.data(), c.v.data(), m_data.size(), m_from, m_to, columns);
         m_lines[ch]->replace(points);
         double lo = INFINITY, hi = -INFINITY;
         for (const QPointF &p : points) {
@@ -355,7 +356,8 @@ void AnalysisChartView::mouseMoveEvent(QMouseEvent *event)
             setVisibleRange(m_panFrom - d, m_panTo - d);
         }
     }
-    setCrosshair(plotInScene().contains(mapToScene(event->position().toPoint())) ? timeAt(event->position()) : kNoValue);
+    setCrosshair(plotInScene().contains(mapToScene(event->position().toPoint())) ? timeAt(event->position())
+                                                                                 : kNoValue);
     event->accept();
 }
 

@@ -91,7 +91,8 @@ ChartPanel::ChartPanel(QWidget *parent) : QWidget(parent)
     m_readout = new QLabel(left);
     m_readout->setObjectName(QStringLiteral("readout"));
     m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_readout->setText(QStringLiteral("拖动框选放大，滚轮缩放，右键拖动平移，双击或 Home 显示全部；Shift+拖动选定时段，单击两点看差值"));
+    m_readout->setText(QStringLiteral(
+        "拖动框选放大，滚轮缩放，右键拖动平移，双击或 Home 显示全部；Shift+拖动选定时段，单击两点看差值"));
     leftLayout->addWidget(m_readout);
     split->addWidget(left);
     split->addWidget(buildSide());
@@ -351,7 +352,8 @@ void ChartPanel::showHoldResult()
     }
     const HoldResult &r = m_hold->result;
     if (!r.ok) {
-        m_holdResult->setText(QStringLiteral("<span style='color:#a05000'>无法判定：%1</span>").arg(r.error.toHtmlEscaped()));
+        m_holdResult->setText(
+            QStringLiteral("<span style='color:#a05000'>无法判定：%1</span>").arg(r.error.toHtmlEscaped()));
         return;
     }
     const QString u = r.unit.toHtmlEscaped();

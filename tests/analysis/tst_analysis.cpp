@@ -27,8 +27,8 @@ bool near(double a, double b, double eps = 1e-9)
 }
 
 // A series of pressures in `unit` at minutes (from kBase).
-SeriesSet pressures(const QList<double> &minutes, const QList<double> &values, const QString &unit = QStringLiteral("kPa"),
-                    const QList<double> &temps = {})
+SeriesSet pressures(const QList<double> &minutes, const QList<double> &values,
+                    const QString &unit = QStringLiteral("kPa"), const QList<double> &temps = {})
 {
     SeriesSet s;
     s.pressure().name = QStringLiteral("压力");
@@ -108,16 +108,17 @@ private Q_SLOTS:
         };
         for (const auto &[name, pair] : figures)
             QVERIFY2(near(pair.first, pair.second), qPrintable(QStringLiteral("%1: %2, expected %3")
-                                                                    .arg(QLatin1String(name))
-                                                                    .arg(pair.first, 0, 'g', 17)
-                                                                    .arg(pair.second, 0, 'g', 17)));
+                                                                   .arg(QLatin1String(name))
+                                                                   .arg(pair.first, 0, 'g', 17)
+                                                                   .arg(pair.second, 0, 'g', 17)));
     }
 
     // A span takes exactly the readings inside it (both ends included), and
     // the lines name every present quantity with its unit.
     void spanAndLines()
     {
-        const SeriesSet s = pressures({0, 1, 2, 3, 4}, {10, 20, 30, 40, 50}, QStringLiteral("kPa"), {20, 21, 22, 23, 24});
+        const SeriesSet s =
+            pressures({0, 1, 2, 3, 4}, {10, 20, 30, 40, 50}, QStringLiteral("kPa"), {20, 21, 22, 23, 24});
         const SpanStats st = spanStats(s, kBase + 1 * kMin, kBase + 3 * kMin);
         QCOMPARE(st.channels[SeriesSet::Pressure].count, qint64(3));
         QCOMPARE(st.channels[SeriesSet::Pressure].first, 20.0);
@@ -162,8 +163,8 @@ private Q_SLOTS:
         QTest::newRow("a rise passes a zero drop") << QList<double>{100, 100.5, 101} << QStringLiteral("kPa") << 0
                                                    << 0.0 << QStringLiteral("kPa") << 0.0 << true << -1.0;
         // The settling fall in the first two minutes is not judged.
-        QTest::newRow("stabilisation excluded") << QList<double>{120, 101, 100, 100, 99.9} << QStringLiteral("kPa")
-                                                << 0 << 0.2 << QStringLiteral("kPa") << 2.0 << true << 0.1;
+        QTest::newRow("stabilisation excluded") << QList<double>{120, 101, 100, 100, 99.9} << QStringLiteral("kPa") << 0
+                                                << 0.2 << QStringLiteral("kPa") << 2.0 << true << 0.1;
         QTest::newRow("same without stabilisation") << QList<double>{120, 101, 100, 100, 99.9} << QStringLiteral("kPa")
                                                     << 0 << 0.2 << QStringLiteral("kPa") << 0.0 << false << 20.1;
     }
@@ -210,16 +211,16 @@ private Q_SLOTS:
         QTest::addColumn<double>("allowed");
         QTest::addColumn<QString>("dataUnit");
         QTest::addColumn<QString>("message");
-        QTest::newRow("one reading in the span") << 3.5 << 4.5 << 0.0 << 1.0 << QStringLiteral("kPa")
-                                                 << QStringLiteral("不足两个");
-        QTest::newRow("stabilisation covers the span") << 0.0 << 2.0 << 2.0 << 1.0 << QStringLiteral("kPa")
-                                                       << QStringLiteral("稳定时间");
-        QTest::newRow("end before start") << 3.0 << 1.0 << 0.0 << 1.0 << QStringLiteral("kPa")
-                                          << QStringLiteral("保压时段无效");
-        QTest::newRow("negative allowance") << 0.0 << 4.0 << 0.0 << -1.0 << QStringLiteral("kPa")
-                                            << QStringLiteral("不小于 0");
-        QTest::newRow("readings in an unknown unit") << 0.0 << 4.0 << 0.0 << 1.0 << QStringLiteral("格")
-                                                     << QStringLiteral("百分比");
+        QTest::newRow("one reading in the span")
+            << 3.5 << 4.5 << 0.0 << 1.0 << QStringLiteral("kPa") << QStringLiteral("不足两个");
+        QTest::newRow("stabilisation covers the span")
+            << 0.0 << 2.0 << 2.0 << 1.0 << QStringLiteral("kPa") << QStringLiteral("稳定时间");
+        QTest::newRow("end before start")
+            << 3.0 << 1.0 << 0.0 << 1.0 << QStringLiteral("kPa") << QStringLiteral("保压时段无效");
+        QTest::newRow("negative allowance")
+            << 0.0 << 4.0 << 0.0 << -1.0 << QStringLiteral("kPa") << QStringLiteral("不小于 0");
+        QTest::newRow("readings in an unknown unit")
+            << 0.0 << 4.0 << 0.0 << 1.0 << QStringLiteral("格") << QStringLiteral("百分比");
     }
     void holdErrors()
     {
@@ -283,7 +284,7 @@ private Q_SLOTS:
         QTest::newRow("across midnight") << QDateTime(QDate(2024, 12, 31), QTime(23, 50), Qt::UTC) << 1800
                                          << QStringList{QStringLiteral("12-31 23:50"), QStringLiteral("23:55"),
                                                         QStringLiteral("01-01 00:00"), QStringLiteral("00:05"),
-                                                        QStringLiteral("00:10"), QStringLiteral("00:15"),
+                                                        QStringLiteral("00:10"),       QStringLiteral("00:15"),
                                                         QStringLiteral("00:20")};
         QTest::newRow("days") << QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC) << 5 * 86400
                               << QStringList{QStringLiteral("05-02"), QStringLiteral("05-03"), QStringLiteral("05-04"),
@@ -369,8 +370,10 @@ private Q_SLOTS:
                 it->second = i;
         }
         for (auto it = extremes.cbegin(); it != extremes.cend(); ++it) {
-            QVERIFY2(kept.contains(t[it->first]), qPrintable(QStringLiteral("column %1 lost its minimum").arg(it.key())));
-            QVERIFY2(kept.contains(t[it->second]), qPrintable(QStringLiteral("column %1 lost its maximum").arg(it.key())));
+            QVERIFY2(kept.contains(t[it->first]),
+                     qPrintable(QStringLiteral("column %1 lost its minimum").arg(it.key())));
+            QVERIFY2(kept.contains(t[it->second]),
+                     qPrintable(QStringLiteral("column %1 lost its maximum").arg(it.key())));
         }
         if (fromFraction > 0)
             QVERIFY(kept.contains(t[before]));

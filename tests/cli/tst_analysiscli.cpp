@@ -30,11 +30,10 @@ class TstAnalysisCli : public QObject
 
     test::CliRun cli(const QStringList &args)
     {
-        return test::runCli(
-            QStringList{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("absent.ini")), QStringLiteral("--db"),
-                        m_db} +
-                args,
-            120000, {}, m_dir.path());
+        return test::runCli(QStringList{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("absent.ini")),
+                                        QStringLiteral("--db"), m_db} +
+                                args,
+                            120000, {}, m_dir.path());
     }
 
 private Q_SLOTS:
@@ -92,7 +91,8 @@ private Q_SLOTS:
         const test::CliRun empty = cli({QStringLiteral("stats"), QString::number(m_rise), QStringLiteral("--from"),
                                         QStringLiteral("2024-05-02 00:00:00"), QStringLiteral("--json")});
         QCOMPARE(empty.code, 0);
-        const QJsonObject e = QJsonDocument::fromJson(empty.out.toUtf8()).object().value(QStringLiteral("pressure")).toObject();
+        const QJsonObject e =
+            QJsonDocument::fromJson(empty.out.toUtf8()).object().value(QStringLiteral("pressure")).toObject();
         QCOMPARE(e.value(QStringLiteral("count")).toInt(), 0);
         QVERIFY(e.value(QStringLiteral("mean")).isNull());
     }
@@ -157,15 +157,16 @@ private Q_SLOTS:
         const QString pdf = m_dir.filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())));
         const test::CliRun r = cli(QStringList{QStringLiteral("report"), QString::number(m_fall), pdf} + args);
         QVERIFY2(r.code == code, qPrintable(r.err + r.out));
-        const test::CliRun text =
-            test::runProgram(QStringLiteral("/usr/bin/pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const test::CliRun text = test::runProgram(QStringLiteral("/usr/bin/pdftotext"),
+                                                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QCOMPARE(text.code, 0);
         QVERIFY(text.out.contains(QStringLiteral("压力测试报告")));
         if (verdict.isEmpty()) {
             QVERIFY(!text.out.contains(QStringLiteral("保压测试")));
             QVERIFY(r.out.isEmpty());
         } else {
-            QVERIFY2(text.out.contains(QRegularExpression(QStringLiteral("结论\\s+") + verdict + u'\n')),
+            QVERIFY2(text.out.contains(
+                         QRegularExpression(QStringLiteral("结论\\s+") + verdict + QStringLiteral("\\s+判据"))),
                      qPrintable(text.out));
             QVERIFY(r.out.startsWith(code == 0 ? QStringLiteral("hold\tpassed") : QStringLiteral("hold\tfailed")));
         }
@@ -187,10 +188,10 @@ private Q_SLOTS:
         QTest::newRow("negative drop") << QStringList{QStringLiteral("2"), QStringLiteral("--hold-drop-percent"),
                                                       QStringLiteral("-1")}
                                        << 2 << QStringLiteral("0 or more");
-        QTest::newRow("no verdict possible") << QStringList{QStringLiteral("2"), QStringLiteral("--stabilise"),
-                                                            QStringLiteral("10"), QStringLiteral("--hold-drop"),
-                                                            QStringLiteral("1"), QStringLiteral("kPa")}
-                                             << 1 << QStringLiteral("稳定时间");
+        QTest::newRow("no verdict possible")
+            << QStringList{QStringLiteral("2"),           QStringLiteral("--stabilise"), QStringLiteral("10"),
+                           QStringLiteral("--hold-drop"), QStringLiteral("1"),           QStringLiteral("kPa")}
+            << 1 << QStringLiteral("稳定时间");
         QTest::newRow("no such download") << QStringList{QStringLiteral("77")} << 1 << QStringLiteral("no download 77");
         QTest::newRow("folder missing") << QStringList{QStringLiteral("2"), QStringLiteral("--to"),
                                                        QStringLiteral("2024-05-01 11:02")}
@@ -202,8 +203,8 @@ private Q_SLOTS:
         QFETCH(int, code);
         QFETCH(QString, message);
         const bool missingFolder = QTest::currentDataTag() == QByteArray("folder missing");
-        const QString pdf = m_dir.filePath(missingFolder ? QStringLiteral("no/such/folder/r.pdf")
-                                                         : QStringLiteral("error.pdf"));
+        const QString pdf =
+            m_dir.filePath(missingFolder ? QStringLiteral("no/such/folder/r.pdf") : QStringLiteral("error.pdf"));
         args.insert(1, pdf);
         const test::CliRun r = cli(QStringList{QStringLiteral("report")} + args);
         QCOMPARE(r.code, code);

@@ -50,6 +50,12 @@ Poppler poppler(const QString &tool, const QStringList &args)
     return {r.code, r.out};
 }
 
+// "第 n 页 / 共 m 页" as pdftotext gives it (it may drop the narrow spaces).
+QRegularExpression pageMark(int n, int m)
+{
+    return QRegularExpression(QStringLiteral("第\\s*%1\\s*页\\s*/\\s*共\\s*%2\\s*页").arg(n).arg(m));
+}
+
 } // namespace
 
 class TstTestReport : public QObject
@@ -107,37 +113,41 @@ private Q_SLOTS:
         hold.result = runHoldTest(series, hold.span, hold.criterion);
         QVERIFY(hold.result.ok);
         in.hold = hold;
-        const QString pdf = m_dir.filePath(QStringLiteral("report-%1.pdf").arg(QTest::currentDataTag()));
+        const QString pdf =
+            m_dir.filePath(QStringLiteral("report-%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())));
         QString error;
         QVERIFY2(TestReport(in).writePdf(pdf, &error), qPrintable(error));
 
-        const Poppler text = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const Poppler text =
+            poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QCOMPARE(text.code, 0);
         const QString t = text.out;
         for (const QString &expected :
              {QStringLiteral("压力测试报告"), QStringLiteral("压力通信软件"), QStringLiteral("KV3600-S"),
               QStringLiteral("0~1MPa"), QStringLiteral("东区3号阀"), QStringLiteral("张工"), QStringLiteral("复检"),
               QStringLiteral("2024-05-01 10:00:00"), QStringLiteral("2024-05-01 08:00:00 至 2024-05-01 08:09:59"),
-              QStringLiteral("最大值"), QStringLiteral("标准差"), QStringLiteral("压力 (kPa)"), QStringLiteral("电信号 (mA)"),
-              QStringLiteral("保压测试"), QStringLiteral("0.599 kPa"), QStringLiteral("第 1 页 / 共 1 页"),
+              QStringLiteral("最大值"), QStringLiteral("标准差"), QStringLiteral("压力 (kPa)"),
+              QStringLiteral("电信号 (mA)"), QStringLiteral("保压测试"), QStringLiteral("0.599 kPa"),
               QStringLiteral("2024-05-02 09:30:15"), QStringLiteral("yltx ") + QLatin1String(YLTX_VERSION)})
             QVERIFY2(t.contains(expected), qPrintable(expected + QStringLiteral(" missing in:\n") + t));
-        // The verdict stands alone on its line (合格 is part of 不合格).
-        QVERIFY2(t.contains(QRegularExpression(QStringLiteral("结论\\s+") + verdict + QStringLiteral("\\s*\n"))),
+        // The verdict right after its label (合格 is part of 不合格).
+        QVERIFY2(t.contains(QRegularExpression(QStringLiteral("结论\\s+") + verdict + QStringLiteral("\\s+判据"))),
                  qPrintable(t));
         QVERIFY(t.contains(QStringLiteral("500")) && t.contains(QStringLiteral("499.401")));
+        QVERIFY2(t.contains(pageMark(1, 1)), qPrintable(t.right(200)));
         // The font is embedded.
         const Poppler fonts = poppler(QStringLiteral("pdffonts"), {pdf});
         QVERIFY2(fonts.out.contains(QStringLiteral("WenQuanYi")) && fonts.out.contains(QStringLiteral(" yes ")),
                  qPrintable(fonts.out));
 
         // Page 1 rendered: not blank, the pressure line drawn in its red and the verdict in its colour.
-        const QString png = m_dir.filePath(QStringLiteral("page-%1").arg(QTest::currentDataTag()));
-        QCOMPARE(poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
-                                                      QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                      QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, png})
-                     .code,
-                 0);
+        const QString png = m_dir.filePath(QStringLiteral("page-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+        QCOMPARE(
+            poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                 QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                 QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, png})
+                .code,
+            0);
         QImage page(png + QStringLiteral(".png"));
         QVERIFY(!page.isNull());
         int ink = 0, red = 0, verdictInk = 0;
@@ -177,7 +187,8 @@ private Q_SLOTS:
         const int pages = m.captured(1).toInt();
         QVERIFY2(pages > 100, qPrintable(QString::number(pages)));
 
-        const Poppler text = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const Poppler text =
+            poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         const QStringList pageTexts = text.out.split(u'\f', Qt::SkipEmptyParts);
         QCOMPARE(pageTexts.size(), pages);
         int numbered = 0;
@@ -186,7 +197,7 @@ private Q_SLOTS:
                                          QRegularExpression::MultilineOption);
         for (int p = 0; p < pages; ++p) {
             const QString &pt = pageTexts[p];
-            QVERIFY2(pt.contains(QStringLiteral("第 %1 页 / 共 %2 页").arg(p + 1).arg(pages)), qPrintable(pt.right(300)));
+            QVERIFY2(pt.contains(pageMark(p + 1, pages)), qPrintable(pt.right(300)));
             if (p > 0)
                 QVERIFY2(pt.contains(QStringLiteral("序号")) && pt.contains(QStringLiteral("温度 ℃")),
                          qPrintable(QString::number(p + 1)));

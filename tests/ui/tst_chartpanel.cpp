@@ -11,6 +11,7 @@
 #include "ui/ChartPanel.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
@@ -280,7 +281,8 @@ private Q_SLOTS:
         s.panel.runHoldTest(); // 2 % of 150 kPa is 3 kPa
         QVERIFY(!s.panel.lastHold()->result.passed);
         const QString shown = s.panel.findChild<QLabel *>(QStringLiteral("holdResult"))->text();
-        QVERIFY2(shown.contains(QStringLiteral("不合格")) && shown.contains(QStringLiteral("#c01010")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("不合格")) && shown.contains(QStringLiteral("#c01010")),
+                 qPrintable(shown));
     }
 };
 
