@@ -475,6 +475,8 @@ void AnalysisChartView::drawForeground(QPainter *painter, const QRectF &rect)
         box.moveTopLeft(QPointF(x + 8, plot.top() + 4));
         if (box.right() > plot.right())
             box.moveRight(x - 8);
+        if (box.left() < plot.left())
+            box.moveLeft(plot.left() + 2);
         painter->setPen(QColor(0x60, 0x60, 0x60));
         painter->setBrush(QColor(255, 255, 230, 235));
         painter->drawRect(box);
