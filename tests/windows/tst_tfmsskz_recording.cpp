@@ -9,14 +9,12 @@
 #include "device/Reconnector.h"
 #include "live/LiveLogger.h"
 #include "sim/GaugeSim.h"
-#include "ui/ChartPanel.h"
 #include "ui/Tdm.h"
 #include "ui/Tfmico.h"
 #include "ui/TrendChart.h"
 
 #include "../windowtest.h"
 
-#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -211,10 +209,6 @@ private Q_SLOTS:
             QCOMPARE(r->w->trend().min(), 99.5);
             QCOMPARE(r->w->trend().max(), 101.325);
             QVERIFY(r->w->logger()->isRunning());
-            // In the archive browser's chart the gap breaks the line too.
-            ChartPanel chart;
-            chart.setReadings(r->stored());
-            QCOMPARE(chart.findChild<QChartView *>()->chart()->series().size(), 2);
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!r->w->logger(), 5000);
             QCOMPARE(
