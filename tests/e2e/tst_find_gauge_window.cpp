@@ -135,7 +135,8 @@ private Q_SLOTS:
             return QList<PortEntry>{a, b};
         });
         w.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
-        QCOMPARE(answers.texts, QStringList{QStringLiteral("联机成功，机器编号：KV3640")});
+        QVERIFY2(answers.texts == QStringList{QStringLiteral("联机成功，机器编号：KV3640")},
+                 qPrintable(answers.texts.join(QStringLiteral(" | "))));
         QCOMPARE(dm.port_path, devGauge);
         QVERIFY(iniText(dir).contains(QStringLiteral("串口号=%1").arg(devGauge)));
         QVERIFY(iniText(dir).contains(QStringLiteral("串口序列号=A9X7")));
