@@ -7,6 +7,8 @@
 #include "archive/PressureUnits.h"
 #include "base/Version.h"
 #include "device/Connection.h"
+#include "device/GaugeFinder.h"
+#include "device/Protocol.h"
 #include "ui/TExportDialog.h"
 #include "ui/TFonts.h"
 #include "ui/Tdm.h"
@@ -16,6 +18,7 @@
 #include "windows/Tfmylzh.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,6 +27,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QTableView>
@@ -75,7 +79,9 @@ Tfmain::Tfmain(Tdm &dm, Tfmico &icons, QWidget *parent) : QMainWindow(parent), m
     // Whether a download was running is decided when the loss happens; the
     // notice itself waits until the serial error handling has returned.
     connect(m_link, &DeviceLink::portLost, this, [this] {
-        const bool tellUser = !m_downloadRunning;
+        // A running download reports the loss itself; the real-time window,
+        // while it reads continuously or records, gets the gauge back itself.
+        const bool tellUser = !m_downloadRunning && !(m_live && m_live->keepsConnection());
         QMetaObject::invokeMethod(
             this, [this, tellUser] { onPortLost(tellUser); }, Qt::QueuedConnection);
     });
@@ -339,12 +345,69 @@ void Tfmain::Connect()
         break;
     case Connection::Result::NoAnswer:
         setDeviceButtons(false);
+        findGaugeElsewhere();
         break;
     case Connection::Result::PortError:
         setDeviceButtons(false);
-        m_dm.InfoBox(QStringLiteral("端口号错误，请重新设置"));
+        if (!findGaugeElsewhere())
+            m_dm.InfoBox(QStringLiteral("端口号错误，请重新设置"));
         break;
     }
+}
+
+bool Tfmain::findGaugeElsewhere()
+{
+    if (m_finding)
+        return false; // the connect that follows a find does not search again
+    const QString configured = protocol::portName(m_dm.port_no, m_dm.port_path);
+    const QList<PortEntry> present = m_portLister();
+    QStringList candidates;
+    // The remembered adapter first, under whatever name it has now.
+    const QString remembered = portWithSerialNumber(present, m_dm.port_serial);
+    if (!remembered.isEmpty() && remembered != configured)
+        candidates << remembered;
+    for (const PortEntry &e : present) {
+        if (e.name != configured && !candidates.contains(e.name))
+            candidates << e.name;
+    }
+    if (candidates.isEmpty())
+        return false;
+    // The configured port stays open (as after any unanswered 联机) while
+    // the others are asked through links of their own.
+    GaugeFinder finder;
+    QString port;
+    QString model;
+    QEventLoop loop;
+    connect(&finder, &GaugeFinder::found, &loop, [&](const QString &p, const QString &m) {
+        port = p;
+        model = m;
+        loop.quit();
+    });
+    connect(&finder, &GaugeFinder::notFound, &loop, &QEventLoop::quit);
+    m_dm.ShowWait();
+    finder.find(candidates);
+    if (finder.isRunning())
+        loop.exec();
+    m_dm.HideWait();
+    if (port.isEmpty())
+        return false;
+
+    QString serial;
+    for (const PortEntry &e : present) {
+        if (e.name == port)
+            serial = e.serialNumber;
+    }
+    const bool sameAdapter = !serial.isEmpty() && serial == m_dm.port_serial;
+    if (!sameAdapter && !m_dm.ConfirmBox(QStringLiteral("在 %1 上找到仪表 %2，是否使用此端口？").arg(port, model)))
+        return false;
+    if (!m_dm.writePort(m_dm.port_no, port, serial)) {
+        m_dm.InfoBox(QStringLiteral("无法保存串口设置，本次仍使用 %1。").arg(port));
+        m_dm.port_path = port;
+    }
+    m_finding = true;
+    const auto done = qScopeGuard([this] { m_finding = false; });
+    Connect();
+    return m_link->IsPortOpen() && RzBitBtn4->isEnabled();
 }
 
 void Tfmain::RzBitBtn1Click()
@@ -438,7 +501,15 @@ void Tfmain::RzBitBtn4Click()
     // A new real-time window each time, freed when it closes: nothing of it
     // survives but the precision kept in the device state.
     Tfmsskz live(m_dm, *m_link, m_icons, this);
+    m_live = &live;
     live.exec();
+    m_live = nullptr;
+    // The window may have got a lost gauge back.
+    if (m_link->IsPortOpen() && !protocol::stripControl(m_link->state().model_code).isEmpty())
+        setDeviceButtons(true);
+    // A recording made in the window is a download like any other.
+    if (live.recordingId() != 0)
+        reopenList(live.recordingId());
 }
 
 void Tfmain::RzBitBtn3Click()

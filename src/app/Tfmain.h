@@ -3,6 +3,7 @@
 #include "archive/ArchiveModels.h"
 #include "archive/MdataDownload.h"
 #include "device/DeviceLink.h"
+#include "device/PortCatalog.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -16,6 +17,8 @@ class QSplitter;
 class QTableView;
 
 namespace yltx {
+
+class Tfmsskz;
 
 class BlockDownload;
 class ChartPanel;
@@ -52,8 +55,11 @@ public:
 
     // The device link: the port, the receive path and the device state.
     DeviceLink &deviceLink() { return *m_link; }
-    // A connection attempt with the configured port.
+    // A connection attempt with the configured port. When no gauge answers
+    // there (or the port is gone), the other serial devices are tried.
     void Connect();
+    // Where the serial devices present are listed (the system by default).
+    void setPortLister(PortLister lister) { m_portLister = std::move(lister); }
     void RzBitBtn1Click(); // 联机
     void RzBitBtn6Click(); // 串口设定
 
@@ -97,6 +103,10 @@ private:
     // tellUser is false when a running download reports the loss itself.
     void onPortLost(bool tellUser);
     void setDeviceButtons(bool enabled);
+    // Looks for the gauge on the other serial devices; when one answers and
+    // the user takes it (or it is the remembered adapter), saves the port and
+    // connects there. True when connected that way.
+    bool findGaugeElsewhere();
     // False on a read-only archive: no download, no deletion.
     bool archiveWritable() const;
     void startMdataDownload();
@@ -112,6 +122,9 @@ private:
     MdataDownload *m_mdata = nullptr;
     bool m_downloadRunning = false;
     bool m_deviceButtonsBefore = false;
+    PortLister m_portLister = systemPortLister();
+    QPointer<Tfmsskz> m_live; // the real-time window while it is open
+    bool m_finding = false;
 
     QPushButton *RzBitBtn1 = nullptr;
     QPushButton *RzBitBtn4 = nullptr;

@@ -60,7 +60,10 @@ bool run(QSqlDatabase db, const QString &sql, QString *error = nullptr)
 void bindReading(QSqlQuery &q, qint64 fid, const Reading &r)
 {
     q.bindValue(0, fid);
-    q.bindValue(1, Archive::toDbText(r.rq));
+    // A reading taken live carries its milliseconds (several a second); a
+    // gauge's stored reading has whole seconds and is written as before.
+    q.bindValue(1, r.rq.isValid() && r.rq.time().msec() != 0 ? r.rq.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                                                             : Archive::toDbText(r.rq));
     q.bindValue(2, r.yl);
     q.bindValue(3, textOrNull(r.dw));
     q.bindValue(4, textOrNull(r.dxh));
@@ -253,6 +256,18 @@ void Archive::tuneConnection()
     // in memory between runs (the cache grows only as far as the file needs).
     q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
     q.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
+}
+
+bool Archive::setDurableCommits(bool durable, QString *error)
+{
+    if (m_readOnly) {
+        setError(error, QStringLiteral("the archive is open read-only"));
+        return false;
+    }
+    if (durable)
+        return run(database(), QStringLiteral("PRAGMA synchronous=FULL"), error);
+    tuneConnection(); // the connection's usual setting
+    return true;
 }
 
 void Archive::setBusyTimeoutMs(int ms)

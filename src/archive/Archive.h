@@ -103,6 +103,12 @@ public:
     QString path() const { return m_path; }
     QSqlDatabase database() const;
 
+    // With durable set, every commit of this connection reaches the disk
+    // before it returns (synchronous FULL), so a power cut loses no committed
+    // reading: a recording that commits each reading as it comes asks for it
+    // while it runs. Unset, the connection's usual, cheaper setting returns.
+    bool setDurableCommits(bool durable, QString *error = nullptr);
+
     // How long a write waits for a lock held by another connection before it
     // fails with "database is locked" (default kDefaultBusyTimeoutMs).
     void setBusyTimeoutMs(int ms);

@@ -22,7 +22,7 @@ void printHelp()
                        "  --config FILE  the configuration file (default: sysfile.ini beside the executable)\n"
                        "  --port PORT    the serial port: a number (1 = /dev/ttyS0) or a device path\n"
                        "  --db FILE      the archive file (default: 数据库 in the configuration); only download\n"
-                       "                 creates it when it does not exist\n"
+                       "                 and log create it when it does not exist\n"
                        "  --trace        print every byte to and from the gauge on stderr, in hex with times\n"
                        "  --version      the program's version\n"
                        "  --help         this text\n"

@@ -27,6 +27,7 @@ DeviceLink::DeviceLink(QObject *parent, Transport *transport)
     connect(&m_rx, &ReceiveHandler::mdataReceived, this, &DeviceLink::mdataReceived);
     connect(&m_rx, &ReceiveHandler::frameAnswered, this, &DeviceLink::frameAnswered);
     connect(&m_rx, &ReceiveHandler::mdataDamaged, this, &DeviceLink::mdataDamaged);
+    connect(&m_rx, &ReceiveHandler::replied, this, &DeviceLink::replied);
 }
 
 DeviceLink::~DeviceLink()

@@ -51,6 +51,8 @@ Q_SIGNALS:
     void mdataReceived(const QByteArray &record);
     void frameAnswered(bool acknowledged);
     void mdataDamaged();
+    // A reply changed the device state (see ReceiveHandler::replied).
+    void replied(const QString &name);
     // The open port failed (device unplugged, link dropped, other end closed);
     // the port has been closed. Emitted once per loss.
     void portLost(const QString &reason);

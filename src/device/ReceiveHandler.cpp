@@ -272,8 +272,9 @@ bool ReceiveHandler::handleReply(const QStringList &f)
     } else if (name == QLatin1String("MRMD")) {
         if (f.size() < 5)
             return false;
-        if (!stripControl(f.at(4)).isEmpty())
-            m_state.cur_value = f.at(3);
+        if (stripControl(f.at(4)).isEmpty())
+            return true; // no unit: not a reading
+        m_state.cur_value = f.at(3);
     } else if (name == QLatin1String("ORAN")) {
         if (f.size() < 5)
             return false;
@@ -301,9 +302,12 @@ bool ReceiveHandler::handleReply(const QStringList &f)
         if (f.size() < 4)
             return false;
         m_state.battery = f.at(3);
+    } else {
+        // MDATA replies are taken by their layout before the text is cut; any
+        // other name is not ours.
+        return true;
     }
-    // MDATA replies are taken by their layout before the text is cut; any
-    // other name is not ours.
+    Q_EMIT replied(name);
     return true;
 }
 

@@ -99,6 +99,10 @@ Q_SIGNALS:
     void frameAnswered(bool acknowledged);
     // An MDATA reply was dropped: its closing ':' was not where it belongs.
     void mdataDamaged();
+    // A reply was handled and changed the device state (OTYPE, MRMD with its
+    // unit field, ORAN, MRMDD, BATER): a reader that waits for one can go on
+    // at once instead of waiting out its full time.
+    void replied(const QString &name);
 
 private:
     void process(bool quietLine);

@@ -68,16 +68,23 @@ LiveReading formatReading(const DeviceState &state, QChar decimalPoint)
     LiveReading r;
     r.signalText = state.sig_value;
     r.signalUnit = state.sig_unit;
-    const std::optional<double> p = parseDecimal(state.cur_value, QLatin1Char('.'));
-    if (!p) {
+    const std::optional<double> shown = shownPressure(state);
+    if (!shown) {
         r.failedText = state.cur_value;
         return r;
     }
-    const double shown = isMpaScale(state.range_scale) ? *p / state.range_scale : *p;
-    r.pressureText = formatWithPattern(shown, state.value_format, decimalPoint);
+    r.pressureText = formatWithPattern(*shown, state.value_format, decimalPoint);
     r.unit = pressureUnitText(state.range_scale);
     r.ok = true;
     return r;
+}
+
+std::optional<double> shownPressure(const DeviceState &state)
+{
+    const std::optional<double> p = parseDecimal(state.cur_value, QLatin1Char('.'));
+    if (!p)
+        return std::nullopt;
+    return isMpaScale(state.range_scale) ? *p / state.range_scale : *p;
 }
 
 std::optional<Conversions> convertShownPressure(const QString &text, double rangeScale, QChar decimalPoint)

@@ -48,6 +48,9 @@ struct LiveReading
 // Builds the reading from the device state after the waits of a read:
 // cur_value (kPa) scaled by range_scale and formatted with value_format.
 LiveReading formatReading(const DeviceState &state, QChar decimalPoint = QLatin1Char('.'));
+// The pressure of the last reply in the unit a reading is shown in (kPa, or
+// MPa when the range scale says so), unrounded; nullopt when it is no number.
+std::optional<double> shownPressure(const DeviceState &state);
 
 // The 14 units (index 1..14, 0 unused) of a pressure text as shown in the
 // reading edit: MPa when the range scale says so, otherwise kPa. Entry 7

@@ -56,6 +56,7 @@ void Tdm::DataModuleCreate()
     const AppConfig config = AppConfig::read(reg);
     port_no = config.portNo;
     port_path = config.portPath;
+    port_serial = config.portSerial;
     const QString path = AppConfig::resolveDatabase(config.database, reg.fileName());
     // Browsing works on an archive that cannot be written (a read-only copy,
     // a folder of someone else's); the main window then offers no download
@@ -155,12 +156,16 @@ void Tdm::HideWait()
     }
 }
 
-bool Tdm::writePort(int portNo, const QString &portPath)
+bool Tdm::writePort(int portNo, const QString &portPath, const QString &serial)
 {
     if (!AppConfig::writePort(reg, portNo, portPath))
         return false;
+    // The key appears only once a found adapter had a serial number.
+    if ((!serial.isEmpty() || !port_serial.isEmpty()) && !AppConfig::writePortSerial(reg, serial))
+        return false;
     port_no = portNo;
     port_path = portPath;
+    port_serial = serial;
     return true;
 }
 

@@ -51,13 +51,16 @@ public:
     void setMainWindow(QWidget *w) { m_mainWindow = w; }
     QWidget *mainWindow() const { return m_mainWindow; }
 
-    // Writes 串口号 to the configuration file in use and updates port_no/port_path.
-    bool writePort(int portNo, const QString &portPath = {});
+    // Writes 串口号 (and 串口序列号, the USB adapter's serial number, empty
+    // when the port has none) to the configuration file in use and updates
+    // port_no/port_path/port_serial.
+    bool writePort(int portNo, const QString &portPath = {}, const QString &serial = {});
 
     IniFile reg;
     Archive adocacess;
     int port_no = 0;
-    QString port_path; // 串口号 when it names a device path
+    QString port_path;   // 串口号 when it names a device path
+    QString port_serial; // 串口序列号: the adapter to follow when it is renamed
     bool db_ok = false;
 
     static const char *const kCaptionSystem;  // "系统提示"

@@ -1,6 +1,10 @@
 #include "windows/Tfmsskz.h"
 
 #include "device/DeviceLink.h"
+#include "device/PortCatalog.h"
+#include "device/Protocol.h"
+#include "device/Reconnector.h"
+#include "live/LiveLogger.h"
 #include "live/LiveRecordModel.h"
 #include "live/LiveRules.h"
 #include "ui/TExportDialog.h"
@@ -8,12 +12,15 @@
 #include "ui/TNumEdit.h"
 #include "ui/Tdm.h"
 #include "ui/Tfmico.h"
+#include "ui/TrendChart.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,6 +37,9 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <limits>
 
 namespace yltx {
 
@@ -125,6 +135,28 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
 
     rm = new live::LiveRecordModel(this);
 
+    // Continuous reading keeps its gauge through a cable that drops: the
+    // reads pause while the connection is away, and the status line says so.
+    m_keeper = std::make_unique<Reconnector>(link);
+    connect(&link, &DeviceLink::replied, this, [this](const QString &name) {
+        if (name == QLatin1String("MRMD"))
+            m_pressureReplied = true;
+    });
+    connect(m_keeper.get(), &Reconnector::connectionLost, this, [this] {
+        // The system's reason (English) is in the trace; the user is told in the program's words.
+        m_trend.markGap();
+        setLinkStatus(QStringLiteral("与仪表的连接中断，每 %1 秒重试……").arg(Reconnector::kRetryMs / 1000), true);
+    });
+    connect(m_keeper.get(), &Reconnector::reconnected, this, [this](qint64 gapMs) {
+        m_unansweredReads = 0;
+        setLinkStatus(QStringLiteral("已重新连接，中断了 %1 秒").arg(double(gapMs) / 1000.0, 0, 'f', 1), false);
+    });
+    connect(m_keeper.get(), &Reconnector::otherGauge, this, [this](const QString &model) {
+        if (Timer1->isActive())
+            RzBitBtn4Click();
+        setLinkStatus(QStringLiteral("端口上换了另一台仪表（%1），连续读取已停止").arg(model), true);
+    });
+
     auto *top = new QVBoxLayout(this);
     auto *area = new QWidget(this);
     area->setObjectName(QStringLiteral("readingArea"));
@@ -136,6 +168,7 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
     PC->setObjectName(QStringLiteral("PC"));
     PC->addTab(buildSettingsPage(), QStringLiteral("功能操作"));
     PC->addTab(buildRecordPage(), QStringLiteral("实时记录"));
+    PC->addTab(buildTrendPage(), QStringLiteral("实时曲线"));
     PC->setCurrentIndex(0);
     middle->addWidget(PC, 1);
     middle->addWidget(buildConversionColumn());
@@ -219,6 +252,31 @@ void Tfmsskz::buildReadingArea(QWidget *area)
     RzBitBtn10->setIcon(m_icons.icon(Tfmico::kExcel));
     connect(RzBitBtn10, &QPushButton::clicked, this, &Tfmsskz::N1Click);
     g->addWidget(RzBitBtn10, 2, 6);
+
+    // Recording into the archive: its switch, interval and progress, and what
+    // the connection is doing (said here, never in a box that stops the reading).
+    m_recordToArchive = new QCheckBox(QStringLiteral("记录到数据库"), area);
+    m_recordToArchive->setObjectName(QStringLiteral("recordToArchive"));
+    connect(m_recordToArchive, &QCheckBox::toggled, this, &Tfmsskz::recordToArchiveToggled);
+    g->addWidget(m_recordToArchive, 3, 0, 1, 2);
+    m_recordInterval = new QComboBox(area);
+    m_recordInterval->setObjectName(QStringLiteral("recordInterval"));
+    for (const int ms : recordIntervalsMs()) {
+        const QString text = ms < 1000    ? QStringLiteral("%1 毫秒").arg(ms)
+                             : ms < 60000 ? QStringLiteral("%1 秒").arg(ms / 1000)
+                                          : QStringLiteral("%1 分钟").arg(ms / 60000);
+        m_recordInterval->addItem(QStringLiteral("每 ") + text, ms);
+    }
+    m_recordInterval->setCurrentIndex(1); // every second
+    g->addWidget(m_recordInterval, 3, 2);
+    m_recordStatus = label("recordStatus", QString(), area);
+    g->addWidget(m_recordStatus, 3, 3, 1, 2);
+    m_linkStatus = label("linkStatus", QString(), area);
+    m_linkStatus->setWordWrap(true);
+    g->addWidget(m_linkStatus, 3, 5, 1, 3);
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setInterval(1000);
+    connect(m_statusTimer, &QTimer::timeout, this, &Tfmsskz::updateRecordStatus);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(5, 1);
 }
@@ -414,14 +472,31 @@ void Tfmsskz::RzBitBtn9Click()
         ++m_skipped;
         return;
     }
+    const bool continuous = Timer1->isActive();
+    if (continuous && m_keeper->isReconnecting())
+        return; // no reading while the gauge is away: the gap stays empty
     m_readBusy = true;
     const auto done = qScopeGuard([this] { m_readBusy = false; });
 
+    m_pressureReplied = false;
     const std::optional<live::LiveReading> r = m_reader.read();
     if (!r) {
-        portWriteFailed();
+        if (continuous)
+            m_keeper->gaugeSilent(); // the port is gone: get it back
+        else
+            portWriteFailed();
         return;
     }
+    if (continuous && !m_pressureReplied && r->ok) {
+        // No answer: what the device state still holds is an old reading, not
+        // shown again as a new one. A gauge silent for several reads is lost.
+        if (++m_unansweredReads >= live::LiveLogger::kSilentReadsForLoss) {
+            m_unansweredReads = 0;
+            m_keeper->gaugeSilent();
+        }
+        return;
+    }
+    m_unansweredReads = 0;
     if (!r->ok) {
         QMessageBox box(QMessageBox::Critical, windowTitle(),
                         QStringLiteral("读数“%1”不是有效的数值。").arg(r->failedText), QMessageBox::NoButton, this);
@@ -430,13 +505,19 @@ void Tfmsskz::RzBitBtn9Click()
         box.exec();
         return;
     }
+    showReading(*r);
+    addToTrend(QDateTime::currentDateTime());
+}
+
+void Tfmsskz::showReading(const live::LiveReading &r)
+{
     // An edit set to the text it already shows does not change.
-    if (RzEdit1->text() != r->pressureText)
-        RzEdit1->setText(r->pressureText);
-    if (RzEdit3->text() != r->signalText)
-        RzEdit3->setText(r->signalText);
-    Label20->setText(r->signalUnit);
-    ldw->setText(r->unit);
+    if (RzEdit1->text() != r.pressureText)
+        RzEdit1->setText(r.pressureText);
+    if (RzEdit3->text() != r.signalText)
+        RzEdit3->setText(r.signalText);
+    Label20->setText(r.signalUnit);
+    ldw->setText(r.unit);
 
     if (rm->isOpen()) {
         live::LiveRecord rec;
@@ -455,9 +536,12 @@ void Tfmsskz::RzBitBtn4Click()
     if (RzBitBtn4->text() == QStringLiteral("连续读取")) {
         Timer1->start();
         RzBitBtn4->setText(QStringLiteral("关闭读取"));
+        m_unansweredReads = 0;
+        m_keeper->watch(m_link.portName(), m_link.state().model_code, portSerialNumber());
     } else {
         Timer1->stop();
         RzBitBtn4->setText(QStringLiteral("连续读取"));
+        m_keeper->stop();
     }
 }
 
@@ -569,6 +653,257 @@ void Tfmsskz::DBGridEh1CellClick()
 void Tfmsskz::N1Click()
 {
     m_dm.ExportGrid(DBGridEh1, SaveDialog1);
+}
+
+const QList<int> &Tfmsskz::recordIntervalsMs()
+{
+    static const QList<int> kIntervals{600, 1000, 2000, 5000, 10000, 30000, 60000, 300000, 600000};
+    return kIntervals;
+}
+
+QWidget *Tfmsskz::buildTrendPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet3"));
+    auto *v = new QVBoxLayout(page);
+    auto *bar = new QHBoxLayout;
+    m_trendSpan = new QComboBox(page);
+    m_trendSpan->setObjectName(QStringLiteral("trendSpan"));
+    m_trendSpan->addItem(QStringLiteral("最近 1 分钟"), qint64(60000));
+    m_trendSpan->addItem(QStringLiteral("最近 10 分钟"), qint64(600000));
+    m_trendSpan->addItem(QStringLiteral("最近 1 小时"), qint64(3600000));
+    m_trendSpan->addItem(QStringLiteral("全部"), qint64(0));
+    connect(m_trendSpan, &QComboBox::currentIndexChanged, this, &Tfmsskz::refreshTrend);
+    m_trendPause = button("trendPause", QStringLiteral("暂停曲线"), page);
+    connect(m_trendPause, &QPushButton::clicked, this, [this] {
+        // Only the view stops; the reading and the recording go on.
+        m_trendPaused = !m_trendPaused;
+        m_trendPause->setText(m_trendPaused ? QStringLiteral("继续曲线") : QStringLiteral("暂停曲线"));
+        if (!m_trendPaused)
+            refreshTrend();
+    });
+    m_trendValues = label("trendValues", QString(), page);
+    bar->addWidget(m_trendSpan);
+    bar->addWidget(m_trendPause);
+    bar->addWidget(m_trendValues, 1);
+    v->addLayout(bar);
+    m_trendChart = new TrendChart(page);
+    v->addWidget(m_trendChart, 1);
+    return page;
+}
+
+void Tfmsskz::addToTrend(const QDateTime &when)
+{
+    const std::optional<double> value = live::shownPressure(m_link.state());
+    if (!value)
+        return;
+    double signal = std::numeric_limits<double>::quiet_NaN();
+    if (m_link.state().signal_model)
+        signal = live::parseDecimal(m_link.state().sig_value).value_or(signal);
+    m_trend.add(when.toMSecsSinceEpoch(), *value, signal);
+    const QChar point = decimalPoint();
+    const QString format = m_link.state().value_format;
+    const QString unit = live::pressureUnitText(m_link.state().range_scale);
+    m_trendValues->setText(QStringLiteral("当前 %1 %4    最小 %2 %4    最大 %3 %4")
+                               .arg(live::formatWithPattern(m_trend.last(), format, point),
+                                    live::formatWithPattern(m_trend.min(), format, point),
+                                    live::formatWithPattern(m_trend.max(), format, point), unit));
+    if (!m_trendPaused)
+        refreshTrend();
+}
+
+void Tfmsskz::refreshTrend()
+{
+    if (m_trendPaused || m_trend.isEmpty())
+        return;
+    const qint64 span = m_trendSpan->currentData().toLongLong();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 from = span > 0 ? now - span : m_trend.firstTime();
+    // About one point per pixel column is all a line can show.
+    const int columns = std::max(100, m_trendChart->width());
+    m_trendChart->setPoints(m_trend.view(span, now, columns), from, now,
+                            live::pressureUnitText(m_link.state().range_scale), m_link.state().sig_unit);
+}
+
+void Tfmsskz::setLinkStatus(const QString &text, bool alarm)
+{
+    m_linkStatus->setText(text);
+    m_linkStatus->setStyleSheet(alarm ? QStringLiteral("color: #c00000; font-weight: bold;") : QString());
+}
+
+bool Tfmsskz::askRecordingDetails(RecordingDetails &details)
+{
+    QDialog ask(this);
+    ask.setObjectName(QStringLiteral("recordDetails"));
+    ask.setWindowTitle(QStringLiteral("记录到数据库"));
+    auto *form = new QFormLayout(&ask);
+    form->addRow(new QLabel(QStringLiteral("以下各项可不填。"), &ask));
+    const auto edit = [&](const char *name, const QString &caption) {
+        auto *e = new QLineEdit(&ask);
+        e->setObjectName(QString::fromLatin1(name));
+        form->addRow(caption, e);
+        return e;
+    };
+    QLineEdit *site = edit("site", QStringLiteral("地点"));
+    QLineEdit *op = edit("operator", QStringLiteral("操作员"));
+    QLineEdit *note = edit("note", QStringLiteral("备注"));
+    auto *buttons = new QDialogButtonBox(&ask);
+    buttons->addButton(QStringLiteral("开始记录"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+    form->addRow(buttons);
+    if (ask.exec() != QDialog::Accepted)
+        return false;
+    details.site = site->text().trimmed();
+    details.operatorName = op->text().trimmed();
+    details.note = note->text().trimmed();
+    return true;
+}
+
+void Tfmsskz::recordToArchiveToggled(bool on)
+{
+    if (!on) {
+        if (m_logger)
+            stopRecording(QStringLiteral("记录已结束"));
+        return;
+    }
+    if (m_logger)
+        return;
+    RecordingDetails details;
+    details.model = protocol::stripControl(m_link.state().model_code);
+    if (m_link.state().range_scale != 0) {
+        // The range as the device state keeps it (the lower limit without its sign).
+        details.rangeLow = QString::number(m_link.state().range_low);
+        details.rangeHigh = QString::number(m_link.state().range_high);
+    }
+    details.intervalMs = m_recordInterval->currentData().toInt();
+    const auto undo = [this] {
+        const QSignalBlocker block(m_recordToArchive);
+        m_recordToArchive->setChecked(false);
+    };
+    if (!askRecordingDetails(details)) {
+        undo();
+        return;
+    }
+    startRecording(details);
+    if (!m_logger)
+        undo();
+}
+
+void Tfmsskz::startRecording(const RecordingDetails &details)
+{
+    auto recording = std::make_unique<LiveRecording>(m_dm.adocacess);
+    QString error;
+    if (!recording->begin(details, QDateTime::currentDateTime(), &error)) {
+        m_dm.InfoBox(QStringLiteral("无法在数据库中开始记录，请检查数据库文件。"), error);
+        return;
+    }
+    // The window's own continuous reading gives way: the recording reads.
+    if (Timer1->isActive())
+        RzBitBtn4Click();
+    RzBitBtn4->setEnabled(false);
+    RzBitBtn9->setEnabled(false);
+    m_recordInterval->setEnabled(false);
+
+    m_recording = std::move(recording);
+    m_recordingId = m_recording->downloadId();
+    m_logger = std::make_unique<live::LiveLogger>(m_link);
+    // Shown at least every second; stored at the chosen interval.
+    const int interval = details.intervalMs;
+    const int readEvery = std::min(interval, 1000);
+    m_logger->setIntervalMs(readEvery);
+    m_logger->setStoreEvery(interval / readEvery);
+    m_logger->setDecimalPoint(decimalPoint());
+    m_logger->setRecording(m_recording.get());
+    if (m_loggerSetup)
+        m_loggerSetup(*m_logger);
+    connect(m_logger.get(), &live::LiveLogger::readingTaken, this, &Tfmsskz::onLoggedReading);
+    connect(m_logger.get(), &live::LiveLogger::connectionLost, this, [this] {
+        // The system's reason (English) is in the trace; the user is told in the program's words.
+        m_trend.markGap();
+        setLinkStatus(QStringLiteral("与仪表的连接中断，每 %1 秒重试……").arg(Reconnector::kRetryMs / 1000), true);
+    });
+    connect(m_logger.get(), &live::LiveLogger::reconnected, this, [this](qint64 gapMs) {
+        setLinkStatus(QStringLiteral("已重新连接，中断了 %1 秒").arg(double(gapMs) / 1000.0, 0, 'f', 1), false);
+    });
+    connect(m_logger.get(), &live::LiveLogger::ended, this, [this](live::LiveLogger::End how, const QString &message) {
+        if (how == live::LiveLogger::End::Stopped)
+            return;
+        const QString why = how == live::LiveLogger::End::OtherGauge
+                                ? QStringLiteral("端口上换了另一台仪表（%1）").arg(m_logger->otherModel())
+                                : QStringLiteral("数据库无法保存读数（%1）").arg(message);
+        // Not from inside the logger's own signal: it is deleted there.
+        QTimer::singleShot(0, this, [this, why] { stopRecording(why + QStringLiteral("，记录已结束")); });
+    });
+    setLinkStatus(QString(), false);
+    m_logger->start(portSerialNumber());
+    m_statusTimer->start();
+    updateRecordStatus();
+}
+
+void Tfmsskz::stopRecording(const QString &status)
+{
+    if (!m_logger)
+        return;
+    m_statusTimer->stop();
+    m_logger->disconnect(this);
+    m_logger->stop();
+    updateRecordStatus();
+    m_recording->end();
+    const bool alarm = !status.startsWith(QStringLiteral("记录已结束"));
+    const QString summary = m_recording->removed()
+                                ? QStringLiteral("%1：没有读数，未保存").arg(status)
+                                : QStringLiteral("%1：共 %2 条读数").arg(status).arg(m_recording->stored());
+    setLinkStatus(summary, alarm);
+    m_logger.reset();
+    m_recording.reset();
+    RzBitBtn4->setEnabled(true);
+    RzBitBtn9->setEnabled(true);
+    m_recordInterval->setEnabled(true);
+    const QSignalBlocker block(m_recordToArchive);
+    m_recordToArchive->setChecked(false);
+}
+
+void Tfmsskz::onLoggedReading(const live::StampedReading &r)
+{
+    showReading(r.shown);
+    addToTrend(r.time);
+    updateRecordStatus();
+}
+
+void Tfmsskz::updateRecordStatus()
+{
+    if (!m_logger)
+        return;
+    const qint64 s = m_logger->elapsedMs() / 1000;
+    m_recordStatus->setText(QStringLiteral("已记录 %1:%2:%3，%4 条")
+                                .arg(s / 3600, 2, 10, QLatin1Char('0'))
+                                .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                                .arg(s % 60, 2, 10, QLatin1Char('0'))
+                                .arg(m_logger->stored()));
+}
+
+QString Tfmsskz::portSerialNumber() const
+{
+    for (const PortEntry &e : presentPorts()) {
+        if (e.name == m_link.portName())
+            return e.serialNumber;
+    }
+    return {};
+}
+
+bool Tfmsskz::keepsConnection() const
+{
+    return Timer1->isActive() || m_logger != nullptr;
+}
+
+void Tfmsskz::done(int result)
+{
+    // Closing the window ends its recording cleanly and leaves the port as it is.
+    stopRecording(QStringLiteral("记录已结束"));
+    m_keeper->stop();
+    QDialog::done(result);
 }
 
 } // namespace yltx

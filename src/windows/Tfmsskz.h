@@ -1,11 +1,17 @@
 #pragma once
 
+#include "archive/LiveRecording.h"
 #include "convert/PressureFactors.h"
+#include "live/LiveLogger.h"
 #include "live/LiveReader.h"
+#include "live/TrendBuffer.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -23,7 +29,9 @@ class QTimer;
 namespace yltx {
 
 class DeviceLink;
+class Reconnector;
 class TNumEdit;
+class TrendChart;
 class Tdm;
 class Tfmico;
 
@@ -55,6 +63,23 @@ public:
     // The conversion edit of unit n (1..14 without 7), "RzNumericEdit<n>".
     TNumEdit *conversionEdit(int n) const;
 
+    // The readings of this opening for the trend.
+    const live::TrendBuffer &trend() const { return m_trend; }
+    TrendChart *trendChart() const { return m_trendChart; }
+    // The reading schedule of a recording into the archive (exists while one runs).
+    live::LiveLogger *logger() const { return m_logger.get(); }
+    // The download of the last recording of this opening (0: none).
+    qint64 recordingId() const { return m_recordingId; }
+    // How the logger of the next recording is set up (tests shorten its waits).
+    void setLoggerSetup(std::function<void(live::LiveLogger &)> setup) { m_loggerSetup = std::move(setup); }
+    // The recording intervals offered, in milliseconds.
+    static const QList<int> &recordIntervalsMs();
+    // While continuous reading or a recording runs, the window gets a lost
+    // connection back itself and says so in its status line.
+    bool keepsConnection() const;
+
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -80,6 +105,21 @@ private:
     void RzCheckBox1Click();
     void DBGridEh1CellClick();
     void N1Click();
+
+    // Live trend and recording into the archive.
+    void recordToArchiveToggled(bool on);
+    bool askRecordingDetails(RecordingDetails &details);
+    void startRecording(const RecordingDetails &details);
+    void stopRecording(const QString &status);
+    void onLoggedReading(const live::StampedReading &r);
+    void showReading(const live::LiveReading &r);
+    void addToTrend(const QDateTime &when);
+    void refreshTrend();
+    void updateRecordStatus();
+    void setLinkStatus(const QString &text, bool alarm);
+    // The USB adapter's serial number of the open port, when the system gives one.
+    QString portSerialNumber() const;
+    QWidget *buildTrendPage();
 
     void buildReadingArea(QWidget *area);
     QWidget *buildSettingsPage();
@@ -128,6 +168,30 @@ private:
     QMenu *PopupMenu2 = nullptr;
     QAction *N1 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
+
+    // Trend page.
+    live::TrendBuffer m_trend;
+    TrendChart *m_trendChart = nullptr;
+    QComboBox *m_trendSpan = nullptr;
+    QPushButton *m_trendPause = nullptr;
+    QLabel *m_trendValues = nullptr;
+    bool m_trendPaused = false;
+
+    // Recording into the archive.
+    QCheckBox *m_recordToArchive = nullptr;
+    QComboBox *m_recordInterval = nullptr;
+    QLabel *m_recordStatus = nullptr;
+    QLabel *m_linkStatus = nullptr;
+    QTimer *m_statusTimer = nullptr;
+    std::unique_ptr<LiveRecording> m_recording;
+    std::unique_ptr<live::LiveLogger> m_logger;
+    std::function<void(live::LiveLogger &)> m_loggerSetup;
+    qint64 m_recordingId = 0;
+
+    // Continuous reading through a cable that drops.
+    std::unique_ptr<Reconnector> m_keeper;
+    bool m_pressureReplied = false;
+    int m_unansweredReads = 0;
 };
 
 } // namespace yltx
