@@ -7,8 +7,10 @@
 #include "archive/PressureUnits.h"
 #include "base/Version.h"
 #include "device/Connection.h"
+#include "device/PortProblem.h"
 #include "ui/TExportDialog.h"
 #include "ui/TFonts.h"
+#include "ui/TNumberColumns.h"
 #include "ui/Tdm.h"
 #include "ui/Tfmico.h"
 #include "windows/Tfmsskz.h"
@@ -24,7 +26,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -90,6 +95,7 @@ Tfmain::Tfmain(Tdm &dm, Tfmico &icons, QWidget *parent) : QMainWindow(parent), m
 
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
+    restoreWindowPlace();
 }
 
 Tfmain::~Tfmain() = default;
@@ -110,23 +116,24 @@ void Tfmain::buildToolbar()
     row->setContentsMargins(4, 2, 4, 2);
     row->setSpacing(2);
 
-    const auto button = [&](QPushButton *&b, const char *name, const char *caption, int icon) {
+    const auto button = [&](QPushButton *&b, const char *name, const char *caption, int icon, const char *tip) {
         b = new QPushButton(m_icons.icon(icon), QString::fromUtf8(caption), toolbar);
         b->setObjectName(QLatin1String(name));
+        b->setToolTip(QString::fromUtf8(tip));
         b->setFont(songti(16, true));
         b->setIconSize(QSize(16, 16));
         b->setFocusPolicy(Qt::TabFocus);
         b->setMinimumHeight(34);
         row->addWidget(b);
     };
-    button(RzBitBtn1, "RzBitBtn1", "联机", Tfmico::kConnect);
-    button(RzBitBtn4, "RzBitBtn4", "实时控制", Tfmico::kLive);
-    button(RzBitBtn5, "RzBitBtn5", "数据下载", Tfmico::kDownload);
-    button(RzBitBtn6, "RzBitBtn6", "串口设定", Tfmico::kPortSettings);
-    button(RzBitBtn8, "RzBitBtn8", "数据分析", Tfmico::kChart);
-    button(RzBitBtn7, "RzBitBtn7", "删除", Tfmico::kDelete);
-    button(RzBitBtn2, "RzBitBtn2", "Excel", Tfmico::kExcel);
-    button(RzBitBtn9, "RzBitBtn9", "转换工具", Tfmico::kConverter);
+    button(RzBitBtn1, "RzBitBtn1", "联机", Tfmico::kConnect, "连接仪表，读取型号和量程（F5）");
+    button(RzBitBtn4, "RzBitBtn4", "实时控制", Tfmico::kLive, "实时读取压力，设定仪表的时钟、关机、滤波和背光（联机后可用）");
+    button(RzBitBtn5, "RzBitBtn5", "数据下载", Tfmico::kDownload, "把仪表中存储的数据下载到数据库（联机后可用）");
+    button(RzBitBtn6, "RzBitBtn6", "串口设定", Tfmico::kPortSettings, "选择仪表连接的串口，然后联机");
+    button(RzBitBtn8, "RzBitBtn8", "数据分析", Tfmico::kChart, "显示或隐藏当前下载数据的曲线图");
+    button(RzBitBtn7, "RzBitBtn7", "删除", Tfmico::kDelete, "删除选中的下载及其全部记录（Delete）");
+    button(RzBitBtn2, "RzBitBtn2", "Excel", Tfmico::kExcel, "把当前下载的记录导出为 Excel 或 CSV 文件（Ctrl+E）");
+    button(RzBitBtn9, "RzBitBtn9", "转换工具", Tfmico::kConverter, "压力单位换算");
     row->addStretch(1);
 
     // The device buttons wait for a gauge to answer.
@@ -142,12 +149,14 @@ void Tfmain::buildToolbar()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(logoPicture());
     Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setToolTip(QStringLiteral("关于本软件（F1）"));
     Image1->installEventFilter(this);
     rightRow->addWidget(Image1);
     RzBitBtn3 = new QPushButton(m_icons.icon(Tfmico::kExit), QStringLiteral("关闭"), right);
     RzBitBtn3->setObjectName(QStringLiteral("RzBitBtn3"));
     RzBitBtn3->setFont(songti(16, true));
     RzBitBtn3->setMinimumHeight(34);
+    RzBitBtn3->setToolTip(QStringLiteral("退出程序"));
     rightRow->addWidget(RzBitBtn3);
     row->addWidget(right);
 
@@ -161,6 +170,24 @@ void Tfmain::buildToolbar()
     connect(RzBitBtn8, &QPushButton::clicked, this, &Tfmain::RzBitBtn8Click);
     connect(RzBitBtn7, &QPushButton::clicked, this, &Tfmain::RzBitBtn7Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &Tfmain::RzBitBtn3Click);
+
+    // Keys for the commands a technician uses most; a key does what a click on
+    // its button does, and nothing while the button is off.
+    const auto key = [this](const QKeySequence &seq, QWidget *scope, Qt::ShortcutContext context, auto action) {
+        auto *sc = new QShortcut(seq, scope);
+        sc->setContext(context);
+        sc->setObjectName(QStringLiteral("shortcut ") + seq.toString());
+        connect(sc, &QShortcut::activated, this, action);
+    };
+    const auto clickIfEnabled = [](QPushButton *b) {
+        return [b] {
+            if (b->isEnabled())
+                b->click();
+        };
+    };
+    key(QKeySequence(Qt::Key_F5), this, Qt::WindowShortcut, clickIfEnabled(RzBitBtn1));
+    key(QKeySequence(Qt::CTRL | Qt::Key_E), this, Qt::WindowShortcut, clickIfEnabled(RzBitBtn2));
+    key(QKeySequence(Qt::Key_F1), this, Qt::WindowShortcut, [this] { Image1Click(); });
 
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(toolbar);
 }
@@ -184,7 +211,17 @@ void Tfmain::buildBrowser()
     DBGridEh2->verticalHeader()->setDefaultSectionSize(20);
     DBGridEh2->setColumnWidth(DownloadListModel::ColXzsj, 150);
     DBGridEh2->horizontalHeader()->setStretchLastSection(true);
+    // Tab moves on to the next control instead of through the cells.
+    DBGridEh2->setTabKeyNavigation(false);
     left->addWidget(DBGridEh2);
+    // Delete on the download list deletes the selected download (with the question).
+    auto *del = new QShortcut(QKeySequence(QKeySequence::Delete), DBGridEh2);
+    del->setContext(Qt::WidgetShortcut);
+    del->setObjectName(QStringLiteral("shortcut Delete"));
+    connect(del, &QShortcut::activated, this, [this] {
+        if (RzBitBtn7->isEnabled())
+            RzBitBtn7->click();
+    });
     connect(DBGridEh2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { D_showDataChange(); });
 
     m_recordArea = new QWidget(m_splitter);
@@ -197,8 +234,13 @@ void Tfmain::buildBrowser()
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->verticalHeader()->setDefaultSectionSize(20);
+    DBGridEh1->setTabKeyNavigation(false);
     for (int c = 0; c < RecordTableModel::ColumnCount; ++c)
         DBGridEh1->setColumnWidth(c, RecordTableModel::kColumnWidths[c]);
+    // Numbers right-aligned, one number of decimals per column.
+    new TNumberColumns(DBGridEh1, {RecordTableModel::ColYl, RecordTableModel::ColDxh, RecordTableModel::ColWd});
+    // The columns share the grid's width (see fitRecordColumns).
+    DBGridEh1->viewport()->installEventFilter(this);
     rightLayout->addWidget(DBGridEh1);
 
     m_splitter->addWidget(RzSizePanel1);
@@ -216,6 +258,63 @@ void Tfmain::buildBrowser()
 
     connect(q_sub, &QAbstractItemModel::modelReset, this, &Tfmain::refreshChart);
     connect(q_sub, &QAbstractItemModel::rowsInserted, this, &Tfmain::refreshChart);
+}
+
+void Tfmain::fitRecordColumns()
+{
+    // Each shown column gets its share of the width by its standard width,
+    // never less than that (the grid scrolls when the window is too narrow).
+    int total = 0;
+    for (int c = 0; c < RecordTableModel::ColumnCount; ++c) {
+        if (!DBGridEh1->isColumnHidden(c))
+            total += RecordTableModel::kColumnWidths[c];
+    }
+    const int width = DBGridEh1->viewport()->width();
+    if (total <= 0 || width <= 0)
+        return;
+    for (int c = 0; c < RecordTableModel::ColumnCount; ++c) {
+        if (!DBGridEh1->isColumnHidden(c))
+            DBGridEh1->setColumnWidth(c, std::max(RecordTableModel::kColumnWidths[c],
+                                                  RecordTableModel::kColumnWidths[c] * width / total));
+    }
+}
+
+void Tfmain::fitToScreen()
+{
+    QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect avail = s->availableGeometry();
+    // The frame is not known before the first show: leave room for it.
+    const QSize frame(frameGeometry().width() - width(), frameGeometry().height() - height());
+    const QSize room(avail.width() - std::max(frame.width(), 0), avail.height() - std::max(frame.height(), 32));
+    resize(size().boundedTo(room));
+    QRect r = frameGeometry();
+    if (!avail.contains(r)) {
+        r.moveCenter(avail.center());
+        r.moveTopLeft(QPoint(std::max(r.left(), avail.left()), std::max(r.top(), avail.top())));
+        move(r.topLeft());
+    }
+}
+
+void Tfmain::restoreWindowPlace()
+{
+    QSettings settings(QStringLiteral("yltx"), QStringLiteral("yltx"));
+    const QByteArray saved = settings.value(QStringLiteral("mainWindow/geometry")).toByteArray();
+    if (!saved.isEmpty())
+        restoreGeometry(saved);
+    fitToScreen();
+}
+
+void Tfmain::closeEvent(QCloseEvent *e)
+{
+    // Size and place are kept for the next start (not the program's
+    // configuration: they belong to the user and the screen).
+    if (m_shown && m_dm.db_ok) {
+        QSettings settings(QStringLiteral("yltx"), QStringLiteral("yltx"));
+        settings.setValue(QStringLiteral("mainWindow/geometry"), saveGeometry());
+    }
+    QMainWindow::closeEvent(e);
 }
 
 void Tfmain::showEvent(QShowEvent *e)
@@ -318,10 +417,55 @@ void Tfmain::setDeviceButtons(bool enabled)
     RzBitBtn4->setEnabled(enabled);
 }
 
+QString Tfmain::noAnswerText(const QString &port)
+{
+    return QStringLiteral("仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。").arg(port);
+}
+
+QString Tfmain::portErrorText(const QString &port, const QString &systemReason)
+{
+    QString advice;
+    switch (diagnosePort(port)) {
+    case PortProblem::NotFound:
+        advice = QStringLiteral("找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。");
+        break;
+    case PortProblem::NoPermission:
+#ifdef Q_OS_LINUX
+        advice = QStringLiteral("没有读写该端口的权限（%1）。请把当前用户加入 dialout 组"
+                                "（sudo usermod -aG dialout 用户名），重新登录后再试。");
+#else
+        advice = QStringLiteral("没有读写该端口的权限（%1）。");
+#endif
+        break;
+    case PortProblem::Busy:
+        advice = QStringLiteral("端口正被其他程序使用（%1）。请关闭该程序后再试。");
+        break;
+    case PortProblem::Unknown:
+        advice = QStringLiteral("%1");
+        break;
+    }
+    return QStringLiteral("端口号错误，请重新设置\n端口 %1：").arg(port) + advice.arg(systemReason);
+}
+
+void Tfmain::reportNoAnswer(const QString &port)
+{
+    m_dm.InfoBox(noAnswerText(port));
+}
+
 void Tfmain::Connect()
 {
     Connection connection(*m_link, [this](int ms) { m_dm.Pause(ms); });
-    switch (connection.identify(m_dm.port_no, m_dm.port_path)) {
+    QString why;
+    Connection::Result result = Connection::Result::NoAnswer;
+    {
+        // The attempt takes a quarter of a second or more; show that it runs.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        result = connection.identify(m_dm.port_no, m_dm.port_path, &why);
+    }
+    // The port as configured, the way the system names it.
+    const QString port = m_link->portName();
+    switch (result) {
     case Connection::Result::Connected:
         m_dm.InfoBox(QStringLiteral("联机成功，机器编号：") + m_link->state().model_code);
         connection.decideKind();
@@ -331,10 +475,11 @@ void Tfmain::Connect()
         break;
     case Connection::Result::NoAnswer:
         setDeviceButtons(false);
+        reportNoAnswer(port);
         break;
     case Connection::Result::PortError:
         setDeviceButtons(false);
-        m_dm.InfoBox(QStringLiteral("端口号错误，请重新设置"));
+        m_dm.InfoBox(portErrorText(port, why));
         break;
     }
 }
@@ -346,6 +491,7 @@ void Tfmain::RzBitBtn1Click()
     const bool signal = m_link->state().signal_model;
     DBGridEh1->setColumnHidden(RecordTableModel::ColDxh, !signal);
     DBGridEh1->setColumnHidden(RecordTableModel::ColDw1, !signal);
+    fitRecordColumns();
 }
 
 void Tfmain::RzBitBtn6Click()
@@ -365,7 +511,11 @@ void Tfmain::onPortLost(bool tellUser)
 
 void Tfmain::RzBitBtn2Click()
 {
-    m_dm.ExportGrid(DBGridEh1, SaveDialog1);
+    // The columns of the download as yltx-cli export writes them, whatever the grid hides.
+    QList<ModelColumn> columns;
+    for (int c : q_sub->exportColumns())
+        columns.append({c, RecordTableModel::kColumnWidths[c]});
+    m_dm.ExportModel(*q_sub, columns, SaveDialog1);
 }
 
 void Tfmain::RzBitBtn7Click()
@@ -444,6 +594,8 @@ void Tfmain::refreshChart()
 
 bool Tfmain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == DBGridEh1->viewport() && event->type() == QEvent::Resize)
+        fitRecordColumns();
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (Image1->rect().contains(me->position().toPoint()))

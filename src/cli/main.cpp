@@ -1,4 +1,5 @@
 // yltx-cli: the program's core without windows, for scripts and tests.
+#include "base/Version.h"
 #include "cli/Cli.h"
 #include "device/LinkTrace.h"
 
@@ -21,6 +22,7 @@ void printHelp()
                        "  --db FILE      the archive file (default: 数据库 in the configuration); only download\n"
                        "                 creates it when it does not exist\n"
                        "  --trace        print every byte to and from the gauge on stderr, in hex with times\n"
+                       "  --version      the program's version\n"
                        "  --help         this text\n"
                        "\n"
                        "commands:\n");
@@ -43,6 +45,10 @@ int main(int argc, char *argv[])
         const QString a = args.takeFirst();
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             printHelp();
+            return kExitOk;
+        }
+        if (a == QLatin1String("--version")) {
+            Context::out(QStringLiteral("yltx-cli %1").arg(QString::fromUtf8(kFileVersion)));
             return kExitOk;
         }
         if (a == QLatin1String("--trace")) {

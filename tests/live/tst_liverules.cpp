@@ -212,6 +212,36 @@ private Q_SLOTS:
         const auto p = clockParts(QDateTime(QDate(2099, 1, 2), QTime(3, 4, 5)));
         QCOMPARE(p, (std::array<int, 6>{99, 1, 2, 3, 4, 5}));
     }
+
+    // A clock value as people read it; anything else as it is.
+    void clockText_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a time") << "261216024810"
+                                << "2026-12-16 02:48:10";
+        QTest::newRow("year 2000, day 0") << "000100000000"
+                                          << "2000-01-00 00:00:00";
+        QTest::newRow("too short") << "2612160248"
+                                   << "2612160248";
+        QTest::newRow("not digits") << "26121602481x"
+                                    << "26121602481x";
+    }
+    void clockText()
+    {
+        QFETCH(QString, value);
+        QTEST(live::clockText(value), "text");
+    }
+
+    // The filter values the window offers, and only those.
+    void filterChoices()
+    {
+        QCOMPARE(live::filterChoices(), (QStringList{"0", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13",
+                                                     "14", "15"}));
+        for (const char *bad : {"", "1", "2", "16", "08", " 8", "8 ", "-0", "x"})
+            QVERIFY2(!live::isFilterChoice(QString::fromLatin1(bad)), bad);
+        QVERIFY(live::isFilterChoice(QStringLiteral("15")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstLiveRules)
