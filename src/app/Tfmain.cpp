@@ -27,8 +27,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QSettings>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableView>
@@ -127,7 +127,8 @@ void Tfmain::buildToolbar()
         row->addWidget(b);
     };
     button(RzBitBtn1, "RzBitBtn1", "联机", Tfmico::kConnect, "连接仪表，读取型号和量程（F5）");
-    button(RzBitBtn4, "RzBitBtn4", "实时控制", Tfmico::kLive, "实时读取压力，设定仪表的时钟、关机、滤波和背光（联机后可用）");
+    button(RzBitBtn4, "RzBitBtn4", "实时控制", Tfmico::kLive,
+           "实时读取压力，设定仪表的时钟、关机、滤波和背光（联机后可用）");
     button(RzBitBtn5, "RzBitBtn5", "数据下载", Tfmico::kDownload, "把仪表中存储的数据下载到数据库（联机后可用）");
     button(RzBitBtn6, "RzBitBtn6", "串口设定", Tfmico::kPortSettings, "选择仪表连接的串口，然后联机");
     button(RzBitBtn8, "RzBitBtn8", "数据分析", Tfmico::kChart, "显示或隐藏当前下载数据的曲线图");
@@ -274,8 +275,8 @@ void Tfmain::fitRecordColumns()
         return;
     for (int c = 0; c < RecordTableModel::ColumnCount; ++c) {
         if (!DBGridEh1->isColumnHidden(c))
-            DBGridEh1->setColumnWidth(c, std::max(RecordTableModel::kColumnWidths[c],
-                                                  RecordTableModel::kColumnWidths[c] * width / total));
+            DBGridEh1->setColumnWidth(
+                c, std::max(RecordTableModel::kColumnWidths[c], RecordTableModel::kColumnWidths[c] * width / total));
     }
 }
 

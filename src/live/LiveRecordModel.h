@@ -10,11 +10,11 @@ namespace yltx::live {
 // One live record: what the window showed at one read.
 struct LiveRecord
 {
-    qint32 xh = 0; // sequence number, from 1
-    QString dw;    // pressure unit, "kPa" or "MPa"
-    QString sj;    // pressure as shown
-    QString dxh;   // signal as shown
-    QString dw1;   // signal unit as shown
+    qint32 xh = 0;  // sequence number, from 1
+    QString dw;     // pressure unit, "kPa" or "MPa"
+    QString sj;     // pressure as shown
+    QString dxh;    // signal as shown
+    QString dw1;    // signal unit as shown
     QDateTime time; // the computer's time of the reading
 };
 

@@ -78,7 +78,8 @@ bool Tdm::openArchive(const QString &path)
     // A missing file may be made anew, empty, where the configuration says;
     // an existing one is never replaced.
     if (!QFileInfo::exists(path)) {
-        if (!ConfirmBox(QStringLiteral("找不到数据库文件：%1\n是否在该位置新建一个空的数据库？（取消则退出系统）").arg(where))) {
+        if (!ConfirmBox(QStringLiteral("找不到数据库文件：%1\n是否在该位置新建一个空的数据库？（取消则退出系统）")
+                            .arg(where))) {
             InfoBox(QStringLiteral("数据库连接出错，系统自动退出!"),
                     QStringLiteral("数据库文件：%1\n原因：文件不存在").arg(where));
             return false;
@@ -91,7 +92,8 @@ bool Tdm::openArchive(const QString &path)
     }
     // The reason (a newer archive, one that cannot be upgraded, a folder
     // that is missing) goes under the message: it says what to do.
-    InfoBox(QStringLiteral("数据库连接出错，系统自动退出!"), QStringLiteral("数据库文件：%1\n原因：%2").arg(where, why));
+    InfoBox(QStringLiteral("数据库连接出错，系统自动退出!"),
+            QStringLiteral("数据库文件：%1\n原因：%2").arg(where, why));
     return false;
 }
 

@@ -36,8 +36,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("device");
         QTest::addColumn<int>("problem");
         QTest::addColumn<QString>("advice"); // after "端口 <device>："
-        QTest::newRow("missing") << m_dir.filePath(QStringLiteral("ttyUSB9")) << int(PortProblem::NotFound)
-                                 << "找不到该设备（No such file or directory）。请插好连接线，或在“串口设定”中选择存在的端口。";
+        QTest::newRow("missing")
+            << m_dir.filePath(QStringLiteral("ttyUSB9")) << int(PortProblem::NotFound)
+            << "找不到该设备（No such file or directory）。请插好连接线，或在“串口设定”中选择存在的端口。";
         QTest::newRow("held by another program")
             << deviceFile("ttyS7", QFile::ReadOwner | QFile::WriteOwner) << int(PortProblem::Busy)
             << "端口正被其他程序使用（Device or resource busy）。请关闭该程序后再试。";
@@ -58,7 +59,7 @@ private Q_SLOTS:
         QCOMPARE(int(diagnosePort(device)), problem);
         // The system's reason as the port gave it, whatever it was.
         const QString reason = problem == int(PortProblem::NotFound) ? QStringLiteral("No such file or directory")
-                                                                      : QStringLiteral("Device or resource busy");
+                                                                     : QStringLiteral("Device or resource busy");
         QCOMPARE(Tfmain::portErrorText(device, reason),
                  QStringLiteral("端口号错误，请重新设置\n端口 %1：").arg(device) + advice);
     }

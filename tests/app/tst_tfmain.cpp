@@ -18,8 +18,8 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QProcess>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>

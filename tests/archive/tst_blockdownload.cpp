@@ -116,8 +116,7 @@ private Q_SLOTS:
         QTest::newRow("all in") << qint64(5600) << qint64(5600) << qint64(3000) << qint64(0);
         QTest::newRow("no data") << qint64(188) << qint64(0) << qint64(3000) << qint64(-1);
         // The largest download at a crawl: no overflow.
-        QTest::newRow("large and slow") << qint64(1) << qint64(300000) << qint64(86400000)
-                                        << qint64(299999) * 86400000;
+        QTest::newRow("large and slow") << qint64(1) << qint64(300000) << qint64(86400000) << qint64(299999) * 86400000;
     }
     void estimate()
     {

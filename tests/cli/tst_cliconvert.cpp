@@ -132,7 +132,8 @@ private Q_SLOTS:
         QTest::newRow("unknown unit") << QStringList{"convert", "1", "hPa"} << "unknown unit: hPa";
         // A bad name is answered with the names that would do.
         QTest::newRow("unknown unit lists the names")
-            << QStringList{"convert", "1", "hPa"} << "Pa, Torr, bar, psi, mbar, MPa, kPa, mmHG, mmH2O, inHg, inH2O, atm, lb/ft2, kg/cm2, kgf/cm2";
+            << QStringList{"convert", "1", "hPa"}
+            << "Pa, Torr, bar, psi, mbar, MPa, kPa, mmHG, mmH2O, inHg, inH2O, atm, lb/ft2, kg/cm2, kgf/cm2";
         QTest::newRow("label is not a unit") << QStringList{"convert", "1", "Pa 帕"} << "unknown unit";
         QTest::newRow("letters") << QStringList{"convert", "abc", "kPa"} << "not a number: abc";
         QTest::newRow("two points") << QStringList{"convert", "1.2.3", "kPa"} << "not a number";

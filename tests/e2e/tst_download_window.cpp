@@ -14,12 +14,12 @@
 #include "windows/Tfmxz.h"
 
 #include <QDeadlineTimer>
-#include <QRegularExpression>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -200,7 +200,8 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         }
         // The end is said once, with the count stored.
-        const QString confirm = signal ? QStringLiteral("确定要下载数据记录吗？") : QStringLiteral("确定进行数据下载？");
+        const QString confirm =
+            signal ? QStringLiteral("确定要下载数据记录吗？") : QStringLiteral("确定进行数据下载？");
         QTRY_COMPARE(app.boxes, (QStringList{confirm, QStringLiteral("下载完成：%1 条记录").arg(records)}));
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QVERIFY(!app.wait->isVisible());

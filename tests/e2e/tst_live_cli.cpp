@@ -135,8 +135,10 @@ private Q_SLOTS:
         QTest::newRow("filter 8") << QStringList{"set-filter", "8"} << QByteArray("1:W:AVERG:8:0\n\r") << QString();
         QTest::newRow("filter 0") << QStringList{"set-filter", "0"} << QByteArray("1:W:AVERG:0:0\n\r") << QString();
         QTest::newRow("filter 15") << QStringList{"set-filter", "15"} << QByteArray("1:W:AVERG:15:0\n\r") << QString();
-        QTest::newRow("backlight 5000") << QStringList{"set-backlight", "5000"} << QByteArray("1:W:LTIME:5000:0\n\r") << QString();
-        QTest::newRow("backlight 1") << QStringList{"set-backlight", "1"} << QByteArray("1:W:LTIME:1:0\n\r") << QString();
+        QTest::newRow("backlight 5000") << QStringList{"set-backlight", "5000"} << QByteArray("1:W:LTIME:5000:0\n\r")
+                                        << QString();
+        QTest::newRow("backlight 1") << QStringList{"set-backlight", "1"} << QByteArray("1:W:LTIME:1:0\n\r")
+                                     << QString();
         QTest::newRow("zero") << QStringList{"zero"} << QByteArray("1:W:WZERO:0:0:\n\r") << QString();
         QTest::newRow("bluetooth off") << QStringList{"bluetooth-off"} << QByteArray("1:W:BLUE:0:0\n\r") << QString();
     }
@@ -152,8 +154,9 @@ private Q_SLOTS:
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         QFETCH(QString, said);
-        QCOMPARE(r.out, said.isEmpty() ? QStringLiteral("sent ") + QString::fromLatin1(line.chopped(2)) + QLatin1Char('\n')
-                                       : said);
+        QCOMPARE(r.out, said.isEmpty()
+                            ? QStringLiteral("sent ") + QString::fromLatin1(line.chopped(2)) + QLatin1Char('\n')
+                            : said);
         QCOMPARE(sentAfterConnect(sim, log), line);
     }
 
@@ -176,7 +179,8 @@ private Q_SLOTS:
         QVERIFY(sentTime.isValid());
         QVERIFY2(sentTime >= before.addMSecs(-before.time().msec()) && sentTime <= after, qPrintable(m.captured(1)));
         // Said as people read it, the time that was sent.
-        QCOMPARE(r.out, QStringLiteral("clock set to %1\n").arg(sentTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        QCOMPARE(r.out,
+                 QStringLiteral("clock set to %1\n").arg(sentTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     }
 
     void battery_data()

@@ -16,10 +16,10 @@
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QSerialPort>
-#include <QTimer>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace yltx;
 

@@ -236,8 +236,8 @@ private Q_SLOTS:
     // The filter values the window offers, and only those.
     void filterChoices()
     {
-        QCOMPARE(live::filterChoices(), (QStringList{"0", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13",
-                                                     "14", "15"}));
+        QCOMPARE(live::filterChoices(),
+                 (QStringList{"0", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"}));
         for (const char *bad : {"", "1", "2", "16", "08", " 8", "8 ", "-0", "x"})
             QVERIFY2(!live::isFilterChoice(QString::fromLatin1(bad)), bad);
         QVERIFY(live::isFilterChoice(QStringLiteral("15")));

@@ -398,8 +398,7 @@ private Q_SLOTS:
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QVERIFY(!s.boxes.isEmpty());
         QCOMPARE(s.boxes[0].title, QStringLiteral("注意"));
-        QCOMPARE(s.boxes[0].text,
-                 QStringLiteral("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(s.boxes[0].text, QStringLiteral("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(path)));
         QCOMPARE(s.boxes[0].buttons, QStringList({QStringLiteral("确定"), QStringLiteral("取消")}));
         if (replaced) {
             QCOMPARE(s.boxes.size(), 2);

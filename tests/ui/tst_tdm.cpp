@@ -156,10 +156,12 @@ private Q_SLOTS:
         // and the user declines to create it.
         QCOMPARE(dm.port_no, 1);
         const QString db = QDir::toNativeSeparators(elsewhere + QStringLiteral("/bb.db"));
-        QCOMPARE(d.texts(),
-                 QStringList({QStringLiteral("配置文件丢失，请指定"),
-                              QStringLiteral("找不到数据库文件：%1\n是否在该位置新建一个空的数据库？（取消则退出系统）").arg(db),
-                              QStringLiteral("数据库连接出错，系统自动退出!")}));
+        QCOMPARE(
+            d.texts(),
+            QStringList(
+                {QStringLiteral("配置文件丢失，请指定"),
+                 QStringLiteral("找不到数据库文件：%1\n是否在该位置新建一个空的数据库？（取消则退出系统）").arg(db),
+                 QStringLiteral("数据库连接出错，系统自动退出!")}));
         QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
         QCOMPARE(d.boxes.last().detail, QStringLiteral("数据库文件：%1\n原因：文件不存在").arg(db));
         QVERIFY(!dm.db_ok);

@@ -437,7 +437,7 @@ private Q_SLOTS:
         QCOMPARE(s->value(), 42);
         QTest::keyClicks(s, "x-.");
         QCOMPARE(s->text(), QStringLiteral("42")); // letters and signs refused
-        QTest::keyClicks(s, "000"); // 42000 is above 5000
+        QTest::keyClicks(s, "000");                // 42000 is above 5000
         QCOMPARE(s->value(), 4200);
         QCOMPARE(s->text(), QStringLiteral("4200"));
         auto *power = r->find<QSpinBox>("RzSpinEdit7");
@@ -543,8 +543,8 @@ private Q_SLOTS:
         r->find<QSpinBox>("RzSpinEdit8")->setValue(30);
         r->find<QComboBox>("RzComboBox1")->setCurrentText(QStringLiteral("5"));
         const QList<std::pair<const char *, QString>> cases{{"RzBitBtn5", QStringLiteral("已发送：自动关机 10 分")},
-                                                             {"RzBitBtn8", QStringLiteral("已发送：关闭背光 30 秒")},
-                                                             {"RzBitBtn7", QStringLiteral("已发送：滤波 5")}};
+                                                            {"RzBitBtn8", QStringLiteral("已发送：关闭背光 30 秒")},
+                                                            {"RzBitBtn7", QStringLiteral("已发送：滤波 5")}};
         for (const auto &[button, sent] : cases) {
             r->click(button);
             QCOMPARE(r->text("statusLine"), sent); // at once, before any reply
@@ -591,7 +591,8 @@ private Q_SLOTS:
             for (int i = 1; i <= 6; ++i)
                 parts << QString::number(
                     r->find<QSpinBox>(QStringLiteral("RzSpinEdit%1").arg(i).toLatin1().constData())->value());
-            return QDateTime::fromString(QStringLiteral("20") + live::clockValue(parts), QStringLiteral("yyyyMMddHHmmss"));
+            return QDateTime::fromString(QStringLiteral("20") + live::clockValue(parts),
+                                         QStringLiteral("yyyyMMddHHmmss"));
         };
         QVERIFY(r->w->clockFollows());
         const QDateTime first = shown();
@@ -633,8 +634,8 @@ private Q_SLOTS:
         QVERIFY(qAbs(shown().secsTo(QDateTime::currentDateTime())) <= 1);
         // The gauge's reply may be read during the clock's own wait: still taken.
         QTRY_COMPARE(r->text("statusLine"), QStringLiteral("已发送：时间 ") +
-                                                 sent.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                                                 QStringLiteral("，仪表已确认"));
+                                                sent.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                                                QStringLiteral("，仪表已确认"));
     }
 
     void recordList()
@@ -750,7 +751,8 @@ private Q_SLOTS:
             const QJsonArray time = row.at(1).toArray();
             QCOMPARE(time.at(0).toString(), QStringLiteral("date"));
             const QDateTime when = QDateTime::fromString(time.at(1).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            QVERIFY2(when >= before.addMSecs(-before.time().msec()) && when <= after, qPrintable(time.at(1).toString()));
+            QVERIFY2(when >= before.addMSecs(-before.time().msec()) && when <= after,
+                     qPrintable(time.at(1).toString()));
             row.removeAt(1);
             QJsonArray expected{QJsonArray{"number", double(i)}, QJsonArray{"number", 7.5}, QJsonArray{"text", "kPa"}};
             if (signal) {
