@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -108,13 +109,13 @@ void Tfmain::buildToolbar()
     toolbar->setStyleSheet(QStringLiteral(
         "#RzToolbar1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FDFEFF, stop:1 #C9D8EE);"
         " border-bottom: 1px solid #8FA6C8; }"
-        "#RzToolbar1 QPushButton { border: 1px solid transparent; border-radius: 3px; padding: 2px 8px; }"
+        "#RzToolbar1 QPushButton { border: 1px solid transparent; border-radius: 3px; padding: 2px 4px; }"
         "#RzToolbar1 QPushButton:hover { border-color: #7C98C0; background: #EAF1FB; }"
         "#RzToolbar1 QPushButton:pressed { background: #D2E0F4; }"
         "#RzToolbar1 QPushButton:disabled { color: #8A8A8A; }"));
     auto *row = new QHBoxLayout(toolbar);
-    row->setContentsMargins(4, 2, 4, 2);
-    row->setSpacing(2);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(0);
 
     const auto button = [&](QPushButton *&b, const char *name, const char *caption, int icon, const char *tip) {
         b = new QPushButton(m_icons.icon(icon), QString::fromUtf8(caption), toolbar);
@@ -215,14 +216,9 @@ void Tfmain::buildBrowser()
     // Tab moves on to the next control instead of through the cells.
     DBGridEh2->setTabKeyNavigation(false);
     left->addWidget(DBGridEh2);
-    // Delete on the download list deletes the selected download (with the question).
-    auto *del = new QShortcut(QKeySequence(QKeySequence::Delete), DBGridEh2);
-    del->setContext(Qt::WidgetShortcut);
-    del->setObjectName(QStringLiteral("shortcut Delete"));
-    connect(del, &QShortcut::activated, this, [this] {
-        if (RzBitBtn7->isEnabled())
-            RzBitBtn7->click();
-    });
+    // Delete on the download list deletes the selected download (with the
+    // question); taken as a key press, as the list does not use the key.
+    DBGridEh2->installEventFilter(this);
     connect(DBGridEh2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { D_showDataChange(); });
 
     m_recordArea = new QWidget(m_splitter);
@@ -290,12 +286,13 @@ void Tfmain::fitToScreen()
     const QSize frame(frameGeometry().width() - width(), frameGeometry().height() - height());
     const QSize room(avail.width() - std::max(frame.width(), 0), avail.height() - std::max(frame.height(), 32));
     resize(size().boundedTo(room));
-    QRect r = frameGeometry();
-    if (!avail.contains(r)) {
-        r.moveCenter(avail.center());
-        r.moveTopLeft(QPoint(std::max(r.left(), avail.left()), std::max(r.top(), avail.top())));
-        move(r.topLeft());
-    }
+    // Moved only as far as it takes to be on the screen (from its top-left
+    // corner when it is wider or taller than the screen).
+    const QRect r = frameGeometry();
+    const int x = std::clamp(r.left(), avail.left(), std::max(avail.left(), avail.right() + 1 - r.width()));
+    const int y = std::clamp(r.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - r.height()));
+    if (QPoint(x, y) != r.topLeft())
+        move(x, y);
 }
 
 void Tfmain::restoreWindowPlace()
@@ -595,8 +592,14 @@ void Tfmain::refreshChart()
 
 bool Tfmain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGridEh1->viewport() && event->type() == QEvent::Resize)
+    if (DBGridEh1 && watched == DBGridEh1->viewport() && event->type() == QEvent::Resize)
         fitRecordColumns();
+    if (watched == DBGridEh2 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Delete)) {
+        if (RzBitBtn7->isEnabled())
+            RzBitBtn7->click();
+        return true;
+    }
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (Image1->rect().contains(me->position().toPoint()))

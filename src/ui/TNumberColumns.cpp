@@ -54,15 +54,23 @@ void TNumberColumns::takeRows(int first, int last)
     if (!model)
         return;
     for (int c : std::as_const(m_columns)) {
-        QList<double> values;
+        int need = m_decimals.value(c, 0);
         for (int r = first; r <= last; ++r) {
-            if (const std::optional<double> v = numberOf(model->data(model->index(r, c), Qt::DisplayRole)))
-                values.append(*v);
+            const QString text = model->data(model->index(r, c), Qt::DisplayRole).toString().trimmed();
+            const std::optional<double> v = numberOf(text);
+            if (!v)
+                continue;
+            // The decimals the text was written with ("25.0" keeps its tenth);
+            // a text in exponent form by the digits its value needs.
+            const qsizetype point = text.indexOf(QLatin1Char('.'));
+            const bool exponent = text.contains(QLatin1Char('e'), Qt::CaseInsensitive);
+            const int d = exponent ? commonDecimals({*v}, kMaxDecimals)
+                                   : (point < 0 ? 0 : int(std::min<qsizetype>(text.size() - point - 1, kMaxDecimals)));
+            need = std::max(need, d);
         }
-        const int before = m_decimals.value(c, 0);
-        m_decimals[c] = std::max(before, commonDecimals(values));
-        if (m_decimals[c] != before)
+        if (need != m_decimals.value(c, 0))
             m_view->viewport()->update(); // the rows shown before take the new decimals
+        m_decimals[c] = need;
     }
 }
 

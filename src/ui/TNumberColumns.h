@@ -9,13 +9,15 @@ class QTableView;
 namespace yltx {
 
 // Shows the number columns of a grid right-aligned, each column with one
-// number of decimals (the fewest that show all its values in full), so that
-// the digits line up. Texts that are not numbers are shown as they are.
+// number of decimals (the most any of its texts was written with, at most
+// kMaxDecimals), so that the digits line up. Texts that are not numbers are shown as they are.
 // Follows the model: the decimals are worked out again when rows come or go.
 class TNumberColumns : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
+    static constexpr int kMaxDecimals = 6;
+
     TNumberColumns(QTableView *view, const QList<int> &columns);
 
     // The decimals column is shown with now (0 for a column not handled).

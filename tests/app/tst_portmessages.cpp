@@ -5,6 +5,7 @@
 #include "../windowtest.h"
 
 #include "app/Tfmain.h"
+#include "app/Tfmfirst.h"
 #include "device/PortProblem.h"
 
 #include <QFile>

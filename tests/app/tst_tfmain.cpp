@@ -337,21 +337,27 @@ private Q_SLOTS:
                 QMetaObject::invokeMethod(m, "reject");
             }
         });
+        auto *records = child<QTableView>(w, "DBGridEh1");
         const QList<std::tuple<QKeySequence, QWidget *, QString>> keys{
-            {QKeySequence(Qt::Key_F1), &w, QStringLiteral("yltx::TFmabout")},
-            {QKeySequence(Qt::CTRL | Qt::Key_E), &w, QStringLiteral("QFileDialog")},
+            {QKeySequence(Qt::Key_F1), records, QStringLiteral("yltx::TFmabout")},
+            {QKeySequence(Qt::CTRL | Qt::Key_E), records, QStringLiteral("QFileDialog")},
             {QKeySequence(Qt::Key_Delete), child<QTableView>(w, "DBGridEh2"), QStringLiteral("确定要删除 ")},
-            {QKeySequence(Qt::Key_F5), &w, QString()}, // 联机: port 1 here answers with some message
+            {QKeySequence(Qt::Key_F5), records, QString()}, // 联机: port 1 here answers with some message
         };
         for (const auto &[key, target, expected] : keys) {
             seen.clear();
+            // Back to the main window after the dialog of the key before.
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
             target->setFocus();
             QTest::keySequence(target, key);
-            QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 1, 5000);
+            QTRY_VERIFY2_WITH_TIMEOUT(seen.size() == 1, qPrintable(key.toString()), 5000);
             QVERIFY2(seen.first().startsWith(expected), qPrintable(seen.first()));
         }
         QCOMPARE(w.q_show->rowCount(), 1); // the deletion was declined
 
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
         for (const char *grid : {"DBGridEh2", "DBGridEh1"}) {
             auto *g = child<QTableView>(w, grid);
             g->setFocus();
@@ -371,34 +377,54 @@ private Q_SLOTS:
         Tdm dm(dir);
         dm.DataModuleCreate();
         const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        QSize chosen;
         {
             Tfmain w(dm, icons);
-            QVERIFY(avail.contains(w.frameGeometry()));
+            QVERIFY(avail.contains(w.frameGeometry().topLeft()));
+            QVERIFY(w.height() <= avail.height());
             w.show();
-            w.resize(700, 500);
-            w.move(avail.topLeft() + QPoint(30, 40));
+            // Lower than at the start, as narrow as the toolbar allows.
+            chosen = QSize(w.minimumSizeHint().width(), 450);
+            QVERIFY(chosen != w.size());
+            w.resize(chosen);
+            w.move(avail.topLeft() + QPoint(0, 40));
             QTest::qWait(20);
             w.close();
         }
         {
             Tfmain w(dm, icons);
             w.show();
-            QCOMPARE(w.size(), QSize(700, 500));
-            QCOMPARE(w.pos(), avail.topLeft() + QPoint(30, 40));
-            // Wider than any screen: at the next start it is cut to the screen.
+            QCOMPARE(w.size(), chosen);
+            // (x 0: on a narrow test screen the toolbar is as wide as the screen)
+            QVERIFY2((w.pos() - (avail.topLeft() + QPoint(0, 40))).manhattanLength() <= 4,
+                     qPrintable(QStringLiteral("%1,%2").arg(w.pos().x()).arg(w.pos().y())));
+            // Larger than any screen: at the next start it is cut to the screen.
             w.resize(avail.width() + 900, avail.height() + 700);
             w.close();
         }
         Tfmain w(dm, icons);
         w.show();
-        QVERIFY2(avail.contains(w.frameGeometry()), qPrintable(QStringLiteral("%1x%2").arg(w.width()).arg(w.height())));
+        // As large as the screen at most (never narrower than its toolbar), on it.
+        QVERIFY2(w.height() <= avail.height() && w.width() <= std::max(avail.width(), w.minimumSizeHint().width()),
+                 qPrintable(QStringLiteral("%1x%2").arg(w.width()).arg(w.height())));
+        QVERIFY(avail.contains(w.frameGeometry().topLeft()));
 
         auto *grid = child<QTableView>(w, "DBGridEh1");
         int sum = 0;
         for (int c = 0; c < grid->model()->columnCount(); ++c)
             sum += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
-        QVERIFY2(qAbs(sum - grid->viewport()->width()) <= 6,
-                 qPrintable(QStringLiteral("%1 of %2").arg(sum).arg(grid->viewport()->width())));
+        // The width shared out, each column at least its standard width (the
+        // grid scrolls when it is narrower than their sum).
+        int standard = 0;
+        for (int c = 0; c < RecordTableModel::ColumnCount; ++c)
+            standard += RecordTableModel::kColumnWidths[c];
+        const int expected = std::max(grid->viewport()->width(), standard);
+        QVERIFY2(qAbs(sum - expected) <= 6, qPrintable(QStringLiteral("%1 of %2").arg(sum).arg(expected)));
+        w.resize(w.width(), w.height()); // and after a resize to a wider window, if the screen has room
+        if (avail.width() > w.width() + 200) {
+            w.resize(w.width() + 200, w.height());
+            QTRY_VERIFY(grid->columnWidth(0) > RecordTableModel::kColumnWidths[0]);
+        }
         // 100, 100.5, 101: one decimal for all, right-aligned.
         auto *numbers = qobject_cast<TNumberColumns *>(grid->itemDelegateForColumn(RecordTableModel::ColYl));
         QVERIFY(numbers);

@@ -742,7 +742,12 @@ private Q_SLOTS:
         QCOMPARE(sheet.value("nrows").toInt(), 1 + reads);
         const QJsonObject rows = sheet.value("rows").toObject();
         QJsonArray header;
-        const QStringList titles{"序号", "时间", reads > 0 ? "压力数据（kPa）" : "压力数据", "单位", "电信号", "单位"};
+        const QStringList titles{QStringLiteral("序号"),
+                                 QStringLiteral("时间"),
+                                 reads > 0 ? QStringLiteral("压力数据（kPa）") : QStringLiteral("压力数据"),
+                                 QStringLiteral("单位"),
+                                 QStringLiteral("电信号"),
+                                 QStringLiteral("单位")};
         for (int c = 0; c < cols; ++c)
             header.append(QJsonArray{"text", titles[c]});
         QCOMPARE(rows.value("0").toArray(), header);
