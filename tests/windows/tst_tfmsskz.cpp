@@ -153,14 +153,17 @@ private Q_SLOTS:
         auto *grid = r->find<QTableView>("DBGridEh1");
         QCOMPARE(grid->isColumnHidden(3), !signal);
         QCOMPARE(grid->isColumnHidden(4), !signal);
-        // Grid order and widths: 序号 43, 压力数据 85, 单位 51.
+        // Grid order and widths: 序号 43, 时间 70, 压力数据 110, 单位 51.
         QStringList titles;
-        for (int v = 0; v < 5; ++v)
+        for (int v = 0; v < 6; ++v)
             titles << grid->model()->headerData(grid->horizontalHeader()->logicalIndex(v), Qt::Horizontal).toString();
-        QCOMPARE(titles, (QStringList{"序号", "压力数据", "单位", "电信号", "单位"}));
+        QCOMPARE(titles, (QStringList{"序号", "时间", "压力数据", "单位", "电信号", "单位"}));
         QCOMPARE(grid->columnWidth(0), 43);
-        QCOMPARE(grid->columnWidth(2), 85);
+        QCOMPARE(grid->columnWidth(5), 70);
+        QCOMPARE(grid->columnWidth(2), 110);
         QCOMPARE(grid->columnWidth(1), 51);
+        // The reading is the gauge's: the box takes no typing.
+        QVERIFY(r->find<QLineEdit>("RzEdit1")->isReadOnly());
         // Clock boxes from the computer's clock, one reading.
         QDateTime shown(QDate(2000 + r->find<QSpinBox>("RzSpinEdit1")->value(),
                               r->find<QSpinBox>("RzSpinEdit2")->value(), r->find<QSpinBox>("RzSpinEdit3")->value()),
@@ -205,7 +208,7 @@ private Q_SLOTS:
                                          << "" << QStringList{"1500000.000000", "11250.900000",  "15.000000",
                                                               "217.560000",     "15000.000000",  "1.500000",
                                                               "11250.900000",   "152955.000000", "442.950000",
-                                                              "6220.500000",    "14.803800",     "31327.500000",
+                                                              "6021.946140",    "14.803800",     "31327.500000",
                                                               "15.295500"}
                                          << kP;
         QTest::newRow("signal gauge") << QStringList{"--signal", "--pressure", "1", "--signal-value", "4.012"} << true
@@ -215,7 +218,7 @@ private Q_SLOTS:
                                       << "4.012"
                                       << "mA"
                                       << QStringList{"1000.000000", "7.500600",  "0.010000",   "0.145040", "10.000000",
-                                                     "0.001000",    "7.500600",  "101.970000", "0.295300", "4.147000",
+                                                     "0.001000",    "7.500600",  "101.970000", "0.295300", "4.014631",
                                                      "0.009869",    "20.885000", "0.010197"}
                                       << kP + kS;
     }
@@ -482,16 +485,18 @@ private Q_SLOTS:
         QCOMPARE(r->text("RzEdit1"), QStringLiteral("12.34568"));
         QCOMPARE(r->conv(1), QStringLiteral("12345.680000")); // from the shown text
 
+        // Typing into the reading changes nothing: the box is read-only.
         auto *edit = r->find<QLineEdit>("RzEdit1");
-        edit->clear();
+        edit->setFocus();
         QTest::keyClicks(edit, "abc");
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("12.34568"));
         QCOMPARE(r->conv(1), QStringLiteral("12345.680000"));
-        edit->clear();
-        QTest::keyClicks(edit, "12.5");
+        // A shown text converts by the range scale (as a read in MPa shows it).
+        edit->setText(QStringLiteral("12.5"));
         QCOMPARE(r->conv(1), QStringLiteral("12500.000000"));
         r->link.state().range_scale = 1000;
-        edit->clear();
-        QTest::keyClicks(edit, "12.5");
+        edit->setText(QStringLiteral("12.50"));
         QCOMPARE(r->conv(1), QStringLiteral("12500000.000000"));
     }
 
