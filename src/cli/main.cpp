@@ -1,7 +1,9 @@
 // yltx-cli: the program's core without windows, for scripts and tests.
 #include "base/Version.h"
 #include "cli/Cli.h"
+#include "config/AppLocations.h"
 #include "device/LinkTrace.h"
+#include "report/DrawingApplication.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,13 +33,37 @@ void printHelp()
     Context::out(text.trimmed());
 }
 
+// Whether the command named on the line draws (report): it needs the Gui
+// application for its fonts.
+bool commandDraws(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--config" || a == "--port" || a == "--db") {
+            ++i;
+            continue;
+        }
+        if (a.startsWith("-"))
+            continue;
+        return a == "report";
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv, commandDraws(argc, argv));
+    QCoreApplication &app = *application;
     Context ctx;
-    ctx.configPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sysfile.ini"));
+    // Installed, the configuration lives in the user's folders (the program
+    // makes it on its first start; until then the defaults hold); otherwise
+    // beside the executable.
+    const auto locations = AppLocations::find(QCoreApplication::applicationDirPath());
+    ctx.configPath = locations.configFile;
+    if (locations.installed)
+        ctx.defaultArchive = locations.defaultArchive;
 
     QStringList args = app.arguments().mid(1);
     QString commandName;
