@@ -3,15 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#ifdef Q_OS_UNIX
 #include <unistd.h>
-#endif
 
 namespace yltx {
 
 PortProblem diagnosePort(const QString &device)
 {
-#ifdef Q_OS_UNIX
     if (!device.startsWith(QLatin1Char('/')))
         return PortProblem::Unknown;
     if (!QFileInfo::exists(device))
@@ -20,10 +17,6 @@ PortProblem diagnosePort(const QString &device)
     if (::access(QFile::encodeName(device).constData(), R_OK | W_OK) != 0)
         return PortProblem::NoPermission;
     return PortProblem::Busy;
-#else
-    Q_UNUSED(device);
-    return PortProblem::Unknown;
-#endif
 }
 
 } // namespace yltx
