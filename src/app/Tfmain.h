@@ -61,6 +61,10 @@ public:
     // Where the serial devices present are listed (the system by default).
     void setPortLister(PortLister lister) { m_portLister = std::move(lister); }
     void RzBitBtn1Click(); // 联机
+    // What the user is told when the port opened but no gauge answered, and
+    // when the port would not open (the port, the system's reason, advice).
+    static QString noAnswerText(const QString &port);
+    static QString portErrorText(const QString &port, const QString &systemReason);
     void RzBitBtn6Click(); // 串口设定
 
     // 数据下载: the block download of an ordinary gauge through its dialog, or
@@ -93,10 +97,16 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildToolbar();
+    // The window at most as large as the screen it opens on, and on it.
+    void fitToScreen();
+    // The size and place of the last run, kept fitting the screen.
+    void restoreWindowPlace();
+    void fitRecordColumns();
     void buildBrowser();
     void refreshChart();
     void reportError(const QString &text);
@@ -107,12 +117,17 @@ private:
     // the user takes it (or it is the remembered adapter), saves the port and
     // connects there. True when connected that way.
     bool findGaugeElsewhere();
+    // The one place a silent gauge is reported after 联机.
+    void reportNoAnswer(const QString &port);
     // False on a read-only archive: no download, no deletion.
     bool archiveWritable() const;
     void startMdataDownload();
     void finishMdataDownload(MdataDownload::Outcome outcome);
     void finishBlockDownload(BlockDownload *download);
     void setDownloadRunning(bool running);
+    // The one place the end of a stored download is told: "下载完成：N 条记录"
+    // and, one per line, what was left out.
+    void reportDownloadFinished(int stored, const QStringList &leftOut);
 
     Tdm &m_dm;
     Tfmico &m_icons;

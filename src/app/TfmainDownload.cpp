@@ -72,10 +72,22 @@ void Tfmain::finishBlockDownload(BlockDownload *download)
         reportError(download->errorText());
         return;
     }
-    const int leftOut = download->result().leftOut;
-    if (leftOut > 0)
-        m_dm.InfoBox(
-            QStringLiteral("下载的数据超出了缓冲区，已保存能容纳的记录，另有 %1 条记录未能保存。").arg(leftOut));
+    const BlockDownloadResult &result = download->result();
+    QStringList leftOut;
+    if (result.leftOut > 0)
+        leftOut << QStringLiteral("下载的数据超出了缓冲区，另有 %1 条记录未能保存。").arg(result.leftOut);
+    if (result.invalidTime + result.refused > 0)
+        leftOut << QStringLiteral("另有 %1 条记录的日期时间无效或不能写入数据库，未保存。")
+                       .arg(result.invalidTime + result.refused);
+    reportDownloadFinished(result.stored, leftOut);
+}
+
+void Tfmain::reportDownloadFinished(int stored, const QStringList &leftOut)
+{
+    QString text = QStringLiteral("下载完成：%1 条记录").arg(stored);
+    for (const QString &line : leftOut)
+        text += QLatin1Char('\n') + line;
+    m_dm.InfoBox(text);
 }
 
 void Tfmain::startMdataDownload()
@@ -116,13 +128,13 @@ void Tfmain::finishMdataDownload(MdataDownload::Outcome outcome)
     setDownloadRunning(false);
     download->deleteLater();
     switch (outcome) {
-    case MdataDownload::Outcome::EndMarker:
+    case MdataDownload::Outcome::EndMarker: {
+        QStringList leftOut;
         if (download->damaged() > 0)
-            m_dm.InfoBox(
-                QStringLiteral("下载完成，共保存 %1 条记录；另有 %2 条记录在传输中损坏，未能保存，请重新下载。")
-                    .arg(stored)
-                    .arg(download->damaged()));
+            leftOut << QStringLiteral("另有 %1 条记录在传输中损坏，未能保存，请重新下载。").arg(download->damaged());
+        reportDownloadFinished(stored, leftOut);
         return;
+    }
     case MdataDownload::Outcome::Timeout:
         if (removed)
             m_dm.InfoBox(Tfmxz::noDataText());

@@ -1,5 +1,7 @@
 #include "archive/ArchiveModels.h"
 
+#include <cmath>
+
 namespace yltx {
 
 DownloadListModel::DownloadListModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -153,8 +155,12 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
             return text(r.dxh);
         case ColDw1:
             return text(r.dw1);
-        case ColWd:
-            return text(r.wd);
+        case ColWd: {
+            // The temperature is stored as text; a number where it reads as one.
+            bool ok = false;
+            const double v = r.wd.toDouble(&ok);
+            return ok && std::isfinite(v) ? QVariant(v) : text(r.wd);
+        }
         default:
             return {};
         }
@@ -180,6 +186,22 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::TextAlignmentRole && index.column() == ColYl)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
+}
+
+QList<int> RecordTableModel::exportColumns() const
+{
+    bool signal = false;
+    bool temperature = false;
+    for (const Reading &r : m_rows) {
+        signal = signal || !r.dxh.isNull() || !r.dw1.isNull();
+        temperature = temperature || !r.wd.isNull();
+    }
+    QList<int> out{ColRq, ColYl, ColDw};
+    if (signal)
+        out << ColDxh << ColDw1;
+    if (temperature)
+        out << ColWd;
+    return out;
 }
 
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -68,6 +68,10 @@ public:
     void append(const Reading &r);
 
     const QList<Reading> &rows() const { return m_rows; }
+    // The columns an export of this download writes, in order: time, pressure,
+    // unit; the signal and its unit when the download carries signals (a
+    // signal-capable gauge's); the temperature when it carries temperatures.
+    QList<int> exportColumns() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -94,6 +94,7 @@ FrameVerdict BlockDownload::takeFrame(qint64 start, qint64 end, QByteArrayView p
     if (m_state == State::Waiting) {
         // The first block of this download tells how much the gauge holds.
         m_state = State::Running;
+        m_sinceFirstBlock.start();
         Q_EMIT transferBegan(int(m_asm.firstAddress()), int(m_asm.endAddress()));
     }
     if (m_asm.complete()) {
@@ -104,6 +105,32 @@ FrameVerdict BlockDownload::takeFrame(qint64 start, qint64 end, QByteArrayView p
         QMetaObject::invokeMethod(this, &BlockDownload::endTransfer, Qt::QueuedConnection);
     }
     return FrameVerdict::Stored;
+}
+
+int BlockDownload::recordsReceived() const
+{
+    if (!m_asm.begun())
+        return 0;
+    // The run may reach past the data's end by the last frame's padding.
+    return int(std::min(m_asm.covered(), m_asm.data_end()) / kBlockRecordSize);
+}
+
+qint64 BlockDownload::remainingMs() const
+{
+    if (!m_asm.begun() || !m_sinceFirstBlock.isValid())
+        return -1;
+    return estimateRemainingMs(std::min(m_asm.covered(), m_asm.data_end()), m_asm.data_end(),
+                               m_sinceFirstBlock.elapsed());
+}
+
+qint64 BlockDownload::estimateRemainingMs(qint64 done, qint64 total, qint64 elapsedMs)
+{
+    if (done <= 0 || total <= 0 || elapsedMs < kMinPaceMs)
+        return -1;
+    if (done >= total)
+        return 0;
+    // The pace since the first block, kept for the rest (double: no overflow).
+    return qint64(double(total - done) * double(elapsedMs) / double(done) + 0.5);
 }
 
 void BlockDownload::endTransfer()

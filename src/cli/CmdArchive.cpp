@@ -48,6 +48,8 @@ int list(Context &ctx)
 
 int show(Context &ctx)
 {
+    // --header, before or after the id: the column titles of the record grid first.
+    const bool header = ctx.args.removeAll(QStringLiteral("--header")) > 0;
     qint64 id = 0;
     Archive *archive = nullptr;
     if (const int rc = openDownload(ctx, QStringLiteral("show"), ArchiveAccess::Browse, &id, &archive); rc != kExitOk)
@@ -57,6 +59,13 @@ int show(Context &ctx)
     if (!error.isEmpty()) {
         Context::err(QStringLiteral("cannot read the archive: %1").arg(error));
         return kExitFailure;
+    }
+    if (header) {
+        const RecordTableModel model;
+        QStringList titles;
+        for (int c = 0; c < RecordTableModel::ColumnCount; ++c)
+            titles << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        Context::out(titles.join(u'\t'));
     }
     for (const Reading &r : rows) {
         Context::out(QStringList{RecordTableModel::displayTime(r.rq), RecordTableModel::displayNumber(r.yl),
@@ -83,9 +92,9 @@ int remove(Context &ctx)
 
 const Registrar listCommand({QStringLiteral("list"), QStringLiteral("list"),
                              QStringLiteral("list the downloads, newest first: id, time, number of readings"), list});
-const Registrar showCommand({QStringLiteral("show"), QStringLiteral("show ID"),
+const Registrar showCommand({QStringLiteral("show"), QStringLiteral("show [--header] ID"),
                              QStringLiteral("print the readings of download ID: time, pressure, unit, signal, "
-                                            "signal unit, temperature"),
+                                            "signal unit, temperature (--header: a row of titles first)"),
                              show});
 const Registrar deleteCommand({QStringLiteral("delete"), QStringLiteral("delete ID"),
                                QStringLiteral("delete download ID with its readings"), remove});

@@ -28,6 +28,16 @@ QString AppConfig::resolveDatabase(const QString &database, const QString &iniPa
     return QFileInfo(iniPath).absoluteDir().filePath(database);
 }
 
+bool AppConfig::writeDefault(IniFile &ini)
+{
+    if (ini.fileName().isEmpty() || QFileInfo::exists(ini.fileName()))
+        return false;
+    const AppConfig defaults;
+    const QString section = QString::fromUtf8(kSection);
+    return ini.writeInteger(section, QString::fromUtf8(kPortKey), defaults.portNo) &&
+           ini.writeString(section, QString::fromUtf8(kDatabaseKey), defaults.database);
+}
+
 bool AppConfig::writePort(IniFile &ini, int portNo, const QString &portPath)
 {
     const QString section = QString::fromUtf8(kSection);

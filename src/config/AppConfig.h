@@ -34,6 +34,10 @@ struct AppConfig
     // folder of the configuration file.
     static QString resolveDatabase(const QString &database, const QString &iniPath);
 
+    // Writes a new configuration with the defaults (串口号=1, 数据库=bb.db) to
+    // ini's file. Refuses (false) when that file exists: nothing is overwritten.
+    static bool writeDefault(IniFile &ini);
+
     // Writes 串口号: a number as decimal, a device path as it is.
     static bool writePort(IniFile &ini, int portNo, const QString &portPath = {});
     // Writes 串口序列号 (empty: the port has no serial number to follow).

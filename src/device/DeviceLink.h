@@ -47,6 +47,8 @@ public:
 
 Q_SIGNALS:
     void rangeTitleChanged(const QString &title);
+    // A reply line naming this command came from the gauge.
+    void replyReceived(const QString &name);
     void rangeReceived(const QString &low, const QString &high);
     void mdataReceived(const QByteArray &record);
     void frameAnswered(bool acknowledged);

@@ -265,6 +265,7 @@ bool ReceiveHandler::handleReply(const QStringList &f)
     if (f.size() < 3)
         return false;
     const QString &name = f.at(2);
+    Q_EMIT replyReceived(name);
     if (name == QLatin1String("OTYPE")) {
         if (f.size() < 4)
             return false;

@@ -89,6 +89,9 @@ public:
 Q_SIGNALS:
     // A line the host must send now (block acknowledgement or refusal).
     void sendRequested(const QByteArray &line);
+    // A reply line naming this command was read (before its fields are used);
+    // the only answer a settings line gets.
+    void replyReceived(const QString &name);
     // A range reply set the window title to title.
     void rangeTitleChanged(const QString &title);
     // A range reply arrived with these fields as received.

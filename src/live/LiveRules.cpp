@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace yltx::live {
@@ -125,6 +126,27 @@ QString clockValue(const QDateTime &when)
     for (int v : clockParts(when))
         parts << QString::number(v);
     return clockValue(parts);
+}
+
+QString clockText(const QString &value)
+{
+    if (value.size() != 12 || !std::all_of(value.begin(), value.end(), [](QChar c) { return c.isDigit(); }))
+        return value;
+    return QStringLiteral("20%1-%2-%3 %4:%5:%6")
+        .arg(value.mid(0, 2), value.mid(2, 2), value.mid(4, 2), value.mid(6, 2), value.mid(8, 2), value.mid(10, 2));
+}
+
+QStringList filterChoices()
+{
+    QStringList out{QStringLiteral("0")};
+    for (int n = 3; n <= 15; ++n)
+        out << QString::number(n);
+    return out;
+}
+
+bool isFilterChoice(const QString &text)
+{
+    return filterChoices().contains(text);
 }
 
 QByteArray clockCommand(const QString &value)

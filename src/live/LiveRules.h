@@ -70,6 +70,14 @@ QString clockValue(const QDateTime &when);
 // hour, minute, second.
 std::array<int, 6> clockParts(const QDateTime &when);
 
+// A clock value YYMMDDhhmmss as people read it: "2026-12-16 02:48:10" (the
+// year in this century). The value itself when it is not twelve digits.
+QString clockText(const QString &value);
+
+// The filter values the window offers: 0 and 3 to 15.
+QStringList filterChoices();
+bool isFilterChoice(const QString &text);
+
 // The settings lines, "1:W:<name>:<value>:0" and LF CR.
 QByteArray clockCommand(const QString &value);
 QByteArray powerOffCommand(int minutes);

@@ -3,12 +3,14 @@
 #include "archive/Archive.h"
 #include "config/AppConfig.h"
 #include "config/IniFile.h"
+#include "export/Spreadsheet.h"
 #include "ui/TFmwait.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+class QAbstractItemModel;
 class QFileDialog;
 class QTableView;
 class QWidget;
@@ -43,6 +45,10 @@ public:
     void HideWait();
     // Exports the visible columns of source to a spreadsheet file chosen with dialog.
     void ExportGrid(QTableView *source, QFileDialog *dialog);
+    // Exports the given columns of model the same way: asks before replacing
+    // an existing file, offers to open the written one and says so when no
+    // program can.
+    void ExportModel(const QAbstractItemModel &model, const QList<ModelColumn> &columns, QFileDialog *dialog);
 
     // The wait overlay shown by ShowWait (created once at start-up).
     void setWaitOverlay(TFmwait *overlay) { m_wait = overlay; }
@@ -69,6 +75,9 @@ public:
 
 private:
     void systemMessage(const QString &text);
+    // Opens the archive at path; a missing one may be created empty there
+    // when the user agrees. False (the user told why) when there is none.
+    bool openArchive(const QString &path);
 
     QString m_configDir;
     QPointer<TFmwait> m_wait;

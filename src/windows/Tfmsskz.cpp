@@ -7,6 +7,7 @@
 #include "live/LiveLogger.h"
 #include "live/LiveRecordModel.h"
 #include "live/LiveRules.h"
+#include "live/ReplyWatch.h"
 #include "ui/TExportDialog.h"
 #include "ui/TFonts.h"
 #include "ui/TNumEdit.h"
@@ -24,7 +25,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,41 +45,17 @@ namespace yltx {
 
 namespace {
 
-// A whole-number box that changes only by stepping (arrows, page keys, the
-// wheel); typed and pasted characters are refused.
-class StepOnlySpinBox : public QSpinBox
+// A whole-number box: typed digits within its limits, the arrows, page keys
+// and the wheel.
+QSpinBox *wholeNumberBox(int min, int max, int value, QWidget *parent)
 {
-public:
-    StepOnlySpinBox(int min, int max, int value, QWidget *parent) : QSpinBox(parent)
-    {
-        setRange(min, max);
-        setValue(value);
-        setSingleStep(1);
-        setGroupSeparatorShown(false);
-        lineEdit()->setReadOnly(true);
-        setContextMenuPolicy(Qt::NoContextMenu);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        switch (event->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-            QSpinBox::keyPressEvent(event);
-            return;
-        default:
-            event->ignore();
-        }
-    }
-};
+    auto *box = new QSpinBox(parent);
+    box->setRange(min, max);
+    box->setValue(value);
+    box->setSingleStep(1);
+    box->setGroupSeparatorShown(false);
+    return box;
+}
 
 // Captions of the conversion edits' unit labels, by unit number (none for 7).
 const char *const kConversionLabels[kPressureUnitCount + 1] = {
@@ -88,7 +64,7 @@ const char *const kConversionLabels[kPressureUnitCount + 1] = {
     "Torr 托",
     "bar  巴",
     "psi  磅",
-    "mba  毫巴",
+    "mbar 毫巴",
     "MPa  兆帕",
     nullptr,
     "mmHg 毫米汞柱",
@@ -97,7 +73,7 @@ const char *const kConversionLabels[kPressureUnitCount + 1] = {
     "inH2O 英寸水柱",
     "atm   标准大气压",
     "lb/ft2 磅每平方英尺",
-    "kg/cm2 公斤每立方厘米",
+    "kg/cm2 公斤每平方厘米",
 };
 
 QLabel *label(const char *name, const QString &text, QWidget *parent)
@@ -134,6 +110,7 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
     connect(Timer1, &QTimer::timeout, this, &Tfmsskz::Timer1Timer);
 
     rm = new live::LiveRecordModel(this);
+    rm->setDecimalPoint(decimalPoint());
 
     // Continuous reading keeps its gauge through a cable that drops: the
     // reads pause while the connection is away, and the status line says so.
@@ -175,7 +152,11 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
     top->addLayout(middle, 1);
 
     auto *foot = new QHBoxLayout;
-    foot->addStretch(1);
+    // What became of the last settings line: sent, and confirmed when the gauge says so.
+    statusLine = new QLabel(this);
+    statusLine->setObjectName(QStringLiteral("statusLine"));
+    statusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    foot->addWidget(statusLine, 1);
     RzBitBtn2 = button("RzBitBtn2", QStringLiteral("关闭蓝牙\r\n并退出"), this);
     RzBitBtn2->setMinimumHeight(44);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn2Click);
@@ -186,6 +167,16 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
     foot->addWidget(RzBitBtn2);
     foot->addWidget(RzBitBtn1);
     top->addLayout(foot);
+
+    m_replyWatch = new live::ReplyWatch(m_link, this);
+    connect(m_replyWatch, &live::ReplyWatch::confirmed, this,
+            [this] { statusLine->setText(m_sentText + QStringLiteral("，仪表已确认")); });
+
+    // The clock boxes follow the computer's clock until the user edits one.
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName(QStringLiteral("clockTimer"));
+    m_clockTimer->setInterval(kClockFollowMs);
+    connect(m_clockTimer, &QTimer::timeout, this, &Tfmsskz::showComputerClock);
 
     FormCreate();
 }
@@ -208,6 +199,7 @@ void Tfmsskz::buildReadingArea(QWidget *area)
     RzEdit1 = new QLineEdit(area);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     RzEdit1->setFont(big);
+    RzEdit1->setReadOnly(true); // the gauge's reading, not an input
     connect(RzEdit1, &QLineEdit::textChanged, this, &Tfmsskz::RzEdit1Change);
     g->addWidget(RzEdit1, 0, 1, 1, 2);
     ldw = label("ldw", QString(), area);
@@ -283,6 +275,8 @@ void Tfmsskz::buildReadingArea(QWidget *area)
 
 QWidget *Tfmsskz::buildSettingsPage()
 {
+    // Every 设定 and 读取 button in one column, right of the widest row (the clock).
+    constexpr int kButtonColumn = 13;
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
     auto *g = new QGridLayout(page);
@@ -294,11 +288,11 @@ QWidget *Tfmsskz::buildSettingsPage()
     connect(b3, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn3Click);
     g->addWidget(label1, 0, 0);
     g->addWidget(ldc, 0, 1, 1, 3);
-    g->addWidget(b3, 0, 12);
+    g->addWidget(b3, 0, kButtonColumn);
 
     // Power-off, filter, backlight.
     auto spin = [&](int n, int min, int max, int value) {
-        auto *s = new StepOnlySpinBox(min, max, value, page);
+        auto *s = wholeNumberBox(min, max, value, page);
         s->setObjectName(QStringLiteral("RzSpinEdit%1").arg(n));
         m_spin[std::size_t(n)] = s;
         return s;
@@ -311,21 +305,20 @@ QWidget *Tfmsskz::buildSettingsPage()
     g->addWidget(label3, 1, 0);
     g->addWidget(s7, 1, 1, 1, 2);
     g->addWidget(label12, 1, 3);
-    g->addWidget(b5, 1, 12);
+    g->addWidget(b5, 1, kButtonColumn);
 
     auto *label4 = label("Label4", QStringLiteral("滤波："), page);
     RzComboBox1 = new QComboBox(page);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->setEditable(true);
     RzComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    for (const char *v : {"0", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"})
-        RzComboBox1->addItem(QLatin1String(v));
+    RzComboBox1->addItems(live::filterChoices());
     RzComboBox1->setCurrentText(QStringLiteral("0"));
     auto *b7 = button("RzBitBtn7", QStringLiteral("设定"), page);
     connect(b7, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn7Click);
     g->addWidget(label4, 2, 0);
     g->addWidget(RzComboBox1, 2, 1, 1, 2);
-    g->addWidget(b7, 2, 12);
+    g->addWidget(b7, 2, kButtonColumn);
 
     auto *label5 = label("Label5", QStringLiteral("关闭背光："), page);
     auto *s8 = spin(8, live::kBacklightMin, live::kBacklightMax, 1);
@@ -335,7 +328,7 @@ QWidget *Tfmsskz::buildSettingsPage()
     g->addWidget(label5, 3, 0);
     g->addWidget(s8, 3, 1, 1, 2);
     g->addWidget(label13, 3, 3);
-    g->addWidget(b8, 3, 12);
+    g->addWidget(b8, 3, kButtonColumn);
 
     m_ordinaryOnly = {label1, b3, label3, s7, label12, b5, label4, RzComboBox1, b7, label5, s8, label13, b8};
 
@@ -352,8 +345,14 @@ QWidget *Tfmsskz::buildSettingsPage()
     }
     auto *b6 = button("RzBitBtn6", QStringLiteral("设定"), page);
     connect(b6, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn6Click);
-    g->addWidget(b6, 4, 13);
-    g->setRowStretch(5, 1);
+    g->addWidget(b6, 4, kButtonColumn);
+    for (int i = 1; i <= 6; ++i)
+        connect(m_spin[std::size_t(i)], &QSpinBox::valueChanged, this, &Tfmsskz::clockEdited);
+    // Sends the computer's time as it is at the click.
+    auto *sync = button("RzBitBtn11", QStringLiteral("同步电脑时间"), page);
+    connect(sync, &QPushButton::clicked, this, &Tfmsskz::syncClockClick);
+    g->addWidget(sync, 5, 1, 1, 6, Qt::AlignLeft);
+    g->setRowStretch(6, 1);
     return page;
 }
 
@@ -369,10 +368,13 @@ QWidget *Tfmsskz::buildRecordPage()
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The fields are xh, dw, sj, dxh, dw1; the grid shows the pressure before its unit.
+    // The fields are xh, dw, sj, dxh, dw1, time; the grid shows the time after
+    // the number, then the pressure before its unit.
     DBGridEh1->horizontalHeader()->moveSection(live::LiveRecordModel::kSj, 1);
+    DBGridEh1->horizontalHeader()->moveSection(live::LiveRecordModel::kTime, 1);
+    DBGridEh1->setColumnWidth(live::LiveRecordModel::kTime, 70);
     DBGridEh1->setColumnWidth(live::LiveRecordModel::kXh, 43);
-    DBGridEh1->setColumnWidth(live::LiveRecordModel::kSj, 85);
+    DBGridEh1->setColumnWidth(live::LiveRecordModel::kSj, 110);
     DBGridEh1->setColumnWidth(live::LiveRecordModel::kDw, 51);
     connect(DBGridEh1, &QTableView::clicked, this, &Tfmsskz::DBGridEh1CellClick);
     v->addWidget(DBGridEh1);
@@ -436,10 +438,9 @@ void Tfmsskz::showEvent(QShowEvent *event)
 
 void Tfmsskz::FormShow()
 {
-    // All six clock parts from one reading of the computer's clock.
-    const std::array<int, 6> now = live::clockParts(QDateTime::currentDateTime());
-    for (int i = 0; i < 6; ++i)
-        m_spin[std::size_t(i + 1)]->setValue(now[std::size_t(i)]);
+    m_clockFollows = true;
+    showComputerClock();
+    m_clockTimer->start();
 
     {
         const QSignalBlocker block(CJD);
@@ -526,6 +527,7 @@ void Tfmsskz::showReading(const live::LiveReading &r)
         rec.dw = ldw->text();
         rec.dxh = RzEdit3->text();
         rec.dw1 = Label20->text();
+        rec.time = QDateTime::currentDateTime();
         rm->append(rec);
         DBGridEh1->setCurrentIndex(rm->index(rm->rowCount() - 1, live::LiveRecordModel::kXh));
     }
@@ -574,8 +576,61 @@ void Tfmsskz::CJDChange()
 
 void Tfmsskz::bjl4Click()
 {
-    if (!m_reader.zero())
-        portWriteFailed();
+    if (!m_dm.ConfirmBox(QStringLiteral("确定将当前压力校零吗？")))
+        return;
+    sendSetting(QStringLiteral("压力校零"), QStringLiteral("WZERO"), [this] { return m_reader.zero(); });
+}
+
+bool Tfmsskz::sendSetting(const QString &what, const QString &command, const std::function<bool()> &send)
+{
+    const QString before = statusLine->text();
+    m_sentText = QStringLiteral("已发送：") + what;
+    statusLine->setText(m_sentText);
+    // Watched from before the write: the reply may be read during the wait.
+    m_replyWatch->watch(command);
+    if (send())
+        return true;
+    m_replyWatch->cancel();
+    statusLine->setText(before);
+    portWriteFailed();
+    return false;
+}
+
+void Tfmsskz::showComputerClock()
+{
+    if (!m_clockFollows)
+        return;
+    // All six clock parts from one reading of the computer's clock.
+    const std::array<int, 6> now = live::clockParts(QDateTime::currentDateTime());
+    m_clockUpdating = true;
+    for (int i = 0; i < 6; ++i)
+        m_spin[std::size_t(i + 1)]->setValue(now[std::size_t(i)]);
+    m_clockUpdating = false;
+}
+
+void Tfmsskz::clockEdited()
+{
+    // A change the clock made itself is not the user's.
+    if (m_clockUpdating)
+        return;
+    m_clockFollows = false;
+    m_clockTimer->stop();
+}
+
+void Tfmsskz::sendClock(const QString &value)
+{
+    sendSetting(QStringLiteral("时间 ") + live::clockText(value), QString::fromLatin1(protocol::kSetClock),
+                [&] { return m_reader.setClock(value); });
+}
+
+void Tfmsskz::syncClockClick()
+{
+    // One reading of the clock at the click; the boxes follow it again.
+    const QString value = live::clockValue(QDateTime::currentDateTime());
+    m_clockFollows = true;
+    showComputerClock();
+    m_clockTimer->start();
+    sendClock(value);
 }
 
 void Tfmsskz::RzBitBtn1Click()
@@ -596,29 +651,33 @@ void Tfmsskz::RzBitBtn3Click()
 
 void Tfmsskz::RzBitBtn6Click()
 {
+    // Boxes that still follow the clock send the time of the click.
+    showComputerClock();
     QStringList parts;
     for (int n = 1; n <= 6; ++n)
         parts << QString::number(m_spin[std::size_t(n)]->value());
-    if (!m_reader.setClock(live::clockValue(parts)))
-        portWriteFailed();
+    sendClock(live::clockValue(parts));
 }
 
 void Tfmsskz::RzBitBtn5Click()
 {
-    if (!m_reader.setPowerOff(m_spin[7]->value()))
-        portWriteFailed();
+    const int minutes = m_spin[7]->value();
+    sendSetting(QStringLiteral("自动关机 %1 分").arg(minutes), QString::fromLatin1(protocol::kSetPowerOff),
+                [&] { return m_reader.setPowerOff(minutes); });
 }
 
 void Tfmsskz::RzBitBtn7Click()
 {
-    if (!m_reader.setFilter(RzComboBox1->currentText()))
-        portWriteFailed();
+    const QString text = RzComboBox1->currentText();
+    sendSetting(QStringLiteral("滤波 %1").arg(text), QString::fromLatin1(protocol::kSetFilter),
+                [&] { return m_reader.setFilter(text); });
 }
 
 void Tfmsskz::RzBitBtn8Click()
 {
-    if (!m_reader.setBacklight(m_spin[8]->value()))
-        portWriteFailed();
+    const int seconds = m_spin[8]->value();
+    sendSetting(QStringLiteral("关闭背光 %1 秒").arg(seconds), QString::fromLatin1(protocol::kSetBacklight),
+                [&] { return m_reader.setBacklight(seconds); });
 }
 
 void Tfmsskz::RzBitBtn2Click()

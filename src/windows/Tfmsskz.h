@@ -37,7 +37,8 @@ class Tfmico;
 
 namespace live {
 class LiveRecordModel;
-}
+class ReplyWatch;
+} // namespace live
 
 // The real-time control window: the gauge's current pressure (and signal)
 // reading, its conversion into 13 other units, single and continuous reading,
@@ -62,6 +63,10 @@ public:
     live::LiveRecordModel &records() const { return *rm; }
     // The conversion edit of unit n (1..14 without 7), "RzNumericEdit<n>".
     TNumEdit *conversionEdit(int n) const;
+    // How often the clock boxes are set from the computer's clock while they follow it.
+    static constexpr int kClockFollowMs = 200;
+    // Whether the clock boxes still follow the computer's clock (no box edited).
+    bool clockFollows() const { return m_clockFollows; }
 
     // The readings of this opening for the trend.
     const live::TrendBuffer &trend() const { return m_trend; }
@@ -101,6 +106,14 @@ private:
     void RzBitBtn7Click();
     void RzBitBtn8Click();
     void RzBitBtn2Click();
+    void syncClockClick(); // 同步电脑时间
+    void sendClock(const QString &value);
+    void showComputerClock();
+    void clockEdited();
+    // Writes a settings line with send: the status line says it was sent,
+    // and says it again with the gauge's confirmation if a reply naming
+    // command comes in time; a line not written is an error box.
+    bool sendSetting(const QString &what, const QString &command, const std::function<bool()> &send);
     // Record list.
     void RzCheckBox1Click();
     void DBGridEh1CellClick();
@@ -159,6 +172,12 @@ private:
     QTimer *Timer1 = nullptr;
 
     QLabel *ldc = nullptr;
+    QLabel *statusLine = nullptr;
+    QString m_sentText;
+    live::ReplyWatch *m_replyWatch = nullptr;
+    QTimer *m_clockTimer = nullptr;
+    bool m_clockFollows = true;
+    bool m_clockUpdating = false;
     std::array<QSpinBox *, 9> m_spin{}; // RzSpinEdit1..8
     QComboBox *RzComboBox1 = nullptr;
     QList<QWidget *> m_ordinaryOnly; // rows hidden for a signal-capable gauge

@@ -525,11 +525,12 @@ private Q_SLOTS:
         QCOMPARE(r.code, 0);
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));
+        // Neither signals nor temperatures in these readings: three columns.
         QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBF"
-                                         "时间,压力,单位,电信号,单位,温度 ℃\r\n"
-                                         "2026-03-29 01:59:59,1.25,kPa,,,\r\n"
-                                         "2026-03-29 02:30:00,1.5,kPa,,,\r\n"
-                                         "2026-03-29 03:00:00,1.75,kPa,,,\r\n"));
+                                         "时间,压力,单位\r\n"
+                                         "2026-03-29 01:59:59,1.25,kPa\r\n"
+                                         "2026-03-29 02:30:00,1.5,kPa\r\n"
+                                         "2026-03-29 03:00:00,1.75,kPa\r\n"));
     }
 };
 

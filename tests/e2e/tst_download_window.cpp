@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -197,9 +198,11 @@ private Q_SLOTS:
             for (const char *b : {"RzBitBtn5", "RzBitBtn1", "RzBitBtn6", "RzBitBtn7", "RzBitBtn4"})
                 QVERIFY2(!app.button(b)->isEnabled(), b);
             QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
-        } else {
-            QCOMPARE(app.boxes.join(u'|'), QStringLiteral("确定进行数据下载？"));
         }
+        // The end is said once, with the count stored.
+        const QString confirm =
+            signal ? QStringLiteral("确定要下载数据记录吗？") : QStringLiteral("确定进行数据下载？");
+        QTRY_COMPARE(app.boxes, (QStringList{confirm, QStringLiteral("下载完成：%1 条记录").arg(records)}));
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QVERIFY(!app.wait->isVisible());
         for (const char *b : {"RzBitBtn5", "RzBitBtn1", "RzBitBtn6", "RzBitBtn7", "RzBitBtn4"})
@@ -216,6 +219,26 @@ private Q_SLOTS:
         checkGenerated(app.archive().readings(2), records, signal);
         checkGenerated(app.w->q_sub->rows(), records, signal);
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
+    }
+
+    // The dialog's line of records received and time left.
+    void paceText_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<qint64>("remainingMs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no pace yet") << 0 << qint64(-1) << "已接收 0 条记录，正在估算剩余时间…";
+        QTest::newRow("part of a second rounds up") << 13 << qint64(1) << "已接收 13 条记录，预计还需 1 秒";
+        QTest::newRow("seconds") << 130 << qint64(42000) << "已接收 130 条记录，预计还需 42 秒";
+        QTest::newRow("minutes") << 2000 << qint64(125500) << "已接收 2000 条记录，预计还需 2 分 6 秒";
+        QTest::newRow("done") << 21428 << qint64(0) << "已接收 21428 条记录，预计还需 0 秒";
+    }
+    void paceText()
+    {
+        QFETCH(int, records);
+        QFETCH(qint64, remainingMs);
+        QFETCH(QString, text);
+        QCOMPARE(Tfmxz::paceText(records, remainingMs), text);
     }
 
     // The start button on a closed port says so and stays usable.
@@ -271,10 +294,18 @@ private Q_SLOTS:
         QVERIFY(app.button("RzBitBtn5")->isEnabled());
     }
 
-    // Leaving the dialog by its close box after the start: block mode is
-    // cleared, nothing stored, and live reads work at once.
+    // Leaving the dialog by its close box or its 取消 after the start: block
+    // mode is cleared, nothing stored, and live reads work at once. Meanwhile
+    // the dialog shows the records received and the time left.
+    void abandonedThenLiveReads_data()
+    {
+        QTest::addColumn<bool>("cancelButton");
+        QTest::newRow("close box") << false;
+        QTest::newRow("取消") << true;
+    }
     void abandonedThenLiveReads()
     {
+        QFETCH(bool, cancelButton);
         yltx::test::SimProcess sim;
         const QString dev =
             sim.start({QStringLiteral("--record-count"), QStringLiteral("400"), QStringLiteral("--baud"),
@@ -282,6 +313,8 @@ private Q_SLOTS:
         App app;
         QVERIFY(app.open(programDir(dev)));
         int blocksAtClose = -1;
+        QString paceAtClose;
+        QString cancelText;
         app.driver = std::make_unique<ModalDriver>([&](QWidget *m) {
             if (auto *box = qobject_cast<QMessageBox *>(m)) {
                 test::press(box, QStringLiteral("确定"));
@@ -289,12 +322,19 @@ private Q_SLOTS:
                 auto *start = dialog->findChild<QPushButton *>(QStringLiteral("RzBitBtn1"));
                 if (start->isEnabled()) {
                     QTimer::singleShot(0, start, &QPushButton::click);
-                    // Close it once two blocks are in.
+                    // Close it once four blocks are in (a pace to go by).
                     auto *poll = new QTimer(dialog);
-                    QObject::connect(poll, &QTimer::timeout, dialog, [&app, dialog, &blocksAtClose] {
-                        if (app.w->deviceLink().counters().framesStored >= 2) {
+                    QObject::connect(poll, &QTimer::timeout, dialog, [&, dialog] {
+                        if (app.w->deviceLink().counters().framesStored >= 4 && blocksAtClose < 0) {
                             blocksAtClose = int(app.w->deviceLink().counters().framesStored);
-                            dialog->close();
+                            QTest::qWait(150); // the next progress tick
+                            paceAtClose = dialog->findChild<QLabel *>(QStringLiteral("pace"))->text();
+                            auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("RzBitBtn2"));
+                            cancelText = cancel->text();
+                            if (cancelButton)
+                                cancel->click();
+                            else
+                                dialog->close();
                         }
                     });
                     poll->start(10);
@@ -303,7 +343,15 @@ private Q_SLOTS:
         });
         app.w->RzBitBtn5Click();
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
-        QVERIFY(blocksAtClose >= 2);
+        QVERIFY(blocksAtClose >= 4);
+        QCOMPARE(cancelText, QStringLiteral("取消"));
+        // 400 records at 9600 baud take some seconds: four blocks hold 53
+        // records or more, and the rest is a few seconds away.
+        const QRegularExpressionMatch pace =
+            QRegularExpression(QStringLiteral("^已接收 (\\d+) 条记录，预计还需 (\\d+) 秒$")).match(paceAtClose);
+        QVERIFY2(pace.hasMatch(), qPrintable(paceAtClose));
+        QVERIFY2(pace.captured(1).toInt() >= 4 * 188 / 14 && pace.captured(1).toInt() < 400, qPrintable(paceAtClose));
+        QVERIFY2(pace.captured(2).toInt() >= 1 && pace.captured(2).toInt() <= 30, qPrintable(paceAtClose));
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QCOMPARE(app.count("select count(*) from main"), 0);
         // The frame on its way ends; then an ordinary reply is read as text.

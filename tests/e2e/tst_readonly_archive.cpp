@@ -219,11 +219,12 @@ private Q_SLOTS:
         r = test::runCli(base + QStringList{QStringLiteral("export"), QStringLiteral("1"), csv});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
+        // No signal columns in an ordinary gauge's download; the temperature a number.
         QCOMPARE(fileBytes(csv), QByteArray("\xEF\xBB\xBF"
-                                            "时间,压力,单位,电信号,单位,温度 ℃\r\n"
-                                            "2024-05-01 14:28:00,100,kPa,,,25.0\r\n"
-                                            "2024-05-01 14:29:00,100.5,kPa,,,25.0\r\n") +
-                                     QByteArray(writer ? "2024-05-01 14:29:30,7.5,MPa,,,\r\n" : ""));
+                                            "时间,压力,单位,温度 ℃\r\n"
+                                            "2024-05-01 14:28:00,100,kPa,25\r\n"
+                                            "2024-05-01 14:29:00,100.5,kPa,25\r\n") +
+                                     QByteArray(writer ? "2024-05-01 14:29:30,7.5,MPa,\r\n" : ""));
 
         const QString refused = QStringLiteral("cannot open archive %1 for writing: %2\n").arg(f.db, kReadOnlyOpen);
         r = test::runCli(base + QStringList{QStringLiteral("delete"), QStringLiteral("1")});
