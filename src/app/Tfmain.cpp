@@ -378,7 +378,7 @@ void Tfmain::RzBitBtn7Click()
     }
     const QModelIndex cur = DBGridEh2->currentIndex();
     const int row = cur.isValid() ? cur.row() : 0;
-    const DownloadRow download = q_show->rows().at(row);
+    const DownloadDetails download = q_show->rows().at(row);
     const QString when = Archive::toDbText(download.xzsj);
     if (!m_dm.ConfirmBox(QStringLiteral("确定要删除 ") + when + QStringLiteral(" 导出的所有记录吗？")))
         return;

@@ -185,7 +185,7 @@ private Q_SLOTS:
         Tfmain w(dm, icons);
         w.show();
         auto *list = child<QTableView>(w, "DBGridEh2");
-        QCOMPARE(list->model()->data(list->model()->index(2, 0)).toString(), QStringLiteral("2024-05-01 14-30"));
+        QCOMPARE(list->model()->data(list->model()->index(2, 0)).toString(), QStringLiteral("2024-05-01 14:30:00"));
         QCOMPARE(list->model()->data(list->model()->index(2, 1)).toInt(), 4);
         QCOMPARE(w.q_sub->fid(), m_ids[2]);
         QCOMPARE(w.q_sub->rowCount(), 2);

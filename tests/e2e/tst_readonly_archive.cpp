@@ -204,8 +204,10 @@ private Q_SLOTS:
         test::CliRun r = test::runCli(base + QStringList{QStringLiteral("list")});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, QString::fromLatin1(writer ? "3\t2025-01-01 00-00\t0\n" : "") +
-                            QStringLiteral("2\t2024-12-31 09-05\t0\n1\t2024-05-01 14-30\t%1\n").arg(writer ? 3 : 2));
+        QCOMPARE(
+            r.out,
+            QString::fromLatin1(writer ? "3\t2025-01-01 00-00\t0\t\t\t\n" : "") +
+                QStringLiteral("2\t2024-12-31 09-05\t0\t\t\t\n1\t2024-05-01 14-30\t%1\t\t\t\n").arg(writer ? 3 : 2));
 
         const QString rows = QStringLiteral("2024-05-01 14:28:00\t100\tkPa\t\t\t25.0\n"
                                             "2024-05-01 14:29:00\t100.5\tkPa\t\t\t25.0\n") +
