@@ -7,6 +7,7 @@
 #include "archive/PressureUnits.h"
 #include "base/Version.h"
 #include "device/Connection.h"
+#include "ui/ArchiveSearchBar.h"
 #include "ui/TExportDialog.h"
 #include "ui/TFonts.h"
 #include "ui/Tdm.h"
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -127,6 +129,8 @@ void Tfmain::buildToolbar()
     button(RzBitBtn7, "RzBitBtn7", "删除", Tfmico::kDelete);
     button(RzBitBtn2, "RzBitBtn2", "Excel", Tfmico::kExcel);
     button(RzBitBtn9, "RzBitBtn9", "转换工具", Tfmico::kConverter);
+    button(m_importButton, "importButton", "导入", Tfmico::kDownload);
+    m_importButton->setToolTip(QStringLiteral("把 CSV 文件中的记录导入为一次新的下载"));
     row->addStretch(1);
 
     // The device buttons wait for a gauge to answer.
@@ -161,6 +165,7 @@ void Tfmain::buildToolbar()
     connect(RzBitBtn8, &QPushButton::clicked, this, &Tfmain::RzBitBtn8Click);
     connect(RzBitBtn7, &QPushButton::clicked, this, &Tfmain::RzBitBtn7Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &Tfmain::RzBitBtn3Click);
+    connect(m_importButton, &QPushButton::clicked, this, &Tfmain::importClick);
 
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(toolbar);
 }
@@ -175,6 +180,9 @@ void Tfmain::buildBrowser()
     RzSizePanel1->setObjectName(QStringLiteral("RzSizePanel1"));
     auto *left = new QVBoxLayout(RzSizePanel1);
     left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    m_search = new ArchiveSearchBar(RzSizePanel1);
+    left->addWidget(m_search);
     DBGridEh2 = new QTableView(RzSizePanel1);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     DBGridEh2->setModel(q_show);
@@ -183,9 +191,26 @@ void Tfmain::buildBrowser()
     DBGridEh2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEh2->verticalHeader()->setDefaultSectionSize(20);
     DBGridEh2->setColumnWidth(DownloadListModel::ColXzsj, 150);
+    DBGridEh2->setColumnWidth(DownloadListModel::ColSl, 60);
+    DBGridEh2->setColumnWidth(DownloadListModel::ColModel, 80);
+    DBGridEh2->setColumnWidth(DownloadListModel::ColRange, 100);
+    DBGridEh2->setColumnWidth(DownloadListModel::ColSpan, 290);
+    DBGridEh2->setColumnWidth(DownloadListModel::ColSite, 110);
     DBGridEh2->horizontalHeader()->setStretchLastSection(true);
+    // Sorted by a header click; until then newest first.
+    DBGridEh2->horizontalHeader()->setSectionsClickable(true);
+    DBGridEh2->horizontalHeader()->setSortIndicatorShown(true);
+    DBGridEh2->horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);
+    connect(DBGridEh2->horizontalHeader(), &QHeaderView::sortIndicatorChanged, q_show,
+            [this](int column, Qt::SortOrder order) { q_show->sort(column, order); });
+    connect(DBGridEh2, &QTableView::doubleClicked, this, [this] { openDownloadDetails(); });
+    DBGridEh2->installEventFilter(this); // Enter opens the details too
     left->addWidget(DBGridEh2);
     connect(DBGridEh2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { D_showDataChange(); });
+    connect(m_search, &ArchiveSearchBar::filterChanged, this, [this](const DownloadFilter &f) {
+        q_show->setFilter(f);
+        reopenList(currentDownloadId());
+    });
 
     m_recordArea = new QWidget(m_splitter);
     m_recordArea->setObjectName(QStringLiteral("recordArea"));
@@ -205,7 +230,7 @@ void Tfmain::buildBrowser()
     m_splitter->addWidget(m_recordArea);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({284, 740});
+    m_splitter->setSizes({470, 554});
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(m_splitter, 1);
 
     // The chart lies over the record grid, hidden until asked for.
@@ -254,6 +279,7 @@ void Tfmain::FormShow()
     pressure_units = pressureUnitNames();
     if (!archiveWritable()) {
         RzBitBtn7->setEnabled(false);
+        m_importButton->setEnabled(false);
         m_dm.InfoBox(QString::fromUtf8(kReadOnlyArchiveText));
     }
 }
@@ -285,6 +311,7 @@ qint64 Tfmain::currentDownloadId() const
 void Tfmain::reopenList(qint64 currentId)
 {
     QString error;
+    m_search->setModels(m_dm.adocacess.models());
     q_show->reload(m_dm.adocacess, &error);
     int row = currentId ? q_show->rowOfId(currentId) : 0;
     if (row < 0)
@@ -449,6 +476,13 @@ bool Tfmain::eventFilter(QObject *watched, QEvent *event)
         if (Image1->rect().contains(me->position().toPoint()))
             Image1Click();
         return true;
+    }
+    if (watched == DBGridEh2 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openDownloadDetails();
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

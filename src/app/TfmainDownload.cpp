@@ -9,6 +9,7 @@
 #include "windows/Tfmxz.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace yltx {
 
@@ -19,13 +20,14 @@ void Tfmain::setDownloadRunning(bool running)
     m_downloadRunning = running;
     if (running) {
         m_deviceButtonsBefore = RzBitBtn5->isEnabled();
-        for (QPushButton *b : {RzBitBtn5, RzBitBtn1, RzBitBtn6, RzBitBtn7, RzBitBtn4})
+        for (QPushButton *b : {RzBitBtn5, RzBitBtn1, RzBitBtn6, RzBitBtn7, RzBitBtn4, m_importButton})
             b->setEnabled(false);
         return;
     }
     for (QPushButton *b : {RzBitBtn1, RzBitBtn6})
         b->setEnabled(true);
     RzBitBtn7->setEnabled(archiveWritable());
+    m_importButton->setEnabled(archiveWritable());
     // The device commands come back only while the gauge is still reachable.
     setDeviceButtons(m_deviceButtonsBefore && m_link->IsPortOpen());
 }
@@ -76,6 +78,8 @@ void Tfmain::finishBlockDownload(BlockDownload *download)
     if (leftOut > 0)
         m_dm.InfoBox(
             QStringLiteral("下载的数据超出了缓冲区，已保存能容纳的记录，另有 %1 条记录未能保存。").arg(leftOut));
+    if (download->state() == BlockDownload::State::Stored)
+        checkDuplicates(download->result().id);
 }
 
 void Tfmain::startMdataDownload()
@@ -115,6 +119,11 @@ void Tfmain::finishMdataDownload(MdataDownload::Outcome outcome)
     m_dm.HideWait();
     setDownloadRunning(false);
     download->deleteLater();
+    // Once the user has been told how the download ended.
+    const auto checkAfter = qScopeGuard([this, download, stored, removed] {
+        if (!removed && stored > 0)
+            checkDuplicates(download->downloadId());
+    });
     switch (outcome) {
     case MdataDownload::Outcome::EndMarker:
         if (download->damaged() > 0)

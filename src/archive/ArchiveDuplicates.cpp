@@ -58,7 +58,7 @@ bool Archive::findDuplicates(qint64 id, DuplicateReport *out, QString *error) co
     const QString first = toDbText(d.firstReading);
     const QString last = toDbText(d.lastReading);
     if (!q.prepare(QStringLiteral("select fid, xzsj from download_info join main on main.id=download_info.fid "
-                                  "where fid<>? and coalesce(model,'')=? and first_rq<=? and last_rq>=?")))
+                                  "where fid<>? and coalesce(model,'')=coalesce(?,'') and first_rq<=? and last_rq>=?")))
         return fail(q);
     q.addBindValue(id);
     q.addBindValue(d.source.model);

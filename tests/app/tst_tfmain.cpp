@@ -111,7 +111,7 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->columnCount(), 6);
         for (int c = 0; c < 6; ++c)
             QVERIFY(!grid->isColumnHidden(c));
-        QCOMPARE(child<QWidget>(w, "RzSizePanel1")->width(), 284);
+        QCOMPARE(child<QWidget>(w, "RzSizePanel1")->width(), 470);
     }
 
     void noArchiveEndsWithoutSplash()
