@@ -12,6 +12,7 @@ packages=(
   xvfb xauth x11-utils imagemagick socat sqlite3 python3 python3-xlrd
   desktop-file-utils xdg-user-dirs ccache
   clang libclang-rt-14-dev clang-format clang-tidy
+  dpkg-dev fakeroot file lintian librsvg2-bin man-db
 )
 
 missing=()
