@@ -12,15 +12,15 @@ namespace {
 // Reads the one argument of show and delete, a download id, and opens the
 // archive that must hold it. Returns kExitOk with *archive set, or the exit
 // code after saying why not.
-int openDownload(Context &ctx, const QString &command, ArchiveAccess access, qint64 *id, Archive **archive)
+int openDownload(Context &ctx, const QString &command, ArchiveAccess access, qint64 id, Archive **archive)
 {
     const std::optional<qint64> given = ctx.args.size() == 1 ? parseDownloadId(ctx.args.first()) : std::nullopt;
     if (!given) {
         Context::err(QStringLiteral("usage: yltx-cli %1 ID (a download id as listed by list)").arg(command));
         return kExitUsage;
     }
-    *id = *given;
-    *archive = ctx.archiveWithDownload(*id, access);
+    id = *given;
+    *archive = ctx.archiveWithDownload(id, access);
     return *archive ? kExitOk : kExitFailure;
 }
 
@@ -114,30 +114,32 @@ int tag(Context &ctx)
     const Options o = Options::parse(ctx.args, {site, operatorName, note});
     const QString usage = QStringLiteral("usage: yltx-cli tag ID [--site TEXT] [--operator TEXT] [--note TEXT] "
                                          "(at least one; an empty TEXT clears the field)");
-    const std::optional<qint64> id = o.positional.size() == 1 ? parseDownloadId(o.positional.first()) : std::nullopt;
-    if (!o.error.isEmpty() || !id || o.values.isEmpty()) {
+    qint64 id = 0;
+    if (o.positional.size() == 1)
+        id = parseDownloadId(o.positional.first()).value_or(0);
+    if (!o.error.isEmpty() || id == 0 || o.values.isEmpty()) {
         Context::err(o.error.isEmpty() ? usage : o.error + QStringLiteral("; ") + usage);
         return kExitUsage;
     }
-    Archive *archive = ctx.archiveWithDownload(*id, ArchiveAccess::Write);
+    Archive *archive = ctx.archiveWithDownload(id, ArchiveAccess::Write);
     if (!archive)
         return kExitFailure;
     QString error;
     DownloadDetails d;
-    if (!archive->details(*id, &d, &error)) {
-        Context::err(QStringLiteral("cannot read download %1: %2").arg(*id).arg(error));
+    if (!archive->details(id, &d, &error)) {
+        Context::err(QStringLiteral("cannot read download %1: %2").arg(id).arg(error));
         return kExitFailure;
     }
     DownloadNotes notes = d.notes;
     notes.site = o.values.value(site, notes.site);
     notes.operatorName = o.values.value(operatorName, notes.operatorName);
     notes.note = o.values.value(note, notes.note);
-    if (!archive->setNotes(*id, notes, QDateTime::currentDateTime(), &error)) {
-        Context::err(QStringLiteral("cannot change download %1: %2").arg(*id).arg(error));
+    if (!archive->setNotes(id, notes, QDateTime::currentDateTime(), &error)) {
+        Context::err(QStringLiteral("cannot change download %1: %2").arg(id).arg(error));
         return kExitFailure;
     }
     Context::out(QStringLiteral("download %1: 位置/标签 %2, 操作员 %3, 备注 %4")
-                     .arg(*id)
+                     .arg(id)
                      .arg(oneField(notes.site), oneField(notes.operatorName), oneField(notes.note)));
     return kExitOk;
 }
