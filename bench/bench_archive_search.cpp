@@ -1,7 +1,10 @@
 // Times the download list with every column, and searches over it, on a large
 // archive: 10,000 downloads of 200 readings plus 100 downloads of 21,428
 // readings (a full gauge memory), with models, sites, operators and notes.
-// Prints the median of several runs of each.
+// Prints the median of several runs of each, in wall-clock and in CPU time
+// (on a busy machine the wall clock mostly measures the others).
+// bench_archive_search --archive FILE times an archive made elsewhere (a
+// version-2 archive of that size) instead of filling a new one.
 #include "archive/Archive.h"
 #include "archive/ArchiveModels.h"
 
@@ -11,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace yltx;
@@ -19,18 +23,23 @@ namespace {
 
 constexpr int kRuns = 9;
 
-double medianMs(const std::function<void()> &run, double *minMs, double *maxMs)
+double medianMs(const std::function<void()> &run, double *minMs, double *maxMs, double *cpuMs)
 {
     QList<double> ms;
+    QList<double> cpu;
     for (int r = 0; r < kRuns; ++r) {
         QElapsedTimer t;
+        const std::clock_t c0 = std::clock();
         t.start();
         run();
         ms.append(t.nsecsElapsed() / 1e6);
+        cpu.append(double(std::clock() - c0) * 1000.0 / CLOCKS_PER_SEC);
     }
     std::sort(ms.begin(), ms.end());
+    std::sort(cpu.begin(), cpu.end());
     *minMs = ms.first();
     *maxMs = ms.last();
+    *cpuMs = cpu[kRuns / 2];
     return ms[kRuns / 2];
 }
 
@@ -39,16 +48,21 @@ double medianMs(const std::function<void()> &run, double *minMs, double *maxMs)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    QString given;
+    if (argc > 2 && QLatin1String(argv[1]) == QLatin1String("--archive")) {
+        given = QString::fromLocal8Bit(argv[2]);
+        argc = 1;
+    }
     const int small = argc > 1 ? atoi(argv[1]) : 10000;
     const int smallReadings = argc > 2 ? atoi(argv[2]) : 200;
     const int large = argc > 3 ? atoi(argv[3]) : 100;
     const int largeReadings = argc > 4 ? atoi(argv[4]) : 21428;
 
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("bench.db"));
+    const QString path = given.isEmpty() ? dir.filePath(QStringLiteral("bench.db")) : given;
     Archive archive;
-    if (!Archive::createEmpty(path) || !archive.open(path)) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(path));
+    if ((given.isEmpty() && !Archive::createEmpty(path)) || !archive.open(path)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
         return 1;
     }
     const QStringList models{QStringLiteral("KV3600"), QStringLiteral("KV3610"), QStringLiteral("KV5100"),
@@ -56,8 +70,8 @@ int main(int argc, char *argv[])
     QElapsedTimer fill;
     fill.start();
     const QDateTime t0(QDate(2024, 1, 1), QTime(0, 0));
-    const int total = small + large;
-    for (int d = 0; d < total; ++d) {
+    const int total = given.isEmpty() ? small + large : int(archive.listDetails().size());
+    for (int d = 0; given.isEmpty() && d < total; ++d) {
         const int n = d < small ? smallReadings : largeReadings;
         QList<Reading> rows(n);
         const QDateTime start = t0.addSecs(qint64(d) * 3600);
@@ -83,8 +97,11 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    std::printf("archive: %d downloads x %d readings + %d x %d, filled in %.1f s\n", small, smallReadings, large,
-                largeReadings, fill.elapsed() / 1000.0);
+    if (given.isEmpty())
+        std::printf("archive: %d downloads x %d readings + %d x %d, filled in %.1f s\n", small, smallReadings, large,
+                    largeReadings, fill.elapsed() / 1000.0);
+    else
+        std::printf("archive %s: %d downloads\n", qPrintable(given), total);
 
     // Opening the list: every download read with every column, and every
     // cell's text made as the grid shows it.
@@ -100,9 +117,11 @@ int main(int argc, char *argv[])
     };
     double lo = 0;
     double hi = 0;
-    double med = medianMs(openList, &lo, &hi);
-    std::printf("list, every column: %lld rows, median %.1f ms over %d runs (min %.1f, max %.1f); target < 100 ms\n",
-                qlonglong(listed), med, kRuns, lo, hi);
+    double cpu = 0;
+    double med = medianMs(openList, &lo, &hi, &cpu);
+    std::printf("list, every column: %lld rows, median %.1f ms over %d runs (min %.1f, max %.1f), CPU %.1f ms; "
+                "target < 100 ms\n",
+                qlonglong(listed), med, kRuns, lo, hi, cpu);
 
     const struct
     {
@@ -116,16 +135,17 @@ int main(int argc, char *argv[])
     };
     for (const auto &s : searches) {
         model.setFilter(s.filter);
-        med = medianMs(openList, &lo, &hi);
-        std::printf("search %s: %lld rows, median %.1f ms over %d runs (min %.1f, max %.1f); target < 100 ms\n", s.what,
-                    qlonglong(listed), med, kRuns, lo, hi);
+        med = medianMs(openList, &lo, &hi, &cpu);
+        std::printf("search %s: %lld rows, median %.1f ms over %d runs (min %.1f, max %.1f), CPU %.1f ms; target < "
+                    "100 ms\n",
+                    s.what, qlonglong(listed), med, kRuns, lo, hi, cpu);
     }
 
     // The duplicate check after a download of a full gauge memory.
     DuplicateReport report;
-    med = medianMs([&] { archive.findDuplicates(total, &report); }, &lo, &hi);
+    med = medianMs([&] { archive.findDuplicates(total, &report); }, &lo, &hi, &cpu);
     std::printf("duplicate check of the last download (%d readings, %d repeated): median %.1f ms (min %.1f, max "
-                "%.1f)\n",
-                report.total, report.repeated, med, lo, hi);
+                "%.1f), CPU %.1f ms\n",
+                report.total, report.repeated, med, lo, hi, cpu);
     return 0;
 }
