@@ -12,15 +12,15 @@ namespace {
 // Reads the one argument of show and delete, a download id, and opens the
 // archive that must hold it. Returns kExitOk with *archive set, or the exit
 // code after saying why not.
-int openDownload(Context &ctx, const QString &command, ArchiveAccess access, qint64 id, Archive **archive)
+int openDownload(Context &ctx, const QString &command, ArchiveAccess access, qint64 *id, Archive **archive)
 {
     const std::optional<qint64> given = ctx.args.size() == 1 ? parseDownloadId(ctx.args.first()) : std::nullopt;
     if (!given) {
         Context::err(QStringLiteral("usage: yltx-cli %1 ID (a download id as listed by list)").arg(command));
         return kExitUsage;
     }
-    id = *given;
-    *archive = ctx.archiveWithDownload(id, access);
+    *id = *given;
+    *archive = ctx.archiveWithDownload(*id, access);
     return *archive ? kExitOk : kExitFailure;
 }
 

@@ -86,7 +86,10 @@ class TstReadOnlyArchive : public QObject
             if (!w.open() || !q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
                 q.value(0).toString() != QLatin1String("wal") ||
                 !q.exec(QStringLiteral("insert into main(xzsj) values('2025-01-01 00:00:00')")) ||
-                !q.exec(QStringLiteral("insert into sub(fid,rq,yl,dw) values(1,'2024-05-01 14:29:30',7.5,'MPa')")))
+                !q.exec(QStringLiteral("insert into sub(fid,rq,yl,dw) values(1,'2024-05-01 14:29:30',7.5,'MPa')")) ||
+                // as the program stores a reading: its download's count and span follow
+                !q.exec(QStringLiteral("update download_info set readings=readings+1, last_rq='2024-05-01 14:29:30' "
+                                       "where fid=1")))
                 return false;
             if (!QFile::exists(f.db + QStringLiteral("-wal")) || !QFile::exists(f.db + QStringLiteral("-shm")))
                 return false;
