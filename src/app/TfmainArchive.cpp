@@ -64,6 +64,8 @@ void Tfmain::checkDuplicates(qint64 id)
         reportError(error);
         return;
     }
+    // The record grid shows the readings left, not the ones it had.
+    q_sub->close();
     reopenList(removedWhole ? 0 : id);
 }
 
