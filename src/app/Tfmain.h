@@ -145,6 +145,7 @@ private:
     QPushButton *m_importButton = nullptr;
     QTableView *DBGridEh1 = nullptr;
     QWidget *m_recordArea = nullptr;
+    QSplitter *m_recordSplitter = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
 
     ChartPanel *m_chart = nullptr;
