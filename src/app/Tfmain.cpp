@@ -10,6 +10,7 @@
 #include "device/GaugeFinder.h"
 #include "device/PortProblem.h"
 #include "device/Protocol.h"
+#include "ui/ArchiveSearchBar.h"
 #include "ui/TExportDialog.h"
 #include "ui/TFonts.h"
 #include "ui/TNumberColumns.h"
@@ -141,6 +142,15 @@ void Tfmain::buildToolbar()
     button(RzBitBtn7, "RzBitBtn7", "删除", Tfmico::kDelete, "删除选中的下载及其全部记录（Delete）");
     button(RzBitBtn2, "RzBitBtn2", "Excel", Tfmico::kExcel, "把当前下载的记录导出为 Excel 或 CSV 文件（Ctrl+E）");
     button(RzBitBtn9, "RzBitBtn9", "转换工具", Tfmico::kConverter, "压力单位换算");
+    button(RzBitBtn1, "RzBitBtn1", "联机", Tfmico::kConnect);
+    button(RzBitBtn4, "RzBitBtn4", "实时控制", Tfmico::kLive);
+    button(RzBitBtn5, "RzBitBtn5", "数据下载", Tfmico::kDownload);
+    button(RzBitBtn6, "RzBitBtn6", "串口设定", Tfmico::kPortSettings);
+    button(RzBitBtn8, "RzBitBtn8", "数据分析", Tfmico::kChart);
+    button(RzBitBtn7, "RzBitBtn7", "删除", Tfmico::kDelete);
+    button(RzBitBtn2, "RzBitBtn2", "Excel", Tfmico::kExcel);
+    button(RzBitBtn9, "RzBitBtn9", "转换工具", Tfmico::kConverter);
+    button(m_importButton, "importButton", "导入", Tfmico::kDownload, "把 CSV 文件中的记录导入为一次新的下载");
     row->addStretch(1);
 
     // The device buttons wait for a gauge to answer.
@@ -177,6 +187,7 @@ void Tfmain::buildToolbar()
     connect(RzBitBtn8, &QPushButton::clicked, this, &Tfmain::RzBitBtn8Click);
     connect(RzBitBtn7, &QPushButton::clicked, this, &Tfmain::RzBitBtn7Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &Tfmain::RzBitBtn3Click);
+    connect(m_importButton, &QPushButton::clicked, this, &Tfmain::importClick);
 
     // Keys for the commands a technician uses most; a key does what a click on
     // its button does, and nothing while the button is off.
@@ -209,6 +220,9 @@ void Tfmain::buildBrowser()
     RzSizePanel1->setObjectName(QStringLiteral("RzSizePanel1"));
     auto *left = new QVBoxLayout(RzSizePanel1);
     left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    m_search = new ArchiveSearchBar(RzSizePanel1);
+    left->addWidget(m_search);
     DBGridEh2 = new QTableView(RzSizePanel1);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     DBGridEh2->setModel(q_show);
@@ -217,14 +231,31 @@ void Tfmain::buildBrowser()
     DBGridEh2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEh2->verticalHeader()->setDefaultSectionSize(20);
     DBGridEh2->setColumnWidth(DownloadListModel::ColXzsj, 150);
+    DBGridEh2->setColumnWidth(DownloadListModel::ColSl, 60);
+    DBGridEh2->setColumnWidth(DownloadListModel::ColModel, 80);
+    DBGridEh2->setColumnWidth(DownloadListModel::ColRange, 100);
+    DBGridEh2->setColumnWidth(DownloadListModel::ColSpan, 290);
+    DBGridEh2->setColumnWidth(DownloadListModel::ColSite, 110);
     DBGridEh2->horizontalHeader()->setStretchLastSection(true);
     // Tab moves on to the next control instead of through the cells.
     DBGridEh2->setTabKeyNavigation(false);
+    // Sorted by a header click; until then newest first.
+    DBGridEh2->horizontalHeader()->setSectionsClickable(true);
+    DBGridEh2->horizontalHeader()->setSortIndicatorShown(true);
+    DBGridEh2->horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);
+    connect(DBGridEh2->horizontalHeader(), &QHeaderView::sortIndicatorChanged, q_show,
+            [this](int column, Qt::SortOrder order) { q_show->sort(column, order); });
+    connect(DBGridEh2, &QTableView::doubleClicked, this, [this] { openDownloadDetails(); });
     left->addWidget(DBGridEh2);
-    // Delete on the download list deletes the selected download (with the
-    // question); taken as a key press, as the list does not use the key.
+    // Enter on the download list opens the details; Delete deletes the
+    // selected download (with the question); taken as key presses, as the
+    // list does not use the keys.
     DBGridEh2->installEventFilter(this);
     connect(DBGridEh2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { D_showDataChange(); });
+    connect(m_search, &ArchiveSearchBar::filterChanged, this, [this](const DownloadFilter &f) {
+        q_show->setFilter(f);
+        reopenList(currentDownloadId());
+    });
 
     m_recordArea = new QWidget(m_splitter);
     m_recordArea->setObjectName(QStringLiteral("recordArea"));
@@ -261,7 +292,7 @@ void Tfmain::buildBrowser()
     m_splitter->addWidget(m_recordArea);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({284, 740});
+    m_splitter->setSizes({470, 554});
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(m_splitter, 1);
 
     connect(m_chart, &ChartPanel::closeRequested, this, &Tfmain::Button1Click);
@@ -364,6 +395,7 @@ void Tfmain::FormShow()
     pressure_units = pressureUnitNames();
     if (!archiveWritable()) {
         RzBitBtn7->setEnabled(false);
+        m_importButton->setEnabled(false);
         m_dm.InfoBox(QString::fromUtf8(kReadOnlyArchiveText));
     }
 }
@@ -395,6 +427,7 @@ qint64 Tfmain::currentDownloadId() const
 void Tfmain::reopenList(qint64 currentId)
 {
     QString error;
+    m_search->setModels(m_dm.adocacess.models());
     q_show->reload(m_dm.adocacess, &error);
     int row = currentId ? q_show->rowOfId(currentId) : 0;
     if (row < 0)
@@ -596,7 +629,7 @@ void Tfmain::RzBitBtn7Click()
     }
     const QModelIndex cur = DBGridEh2->currentIndex();
     const int row = cur.isValid() ? cur.row() : 0;
-    const DownloadRow download = q_show->rows().at(row);
+    const DownloadDetails download = q_show->rows().at(row);
     const QString when = Archive::toDbText(download.xzsj);
     if (!m_dm.ConfirmBox(QStringLiteral("确定要删除 ") + when + QStringLiteral(" 导出的所有记录吗？")))
         return;
@@ -691,6 +724,13 @@ bool Tfmain::eventFilter(QObject *watched, QEvent *event)
         if (Image1->rect().contains(me->position().toPoint()))
             Image1Click();
         return true;
+    }
+    if (watched == DBGridEh2 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openDownloadDetails();
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

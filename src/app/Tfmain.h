@@ -20,6 +20,7 @@ namespace yltx {
 
 class Tfmsskz;
 
+class ArchiveSearchBar;
 class BlockDownload;
 class ChartPanel;
 class Tdm;
@@ -86,6 +87,19 @@ public:
 
     // The id of the download the list shows as current; 0 when the list is empty.
     qint64 currentDownloadId() const;
+
+    // 下载信息 of the current download (double-click or Enter on the list).
+    void openDownloadDetails();
+    // 导入: asks for a CSV file and imports it.
+    void importClick();
+    // Imports a CSV file as a new download, which becomes current; a bad line
+    // is told and nothing is stored. False when nothing was imported.
+    bool importCsvFile(const QString &path);
+    // After a download is stored: tells which of its readings were archived
+    // already and removes them if the user says so.
+    void checkDuplicates(qint64 id);
+    ArchiveSearchBar *searchBar() const { return m_search; }
+    QTableView *downloadGrid() const { return DBGridEh2; }
 
     DownloadListModel *q_show = nullptr;
     RecordTableModel *q_sub = nullptr;
@@ -155,6 +169,8 @@ private:
     QSplitter *m_splitter = nullptr;
     QFrame *RzSizePanel1 = nullptr;
     QTableView *DBGridEh2 = nullptr;
+    ArchiveSearchBar *m_search = nullptr;
+    QPushButton *m_importButton = nullptr;
     QTableView *DBGridEh1 = nullptr;
     QWidget *m_recordArea = nullptr;
     QSplitter *m_recordSplitter = nullptr;

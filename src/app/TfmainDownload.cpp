@@ -9,6 +9,7 @@
 #include "windows/Tfmxz.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace yltx {
 
@@ -19,13 +20,14 @@ void Tfmain::setDownloadRunning(bool running)
     m_downloadRunning = running;
     if (running) {
         m_deviceButtonsBefore = RzBitBtn5->isEnabled();
-        for (QPushButton *b : {RzBitBtn5, RzBitBtn1, RzBitBtn6, RzBitBtn7, RzBitBtn4})
+        for (QPushButton *b : {RzBitBtn5, RzBitBtn1, RzBitBtn6, RzBitBtn7, RzBitBtn4, m_importButton})
             b->setEnabled(false);
         return;
     }
     for (QPushButton *b : {RzBitBtn1, RzBitBtn6})
         b->setEnabled(true);
     RzBitBtn7->setEnabled(archiveWritable());
+    m_importButton->setEnabled(archiveWritable());
     // The device commands come back only while the gauge is still reachable.
     setDeviceButtons(m_deviceButtonsBefore && m_link->IsPortOpen());
 }
@@ -80,6 +82,9 @@ void Tfmain::finishBlockDownload(BlockDownload *download)
         leftOut << QStringLiteral("另有 %1 条记录的日期时间无效或不能写入数据库，未保存。")
                        .arg(result.invalidTime + result.refused);
     reportDownloadFinished(result.stored, leftOut);
+    // Once the user has been told how the download ended.
+    if (download->state() == BlockDownload::State::Stored)
+        checkDuplicates(result.id);
 }
 
 void Tfmain::reportDownloadFinished(int stored, const QStringList &leftOut)
@@ -127,6 +132,11 @@ void Tfmain::finishMdataDownload(MdataDownload::Outcome outcome)
     m_dm.HideWait();
     setDownloadRunning(false);
     download->deleteLater();
+    // Once the user has been told how the download ended.
+    const auto checkAfter = qScopeGuard([this, download, stored, removed] {
+        if (!removed && stored > 0)
+            checkDuplicates(download->downloadId());
+    });
     switch (outcome) {
     case MdataDownload::Outcome::EndMarker: {
         QStringList leftOut;

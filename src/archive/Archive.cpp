@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -25,6 +26,10 @@ namespace {
 
 const char *const kSubColumns[] = {"id", "fid", "rq", "yl", "dw", "dxh", "dw1", "wd"};
 const char *const kMainColumns[] = {"id", "xzsj"};
+const char *const kInfoColumns[] = {"fid",        "uuid",         "kind", "model",         "range_low", "range_high",
+                                    "range_unit", "signal_model", "port", "started",       "ended",     "first_rq",
+                                    "last_rq",    "readings",     "site", "operator_name", "note"};
+const char *const kHistoryColumns[] = {"fid", "seq", "field", "old_text", "new_text", "changed"};
 
 void setError(QString *error, const QString &text)
 {
@@ -237,7 +242,10 @@ bool Archive::validate(const QString &path, int *version, QString *error)
         }
         return true;
     };
-    return hasColumns(QStringLiteral("main"), kMainColumns) && hasColumns(QStringLiteral("sub"), kSubColumns);
+    if (!hasColumns(QStringLiteral("main"), kMainColumns) || !hasColumns(QStringLiteral("sub"), kSubColumns))
+        return false;
+    return *version < 2 || (hasColumns(QStringLiteral("download_info"), kInfoColumns) &&
+                            hasColumns(QStringLiteral("note_history"), kHistoryColumns));
 }
 
 void Archive::tuneConnection()
@@ -438,10 +446,18 @@ bool Archive::deleteDownload(qint64 id, QString *error)
         ok = q.exec();
     }
     if (ok) {
-        ok = q.prepare(QStringLiteral("delete from main where id=?"));
-        if (ok) {
+        QStringList statements{QStringLiteral("delete from main where id=?")};
+        if (hasDetails())
+            statements << QStringLiteral("delete from download_info where fid=?")
+                       << QStringLiteral("delete from note_history where fid=?");
+        for (const QString &statement : std::as_const(statements)) {
+            ok = q.prepare(statement);
+            if (!ok)
+                break;
             q.addBindValue(id);
             ok = q.exec();
+            if (!ok)
+                break;
         }
     }
     if (!ok) {
@@ -454,7 +470,8 @@ bool Archive::deleteDownload(qint64 id, QString *error)
     return commit(error);
 }
 
-qint64 Archive::insertDownloadRow(const QDateTime &xzsj, QString *error)
+qint64 Archive::insertDownloadRow(const QDateTime &xzsj, const DownloadSource &source, const DownloadNotes &notes,
+                                  QString *error)
 {
     QSqlQuery q(database());
     if (!q.prepare(QStringLiteral("insert into main(xzsj) values(?)"))) {
@@ -467,16 +484,76 @@ qint64 Archive::insertDownloadRow(const QDateTime &xzsj, QString *error)
         return 0;
     }
     const qint64 id = q.lastInsertId().toLongLong();
-    if (id == 0)
+    if (id == 0) {
         setError(error, QStringLiteral("the database gave the new download no id"));
+        return 0;
+    }
+    if (!hasDetails())
+        return id;
+    if (const QString problem = notes.problem(); !problem.isEmpty()) {
+        setError(error, problem);
+        return 0;
+    }
+    QSqlQuery info(database());
+    if (!info.prepare(QStringLiteral(
+            "insert into download_info(fid,uuid,kind,model,range_low,range_high,range_unit,signal_model,port,"
+            "started,ended,readings,site,operator_name,note) values(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?)"))) {
+        setError(error, reason(info.lastError()));
+        return 0;
+    }
+    const auto time = [](const QDateTime &t) {
+        return t.isValid() ? QVariant(toDbText(t)) : QVariant(QMetaType::fromType<QString>());
+    };
+    const auto text = [](const QString &t) {
+        return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t);
+    };
+    info.addBindValue(id);
+    info.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    info.addBindValue(textOrNull(kindToDb(source.kind)));
+    info.addBindValue(text(source.model));
+    info.addBindValue(text(source.rangeLow));
+    info.addBindValue(text(source.rangeHigh));
+    info.addBindValue(text(source.rangeUnit));
+    info.addBindValue(source.signalModel ? QVariant(int(*source.signalModel)) : QVariant(QMetaType::fromType<int>()));
+    info.addBindValue(text(source.port));
+    info.addBindValue(time(source.started));
+    info.addBindValue(time(source.ended));
+    info.addBindValue(text(notes.site));
+    info.addBindValue(text(notes.operatorName));
+    info.addBindValue(text(notes.note));
+    if (!info.exec()) {
+        setError(error, reason(info.lastError()));
+        return 0;
+    }
     return id;
 }
 
-qint64 Archive::addDownload(const QDateTime &xzsj, QString *error)
+bool Archive::refreshCounts(qint64 fid, QString *error)
+{
+    if (!hasDetails())
+        return true;
+    QSqlQuery q(database());
+    if (!q.prepare(QStringLiteral("update download_info set readings=(select count(id) from sub where fid=?), "
+                                  "first_rq=(select min(rq) from sub where fid=?), "
+                                  "last_rq=(select max(rq) from sub where fid=?) where fid=?"))) {
+        setError(error, reason(q.lastError()));
+        return false;
+    }
+    for (int i = 0; i < 4; ++i)
+        q.addBindValue(fid);
+    if (!q.exec()) {
+        setError(error, reason(q.lastError()));
+        return false;
+    }
+    return true;
+}
+
+qint64 Archive::addDownload(const QDateTime &xzsj, QString *error, const DownloadSource &source,
+                            const DownloadNotes &notes)
 {
     if (!beginWrite(error))
         return 0;
-    const qint64 id = insertDownloadRow(xzsj, error);
+    const qint64 id = insertDownloadRow(xzsj, source, notes, error);
     if (id == 0) {
         rollback();
         return 0;
@@ -501,6 +578,10 @@ bool Archive::addReadings(qint64 fid, const QList<Reading> &rows, QString *error
             rollback();
             return false;
         }
+    }
+    if (!refreshCounts(fid, error)) {
+        rollback();
+        return false;
     }
     return commit(error);
 }
@@ -541,13 +622,14 @@ StoreFault Archive::insertReadingsOneByOne(qint64 fid, const QList<Reading> &row
     return StoreFault::None;
 }
 
-qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused, QString *error)
+qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused, QString *error,
+                                        const DownloadSource &source, const DownloadNotes &notes)
 {
     if (refused)
         *refused = 0;
     if (!beginWrite(error))
         return 0;
-    qint64 id = insertDownloadRow(xzsj, error);
+    qint64 id = insertDownloadRow(xzsj, source, notes, error);
     if (id == 0) {
         rollback();
         return 0;
@@ -569,8 +651,13 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
             }
         }
     }
-    if (failure.type() == QSqlError::NoError)
+    if (failure.type() == QSqlError::NoError) {
+        if (!refreshCounts(id, error)) {
+            rollback();
+            return 0;
+        }
         return commit(error) ? id : 0;
+    }
 
     // A reading failed. Only a constraint inside a transaction that is still
     // alive can be one reading's refusal: then everything is done again with a
@@ -583,9 +670,9 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
     }
     if (!beginWrite(error))
         return 0;
-    id = insertDownloadRow(xzsj, error);
+    id = insertDownloadRow(xzsj, source, notes, error);
     int left = 0;
-    if (id == 0 || insertReadingsOneByOne(id, rows, &left, error) != StoreFault::None) {
+    if (id == 0 || insertReadingsOneByOne(id, rows, &left, error) != StoreFault::None || !refreshCounts(id, error)) {
         rollback();
         return 0;
     }
@@ -623,6 +710,30 @@ qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error, StoreFa
             return 0;
         }
         id = q.lastInsertId().toLongLong();
+    }
+    if (hasDetails()) {
+        // The download's count and span follow each reading in its own
+        // transaction, so they always match what is stored.
+        QSqlQuery u(database());
+        const QString rq = toDbText(r.rq);
+        bool ok = u.prepare(
+            QStringLiteral("update download_info set readings=readings+1, "
+                           "first_rq=case when first_rq is null or first_rq>? then ? else first_rq end, "
+                           "last_rq=case when last_rq is null or last_rq<? then ? else last_rq end where fid=?"));
+        if (ok) {
+            u.addBindValue(rq);
+            u.addBindValue(rq);
+            u.addBindValue(rq);
+            u.addBindValue(rq);
+            u.addBindValue(fid);
+            ok = u.exec();
+        }
+        if (!ok) {
+            setError(error, reason(u.lastError()));
+            u.finish();
+            rollback();
+            return 0;
+        }
     }
     if (!commit(error))
         return 0;

@@ -53,6 +53,7 @@ bool BlockDownload::start()
     // A reply still waiting for its quiet line (the range reply after a
     // connect) is text: handle it now, before block mode takes the line.
     m_link.receiver().quiet();
+    m_source = sourceFromLink(m_link, DownloadKind::Block);
     m_link.receiver().setFrameSink(
         [this](qint64 start, qint64 end, QByteArrayView payload) { return takeFrame(start, end, payload); });
     m_state = State::Waiting;
@@ -196,7 +197,10 @@ void BlockDownload::store()
         r.leftOut = int(std::max<qint64>(0, inData - kept));
     }
     QString error;
-    r.id = m_archive.addDownloadWithReadings(QDateTime::currentDateTime(), decoded.readings, &r.refused, &error);
+    const QDateTime now = QDateTime::currentDateTime();
+    DownloadSource source = m_source;
+    source.ended = now;
+    r.id = m_archive.addDownloadWithReadings(now, decoded.readings, &r.refused, &error, source, m_notes);
     if (r.id == 0) {
         m_error = error;
         m_state = State::Failed;

@@ -74,6 +74,8 @@ public:
     ~BlockDownload() override;
 
     void setTimings(const Timings &t) { m_timings = t; }
+    // The user's fields the next stored download gets.
+    void setNotes(const DownloadNotes &notes) { m_notes = notes; }
     const Timings &timings() const { return m_timings; }
 
     // Resets the download state, checks that the archive can be written,
@@ -140,6 +142,8 @@ private:
     BlockAssembler m_asm;
     BlockDownloadResult m_result;
     QString m_error;
+    DownloadSource m_source; // the gauge and port at the start
+    DownloadNotes m_notes;
 };
 
 } // namespace yltx

@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <QUuid>
 
 #include <array>
 #include <iterator>
@@ -27,7 +28,12 @@ struct Step
     // A setting SQLite refuses to change inside a transaction, made after the
     // commit (null when none).
     const char *afterCommit;
+    // Work the statements cannot do alone, run after them in the same
+    // transaction (null when none); false with the reason in *why.
+    bool (*fill)(QSqlDatabase db, QString *why) = nullptr;
 };
+
+bool fillDownloadInfo(QSqlDatabase db, QString *why);
 
 // Every step, in order: the next version adds one entry here (and writes its
 // layout into schema.sql, which creates the current version directly).
@@ -42,7 +48,63 @@ constexpr Step kSteps[] = {
      "index sub_fid on sub(fid), WAL journal",
      {"CREATE INDEX IF NOT EXISTS sub_fid ON sub(fid)"},
      "PRAGMA journal_mode=WAL"},
+    // What is known of each download (its source, its readings' count and
+    // span, the user's fields) and the history of the user's fields, in
+    // tables beside main and sub, which stay as every copy of the program
+    // reads them. The downloads already stored get their count and span
+    // from their readings; the gauge's fields stay empty.
+    {2,
+     "tables download_info and note_history",
+     {"CREATE TABLE download_info(fid INTEGER NOT NULL PRIMARY KEY, uuid VARCHAR(36) NOT NULL UNIQUE, "
+      "kind VARCHAR(10), model VARCHAR(40), range_low VARCHAR(20), range_high VARCHAR(20), range_unit VARCHAR(10), "
+      "signal_model INTEGER, port VARCHAR(255), started TIMESTAMP, ended TIMESTAMP, first_rq TIMESTAMP, "
+      "last_rq TIMESTAMP, readings INTEGER NOT NULL DEFAULT 0, site VARCHAR(200), operator_name VARCHAR(100), "
+      "note VARCHAR(4000))",
+      "CREATE INDEX download_info_model ON download_info(model)",
+      "CREATE TABLE note_history(fid INTEGER NOT NULL, seq INTEGER NOT NULL, field VARCHAR(20) NOT NULL, "
+      "old_text VARCHAR(4000), new_text VARCHAR(4000), changed TIMESTAMP NOT NULL, PRIMARY KEY (fid, seq))"},
+     nullptr,
+     fillDownloadInfo},
 };
+
+// One download_info row for every download already stored: a new uuid, the
+// count and span of its readings, and how it came when its readings tell (only
+// a text-record download stores a signal, only a block download a temperature).
+bool fillDownloadInfo(QSqlDatabase db, QString *why)
+{
+    QSqlQuery rows(db);
+    rows.setForwardOnly(true);
+    QSqlQuery ins(db);
+    if (!rows.exec(QStringLiteral(
+            "SELECT m.id, m.xzsj, (SELECT count(id) FROM sub WHERE fid=m.id), (SELECT min(rq) FROM sub WHERE "
+            "fid=m.id), "
+            "(SELECT max(rq) FROM sub WHERE fid=m.id), "
+            "CASE WHEN EXISTS(SELECT 1 FROM sub WHERE fid=m.id AND dxh IS NOT NULL) THEN 'text' "
+            "WHEN EXISTS(SELECT 1 FROM sub WHERE fid=m.id AND wd IS NOT NULL) THEN 'block' END FROM main m")) ||
+        !ins.prepare(QStringLiteral("INSERT INTO download_info(fid, uuid, kind, started, readings, first_rq, last_rq) "
+                                    "VALUES(?,?,?,?,?,?,?)"))) {
+        *why = sql::reason(rows.lastError().type() != QSqlError::NoError ? rows.lastError() : ins.lastError());
+        return false;
+    }
+    while (rows.next()) {
+        ins.bindValue(0, rows.value(0));
+        ins.bindValue(1, QUuid::createUuid().toString(QUuid::WithoutBraces));
+        ins.bindValue(2, rows.value(5));
+        ins.bindValue(3, rows.value(1));
+        ins.bindValue(4, rows.value(2));
+        ins.bindValue(5, rows.value(3));
+        ins.bindValue(6, rows.value(4));
+        if (!ins.exec()) {
+            *why = sql::reason(ins.lastError());
+            return false;
+        }
+    }
+    if (rows.lastError().type() != QSqlError::NoError) {
+        *why = sql::reason(rows.lastError());
+        return false;
+    }
+    return true;
+}
 
 consteval bool stepsInOrder()
 {
@@ -266,6 +328,15 @@ bool upgrade(QSqlDatabase db, const QString &path, SchemaUpgrade *done, QString 
                                              .arg(version));
                 return false;
             }
+        }
+        if (step->fill && !step->fill(db, &why)) {
+            setError(error, failed + QStringLiteral("step %1 to %2 (%3) failed: %4; the archive is unchanged "
+                                                    "(still version %5)")
+                                         .arg(step->to - 1)
+                                         .arg(step->to)
+                                         .arg(QLatin1String(step->what), why)
+                                         .arg(version));
+            return false;
         }
     }
     if (!q.exec(QStringLiteral("PRAGMA user_version=%1").arg(Archive::kSchemaVersion)) ||

@@ -288,6 +288,8 @@ bool ReceiveHandler::handleReply(const QStringList &f)
         m_state.range_high = r.info.high;
         m_state.range_scale = r.info.scale;
         m_state.value_format = r.info.format;
+        m_state.range_low_text = stripControl(f.at(3));
+        m_state.range_high_text = stripControl(f.at(4));
         Q_EMIT rangeReceived(f.at(3), f.at(4));
     } else if (name == QLatin1String("MRMDD")) {
         if (f.size() < 4)

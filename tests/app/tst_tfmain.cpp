@@ -115,7 +115,7 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->columnCount(), 6);
         for (int c = 0; c < 6; ++c)
             QVERIFY(!grid->isColumnHidden(c));
-        QCOMPARE(child<QWidget>(w, "RzSizePanel1")->width(), 284);
+        QCOMPARE(child<QWidget>(w, "RzSizePanel1")->width(), 470);
     }
 
     void noArchiveEndsWithoutSplash()
@@ -192,7 +192,7 @@ private Q_SLOTS:
         Tfmain w(dm, icons);
         w.show();
         auto *list = child<QTableView>(w, "DBGridEh2");
-        QCOMPARE(list->model()->data(list->model()->index(2, 0)).toString(), QStringLiteral("2024-05-01 14-30"));
+        QCOMPARE(list->model()->data(list->model()->index(2, 0)).toString(), QStringLiteral("2024-05-01 14:30:00"));
         QCOMPARE(list->model()->data(list->model()->index(2, 1)).toInt(), 4);
         QCOMPARE(w.q_sub->fid(), m_ids[2]);
         QCOMPARE(w.q_sub->rowCount(), 2);

@@ -262,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(dm.db_ok);
         const QString backup = dir + QStringLiteral("/bb.db.bak-v0");
         QCOMPARE(d.texts(),
-                 QStringList{QStringLiteral("archive upgraded from version 0 to 1; backup at %1").arg(backup)});
+                 QStringList{QStringLiteral("archive upgraded from version 0 to 2; backup at %1").arg(backup)});
         QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
         QVERIFY(QFileInfo::exists(backup));
         QCOMPARE(dm.adocacess.listDownloads().size(), 2);
@@ -280,7 +280,7 @@ private Q_SLOTS:
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
             db.setDatabaseName(path);
             QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=2")));
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=3")));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("newer"));
@@ -291,8 +291,8 @@ private Q_SLOTS:
         QVERIFY(!dm.db_ok);
         QCOMPARE(d.texts(), QStringList{QStringLiteral("数据库连接出错，系统自动退出!")});
         QCOMPARE(d.boxes.last().detail,
-                 QStringLiteral("数据库文件：%1\n原因：archive %2 is version 2; this program reads archives up to "
-                                "version 1: use a newer yltx")
+                 QStringLiteral("数据库文件：%1\n原因：archive %2 is version 3; this program reads archives up to "
+                                "version 2: use a newer yltx")
                      .arg(QDir::toNativeSeparators(path), path));
     }
 
