@@ -142,14 +142,6 @@ void Tfmain::buildToolbar()
     button(RzBitBtn7, "RzBitBtn7", "删除", Tfmico::kDelete, "删除选中的下载及其全部记录（Delete）");
     button(RzBitBtn2, "RzBitBtn2", "Excel", Tfmico::kExcel, "把当前下载的记录导出为 Excel 或 CSV 文件（Ctrl+E）");
     button(RzBitBtn9, "RzBitBtn9", "转换工具", Tfmico::kConverter, "压力单位换算");
-    button(RzBitBtn1, "RzBitBtn1", "联机", Tfmico::kConnect);
-    button(RzBitBtn4, "RzBitBtn4", "实时控制", Tfmico::kLive);
-    button(RzBitBtn5, "RzBitBtn5", "数据下载", Tfmico::kDownload);
-    button(RzBitBtn6, "RzBitBtn6", "串口设定", Tfmico::kPortSettings);
-    button(RzBitBtn8, "RzBitBtn8", "数据分析", Tfmico::kChart);
-    button(RzBitBtn7, "RzBitBtn7", "删除", Tfmico::kDelete);
-    button(RzBitBtn2, "RzBitBtn2", "Excel", Tfmico::kExcel);
-    button(RzBitBtn9, "RzBitBtn9", "转换工具", Tfmico::kConverter);
     button(m_importButton, "importButton", "导入", Tfmico::kDownload, "把 CSV 文件中的记录导入为一次新的下载");
     row->addStretch(1);
 
