@@ -511,21 +511,21 @@ void Tfmain::Connect()
         break;
     case Connection::Result::NoAnswer:
         setDeviceButtons(false);
-        if (!findGaugeElsewhere())
+        if (findGaugeElsewhere() == FindResult::NotFound)
             reportNoAnswer(port);
         break;
     case Connection::Result::PortError:
         setDeviceButtons(false);
-        if (!findGaugeElsewhere())
+        if (findGaugeElsewhere() == FindResult::NotFound)
             m_dm.InfoBox(portErrorText(port, why));
         break;
     }
 }
 
-bool Tfmain::findGaugeElsewhere()
+Tfmain::FindResult Tfmain::findGaugeElsewhere()
 {
     if (m_finding)
-        return false; // the connect that follows a find does not search again
+        return FindResult::NotFound; // the connect that follows a find does not search again
     const QString configured = protocol::portName(m_dm.port_no, m_dm.port_path);
     const QList<PortEntry> present = m_portLister();
     QStringList candidates;
@@ -538,7 +538,7 @@ bool Tfmain::findGaugeElsewhere()
             candidates << e.name;
     }
     if (candidates.isEmpty())
-        return false;
+        return FindResult::NotFound;
     // The configured port stays open (as after any unanswered 联机) while
     // the others are asked through links of their own.
     GaugeFinder finder;
@@ -557,7 +557,7 @@ bool Tfmain::findGaugeElsewhere()
         loop.exec();
     m_dm.HideWait();
     if (port.isEmpty())
-        return false;
+        return FindResult::NotFound;
 
     QString serial;
     for (const PortEntry &e : present) {
@@ -566,7 +566,7 @@ bool Tfmain::findGaugeElsewhere()
     }
     const bool sameAdapter = !serial.isEmpty() && serial == m_dm.port_serial;
     if (!sameAdapter && !m_dm.ConfirmBox(QStringLiteral("在 %1 上找到仪表 %2，是否使用此端口？").arg(port, model)))
-        return false;
+        return FindResult::Declined; // the user has been told of the gauge; no second box
     if (!m_dm.writePort(m_dm.port_no, port, serial)) {
         m_dm.InfoBox(QStringLiteral("无法保存串口设置，本次仍使用 %1。").arg(port));
         m_dm.port_path = port;
@@ -574,7 +574,7 @@ bool Tfmain::findGaugeElsewhere()
     m_finding = true;
     const auto done = qScopeGuard([this] { m_finding = false; });
     Connect();
-    return m_link->IsPortOpen() && RzBitBtn4->isEnabled();
+    return m_link->IsPortOpen() && RzBitBtn4->isEnabled() ? FindResult::Connected : FindResult::Declined;
 }
 
 void Tfmain::RzBitBtn1Click()

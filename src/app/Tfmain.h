@@ -129,8 +129,14 @@ private:
     void setDeviceButtons(bool enabled);
     // Looks for the gauge on the other serial devices; when one answers and
     // the user takes it (or it is the remembered adapter), saves the port and
-    // connects there. True when connected that way.
-    bool findGaugeElsewhere();
+    // connects there.
+    enum class FindResult
+    {
+        NotFound, // no other device answered: the caller says so
+        Declined, // one answered and the user kept the configured port, or its connect failed and said why
+        Connected
+    };
+    FindResult findGaugeElsewhere();
     // The one place a silent gauge is reported after 联机.
     void reportNoAnswer(const QString &port);
     // False on a read-only archive: no download, no deletion.

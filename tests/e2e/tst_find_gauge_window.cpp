@@ -160,7 +160,10 @@ private Q_SLOTS:
             return QList<PortEntry>{e};
         });
         w.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
-        QCOMPARE(answers.texts, QStringList{QStringLiteral("端口号错误，请重新设置")});
+        // One box: the port error with the port named, no question about another port.
+        QCOMPARE(answers.texts.size(), 1);
+        QCOMPARE(answers.texts.first().section(u'\n', 0, 0), QStringLiteral("端口号错误，请重新设置"));
+        QVERIFY2(answers.texts.first().contains(QStringLiteral("no-such-port")), qPrintable(answers.texts.first()));
     }
 };
 
