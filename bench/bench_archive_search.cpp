@@ -8,6 +8,7 @@
 // does not exist yet is filled and kept.
 #include "archive/Archive.h"
 #include "archive/ArchiveModels.h"
+#include "base/LocalZone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -49,6 +50,7 @@ double medianMs(const std::function<void()> &run, double *minMs, double *maxMs, 
 
 int main(int argc, char *argv[])
 {
+    yltx::keepLocalZoneLoaded();
     QCoreApplication app(argc, argv);
     QString given;
     if (argc > 2 && QLatin1String(argv[1]) == QLatin1String("--archive")) {
@@ -123,7 +125,11 @@ int main(int argc, char *argv[])
     double lo = 0;
     double hi = 0;
     double cpu = 0;
-    double med = medianMs(openList, &lo, &hi, &cpu);
+    // The statement and the reading of its rows alone, without the cells' text.
+    double med = medianMs([&] { listed = archive.listDetails().size(); }, &lo, &hi, &cpu);
+    std::printf("list rows read: %lld rows, median %.1f ms over %d runs (min %.1f, max %.1f), CPU %.1f ms\n",
+                qlonglong(listed), med, kRuns, lo, hi, cpu);
+    med = medianMs(openList, &lo, &hi, &cpu);
     std::printf("list, every column: %lld rows, median %.1f ms over %d runs (min %.1f, max %.1f), CPU %.1f ms; "
                 "target < 100 ms\n",
                 qlonglong(listed), med, kRuns, lo, hi, cpu);
