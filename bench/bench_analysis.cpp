@@ -5,6 +5,7 @@
 // several runs of each. Targets: 150 ms, 300 ms, 30 ms, 50 ms and 2 s.
 #include "analysis/Statistics.h"
 #include "archive/ReadingSeries.h"
+#include "base/LocalZone.h"
 #include "report/TestReport.h"
 #include "ui/AnalysisChartView.h"
 #include "ui/ChartPanel.h"
@@ -64,6 +65,8 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program starts.
+    yltx::keepLocalZoneLoaded();
     QApplication app(argc, argv);
 
     const QList<Reading> small = readings(21'428);
