@@ -3,6 +3,7 @@
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
 #include "app/TraceLog.h"
+#include "base/LocalZone.h"
 #include "base/Version.h"
 #include "ui/TFmwait.h"
 #include "ui/Tdm.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char *argv[])
 {
+    yltx::keepLocalZoneLoaded();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("yltx"));
     QApplication::setApplicationVersion(QString::fromUtf8(yltx::kFileVersion));

@@ -1,4 +1,5 @@
 // yltx-cli: the program's core without windows, for scripts and tests.
+#include "base/LocalZone.h"
 #include "base/Version.h"
 #include "cli/Cli.h"
 #include "config/AppLocations.h"
@@ -54,6 +55,7 @@ bool commandDraws(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    yltx::keepLocalZoneLoaded();
     const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv, commandDraws(argc, argv));
     QCoreApplication &app = *application;
     Context ctx;
