@@ -125,19 +125,19 @@ QVariant DownloadListModel::headerData(int section, Qt::Orientation orientation,
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case ColXzsj:
-        return QStringLiteral("下载时间");
+        return tr("下载时间");
     case ColSl:
-        return QStringLiteral("记录数");
+        return tr("记录数");
     case ColModel:
-        return QStringLiteral("仪表型号");
+        return tr("仪表型号");
     case ColRange:
-        return QStringLiteral("量程");
+        return tr("量程");
     case ColSpan:
-        return QStringLiteral("时间范围");
+        return tr("时间范围");
     case ColSite:
-        return QStringLiteral("位置/标签");
+        return tr("位置/标签");
     case ColNote:
-        return QStringLiteral("备注");
+        return tr("备注");
     default:
         return {};
     }
@@ -345,17 +345,17 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case ColRq:
-        return QStringLiteral("时间");
+        return tr("时间");
     case ColYl:
-        return QStringLiteral("压力");
+        return tr("压力");
     case ColDw:
-        return QStringLiteral("单位");
+        return tr("单位");
     case ColDxh:
-        return QStringLiteral("电信号");
+        return tr("电信号");
     case ColDw1:
-        return QStringLiteral("单位");
+        return tr("单位");
     case ColWd:
-        return QStringLiteral("温度 ℃");
+        return tr("温度 ℃");
     default:
         return {};
     }

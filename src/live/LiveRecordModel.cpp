@@ -89,19 +89,19 @@ QVariant LiveRecordModel::headerData(int section, Qt::Orientation orientation, i
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case kXh:
-        return QStringLiteral("序号");
+        return tr("序号");
     case kDw:
-        return QStringLiteral("单位");
+        return tr("单位");
     case kSj:
         if (!m_records.isEmpty() && !m_records.constFirst().dw.isEmpty())
-            return QStringLiteral("压力数据（%1）").arg(m_records.constFirst().dw);
-        return QStringLiteral("压力数据");
+            return tr("压力数据（%1）").arg(m_records.constFirst().dw);
+        return tr("压力数据");
     case kDxh:
-        return QStringLiteral("电信号");
+        return tr("电信号");
     case kDw1:
-        return QStringLiteral("单位");
+        return tr("单位");
     case kTime:
-        return QStringLiteral("时间");
+        return tr("时间");
     default:
         return {};
     }

@@ -152,12 +152,12 @@ private Q_SLOTS:
         r = test::runCli(base(db) << QStringLiteral("tag") << QStringLiteral("2") << QStringLiteral("--site")
                                   << QStringLiteral("罐区 B") << QStringLiteral("--note") << QStringLiteral("复检"));
         QCOMPARE(r.err, QString());
-        QCOMPARE(r.out, QStringLiteral("download 2: 位置/标签 罐区 B, 操作员 , 备注 复检\n"));
+        QCOMPARE(r.out, QStringLiteral("download 2: site 罐区 B, operator , note 复检\n"));
         QCOMPARE(r.code, 0);
         // Only what is given changes.
         r = test::runCli(base(db) << QStringLiteral("tag") << QStringLiteral("1") << QStringLiteral("--note")
                                   << QString());
-        QCOMPARE(r.out, QStringLiteral("download 1: 位置/标签 泵站 3 出口, 操作员 王工, 备注 \n"));
+        QCOMPARE(r.out, QStringLiteral("download 1: site 泵站 3 出口, operator 王工, note \n"));
         {
             Archive a(QStringLiteral("tst-history"));
             QVERIFY(a.open(db));
@@ -203,10 +203,9 @@ private Q_SLOTS:
             << QStringList{"tag", "1", "--tag", "x"} << 2 << QStringLiteral("unknown option --tag; ") + tagUsage;
         QTest::newRow("tag, value missing")
             << QStringList{"tag", "1", "--note"} << 2 << QStringLiteral("--note needs a value; ") + tagUsage;
-        QTest::newRow("tag, note too long")
-            << QStringList{"tag", "1", "--site", QString(201, u'x')} << 1
-            << QStringLiteral("cannot change download 1: 位置/标签 holds 201 characters; "
-                              "at most 200 fit\n");
+        QTest::newRow("tag, note too long") << QStringList{"tag", "1", "--site", QString(201, u'x')} << 1
+                                            << QStringLiteral("cannot change download 1: Site holds 201 characters; "
+                                                              "at most 200 fit\n");
         QTest::newRow("tag, no such download")
             << QStringList{"tag", "9", "--note", "x"} << 1 << QStringLiteral("no download 9\n");
         QTest::newRow("find, a bad day") << QStringList{"find", "x", "--from", "2024-13-01"} << 2
