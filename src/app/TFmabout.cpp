@@ -7,6 +7,7 @@
 #include "ui/Tfmico.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -58,7 +59,7 @@ TFmabout::TFmabout(const Tfmico &icons, QWidget *parent) : QDialog(parent, Qt::D
     icon->setPixmap(gaugePicture(62));
     icon->setAlignment(Qt::AlignCenter);
 
-    auto *title = new QLabel(tr(kAppTitle), Panel1);
+    auto *title = new QLabel(QCoreApplication::translate("yltx::Tfmain", kAppTitle), Panel1);
     title->setObjectName(QStringLiteral("Label1"));
     title->setFont(songti(24, true));
     title->setStyleSheet(QStringLiteral("color: white;"));
