@@ -303,6 +303,10 @@ void ChartPanel::updateStats()
             item->setTextAlignment(c == 2 ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
         }
     }
+    // The quantity and the item are read whole, in either language; the
+    // table scrolls sideways when the side panel is narrow.
+    m_statsTable->resizeColumnToContents(0);
+    m_statsTable->resizeColumnToContents(1);
 }
 
 QString ChartPanel::statsText() const
