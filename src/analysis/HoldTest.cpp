@@ -8,20 +8,6 @@
 
 namespace yltx {
 
-namespace {
-
-// The unit of a reading among the 14; gauges name two of them their own way.
-int unitOfReadings(const QString &symbol)
-{
-    if (symbol.compare(QStringLiteral("mbar"), Qt::CaseInsensitive) == 0)
-        return pressureUnitBySymbol(QStringLiteral("mba"));
-    if (symbol.compare(QStringLiteral("kgf/cm2"), Qt::CaseInsensitive) == 0)
-        return pressureUnitBySymbol(QStringLiteral("kg/cm2"));
-    return pressureUnitBySymbol(symbol);
-}
-
-} // namespace
-
 QString HoldCriterion::describe() const
 {
     if (kind == Kind::Percent)
@@ -58,7 +44,7 @@ HoldResult runHoldTest(const double *t, const double *p, const double *temp, siz
     }
     double perDataUnit = 0; // data units per criterion unit
     if (criterion.kind == HoldCriterion::Kind::Absolute) {
-        const int dataUnit = unitOfReadings(unit);
+        const int dataUnit = pressureUnitBySymbol(unit); // the gauges' own names too
         if (criterion.unit < 1 || criterion.unit > kPressureUnitCount) {
             r.error = QCoreApplication::translate("yltx::HoldTest", "允许压降的单位无效。");
             return r;

@@ -3,7 +3,11 @@
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
 #include "app/TraceLog.h"
+<<<<<<< HEAD
 #include "base/Language.h"
+=======
+#include "base/LocalZone.h"
+>>>>>>> bac599791e38b6eeeb4c5e7493d0413f0396c23c
 #include "base/Version.h"
 #include "config/AppConfig.h"
 #include "ui/TFmwait.h"
@@ -17,6 +21,7 @@
 
 int main(int argc, char *argv[])
 {
+    yltx::keepLocalZoneLoaded();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("yltx"));
     QApplication::setApplicationVersion(QString::fromUtf8(yltx::kFileVersion));

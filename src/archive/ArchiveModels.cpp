@@ -1,5 +1,7 @@
 #include "archive/ArchiveModels.h"
 
+#include "archive/WallClock.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,7 +59,7 @@ QString DownloadListModel::displayTime(const QDateTime &xzsj)
 
 QString DownloadListModel::listTime(const QDateTime &xzsj)
 {
-    return xzsj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return wallClockText(xzsj);
 }
 
 namespace {
@@ -264,7 +266,7 @@ int RecordTableModel::columnCount(const QModelIndex &parent) const
 
 QString RecordTableModel::displayTime(const QDateTime &rq)
 {
-    return rq.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return wallClockText(rq);
 }
 
 QString RecordTableModel::displayNumber(double v)

@@ -1,6 +1,7 @@
 #include "archive/DownloadDetails.h"
 
 #include "archive/Archive.h"
+#include "archive/WallClock.h"
 #include "device/DeviceLink.h"
 #include <QCoreApplication>
 
@@ -84,8 +85,7 @@ QString DownloadDetails::spanText() const
 {
     if (!firstReading.isValid())
         return {};
-    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    return firstReading.toString(format) + QStringLiteral(" – ") + lastReading.toString(format);
+    return wallClockText(firstReading) + QStringLiteral(" – ") + wallClockText(lastReading);
 }
 
 QString DuplicateReport::message() const
@@ -94,7 +94,7 @@ QString DuplicateReport::message() const
         return QCoreApplication::translate("yltx::DownloadDetails", "此次下载的 %1 条记录与第 %2 次下载（%3）完全相同")
             .arg(total)
             .arg(holders.first().id)
-            .arg(holders.first().xzsj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            .arg(wallClockText(holders.first().xzsj));
     }
     if (repeated == 0)
         return {};

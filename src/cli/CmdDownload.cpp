@@ -169,16 +169,10 @@ int download(Context &ctx)
         Context::err(problem);
         return kExitUsage;
     }
+    // Opened and found writable before the gauge is asked for anything.
     Archive *archive = ctx.archive(ArchiveAccess::WriteOrCreate);
     if (!archive)
         return kExitFailure;
-    // Found out before the gauge is asked for anything: whether the readings
-    // could be stored at all (another program may hold the archive's lock).
-    QString error;
-    if (!archive->checkWritable(&error)) {
-        Context::err(QStringLiteral("cannot store into archive %1: %2").arg(archive->path(), error));
-        return kExitFailure;
-    }
 
     // Connected as the program does, range included, before the transfer starts.
     DeviceLink link;

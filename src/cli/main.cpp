@@ -1,5 +1,6 @@
 // yltx-cli: the program's core without windows, for scripts and tests.
 #include "base/Language.h"
+#include "base/LocalZone.h"
 #include "base/Version.h"
 #include "cli/Cli.h"
 #include "config/AppLocations.h"
@@ -55,6 +56,7 @@ bool commandDraws(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    yltx::keepLocalZoneLoaded();
     const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv, commandDraws(argc, argv));
     QCoreApplication &app = *application;
     // yltx-cli speaks English always (it is for scripts, whatever the

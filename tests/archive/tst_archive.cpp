@@ -495,6 +495,18 @@ private Q_SLOTS:
                                    << "2024-05-01 00:00:00";
         QTest::newRow("no such day") << "2024-02-30 10:00:00"
                                      << "";
+        QTest::newRow("leap day, last second") << "2024-02-29 23:59:59"
+                                               << "2024-02-29 23:59:59";
+        QTest::newRow("year before 1000") << "0999-01-02 03:04:05"
+                                          << "0999-01-02 03:04:05";
+        QTest::newRow("hour 24 is the end of the day, as in ISO") << "2024-05-01 24:00:00"
+                                                                  << "2024-05-02 00:00:00";
+        QTest::newRow("month 13") << "2024-13-01 10:00:00"
+                                  << "";
+        QTest::newRow("a letter in the hour") << "2024-05-01 1x:30:05"
+                                              << "";
+        QTest::newRow("seconds 60") << "2024-05-01 10:00:60"
+                                    << "";
         QTest::newRow("not a time") << "gestern"
                                     << "";
     }
