@@ -3,11 +3,8 @@
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
 #include "app/TraceLog.h"
-<<<<<<< HEAD
 #include "base/Language.h"
-=======
 #include "base/LocalZone.h"
->>>>>>> bac599791e38b6eeeb4c5e7493d0413f0396c23c
 #include "base/Version.h"
 #include "config/AppConfig.h"
 #include "ui/TFmwait.h"
