@@ -1,6 +1,7 @@
 #include "archive/ArchiveModels.h"
 
 #include "archive/WallClock.h"
+#include "base/HeaderRoles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -343,21 +344,25 @@ QList<int> RecordTableModel::exportColumns() const
 
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != kFileHeaderRole))
         return QAbstractTableModel::headerData(section, orientation, role);
+    // Shown in the interface language; in files as the program's own title.
+    const auto title = [role](const char *source) {
+        return role == kFileHeaderRole ? QString::fromUtf8(source) : tr(source);
+    };
     switch (section) {
     case ColRq:
-        return tr("时间");
+        return title(QT_TR_NOOP("时间"));
     case ColYl:
-        return tr("压力");
+        return title(QT_TR_NOOP("压力"));
     case ColDw:
-        return tr("单位");
+        return title(QT_TR_NOOP("单位"));
     case ColDxh:
-        return tr("电信号");
+        return title(QT_TR_NOOP("电信号"));
     case ColDw1:
-        return tr("单位");
+        return title(QT_TR_NOOP("单位"));
     case ColWd:
-        return tr("温度 ℃");
+        return title(QT_TR_NOOP("温度 ℃"));
     default:
         return {};
     }

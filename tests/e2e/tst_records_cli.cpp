@@ -74,22 +74,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("kept"); // readings of download 2 afterwards (-1: it is gone)
         QTest::newRow("block, whole repeat")
-            << false << 12 << 12 << false << QStringLiteral("此次下载的 12 条记录与第 1 次下载（%1）完全相同\n")
-            << QString() << 12;
+            << false << 12 << 12 << false
+            << QStringLiteral("All 12 readings of this download are the same as download 1 (%1)\n") << QString() << 12;
         QTest::newRow("block, whole repeat, --only-new")
-            << false << 12 << 12 << true << QStringLiteral("此次下载的 12 条记录与第 1 次下载（%1）完全相同\n")
+            << false << 12 << 12 << true
+            << QStringLiteral("All 12 readings of this download are the same as download 1 (%1)\n")
             << QStringLiteral("download 2 removed: it held no new reading\n") << -1;
-        QTest::newRow("block, overlap") << false << 8 << 20 << false << QStringLiteral("其中 8 条已在第 1 次下载中\n")
-                                        << QString() << 20;
+        QTest::newRow("block, overlap") << false << 8 << 20 << false
+                                        << QStringLiteral("8 of them are already in download 1\n") << QString() << 20;
         QTest::newRow("block, overlap, --only-new")
-            << false << 8 << 20 << true << QStringLiteral("其中 8 条已在第 1 次下载中\n")
+            << false << 8 << 20 << true << QStringLiteral("8 of them are already in download 1\n")
             << QStringLiteral("download 2: kept the 12 new readings\n") << 12;
         QTest::newRow("text records, overlap, --only-new")
-            << true << 5 << 9 << true << QStringLiteral("其中 5 条已在第 1 次下载中\n")
+            << true << 5 << 9 << true << QStringLiteral("5 of them are already in download 1\n")
             << QStringLiteral("download 2: kept the 4 new readings\n") << 4;
         QTest::newRow("text records, whole repeat")
-            << true << 6 << 6 << false << QStringLiteral("此次下载的 6 条记录与第 1 次下载（%1）完全相同\n")
-            << QString() << 6;
+            << true << 6 << 6 << false
+            << QStringLiteral("All 6 readings of this download are the same as download 1 (%1)\n") << QString() << 6;
     }
     void downloadTellsRepeats()
     {
@@ -203,9 +204,10 @@ private Q_SLOTS:
             << QStringList{"tag", "1", "--tag", "x"} << 2 << QStringLiteral("unknown option --tag; ") + tagUsage;
         QTest::newRow("tag, value missing")
             << QStringList{"tag", "1", "--note"} << 2 << QStringLiteral("--note needs a value; ") + tagUsage;
-        QTest::newRow("tag, note too long") << QStringList{"tag", "1", "--site", QString(201, u'x')} << 1
-                                            << QStringLiteral("cannot change download 1: Site holds 201 characters; "
-                                                              "at most 200 fit\n");
+        QTest::newRow("tag, note too long")
+            << QStringList{"tag", "1", "--site", QString(201, u'x')} << 1
+            << QStringLiteral("cannot change download 1: Location/tag holds 201 characters; "
+                              "at most 200 fit\n");
         QTest::newRow("tag, no such download")
             << QStringList{"tag", "9", "--note", "x"} << 1 << QStringLiteral("no download 9\n");
         QTest::newRow("find, a bad day") << QStringList{"find", "x", "--from", "2024-13-01"} << 2
@@ -335,7 +337,7 @@ private Q_SLOTS:
         // The same file again repeats the first import.
         r = test::runCli(base(db) << QStringLiteral("import") << file);
         QCOMPARE(r.code, 0);
-        QVERIFY2(r.out.contains(QStringLiteral("与第 1 次下载")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("the same as download 1")), qPrintable(r.out));
     }
 
     // What yltx-cli export writes comes back by import reading for reading.
