@@ -61,7 +61,8 @@ AnalysisChartView::AnalysisChartView(QWidget *parent) : QChartView(parent)
     for (int ch = 0; ch < SeriesSet::ChannelCount; ++ch) {
         m_lines[ch] = new QLineSeries(c);
         m_lines[ch]->setObjectName(QLatin1String(names[ch]));
-        m_lines[ch]->setPen(QPen(ch == SeriesSet::Pressure ? QColor(Qt::red) : channelColor(ch), 1.5));
+        // One pixel wide: a dense line is drawn without the stroker, faster.
+        m_lines[ch]->setPen(QPen(ch == SeriesSet::Pressure ? QColor(Qt::red) : channelColor(ch), 1));
         m_lines[ch]->setPointsVisible(false);
         m_lines[ch]->setPointLabelsVisible(false);
         c->addSeries(m_lines[ch]);
