@@ -3,6 +3,7 @@
 #include "archive/WallClock.h"
 #include "convert/PressureFactors.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -72,10 +73,10 @@ QDateTime wallClockFromMs(double ms)
 SeriesSet seriesFromReadings(const QList<Reading> &readings)
 {
     SeriesSet s;
-    s.pressure().name = QStringLiteral("压力");
-    s.temperature().name = QStringLiteral("温度");
+    s.pressure().name = QCoreApplication::translate("yltx::ReadingSeries", "压力");
+    s.temperature().name = QCoreApplication::translate("yltx::ReadingSeries", "温度");
     s.temperature().unit = QStringLiteral("°C");
-    s.signal().name = QStringLiteral("电信号");
+    s.signal().name = QCoreApplication::translate("yltx::ReadingSeries", "电信号");
 
     std::vector<double> times;
     std::vector<qsizetype> order;
