@@ -186,7 +186,7 @@ const Registrar registrar({QStringLiteral("download"),
                            QStringLiteral("connect to the gauge, download its stored readings into the archive "
                                           "and print: download ID: N readings; then how many of them were "
                                           "archived already (--only-new keeps only the new ones); --site, "
-                                          "--operator and --note set 位置/标签, 操作员 and 备注"),
+                                          "--operator and --note set site, operator and note"),
                            download});
 
 int import(Context &ctx)

@@ -51,10 +51,10 @@ ChartPanel::ChartPanel(QWidget *parent) : QWidget(parent)
     auto *bar = new QHBoxLayout;
     bar->setSpacing(6);
     static const char *const boxNames[] = {"showPressure", "showTemperature", "showSignal"};
-    static const char *const boxTexts[] = {"压力", "温度", "电信号"};
+    static const char *const boxTexts[] = {QT_TR_NOOP("压力"), QT_TR_NOOP("温度"), QT_TR_NOOP("电信号")};
     DBChart1 = new AnalysisChartView(this);
     for (int c = 0; c < SeriesSet::ChannelCount; ++c) {
-        m_showBox[c] = new QCheckBox(QString::fromUtf8(boxTexts[c]), this);
+        m_showBox[c] = new QCheckBox(tr(boxTexts[c]), this);
         m_showBox[c]->setObjectName(QLatin1String(boxNames[c]));
         m_showBox[c]->setChecked(true);
         connect(m_showBox[c], &QCheckBox::toggled, this, [this, c](bool on) {
@@ -65,18 +65,18 @@ ChartPanel::ChartPanel(QWidget *parent) : QWidget(parent)
     }
     bar->addStretch(1);
     const auto button = [&](const char *name, const char *text) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
+        auto *b = new QPushButton(tr(text), this);
         b->setObjectName(QLatin1String(name));
         bar->addWidget(b);
         return b;
     };
-    connect(button("showAll", "全部显示"), &QPushButton::clicked, DBChart1, &AnalysisChartView::showAll);
-    m_reportReadings = new QCheckBox(QStringLiteral("报告含读数"), this);
+    connect(button("showAll", QT_TR_NOOP("全部显示")), &QPushButton::clicked, DBChart1, &AnalysisChartView::showAll);
+    m_reportReadings = new QCheckBox(tr("报告含读数"), this);
     m_reportReadings->setObjectName(QStringLiteral("reportReadings"));
     bar->addWidget(m_reportReadings);
-    connect(button("pdfReport", "PDF 报告"), &QPushButton::clicked, this, &ChartPanel::saveReportDialog);
-    connect(button("printReport", "打印"), &QPushButton::clicked, this, &ChartPanel::printReport);
-    Button1 = button("Button1", "关闭");
+    connect(button("pdfReport", QT_TR_NOOP("PDF 报告")), &QPushButton::clicked, this, &ChartPanel::saveReportDialog);
+    connect(button("printReport", QT_TR_NOOP("打印")), &QPushButton::clicked, this, &ChartPanel::printReport);
+    Button1 = button("Button1", QT_TR_NOOP("关闭"));
     connect(Button1, &QPushButton::clicked, this, &ChartPanel::closeRequested);
     layout->addLayout(bar);
 
@@ -92,8 +92,8 @@ ChartPanel::ChartPanel(QWidget *parent) : QWidget(parent)
     m_readout = new QLabel(left);
     m_readout->setObjectName(QStringLiteral("readout"));
     m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_readout->setText(QStringLiteral(
-        "拖动框选放大，滚轮缩放，右键拖动平移，双击或 Home 显示全部；Shift+拖动选定时段，单击两点看差值"));
+    m_readout->setText(
+        tr("拖动框选放大，滚轮缩放，右键拖动平移，双击或 Home 显示全部；Shift+拖动选定时段，单击两点看差值"));
     leftLayout->addWidget(m_readout);
     split->addWidget(left);
     split->addWidget(buildSide());
@@ -128,24 +128,23 @@ QWidget *ChartPanel::buildSide()
     auto *v = new QVBoxLayout(side);
     v->setContentsMargins(0, 0, 0, 0);
 
-    auto *stats = new QGroupBox(QStringLiteral("统计"), side);
+    auto *stats = new QGroupBox(tr("统计"), side);
     auto *sv = new QVBoxLayout(stats);
     auto *row = new QHBoxLayout;
     m_scope = new QComboBox(stats);
     m_scope->setObjectName(QStringLiteral("statsScope"));
-    m_scope->addItems({QStringLiteral("整个下载"), QStringLiteral("当前显示"), QStringLiteral("选定时段")});
+    m_scope->addItems({tr("整个下载"), tr("当前显示"), tr("选定时段")});
     m_scope->setCurrentIndex(int(StatsScope::Shown));
     connect(m_scope, &QComboBox::currentIndexChanged, this, &ChartPanel::updateStats);
     row->addWidget(m_scope, 1);
-    auto *copy = new QPushButton(QStringLiteral("复制"), stats);
+    auto *copy = new QPushButton(tr("复制"), stats);
     copy->setObjectName(QStringLiteral("copyStats"));
     connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(statsText()); });
     row->addWidget(copy);
     sv->addLayout(row);
     m_statsTable = new QTableWidget(0, 4, stats);
     m_statsTable->setObjectName(QStringLiteral("statsTable"));
-    m_statsTable->setHorizontalHeaderLabels(
-        {QStringLiteral("量"), QStringLiteral("项目"), QStringLiteral("值"), QStringLiteral("时间")});
+    m_statsTable->setHorizontalHeaderLabels({tr("量"), tr("项目"), tr("值"), tr("时间")});
     m_statsTable->verticalHeader()->hide();
     m_statsTable->verticalHeader()->setDefaultSectionSize(20);
     m_statsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -156,7 +155,7 @@ QWidget *ChartPanel::buildSide()
     sv->addWidget(m_statsTable);
     v->addWidget(stats, 1);
 
-    auto *hold = new QGroupBox(QStringLiteral("保压测试"), side);
+    auto *hold = new QGroupBox(tr("保压测试"), side);
     auto *form = new QFormLayout(hold);
     form->setContentsMargins(6, 4, 6, 4);
     form->setVerticalSpacing(3);
@@ -164,7 +163,7 @@ QWidget *ChartPanel::buildSide()
     m_holdStart->setObjectName(QStringLiteral("holdStart"));
     m_holdStart->setTimeSpec(Qt::UTC); // the gauge's wall clock
     m_holdStart->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    form->addRow(QStringLiteral("开始"), m_holdStart);
+    form->addRow(tr("开始"), m_holdStart);
     const auto minutesBox = [&](const char *name) {
         auto *b = new QDoubleSpinBox(hold);
         b->setObjectName(QLatin1String(name));
@@ -174,11 +173,11 @@ QWidget *ChartPanel::buildSide()
         return b;
     };
     m_holdDuration = minutesBox("holdDuration");
-    form->addRow(QStringLiteral("时长"), m_holdDuration);
+    form->addRow(tr("时长"), m_holdDuration);
     m_holdStabilise = minutesBox("holdStabilise");
-    form->addRow(QStringLiteral("稳定时间"), m_holdStabilise);
+    form->addRow(tr("稳定时间"), m_holdStabilise);
     m_criterion = new HoldCriterionInputs(form, hold);
-    auto *run = new QPushButton(QStringLiteral("判定"), hold);
+    auto *run = new QPushButton(tr("判定"), hold);
     run->setObjectName(QStringLiteral("holdRun"));
     connect(run, &QPushButton::clicked, this, &ChartPanel::runHoldTest);
     form->addRow(QString(), run);
@@ -263,6 +262,10 @@ void ChartPanel::updateStats()
             item->setTextAlignment(c == 2 ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
         }
     }
+    // The quantity and the item are read whole, in either language; the
+    // table scrolls sideways when the side panel is narrow.
+    m_statsTable->resizeColumnToContents(0);
+    m_statsTable->resizeColumnToContents(1);
 }
 
 QString ChartPanel::statsText() const
@@ -333,14 +336,13 @@ bool ChartPanel::writeReport(const QString &path, QString *error) const
 
 void ChartPanel::saveReportDialog()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存报告"),
-                                                      QStringLiteral("压力测试报告-%1.pdf").arg(m_downloadId),
+    const QString path = QFileDialog::getSaveFileName(this, tr("保存报告"), tr("压力测试报告-%1.pdf").arg(m_downloadId),
                                                       QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     QString error;
     if (!writeReport(path, &error))
-        QMessageBox::warning(this, QStringLiteral("提示"), QStringLiteral("报告保存失败：%1").arg(error));
+        QMessageBox::warning(this, tr("提示"), tr("报告保存失败：%1").arg(error));
 }
 
 void ChartPanel::printReport()
@@ -354,7 +356,7 @@ void ChartPanel::printReport()
         return;
     QPainter painter;
     if (!painter.begin(&printer)) {
-        QMessageBox::warning(this, QStringLiteral("提示"), QStringLiteral("无法开始打印，请检查打印机。"));
+        QMessageBox::warning(this, tr("提示"), tr("无法开始打印，请检查打印机。"));
         return;
     }
     TestReport(reportInput()).paint(painter, printer);
