@@ -9,15 +9,6 @@
 
 namespace yltx::live {
 
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("yltx::live::LiveHoldTest", text);
-}
-
-} // namespace
-
 bool LiveHoldTest::start(const HoldCriterion &criterion, double startMs, double durationMs, double stabiliseMs,
                          QString *error)
 {

@@ -2,6 +2,7 @@
 
 #include "analysis/HoldTest.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <vector>
@@ -16,6 +17,8 @@ namespace yltx::live {
 // so far and the time left. Times are milliseconds on the readings' clock.
 class LiveHoldTest
 {
+    Q_DECLARE_TR_FUNCTIONS(yltx::live::LiveHoldTest)
+
 public:
     enum class State
     {
