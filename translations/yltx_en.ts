@@ -1452,7 +1452,7 @@ and exit</translation>
     </message>
     <message>
         <source>在正在进行的记录上开始保压测试（先打开“记录到数据库”）</source>
-        <translation>Starts a pressure hold test on the running recording (switch on “Record to database” first)</translation>
+        <translation>Starts a pressure hold test on the running recording (switch on Record to archive first)</translation>
     </message>
     <message>
         <source>已手动停止</source>

@@ -208,14 +208,14 @@ private Q_SLOTS:
         };
         const QString full = pdfText(known);
         for (const QString &expected :
-             {QStringLiteral("KV3640"), QStringLiteral("0～1600 kPa"), QStringLiteral("实时记录"),
+             {QStringLiteral("KV3640"), QStringLiteral("0～1600 kPa"), QStringLiteral("Live recording"),
               QStringLiteral("泵站 7 号阀"), QStringLiteral("李工"), QStringLiteral("第一行备注"),
               QStringLiteral("第二行：复压 1.6 MPa")})
             QVERIFY2(full.contains(expected), qPrintable(expected + QStringLiteral("\n") + full));
 
         const QString bare = pdfText(m_fall);
-        QVERIFY2(bare.contains(QStringLiteral("仪表型号")), qPrintable(bare));
-        for (const QString &absent : {QStringLiteral("KV3640"), QStringLiteral("数据来源"), QStringLiteral("操作员")})
+        QVERIFY2(bare.contains(QStringLiteral("Gauge model")), qPrintable(bare));
+        for (const QString &absent : {QStringLiteral("KV3640"), QStringLiteral("Source"), QStringLiteral("Operator")})
             QVERIFY2(!bare.contains(absent), qPrintable(absent + QStringLiteral("\n") + bare));
     }
 
