@@ -149,52 +149,12 @@
         <translation>Settling time</translation>
     </message>
     <message>
-        <source>压降 ≤</source>
-        <translation>Drop ≤</translation>
-    </message>
-    <message>
-        <source>压降百分比 ≤</source>
-        <translation>Drop % ≤</translation>
-    </message>
-    <message>
-        <source>判据</source>
-        <translation>Criterion</translation>
-    </message>
-    <message>
-        <source>预设名称</source>
-        <translation>Preset name</translation>
-    </message>
-    <message>
-        <source>保存</source>
-        <translation>Save</translation>
-    </message>
-    <message>
         <source>提示</source>
         <translation>Information</translation>
     </message>
     <message>
-        <source>预设未保存：请填写名称，并确认配置文件可以写入。</source>
-        <translation>Preset not saved: enter a name and make sure the configuration file can be written.</translation>
-    </message>
-    <message>
-        <source>预设</source>
-        <translation>Preset</translation>
-    </message>
-    <message>
         <source>判定</source>
         <translation>Evaluate</translation>
-    </message>
-    <message>
-        <source>&lt;span style=&apos;color:#a05000&apos;&gt;无法判定：%1&lt;/span&gt;</source>
-        <translation>&lt;span style=&apos;color:#a05000&apos;&gt;Cannot evaluate: %1&lt;/span&gt;</translation>
-    </message>
-    <message>
-        <source>起始压力 %1 %2，结束压力 %3 %2&lt;br&gt;压降 %4 %2（允许 %5 %2），%6 %2/min&lt;br&gt;</source>
-        <translation>Start pressure %1 %2, end pressure %3 %2&lt;br&gt;Drop %4 %2 (allowed %5 %2), %6 %2/min&lt;br&gt;</translation>
-    </message>
-    <message>
-        <source>温度变化 %1 °C（%2 → %3 °C）&lt;br&gt;</source>
-        <translation>Temperature change %1 °C (%2 → %3 °C)&lt;br&gt;</translation>
     </message>
     <message>
         <source>保存报告</source>
@@ -323,6 +283,53 @@ Keep all readings, or only the new ones?</translation>
     <message>
         <source>只保留新记录</source>
         <translation>Keep only new</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::HoldCriterionInputs</name>
+    <message>
+        <source>压降 ≤</source>
+        <translation>Drop ≤</translation>
+    </message>
+    <message>
+        <source>压降百分比 ≤</source>
+        <translation>Drop % ≤</translation>
+    </message>
+    <message>
+        <source>判据</source>
+        <translation>Criterion</translation>
+    </message>
+    <message>
+        <source>预设名称</source>
+        <translation>Preset name</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>预设未保存：请填写名称，并确认配置文件可以写入。</source>
+        <translation>Preset not saved: enter a name and make sure the configuration file can be written.</translation>
+    </message>
+    <message>
+        <source>预设</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>无法判定：%1</source>
+        <translation>Cannot evaluate: %1</translation>
+    </message>
+    <message>
+        <source>起始压力 %1 %2，结束压力 %3 %2&lt;br&gt;压降 %4 %2（允许 %5 %2），%6 %2/min&lt;br&gt;</source>
+        <translation>Start pressure %1 %2, end pressure %3 %2&lt;br&gt;Drop %4 %2 (allowed %5 %2), %6 %2/min&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>温度变化 %1 °C（%2 → %3 °C）&lt;br&gt;</source>
+        <translation>Temperature change %1 °C (%2 → %3 °C)&lt;br&gt;</translation>
     </message>
 </context>
 <context>
@@ -843,6 +850,10 @@ Reason: %2</translation>
     <message>
         <source>温度 ℃</source>
         <translation>Temp. ℃</translation>
+    </message>
+    <message>
+        <source>数据来源</source>
+        <translation>Source</translation>
     </message>
 </context>
 <context>
@@ -1419,6 +1430,66 @@ and exit</translation>
         <source>已记录 %1:%2:%3，%4 条</source>
         <translation>Recorded %1:%2:%3, %4 readings</translation>
     </message>
+    <message>
+        <source>保压测试</source>
+        <translation>Pressure hold test</translation>
+    </message>
+    <message>
+        <source> 分钟</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>稳定时间</source>
+        <translation>Settling time</translation>
+    </message>
+    <message>
+        <source>时长</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>开始保压</source>
+        <translation>Start hold test</translation>
+    </message>
+    <message>
+        <source>在正在进行的记录上开始保压测试（先打开“记录到数据库”）</source>
+        <translation>Starts a pressure hold test on the running recording (switch on Record to archive first)</translation>
+    </message>
+    <message>
+        <source>已手动停止</source>
+        <translation>stopped by hand</translation>
+    </message>
+    <message>
+        <source>停止保压</source>
+        <translation>Stop hold test</translation>
+    </message>
+    <message>
+        <source>稳定中……  剩余 %1</source>
+        <translation>Settling…  %1 left</translation>
+    </message>
+    <message>
+        <source>起始压力 %1 %3    已降 %2 %3    剩余 %4</source>
+        <translation>Start pressure %1 %3    dropped %2 %3    %4 left</translation>
+    </message>
+    <message>
+        <source>保压结束：%1</source>
+        <translation>Hold test over: %1</translation>
+    </message>
+    <message>
+        <source>保压结束，无法判定</source>
+        <translation>Hold test over; cannot evaluate</translation>
+    </message>
+    <message>
+        <source>保压测试未完成（%1）</source>
+        <translation>Hold test not finished (%1)</translation>
+    </message>
+    <message>
+        <source>结果未能写入记录的备注：%1</source>
+        <translation>The result could not be written to the recording&apos;s note: %1</translation>
+    </message>
+    <message>
+        <source>（结束时间未能写入数据库：%1）</source>
+        <translation> (the end time could not be written to the database: %1)</translation>
+    </message>
 </context>
 <context>
     <name>yltx::Tfmsz</name>
@@ -1641,6 +1712,37 @@ and exit</translation>
     <message>
         <source>时间</source>
         <translation>Time</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::live::LiveHoldTest</name>
+    <message>
+        <source>保压时长须大于稳定时间。</source>
+        <translation>The hold duration must be longer than the settling time.</translation>
+    </message>
+    <message>
+        <source>允许压降必须是不小于 0 的数值。</source>
+        <translation>The allowed drop must be a number of 0 or more.</translation>
+    </message>
+    <message>
+        <source>压力单位在保压期间由 %1 改为 %2</source>
+        <translation>the pressure unit changed from %1 to %2 during the test</translation>
+    </message>
+    <message>
+        <source>保压测试 %1 至 %2（稳定 %3 min），判据 %4</source>
+        <translation>Hold test %1 to %2 (settling %3 min), criterion %4</translation>
+    </message>
+    <message>
+        <source>：未完成（%1）</source>
+        <translation>: not finished (%1)</translation>
+    </message>
+    <message>
+        <source>：无法判定（%1）</source>
+        <translation>: cannot evaluate (%1)</translation>
+    </message>
+    <message>
+        <source>：起始压力 %1 %2，结束压力 %3 %2，压降 %4 %2（允许 %5 %2），%6</source>
+        <translation>: start pressure %1 %2, end pressure %3 %2, drop %4 %2 (allowed %5 %2), %6</translation>
     </message>
 </context>
 <context>

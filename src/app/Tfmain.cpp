@@ -746,12 +746,18 @@ void Tfmain::refreshChart()
 {
     if (!m_chart->isVisible())
         return;
+    updateChartDownload();
+    m_chart->setReadings(q_sub->rows());
+}
+
+void Tfmain::updateChartDownload()
+{
     const qint64 id = q_sub->isOpen() ? q_sub->fid() : 0;
     QDateTime when;
     if (const int row = q_show->rowOfId(id); row >= 0)
         when = q_show->rows().at(row).xzsj;
-    m_chart->setDownload(id, when);
-    m_chart->setReadings(q_sub->rows());
+    // The report names the gauge, its range, site, operator and note as the archive knows them.
+    m_chart->setDownload(id, when, id != 0 ? reportDetailsOf(m_dm.adocacess, id) : ReportDetails{});
 }
 
 bool Tfmain::eventFilter(QObject *watched, QEvent *event)

@@ -127,6 +127,8 @@ private:
     void fitRecordColumns();
     void buildBrowser();
     void refreshChart();
+    // The chart panel's download and its details (for the report), its readings left as they are.
+    void updateChartDownload();
     void reportError(const QString &text);
     // tellUser is false when a running download reports the loss itself.
     void onPortLost(bool tellUser);

@@ -22,6 +22,8 @@ void Tfmain::openDownloadDetails()
     dialog.exec();
     // The fields may have changed: the list shows them, the same row stays current.
     reopenList(id);
+    // A report made now names the fields as they are now.
+    updateChartDownload();
 }
 
 void Tfmain::importClick()

@@ -61,14 +61,20 @@ bool run(QSqlDatabase db, const QString &sql, QString *error = nullptr)
     return false;
 }
 
+// A reading's time as stored. A reading taken live carries its milliseconds
+// (several a second); a gauge's stored reading has whole seconds and is
+// written as before.
+QString readingTimeText(const QDateTime &rq)
+{
+    return rq.isValid() && rq.time().msec() != 0 ? rq.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                                                 : Archive::toDbText(rq);
+}
+
 // Binds one reading of download fid to a query prepared with kInsertReading.
 void bindReading(QSqlQuery &q, qint64 fid, const Reading &r)
 {
     q.bindValue(0, fid);
-    // A reading taken live carries its milliseconds (several a second); a
-    // gauge's stored reading has whole seconds and is written as before.
-    q.bindValue(1, r.rq.isValid() && r.rq.time().msec() != 0 ? r.rq.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
-                                                             : Archive::toDbText(r.rq));
+    q.bindValue(1, readingTimeText(r.rq));
     q.bindValue(2, r.yl);
     q.bindValue(3, textOrNull(r.dw));
     q.bindValue(4, textOrNull(r.dxh));
@@ -721,7 +727,9 @@ qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error, StoreFa
         // The download's count and span follow each reading in its own
         // transaction, so they always match what is stored.
         QSqlQuery u(database());
-        const QString rq = toDbText(r.rq);
+        // The span as the readings are stored (with their milliseconds), as
+        // a recount from the readings would give it.
+        const QString rq = readingTimeText(r.rq);
         bool ok = u.prepare(
             QStringLiteral("update download_info set readings=readings+1, "
                            "first_rq=case when first_rq is null or first_rq>? then ? else first_rq end, "

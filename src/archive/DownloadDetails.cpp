@@ -3,6 +3,8 @@
 #include "archive/Archive.h"
 #include "archive/WallClock.h"
 #include "device/DeviceLink.h"
+#include "device/Protocol.h"
+
 #include <QCoreApplication>
 
 namespace yltx {
@@ -111,7 +113,7 @@ DownloadSource sourceFromLink(const DeviceLink &link, DownloadKind kind)
     const DeviceState &state = link.state();
     DownloadSource s;
     s.kind = kind;
-    s.model = state.model_code.trimmed();
+    s.model = protocol::stripControl(state.model_code);
     s.rangeLow = state.range_low_text;
     s.rangeHigh = state.range_high_text;
     // The gauge gives its range in kPa (the display turns a large one into MPa).

@@ -11,7 +11,12 @@ bool LiveRecording::begin(const RecordingDetails &details, const QDateTime &star
     m_removed = false;
     if (!m_archive.checkWritable(error) || !m_archive.setDurableCommits(true, error))
         return false;
-    m_id = m_archive.addDownload(start, error);
+    m_details.source.kind = DownloadKind::Live;
+    m_details.source.started = start;
+    m_details.source.ended = {};
+    m_id = m_archive.addDownload(start, error, m_details.source, m_details.notes);
+    if (m_id == 0)
+        m_archive.setDurableCommits(false);
     return m_id != 0;
 }
 
@@ -30,14 +35,42 @@ bool LiveRecording::add(const Reading &reading, QString *error, StoreFault *faul
     return true;
 }
 
-void LiveRecording::end()
+bool LiveRecording::appendToNote(const QString &line, QString *error)
+{
+    if (m_id == 0 || m_removed) {
+        if (error)
+            *error = QStringLiteral("no recording is stored");
+        return false;
+    }
+    DownloadDetails d;
+    QString readError;
+    if (!m_archive.details(m_id, &d, &readError)) {
+        if (error)
+            *error = readError.isEmpty() ? QStringLiteral("the recording is no longer in the archive") : readError;
+        return false;
+    }
+    DownloadNotes notes = d.notes;
+    notes.note = notes.note.isEmpty() ? line : notes.note + u'\n' + line;
+    if (notes.note.size() > DownloadNotes::kNoteMax) {
+        if (error)
+            *error = QStringLiteral("the note would be longer than %1 characters").arg(DownloadNotes::kNoteMax);
+        return false;
+    }
+    return m_archive.setNotes(m_id, notes, QDateTime::currentDateTime(), error);
+}
+
+bool LiveRecording::end(QString *error)
 {
     if (m_id == 0 || m_ended)
-        return;
+        return true;
     m_ended = true;
+    bool ok = true;
     if (m_stored == 0)
-        m_removed = m_archive.deleteDownload(m_id);
+        ok = m_removed = m_archive.deleteDownload(m_id, error);
+    else
+        ok = m_archive.setEnded(m_id, QDateTime::currentDateTime(), error);
     m_archive.setDurableCommits(false);
+    return ok;
 }
 
 } // namespace yltx

@@ -7,17 +7,13 @@
 
 namespace yltx {
 
-// What a recording is, asked once when it starts; everything but the kind is
-// optional.
+// What a recording is: the gauge and port it reads (its kind is always
+// DownloadKind::Live), and the user's fields, asked once when it starts and
+// all optional.
 struct RecordingDetails
 {
-    QString kind = QStringLiteral("live recording"); // how the readings came
-    QString model;                                   // the gauge's model code
-    QString rangeLow;                                // the gauge's range as it gave it
-    QString rangeHigh;
-    QString site;
-    QString operatorName;
-    QString note;
+    DownloadSource source; // model, range, port as the link knows them
+    DownloadNotes notes;
     int intervalMs = 0; // the reading interval chosen
 };
 
@@ -33,16 +29,26 @@ public:
     LiveRecording &operator=(const LiveRecording &) = delete;
 
     // Makes commits durable, then stores the download row with the start
-    // time. False, with the reason, when the archive cannot be written; then
-    // nothing is stored.
+    // time and the details (kind Live, started at start). The count and span
+    // of the readings follow each reading in its own commit, so an archive
+    // left by a crash shows them right; end() adds the end time. False, with
+    // the reason, when the archive cannot be written or a field is too long;
+    // then nothing is stored.
     bool begin(const RecordingDetails &details, const QDateTime &start, QString *error = nullptr);
     // Commits one reading of the recording. On failure *fault says whether the
     // reading alone was refused (the recording can go on) or the archive
     // cannot store any more (it cannot).
     bool add(const Reading &reading, QString *error = nullptr, StoreFault *fault = nullptr);
-    // Ends the recording. One that stored no reading leaves no empty download
-    // behind (removed() says so).
-    void end();
+    // Ends the recording: its end time is stored. One that stored no reading
+    // leaves no empty download behind (removed() says so). False, with the
+    // reason, when the end could not be stored (the readings stay stored).
+    bool end(QString *error = nullptr);
+
+    // Adds a line to the recording's note (a hold test's outcome), the
+    // change kept in the note's history; also after the recording ended.
+    // False, with the reason, when the note would grow too long or the
+    // archive cannot be written.
+    bool appendToNote(const QString &line, QString *error = nullptr);
 
     bool isOpen() const { return m_id != 0 && !m_ended; }
     qint64 downloadId() const { return m_id; }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QPointF>
+
+#include <cstddef>
 
 namespace yltx {
 
@@ -12,5 +15,22 @@ namespace yltx {
 inline constexpr int kGapFactor = 3;
 inline constexpr qint64 kMinGapMs = 2000;
 QList<qsizetype> readingGaps(const QList<qint64> &sortedMs);
+QList<qsizetype> readingGaps(const double *sortedMs, size_t n);
+
+// A time without readings: between the last reading before a break and the
+// first one after it.
+struct GapSpan
+{
+    double from = 0;
+    double to = 0;
+    bool operator==(const GapSpan &) const = default;
+};
+// The breaks of times t (ms, ascending) as spans of time.
+QList<GapSpan> gapSpans(const double *t, size_t n);
+
+// Points to draw (x in ms, ascending, each at a reading's time) cut into runs
+// where a break falls between neighbours; a line is drawn along each run,
+// never across a break.
+QList<QList<QPointF>> splitAtGaps(const QList<QPointF> &points, const QList<GapSpan> &gaps);
 
 } // namespace yltx

@@ -34,6 +34,7 @@ std::optional<double> parseTime(const QString &text)
 struct Loaded
 {
     qint64 id = 0;
+    const Archive *archive = nullptr;
     QDateTime downloadTime;
     QList<Reading> readings;
     SeriesSet series;
@@ -71,6 +72,7 @@ int load(Context &ctx, const QString &command, const QString &idText, const std:
         return kExitFailure;
     QString error;
     out->id = *id;
+    out->archive = archive;
     out->readings = archive->readings(*id, &error);
     if (error.isEmpty()) {
         for (const DownloadRow &row : archive->listDownloads(&error)) {
@@ -234,6 +236,14 @@ int report(Context &ctx)
     ReportInput in;
     in.downloadId = d.id;
     in.downloadTime = d.downloadTime;
+    {
+        QString error;
+        in.details = reportDetailsOf(*d.archive, d.id, &error);
+        if (!error.isEmpty()) {
+            Context::err(QStringLiteral("cannot read the archive: %1").arg(error));
+            return kExitFailure;
+        }
+    }
     in.series = &d.series;
     in.from = d.from;
     in.to = d.to;

@@ -100,11 +100,11 @@ int runLog(Context &ctx)
             }
             durationMs = *ms;
         } else if (opt == QLatin1String("--site")) {
-            details.site = v;
+            details.notes.site = v;
         } else if (opt == QLatin1String("--operator")) {
-            details.operatorName = v;
+            details.notes.operatorName = v;
         } else if (opt == QLatin1String("--note")) {
-            details.note = v;
+            details.notes.note = v;
         } else {
             csvPath = v;
         }
@@ -125,12 +125,10 @@ int runLog(Context &ctx)
     QString error;
 
     DeviceLink link;
-    GaugeRange range;
-    if (const int rc = connectGauge(ctx, link, &range); rc != kExitOk)
+    if (const int rc = connectGauge(ctx, link); rc != kExitOk)
         return rc;
-    details.model = protocol::stripControl(link.state().model_code);
-    details.rangeLow = range.low;
-    details.rangeHigh = range.high;
+    // The model, the range the gauge gave and the port, as any download keeps them.
+    details.source = sourceFromLink(link, DownloadKind::Live);
 
     LiveRecording recording(*archive);
     if (!recording.begin(details, QDateTime::currentDateTime(), &error)) {
@@ -196,7 +194,12 @@ int runLog(Context &ctx)
     logger.start();
     if (logger.isRunning())
         loop.exec();
-    recording.end();
+    QString endError;
+    if (!recording.end(&endError)) {
+        Context::err(QStringLiteral("the end of the recording could not be stored in archive %1: %2")
+                         .arg(archive->path(), endError));
+        exitCode = kExitFailure;
+    }
     csv.close();
 
     const qint64 elapsed = logger.elapsedMs();

@@ -3,6 +3,7 @@
 #include "analysis/Decimate.h"
 #include "analysis/Statistics.h"
 #include "analysis/TimeTicks.h"
+#include "archive/ReadingGaps.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -75,6 +76,7 @@ void drawSeriesChart(QPainter &painter, const QRectF &rect, const SeriesSet &ser
 
     // Value axes and lines.
     const int columns = std::max(100, int(plot.width() / (0.15 * unit)));
+    const QList<GapSpan> gaps = gapSpans(series.t.data(), series.size());
     double rightX = plot.right();
     double legendX = plot.left();
     for (int c : channels) {
@@ -127,16 +129,18 @@ void drawSeriesChart(QPainter &painter, const QRectF &rect, const SeriesSet &ser
             rightX += labelW + fm.height() * 1.4;
         }
 
+        // A new subpath after each break in the readings: no line across a gap.
         QPainterPath path;
-        bool started = false;
-        for (const QPointF &p : points) {
-            const QPointF at(xOf(p.x()), yOf(p.y()));
-            if (!started) {
-                path.moveTo(at);
-                started = true;
-            } else {
-                path.lineTo(at);
+        for (const QList<QPointF> &run : splitAtGaps(points, gaps)) {
+            for (qsizetype i = 0; i < run.size(); ++i) {
+                const QPointF at(xOf(run[i].x()), yOf(run[i].y()));
+                if (i == 0)
+                    path.moveTo(at);
+                else
+                    path.lineTo(at);
             }
+            if (run.size() == 1) // a reading alone between two breaks: a dot
+                path.addEllipse(QPointF(xOf(run[0].x()), yOf(run[0].y())), 0.2 * unit, 0.2 * unit);
         }
         painter.save();
         painter.setClipRect(plot);

@@ -6,6 +6,7 @@
 #include "report/ChartDrawing.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPageLayout>
@@ -141,6 +142,26 @@ struct TestReport::Layout
     }
 };
 
+ReportDetails reportDetailsOf(const DownloadDetails &details)
+{
+    ReportDetails r;
+    r.gaugeModel = details.source.model;
+    r.range = details.rangeText();
+    r.kind = kindText(details.source.kind);
+    r.site = details.notes.site;
+    r.operatorName = details.notes.operatorName;
+    r.note = details.notes.note;
+    return r;
+}
+
+ReportDetails reportDetailsOf(const Archive &archive, qint64 id, QString *error)
+{
+    DownloadDetails details;
+    if (!archive.details(id, &details, error))
+        return {};
+    return reportDetailsOf(details);
+}
+
 TestReport::TestReport(ReportInput input) : m_input(std::move(input))
 {
     if (!m_input.madeAt.isValid())
@@ -210,6 +231,9 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
             details.append({QCoreApplication::translate("yltx::TestReport", "测点/位号"), orDash(in.details.site),
                             QCoreApplication::translate("yltx::TestReport", "操作员"),
                             orDash(in.details.operatorName)});
+        if (!in.details.kind.isEmpty())
+            details.append(
+                {QCoreApplication::translate("yltx::TestReport", "数据来源"), in.details.kind, QString(), QString()});
         if (!in.details.note.isEmpty())
             details.append(
                 {QCoreApplication::translate("yltx::TestReport", "备注"), in.details.note, QString(), QString()});
@@ -223,8 +247,17 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
             const double h = QFontMetricsF(f, &device).height() * 1.45;
             const double lw = L.mm(24);
             const double half = L.body.width() / 2;
+            const QFontMetricsF fm(f, &device);
             for (const QStringList &row : details) {
                 const bool wide = row[2].isEmpty();
+                // A wide row (a note) wraps over as many lines as it needs.
+                const int valueFlags = Qt::AlignLeft | Qt::AlignVCenter | (wide ? int(Qt::TextWordWrap) : 0);
+                double rh = h;
+                if (wide) {
+                    const QRectF need = fm.boundingRect(QRectF(0, 0, L.body.width() - lw, 1e6), valueFlags, row[1]);
+                    rh = std::max(h, need.height() + (h - fm.height()));
+                }
+                L.ensure(rh);
                 for (int k = 0; k < (wide ? 1 : 2); ++k) {
                     const double x = L.body.left() + k * half;
                     if (L.draw) {
@@ -234,10 +267,9 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
                     L.text(QRectF(x, L.y, lw, h), Qt::AlignLeft | Qt::AlignVCenter, row[2 * k]);
                     if (L.draw)
                         painter.setFont(f);
-                    L.text(QRectF(x + lw, L.y, (wide ? L.body.width() : half) - lw, h),
-                           Qt::AlignLeft | Qt::AlignVCenter, row[2 * k + 1]);
+                    L.text(QRectF(x + lw, L.y, (wide ? L.body.width() : half) - lw, rh), valueFlags, row[2 * k + 1]);
                 }
-                L.y += h;
+                L.y += rh;
             }
             L.y += L.mm(2);
         }

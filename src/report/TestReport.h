@@ -22,7 +22,15 @@ struct ReportDetails
     QString site; // site or tag of the measuring point
     QString operatorName;
     QString note;
+    QString kind; // how the readings came ("实时记录", ...), empty when unknown
 };
+
+// The report's details of a download as the archive knows them: its gauge
+// model and range, how it came, site, operator and note. The window and
+// yltx-cli report both take them from here. Empty (with the reason in *error
+// when the archive could not be read) when the download is not known.
+ReportDetails reportDetailsOf(const DownloadDetails &details);
+ReportDetails reportDetailsOf(const Archive &archive, qint64 id, QString *error = nullptr);
 
 // A hold test as it was run: its span, its criterion and the outcome.
 struct ReportHold

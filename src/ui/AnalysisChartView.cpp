@@ -8,6 +8,8 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QDateTime>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QValueAxis>
@@ -86,6 +88,7 @@ AnalysisChartView::~AnalysisChartView() = default;
 void AnalysisChartView::setSeries(SeriesSet series)
 {
     m_data = std::move(series);
+    m_gaps = gapSpans(m_data.t.data(), m_data.size());
     m_selFrom = m_selTo = kNoValue;
     m_pointA = m_pointB = kNoValue;
     m_crossT = kNoValue;
@@ -185,13 +188,35 @@ void AnalysisChartView::refresh()
         m_y[ch]->setVisible(drawn);
         if (!drawn) {
             m_lines[ch]->clear();
+            for (QLineSeries *run : std::as_const(m_runs[ch])) {
+                run->clear();
+                run->setVisible(false);
+            }
             continue;
         }
         const Channel &c = m_data.channels[ch];
         const QList<QPointF> points =
             m_data.isEmpty() ? QList<QPointF>()
                              : decimateMinMax(m_data.t.data(), c.v.data(), m_data.size(), m_from, m_to, columns);
-        m_lines[ch]->replace(points);
+        const QList<QList<QPointF>> runs = splitAtGaps(points, m_gaps);
+        // A reading alone between two breaks shows as a dot.
+        m_lines[ch]->replace(runs.value(0));
+        m_lines[ch]->setPointsVisible(runs.value(0).size() == 1);
+        while (m_runs[ch].size() < runs.size() - 1) {
+            auto *run = new QLineSeries(chart());
+            run->setPen(m_lines[ch]->pen());
+            chart()->addSeries(run);
+            run->attachAxis(m_x);
+            run->attachAxis(m_y[ch]);
+            for (QLegendMarker *marker : chart()->legend()->markers(run))
+                marker->setVisible(false);
+            m_runs[ch].append(run);
+        }
+        for (qsizetype k = 0; k < m_runs[ch].size(); ++k) {
+            m_runs[ch][k]->replace(runs.value(k + 1));
+            m_runs[ch][k]->setPointsVisible(runs.value(k + 1).size() == 1);
+            m_runs[ch][k]->setVisible(k + 1 < runs.size());
+        }
         double lo = INFINITY, hi = -INFINITY;
         for (const QPointF &p : points) {
             if (p.x() < m_from || p.x() > m_to)
@@ -249,7 +274,23 @@ QStringList AnalysisChartView::timeLabels() const
 
 QList<QPointF> AnalysisChartView::drawnPoints(int channel) const
 {
-    return m_lines[channel]->points();
+    QList<QPointF> all;
+    for (const QList<QPointF> &run : drawnRuns(channel))
+        all += run;
+    return all;
+}
+
+QList<QList<QPointF>> AnalysisChartView::drawnRuns(int channel) const
+{
+    QList<QList<QPointF>> runs;
+    if (m_lines[channel]->count() == 0)
+        return runs;
+    runs.append(m_lines[channel]->points());
+    for (QLineSeries *run : m_runs[channel]) {
+        if (run->isVisible() && run->count() > 0)
+            runs.append(run->points());
+    }
+    return runs;
 }
 
 QRectF AnalysisChartView::plotInScene() const

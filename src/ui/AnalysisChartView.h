@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/Series.h"
+#include "archive/ReadingGaps.h"
 
 #include <QChartView>
 
@@ -66,8 +67,11 @@ public:
     double timeAt(const QPointF &viewPos) const;
     QPointF viewPosOf(double t) const;
 
-    // The points last handed to each line (for checks of the drawing).
+    // The points last handed to each line (for checks of the drawing), and
+    // the same as the runs drawn: a line is broken where the readings break
+    // off (a recording that lost its gauge), never drawn across the gap.
     QList<QPointF> drawnPoints(int channel) const;
+    QList<QList<QPointF>> drawnRuns(int channel) const;
     // The labels of the time axis now.
     QStringList timeLabels() const;
     QValueAxis *valueAxis(int channel) const { return m_y[channel]; }
@@ -103,7 +107,11 @@ private:
     QRectF plotInScene() const;
 
     SeriesSet m_data;
+    // The line series of the first run of each quantity
     QLineSeries *m_lines[SeriesSet::ChannelCount] = {};
+    // ... and those of the runs after a break (kept for reuse, out of the legend).
+    QList<QLineSeries *> m_runs[SeriesSet::ChannelCount];
+    QList<GapSpan> m_gaps;
     QValueAxis *m_y[SeriesSet::ChannelCount] = {};
     QCategoryAxis *m_x = nullptr;
     bool m_show[SeriesSet::ChannelCount] = {true, true, true};

@@ -4,6 +4,7 @@
 #include "config/HoldPresets.h"
 #include "convert/PressureFactors.h"
 #include "ui/AnalysisChartView.h"
+#include "ui/HoldCriterionInputs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -175,47 +176,7 @@ QWidget *ChartPanel::buildSide()
     form->addRow(tr("时长"), m_holdDuration);
     m_holdStabilise = minutesBox("holdStabilise");
     form->addRow(tr("稳定时间"), m_holdStabilise);
-    auto *crit = new QHBoxLayout;
-    m_holdKind = new QComboBox(hold);
-    m_holdKind->setObjectName(QStringLiteral("holdKind"));
-    m_holdKind->addItems({tr("压降 ≤"), tr("压降百分比 ≤")});
-    m_holdValue = new QDoubleSpinBox(hold);
-    m_holdValue->setObjectName(QStringLiteral("holdValue"));
-    m_holdValue->setRange(0, 1e9);
-    m_holdValue->setDecimals(4);
-    m_holdUnit = new QComboBox(hold);
-    m_holdUnit->setObjectName(QStringLiteral("holdUnit"));
-    m_holdUnit->addItems(pressureSymbols());
-    m_holdUnit->addItem(QStringLiteral("%"));
-    connect(m_holdKind, &QComboBox::currentIndexChanged, this, [this](int kind) {
-        const int percent = m_holdUnit->count() - 1;
-        if (kind == 1)
-            m_holdUnit->setCurrentIndex(percent);
-        else if (m_holdUnit->currentIndex() == percent)
-            m_holdUnit->setCurrentIndex(kUnitKpa - 1);
-        m_holdUnit->setEnabled(kind == 0);
-    });
-    crit->addWidget(m_holdKind);
-    crit->addWidget(m_holdValue, 1);
-    crit->addWidget(m_holdUnit);
-    form->addRow(tr("判据"), crit);
-    auto *presets = new QHBoxLayout;
-    m_holdPresets = new QComboBox(hold);
-    m_holdPresets->setObjectName(QStringLiteral("holdPresets"));
-    connect(m_holdPresets, &QComboBox::activated, this, &ChartPanel::applyPreset);
-    m_presetName = new QLineEdit(hold);
-    m_presetName->setObjectName(QStringLiteral("presetName"));
-    m_presetName->setPlaceholderText(tr("预设名称"));
-    auto *save = new QPushButton(tr("保存"), hold);
-    save->setObjectName(QStringLiteral("holdSavePreset"));
-    connect(save, &QPushButton::clicked, this, [this] {
-        if (!saveHoldPreset(m_presetName->text().trimmed()))
-            QMessageBox::warning(this, tr("提示"), tr("预设未保存：请填写名称，并确认配置文件可以写入。"));
-    });
-    presets->addWidget(m_holdPresets, 1);
-    presets->addWidget(m_presetName, 1);
-    presets->addWidget(save);
-    form->addRow(tr("预设"), presets);
+    m_criterion = new HoldCriterionInputs(form, hold);
     auto *run = new QPushButton(tr("判定"), hold);
     run->setObjectName(QStringLiteral("holdRun"));
     connect(run, &QPushButton::clicked, this, &ChartPanel::runHoldTest);
@@ -242,8 +203,7 @@ void ChartPanel::setReadings(const QList<Reading> &readings)
     if (!s.isEmpty()) {
         m_holdStart->setDateTime(editTime(s.firstTime()));
         m_holdDuration->setValue((s.lastTime() - s.firstTime()) / 60000.0);
-        if (const int u = pressureUnitBySymbol(s.pressure().unit); u && m_holdKind->currentIndex() == 0)
-            m_holdUnit->setCurrentIndex(u - 1);
+        m_criterion->setUnitSymbol(s.pressure().unit);
     }
     updateStats();
 }
@@ -257,8 +217,7 @@ void ChartPanel::setDownload(qint64 id, const QDateTime &time, const ReportDetai
 
 void ChartPanel::setPresetFile(IniFile *ini)
 {
-    m_ini = ini;
-    loadPresets();
+    m_criterion->setPresetFile(ini);
 }
 
 void ChartPanel::setStatsScope(StatsScope scope)
@@ -325,20 +284,10 @@ void ChartPanel::onSelection(double from, double to)
     updateStats();
 }
 
-HoldCriterion ChartPanel::criterionFromInputs() const
-{
-    HoldCriterion c;
-    c.kind = m_holdKind->currentIndex() == 1 ? HoldCriterion::Kind::Percent : HoldCriterion::Kind::Absolute;
-    c.value = m_holdValue->value();
-    c.unit = c.kind == HoldCriterion::Kind::Absolute ? m_holdUnit->currentIndex() + 1 : 0;
-    c.name = m_holdPresets->currentIndex() >= 0 ? m_holdPresets->currentText() : QString();
-    return c;
-}
-
 void ChartPanel::runHoldTest()
 {
     ReportHold hold;
-    hold.criterion = criterionFromInputs();
+    hold.criterion = m_criterion->criterion();
     const double start = double(m_holdStart->dateTime().toMSecsSinceEpoch());
     hold.span = HoldSpan{start, start + m_holdDuration->value() * 60000.0, m_holdStabilise->value() * 60000.0};
     hold.result = yltx::runHoldTest(DBChart1->series(), hold.span, hold.criterion);
@@ -352,68 +301,12 @@ void ChartPanel::showHoldResult()
         m_holdResult->clear();
         return;
     }
-    const HoldResult &r = m_hold->result;
-    if (!r.ok) {
-        m_holdResult->setText(tr("<span style='color:#a05000'>无法判定：%1</span>").arg(r.error.toHtmlEscaped()));
-        return;
-    }
-    const QString u = r.unit.toHtmlEscaped();
-    QString html = tr("起始压力 %1 %2，结束压力 %3 %2<br>压降 %4 %2（允许 %5 %2），%6 %2/min<br>")
-                       .arg(formatFigure(r.startPressure), u, formatFigure(r.endPressure), formatFigure(r.drop),
-                            formatFigure(r.allowedDrop), formatFigure(r.dropRatePerMinute));
-    if (r.hasTemperature)
-        html += tr("温度变化 %1 °C（%2 → %3 °C）<br>")
-                    .arg(formatFigure(r.temperatureChange), formatFigure(r.temperatureStart),
-                         formatFigure(r.temperatureEnd));
-    html += QStringLiteral("<b style='font-size:16px;color:%1'>%2</b>")
-                .arg(r.passed ? QStringLiteral("#108020") : QStringLiteral("#c01010"), r.verdictText());
-    m_holdResult->setText(html);
-}
-
-void ChartPanel::loadPresets()
-{
-    m_holdPresets->clear();
-    if (!m_ini)
-        return;
-    for (const HoldPreset &p : HoldPresets::read(*m_ini)) {
-        m_holdPresets->addItem(p.name, QVariantList{p.value, p.unit});
-    }
-    m_holdPresets->setCurrentIndex(-1);
-}
-
-void ChartPanel::applyPreset(int index)
-{
-    const QVariantList data = m_holdPresets->itemData(index).toList();
-    if (data.size() != 2)
-        return;
-    const QString unit = data[1].toString();
-    if (unit == QLatin1String("%")) {
-        m_holdKind->setCurrentIndex(1);
-    } else {
-        const int u = pressureUnitBySymbol(unit);
-        if (!u)
-            return;
-        m_holdKind->setCurrentIndex(0);
-        m_holdUnit->setCurrentIndex(u - 1);
-    }
-    m_holdValue->setValue(data[0].toDouble());
-    m_presetName->setText(m_holdPresets->itemText(index));
+    m_holdResult->setText(holdResultHtml(m_hold->result));
 }
 
 bool ChartPanel::saveHoldPreset(const QString &name)
 {
-    if (!m_ini || name.isEmpty())
-        return false;
-    const HoldCriterion c = criterionFromInputs();
-    HoldPreset p;
-    p.name = name;
-    p.value = c.value;
-    p.unit = c.kind == HoldCriterion::Kind::Percent ? QStringLiteral("%") : pressureSymbol(c.unit);
-    if (!HoldPresets::write(*m_ini, HoldPresets::withPreset(HoldPresets::read(*m_ini), p)))
-        return false;
-    loadPresets();
-    m_holdPresets->setCurrentIndex(m_holdPresets->findText(name));
-    return true;
+    return m_criterion->savePreset(name);
 }
 
 ReportInput ChartPanel::reportInput() const

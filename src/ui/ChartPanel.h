@@ -22,6 +22,7 @@ class QTableWidget;
 namespace yltx {
 
 class AnalysisChartView;
+class HoldCriterionInputs;
 class IniFile;
 
 // The analysis of the selected download (数据分析): the chart, the statistics
@@ -77,9 +78,6 @@ private:
     QWidget *buildSide();
     void updateStats();
     void onSelection(double from, double to);
-    void loadPresets();
-    void applyPreset(int index);
-    HoldCriterion criterionFromInputs() const;
     void showHoldResult();
     void saveReportDialog();
     void printReport();
@@ -93,11 +91,7 @@ private:
     QDateTimeEdit *m_holdStart = nullptr;
     QDoubleSpinBox *m_holdDuration = nullptr;
     QDoubleSpinBox *m_holdStabilise = nullptr;
-    QComboBox *m_holdKind = nullptr;
-    QDoubleSpinBox *m_holdValue = nullptr;
-    QComboBox *m_holdUnit = nullptr;
-    QComboBox *m_holdPresets = nullptr;
-    QLineEdit *m_presetName = nullptr;
+    HoldCriterionInputs *m_criterion = nullptr;
     QLabel *m_holdResult = nullptr;
     QCheckBox *m_reportReadings = nullptr;
 
@@ -105,7 +99,6 @@ private:
     qint64 m_downloadId = 0;
     QDateTime m_downloadTime;
     ReportDetails m_details;
-    IniFile *m_ini = nullptr;
     SpanStats m_stats;
     std::optional<ReportHold> m_hold;
 };

@@ -1,5 +1,7 @@
 #include "windows/Tfmsskz.h"
 
+#include "analysis/Statistics.h"
+#include "archive/ReadingSeries.h"
 #include "device/DeviceLink.h"
 #include "device/PortCatalog.h"
 #include "device/Protocol.h"
@@ -8,6 +10,7 @@
 #include "live/LiveRecordModel.h"
 #include "live/LiveRules.h"
 #include "live/ReplyWatch.h"
+#include "ui/HoldCriterionInputs.h"
 #include "ui/TExportDialog.h"
 #include "ui/TFonts.h"
 #include "ui/TNumEdit.h"
@@ -20,9 +23,11 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -269,6 +274,7 @@ void Tfmsskz::buildReadingArea(QWidget *area)
     m_statusTimer = new QTimer(this);
     m_statusTimer->setInterval(1000);
     connect(m_statusTimer, &QTimer::timeout, this, &Tfmsskz::updateRecordStatus);
+    connect(m_statusTimer, &QTimer::timeout, this, &Tfmsskz::updateHold);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(5, 1);
 }
@@ -749,7 +755,116 @@ QWidget *Tfmsskz::buildTrendPage()
     v->addLayout(bar);
     m_trendChart = new TrendChart(page);
     v->addWidget(m_trendChart, 1);
+    v->addWidget(buildHoldBox(page));
     return page;
+}
+
+QGroupBox *Tfmsskz::buildHoldBox(QWidget *parent)
+{
+    auto *box = new QGroupBox(tr("保压测试"), parent);
+    box->setObjectName(QStringLiteral("liveHold"));
+    auto *h = new QHBoxLayout(box);
+    h->setContentsMargins(6, 4, 6, 4);
+    auto *form = new QFormLayout;
+    form->setVerticalSpacing(3);
+    m_holdCriterion = new HoldCriterionInputs(form, box);
+    m_holdCriterion->setPresetFile(&m_dm.reg);
+    const auto minutesBox = [&](const char *name, double value) {
+        auto *b = new QDoubleSpinBox(box);
+        b->setObjectName(QLatin1String(name));
+        b->setRange(0, 7 * 24 * 60);
+        b->setDecimals(2);
+        b->setValue(value);
+        b->setSuffix(tr(" 分钟"));
+        return b;
+    };
+    auto *times = new QHBoxLayout;
+    m_holdMinutes = minutesBox("holdMinutes", 30);
+    m_holdStabilise = minutesBox("holdStabilise", 0);
+    times->addWidget(m_holdMinutes, 1);
+    times->addWidget(new QLabel(tr("稳定时间"), box));
+    times->addWidget(m_holdStabilise, 1);
+    form->addRow(tr("时长"), times);
+    h->addLayout(form, 3);
+
+    auto *right = new QVBoxLayout;
+    m_holdStart = button("holdStart", tr("开始保压"), box);
+    m_holdStart->setToolTip(tr("在正在进行的记录上开始保压测试（先打开“记录到数据库”）"));
+    m_holdStart->setEnabled(false);
+    connect(m_holdStart, &QPushButton::clicked, this, &Tfmsskz::holdStartClicked);
+    m_holdProgress = label("holdProgress", QString(), box);
+    m_holdOutcome = label("holdOutcome", QString(), box);
+    m_holdOutcome->setWordWrap(true);
+    m_holdOutcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    right->addWidget(m_holdStart, 0, Qt::AlignLeft);
+    right->addWidget(m_holdProgress);
+    right->addWidget(m_holdOutcome, 1);
+    h->addLayout(right, 2);
+    return box;
+}
+
+void Tfmsskz::holdStartClicked()
+{
+    if (m_holdTest.isRunning()) {
+        endHold(tr("已手动停止"));
+        return;
+    }
+    if (!m_recording || !m_recording->isOpen())
+        return;
+    QString error;
+    const double now = wallClockMs(QDateTime::currentDateTime());
+    if (!m_holdTest.start(m_holdCriterion->criterion(), now, m_holdMinutes->value() * 60000.0,
+                          m_holdStabilise->value() * 60000.0, &error)) {
+        m_holdProgress->setText(error);
+        return;
+    }
+    m_holdStart->setText(tr("停止保压"));
+    m_holdOutcome->clear();
+    updateHold();
+}
+
+void Tfmsskz::updateHold()
+{
+    if (!m_holdTest.isRunning())
+        return;
+    const double now = wallClockMs(QDateTime::currentDateTime());
+    if (m_holdTest.finishIfDue(now)) {
+        endHold(QString());
+        return;
+    }
+    const QString unit = m_holdTest.unit();
+    const qint64 left = (m_holdTest.remainingMs(now) + 999) / 1000;
+    const QString clock = QStringLiteral("%1:%2:%3")
+                              .arg(left / 3600, 2, 10, QLatin1Char('0'))
+                              .arg(left / 60 % 60, 2, 10, QLatin1Char('0'))
+                              .arg(left % 60, 2, 10, QLatin1Char('0'));
+    const double p0 = m_holdTest.startPressure();
+    if (!hasValue(p0)) {
+        m_holdProgress->setText(tr("稳定中……  剩余 %1").arg(clock));
+        return;
+    }
+    m_holdProgress->setText(tr("起始压力 %1 %3    已降 %2 %3    剩余 %4")
+                                .arg(formatFigure(p0), formatFigure(m_holdTest.dropSoFar()), unit, clock));
+}
+
+void Tfmsskz::endHold(const QString &abortReason)
+{
+    if (m_holdTest.isRunning() && !abortReason.isEmpty())
+        m_holdTest.abort(abortReason);
+    m_holdStart->setText(tr("开始保压"));
+    if (m_holdTest.state() == live::LiveHoldTest::State::Finished) {
+        const HoldResult &r = m_holdTest.result();
+        m_holdProgress->setText(r.ok ? tr("保压结束：%1").arg(r.verdictText()) : tr("保压结束，无法判定"));
+        m_holdOutcome->setText(holdResultHtml(r));
+    } else {
+        m_holdProgress->setText(tr("保压测试未完成（%1）").arg(m_holdTest.abortReason()));
+        m_holdOutcome->clear();
+    }
+    // The recording carries the outcome in its note (and the note's history).
+    QString error;
+    if (m_recording && !m_recording->appendToNote(m_holdTest.summary(), &error))
+        m_holdOutcome->setText(m_holdOutcome->text() + QStringLiteral("<br><span style='color:#c00000'>") +
+                               tr("结果未能写入记录的备注：%1").arg(error).toHtmlEscaped() + QStringLiteral("</span>"));
 }
 
 void Tfmsskz::addToTrend(const QDateTime &when)
@@ -815,9 +930,9 @@ bool Tfmsskz::askRecordingDetails(RecordingDetails &details)
     form->addRow(buttons);
     if (ask.exec() != QDialog::Accepted)
         return false;
-    details.site = site->text().trimmed();
-    details.operatorName = op->text().trimmed();
-    details.note = note->text().trimmed();
+    details.notes.site = site->text().trimmed();
+    details.notes.operatorName = op->text().trimmed();
+    details.notes.note = note->text().trimmed();
     return true;
 }
 
@@ -831,12 +946,8 @@ void Tfmsskz::recordToArchiveToggled(bool on)
     if (m_logger)
         return;
     RecordingDetails details;
-    details.model = protocol::stripControl(m_link.state().model_code);
-    if (m_link.state().range_scale != 0) {
-        // The range as the device state keeps it (the lower limit without its sign).
-        details.rangeLow = QString::number(m_link.state().range_low);
-        details.rangeHigh = QString::number(m_link.state().range_high);
-    }
+    // The model, the range the gauge gave and the port, as any download keeps them.
+    details.source = sourceFromLink(m_link, DownloadKind::Live);
     details.intervalMs = m_recordInterval->currentData().toInt();
     const auto undo = [this] {
         const QSignalBlocker block(m_recordToArchive);
@@ -899,6 +1010,7 @@ void Tfmsskz::startRecording(const RecordingDetails &details)
     setLinkStatus(QString(), false);
     m_logger->start(portSerialNumber());
     m_statusTimer->start();
+    m_holdStart->setEnabled(true);
     updateRecordStatus();
 }
 
@@ -910,10 +1022,20 @@ void Tfmsskz::stopRecording(const QString &status)
     m_logger->disconnect(this);
     m_logger->stop();
     updateRecordStatus();
-    m_recording->end();
-    const bool alarm = !status.startsWith(tr("记录已结束"));
-    const QString summary = m_recording->removed() ? tr("%1：没有读数，未保存").arg(status)
-                                                   : tr("%1：共 %2 条读数").arg(status).arg(m_recording->stored());
+    // A hold test due by now gets its verdict; one still running ends with the recording.
+    updateHold();
+    if (m_holdTest.isRunning())
+        endHold(tr("记录已结束"));
+    m_holdStart->setEnabled(false);
+    QString endError;
+    const bool endStored = m_recording->end(&endError);
+    bool alarm = !status.startsWith(tr("记录已结束"));
+    QString summary = m_recording->removed() ? tr("%1：没有读数，未保存").arg(status)
+                                             : tr("%1：共 %2 条读数").arg(status).arg(m_recording->stored());
+    if (!endStored) {
+        summary += tr("（结束时间未能写入数据库：%1）").arg(endError);
+        alarm = true;
+    }
     setLinkStatus(summary, alarm);
     m_logger.reset();
     m_recording.reset();
@@ -929,6 +1051,14 @@ void Tfmsskz::onLoggedReading(const live::StampedReading &r)
     showReading(r.shown);
     addToTrend(r.time);
     updateRecordStatus();
+    // The hold test judges what the recording stores, as the archive will show it.
+    if (r.stored && m_holdTest.isRunning()) {
+        m_holdTest.add(wallClockMs(r.time), r.value, r.shown.unit);
+        if (!m_holdTest.isRunning())
+            endHold(QString());
+        else
+            updateHold();
+    }
 }
 
 void Tfmsskz::updateRecordStatus()

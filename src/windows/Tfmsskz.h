@@ -2,6 +2,7 @@
 
 #include "archive/LiveRecording.h"
 #include "convert/PressureFactors.h"
+#include "live/LiveHoldTest.h"
 #include "live/LiveLogger.h"
 #include "live/LiveReader.h"
 #include "live/TrendBuffer.h"
@@ -14,6 +15,8 @@
 #include <memory>
 
 class QCheckBox;
+class QDoubleSpinBox;
+class QGroupBox;
 class QComboBox;
 class QFileDialog;
 class QLabel;
@@ -29,6 +32,7 @@ class QTimer;
 namespace yltx {
 
 class DeviceLink;
+class HoldCriterionInputs;
 class Reconnector;
 class TNumEdit;
 class TrendChart;
@@ -79,6 +83,8 @@ public:
     void setLoggerSetup(std::function<void(live::LiveLogger &)> setup) { m_loggerSetup = std::move(setup); }
     // The recording intervals offered, in milliseconds.
     static const QList<int> &recordIntervalsMs();
+    // The hold test on the running recording (started with 开始保压).
+    const live::LiveHoldTest &holdTest() const { return m_holdTest; }
     // While continuous reading or a recording runs, the window gets a lost
     // connection back itself and says so in its status line.
     bool keepsConnection() const;
@@ -133,6 +139,12 @@ private:
     // The USB adapter's serial number of the open port, when the system gives one.
     QString portSerialNumber() const;
     QWidget *buildTrendPage();
+    // The hold test on the recording: its inputs, start and stop, its
+    // progress and its end (the outcome goes into the recording's note).
+    QGroupBox *buildHoldBox(QWidget *parent);
+    void holdStartClicked();
+    void updateHold();
+    void endHold(const QString &abortReason);
 
     void buildReadingArea(QWidget *area);
     QWidget *buildSettingsPage();
@@ -206,6 +218,15 @@ private:
     std::unique_ptr<live::LiveLogger> m_logger;
     std::function<void(live::LiveLogger &)> m_loggerSetup;
     qint64 m_recordingId = 0;
+
+    // The hold test on the recording.
+    live::LiveHoldTest m_holdTest;
+    HoldCriterionInputs *m_holdCriterion = nullptr;
+    QDoubleSpinBox *m_holdMinutes = nullptr;
+    QDoubleSpinBox *m_holdStabilise = nullptr;
+    QPushButton *m_holdStart = nullptr;
+    QLabel *m_holdProgress = nullptr;
+    QLabel *m_holdOutcome = nullptr;
 
     // Continuous reading through a cable that drops.
     std::unique_ptr<Reconnector> m_keeper;

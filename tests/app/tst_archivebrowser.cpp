@@ -6,6 +6,7 @@
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
 #include "ui/ArchiveSearchBar.h"
+#include "ui/ChartPanel.h"
 #include "ui/Tdm.h"
 #include "ui/Tfmico.h"
 #include "windows/Tfmxzxx.h"
@@ -242,9 +243,33 @@ private Q_SLOTS:
         const QRect row2 = grid->visualRect(grid->model()->index(1, 0));
         QSignalSpy doubleClicks(grid, &QAbstractItemView::doubleClicked);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2.center());
+        // The analysis is open on download 2: its report names what the archive knows of it.
+        w.RzBitBtn8Click();
+        auto *chart = w.findChild<ChartPanel *>();
+        QVERIFY(chart && chart->isVisible());
+        QCOMPARE(chart->reportInput().downloadId, 2);
+        QCOMPARE(chart->reportInput().details.gaugeModel, QStringLiteral("KV5100"));
+        QCOMPARE(chart->reportInput().details.site, QStringLiteral("罐区 B"));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row2.center());
         QCOMPARE(doubleClicks.size(), 1);
         QCOMPARE(openings, 1);
+        // A report made after the edit names the fields as they are now.
+        const ReportDetails edited = chart->reportInput().details;
+        QCOMPARE(edited.gaugeModel, QStringLiteral("KV5100"));
+        QCOMPARE(edited.range, QStringLiteral("0～60000 kPa"));
+        QCOMPARE(edited.kind, QStringLiteral("块下载"));
+        QCOMPARE(edited.site, QStringLiteral("罐区 C"));
+        QCOMPARE(edited.note, QStringLiteral("复检：合格"));
+        QVERIFY(edited.operatorName.isEmpty());
+        const QString pdf = m_root.filePath(QStringLiteral("details.pdf"));
+        QString error;
+        QVERIFY2(chart->writeReport(pdf, &error), qPrintable(error));
+        const test::CliRun text = test::runProgram(QStringLiteral("/usr/bin/pdftotext"),
+                                                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QCOMPARE(text.code, 0);
+        for (const QString &expected :
+             {QStringLiteral("KV5100"), QStringLiteral("罐区 C"), QStringLiteral("复检：合格")})
+            QVERIFY2(text.out.contains(expected), qPrintable(expected + QStringLiteral("\n") + text.out));
         QVERIFY(facts.contains(QStringLiteral("KV5100")));
         QVERIFY(facts.contains(QStringLiteral("0～60000 kPa")));
         QCOMPARE(historyRows, 0);

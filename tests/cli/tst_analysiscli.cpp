@@ -172,6 +172,53 @@ private Q_SLOTS:
         }
     }
 
+    // The report names what the archive knows of the download: gauge model,
+    // range, how the readings came, site, operator and the note (over several
+    // lines); a download stored without them shows dashes.
+    void reportNamesTheDownload()
+    {
+        Archive a(QStringLiteral("analysis-cli-details"));
+        QVERIFY(a.open(m_db));
+        DownloadSource source;
+        source.kind = DownloadKind::Live;
+        source.model = QStringLiteral("KV3640");
+        source.rangeLow = QStringLiteral("0");
+        source.rangeHigh = QStringLiteral("1600");
+        source.rangeUnit = QStringLiteral("kPa");
+        const DownloadNotes notes{QStringLiteral("泵站 7 号阀"), QStringLiteral("李工"),
+                                  QStringLiteral("第一行备注\n第二行：复压 1.6 MPa")};
+        QList<Reading> rows;
+        for (int i = 0; i < 3; ++i) {
+            Reading r;
+            r.rq = kStart.addSecs(60 * i);
+            r.yl = 300 - i;
+            r.dw = QStringLiteral("kPa");
+            rows << r;
+        }
+        const qint64 known = a.addDownloadWithReadings(kStart, rows, nullptr, nullptr, source, notes);
+        QVERIFY(known);
+        a.close();
+
+        const auto pdfText = [&](qint64 id) {
+            const QString pdf = m_dir.filePath(QStringLiteral("details-%1.pdf").arg(id));
+            const test::CliRun r = cli({QStringLiteral("report"), QString::number(id), pdf});
+            if (r.code != 0)
+                return QStringLiteral("exit %1: %2").arg(r.code).arg(r.err);
+            return test::runProgram(QStringLiteral("/usr/bin/pdftotext"), {pdf, QStringLiteral("-")}).out;
+        };
+        const QString full = pdfText(known);
+        for (const QString &expected :
+             {QStringLiteral("KV3640"), QStringLiteral("0～1600 kPa"), QStringLiteral("Live recording"),
+              QStringLiteral("泵站 7 号阀"), QStringLiteral("李工"), QStringLiteral("第一行备注"),
+              QStringLiteral("第二行：复压 1.6 MPa")})
+            QVERIFY2(full.contains(expected), qPrintable(expected + QStringLiteral("\n") + full));
+
+        const QString bare = pdfText(m_fall);
+        QVERIFY2(bare.contains(QStringLiteral("Gauge model")), qPrintable(bare));
+        for (const QString &absent : {QStringLiteral("KV3640"), QStringLiteral("Source"), QStringLiteral("Operator")})
+            QVERIFY2(!bare.contains(absent), qPrintable(absent + QStringLiteral("\n") + bare));
+    }
+
     // Errors say what to do and leave no file.
     void reportErrors_data()
     {

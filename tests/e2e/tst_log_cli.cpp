@@ -4,6 +4,10 @@
 #include "../testutil.h"
 #include "simprocess.h"
 
+#include "archive/Archive.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -12,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -23,6 +29,10 @@ struct ArchiveFacts
     int readings = -1;
     QString integrity;
     QList<double> values;
+    // The download's details row: kind, model, port, site, readings, and whether it has its end time.
+    QString kind, model, port, site;
+    int infoReadings = -1;
+    bool ended = false;
 };
 
 ArchiveFacts facts(const QString &path)
@@ -44,10 +54,39 @@ ArchiveFacts facts(const QString &path)
                 while (q.next())
                     f.values << q.value(0).toDouble();
             }
+            if (q.exec(QStringLiteral("select kind, model, port, site, readings, ended from download_info")) &&
+                q.next()) {
+                f.kind = q.value(0).toString();
+                f.model = q.value(1).toString();
+                f.port = q.value(2).toString();
+                f.site = q.value(3).toString();
+                f.infoReadings = q.value(4).toInt();
+                f.ended = !q.value(5).isNull();
+            }
         }
     }
     QSqlDatabase::removeDatabase(conn);
     return f;
+}
+
+// The stored reading times of an archive file, in ms, in stored order.
+QList<qint64> readingTimes(const QString &path)
+{
+    QList<qint64> times;
+    const QString conn = QStringLiteral("times");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("select rq from sub order by id"))) {
+                while (q.next())
+                    times << yltx::Archive::fromDbValue(q.value(0)).toMSecsSinceEpoch();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return times;
 }
 
 // Lines of reading output ("date time<TAB>value unit").
@@ -115,6 +154,13 @@ private Q_SLOTS:
         QCOMPARE(readingLines(r.out.toUtf8()), f.readings);
         QVERIFY2(r.out.contains(QStringLiteral("download 1: %1 readings").arg(f.readings)), qPrintable(r.out));
         QVERIFY(r.out.contains(QStringLiteral("the duration is over")));
+        // Stored as a live recording with the gauge, the port, the site and its end.
+        QCOMPARE(f.kind, QStringLiteral("live"));
+        QVERIFY(!f.model.isEmpty());
+        QCOMPARE(f.port, port);
+        QCOMPARE(f.site, QStringLiteral("泵站 3"));
+        QCOMPARE(f.infoReadings, f.readings);
+        QVERIFY(f.ended);
     }
 
     // SIGTERM (and Ctrl-C) end the run cleanly: exit 0, the summary, and
@@ -179,6 +225,10 @@ private Q_SLOTS:
         QCOMPARE(a.integrity, QStringLiteral("ok"));
         QVERIFY2(a.readings >= csvReadings && a.readings <= csvReadings + 1,
                  qPrintable(QStringLiteral("%1 in the archive, %2 in the CSV").arg(a.readings).arg(csvReadings)));
+        // The details count what is stored although the recording never ended.
+        QCOMPARE(a.kind, QStringLiteral("live"));
+        QCOMPARE(a.infoReadings, a.readings);
+        QVERIFY(!a.ended);
     }
 
     // Arguments it refuses, before anything is opened or created.
@@ -216,6 +266,67 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(QStringLiteral("no answer")), qPrintable(r.err));
         const ArchiveFacts f = facts(db);
         QVERIFY(f.downloads <= 0);
+    }
+
+    // The gauge's pseudo-terminal goes away and a new one comes up under the
+    // same name (a symlink, as udev names a USB adapter): the logger says the
+    // connection is lost, opens the name again, and records on after a gap,
+    // with no reading made up for it.
+    void reconnectsThroughARecreatedName()
+    {
+        const QString name = m_dir.filePath(QStringLiteral("ttyGAUGE"));
+        auto sim = std::make_unique<yltx::test::SimProcess>();
+        const QString first = sim->start({"--pressure", "42.5"});
+        QVERIFY(!first.isEmpty());
+        QVERIFY(QFile::link(first, name));
+        const QString db = newDb();
+        QProcess p;
+        QByteArray out;
+        QVERIFY(startUntil(p, base(name, db) + QStringList{"--interval", "0.3"}, 4, &out));
+
+        sim.reset(); // the device goes away
+        QFile::remove(name);
+        QByteArray err;
+        QElapsedTimer t;
+        t.start();
+        while (!err.contains("connection lost") && t.elapsed() < 10000) {
+            p.waitForReadyRead(200);
+            err += p.readAllStandardError();
+        }
+        QVERIFY2(err.contains("connection lost"), err.constData());
+        out += p.readAllStandardOutput();
+        const int before = readingLines(out);
+        QTest::qWait(1500);
+        sim = std::make_unique<yltx::test::SimProcess>();
+        const QString second = sim->start({"--pressure", "42.5"});
+        QVERIFY(!second.isEmpty());
+        QVERIFY(QFile::link(second, name));
+
+        t.restart();
+        while (readingLines(out) < before + 4 && t.elapsed() < 20000) {
+            p.waitForReadyRead(200);
+            out += p.readAllStandardOutput();
+            err += p.readAllStandardError();
+        }
+        QVERIFY2(readingLines(out) >= before + 4, (out + err).constData());
+        QVERIFY2(err.contains("the gauge answers again"), err.constData());
+        ::kill(pid_t(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(10000));
+        out += p.readAllStandardOutput();
+        QCOMPARE(p.exitCode(), 0);
+
+        const ArchiveFacts f = facts(db);
+        QCOMPARE(f.integrity, QStringLiteral("ok"));
+        QCOMPARE(f.downloads, 1);
+        QCOMPARE(f.readings, readingLines(out)); // every reading printed, none invented
+        QCOMPARE(f.infoReadings, f.readings);
+        // The stored times show the gap: one step far longer than the interval.
+        const QList<qint64> times = readingTimes(db);
+        QCOMPARE(times.size(), f.readings);
+        qint64 longest = 0;
+        for (qsizetype i = 1; i < times.size(); ++i)
+            longest = std::max(longest, times[i] - times[i - 1]);
+        QVERIFY2(longest >= 1500, qPrintable(QString::number(longest)));
     }
 };
 

@@ -86,7 +86,9 @@ int recordUntilKilled(int argc, char **argv)
     if (!archive.open(qEnvironmentVariable(kChildMark)))
         return 4;
     LiveRecording recording(archive);
-    if (!recording.begin(RecordingDetails{}, QDateTime::currentDateTime()))
+    RecordingDetails details;
+    details.source = sourceFromLink(link, DownloadKind::Live);
+    if (!recording.begin(details, QDateTime::currentDateTime()))
         return 5;
     LiveLogger logger(link);
     logger.setIntervalMs(100);
@@ -118,7 +120,11 @@ private Q_SLOTS:
         Archive archive;
         QVERIFY(newArchive(path, archive));
         LiveRecording recording(archive);
-        QVERIFY(recording.begin(RecordingDetails{}, QDateTime::currentDateTime()));
+        RecordingDetails details;
+        details.source = sourceFromLink(link, DownloadKind::Block); // the recording makes it Live
+        details.notes = {QStringLiteral("3 号井"), QStringLiteral("王工"), QStringLiteral("保压 1 小时")};
+        const QDateTime start = QDateTime::currentDateTime();
+        QVERIFY(recording.begin(details, start));
 
         LiveLogger logger(link);
         logger.setIntervalMs(150);
@@ -130,8 +136,22 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(taken.size() >= kN, 10000);
         logger.stop();
         const qint64 elapsed = logger.elapsedMs();
-        recording.end();
+        QVERIFY(recording.end());
         QVERIFY(!recording.removed());
+
+        // The recording is a download of its own kind that says what it is.
+        DownloadDetails d;
+        QVERIFY(archive.details(recording.downloadId(), &d));
+        QCOMPARE(d.source.kind, DownloadKind::Live);
+        QCOMPARE(d.source.model, QStringLiteral("KV3640"));
+        QCOMPARE(d.rangeText(), QStringLiteral("0～100 kPa"));
+        QCOMPARE(d.source.port, kPort);
+        QCOMPARE(d.notes, details.notes);
+        QCOMPARE(d.source.started.toSecsSinceEpoch(), start.toSecsSinceEpoch());
+        QVERIFY(d.source.ended.isValid() && d.source.ended >= taken.last().time.addSecs(-1));
+        QCOMPARE(d.readings, qint64(taken.size()));
+        QCOMPARE(d.firstReading, taken.first().time);
+        QCOMPARE(d.lastReading, taken.last().time);
 
         QCOMPARE(logger.stored(), qint64(taken.size()));
         QCOMPARE(logger.taken(), qint64(taken.size()));
@@ -210,6 +230,19 @@ private Q_SLOTS:
             QCOMPARE(r.yl, 101.325);
             QVERIFY(r.rq.isValid());
         }
+        // Its details match what is stored: count and span were committed
+        // with each reading; the end never came.
+        Archive a(QStringLiteral("killed-details"));
+        QVERIFY(a.open(path, nullptr, Archive::OpenMode::Browse));
+        const QList<DownloadDetails> list = a.listDetails();
+        QCOMPARE(list.size(), 1);
+        const DownloadDetails &d = list.first();
+        QCOMPARE(d.source.kind, DownloadKind::Live);
+        QCOMPARE(d.source.model, QStringLiteral("KV3640"));
+        QCOMPARE(d.readings, qint64(rows.size()));
+        QCOMPARE(d.firstReading, rows.first().rq);
+        QCOMPARE(d.lastReading, rows.last().rq);
+        QVERIFY(!d.source.ended.isValid());
     }
 
     // The connection goes away mid-recording and comes back: the recording

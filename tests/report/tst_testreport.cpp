@@ -5,10 +5,12 @@
 #include "../testutil.h"
 
 #include "archive/ReadingSeries.h"
+#include "report/ChartDrawing.h"
 #include "report/TestReport.h"
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -214,6 +216,45 @@ private Q_SLOTS:
         // Every reading once, none lost between pages.
         QCOMPARE(numbered, n);
         QVERIFY(rowsSeen.contains(1) && rowsSeen.contains(n));
+    }
+
+    // The report's chart of a recording whose gauge was away for a minute
+    // (seconds 20 to 79): no line crosses the middle of the gap, and the
+    // line is there on both sides of it.
+    void chartBreaksAtAGap()
+    {
+        QList<Reading> rows;
+        for (int i = 0; i < 40; ++i) {
+            Reading r;
+            r.rq = kStart.addSecs(i < 20 ? i : 60 + i);
+            r.yl = i < 20 ? 100 + i : 130 + i; // 100..119, then 150..169
+            r.dw = QStringLiteral("kPa");
+            rows << r;
+        }
+        const SeriesSet series = seriesFromReadings(rows);
+        QImage image(1000, 500, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            const bool show[SeriesSet::ChannelCount] = {true, true, true};
+            drawSeriesChart(painter, QRectF(0, 0, 1000, 500), series, series.firstTime(), series.lastTime(), show, 4.0);
+        }
+        const QColor line = channelColor(SeriesSet::Pressure);
+        const auto lineIn = [&](int x0, int x1) {
+            int n = 0;
+            for (int x = x0; x < x1; ++x) {
+                for (int y = 0; y < image.height(); ++y) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (std::abs(c.red() - line.red()) + std::abs(c.green() - line.green()) +
+                            std::abs(c.blue() - line.blue()) <
+                        60)
+                        ++n;
+                }
+            }
+            return n;
+        };
+        QCOMPARE(lineIn(450, 550), 0); // the middle of the gap
+        QVERIFY(lineIn(850, 950) > 0); // after it
     }
 };
 

@@ -194,6 +194,49 @@ private Q_SLOTS:
         QCOMPARE(s.view->valueAxis(SeriesSet::Pressure)->max(), 1000.0);
     }
 
+    // A recording whose gauge was away for a minute: the line stops at the
+    // last reading before the gap and starts again after it, on screen
+    // (no line pixel in the middle of the gap) and in the report's chart;
+    // zoomed into one side, one unbroken line.
+    void gapIsABreakNotALine()
+    {
+        QList<Reading> rows;
+        for (int i = 0; i < 40; ++i) {
+            Reading r;
+            r.rq = kStart.addSecs(i < 20 ? i : 60 + i); // seconds 0..19, then 80..99
+            r.yl = i < 20 ? 100 + i : 130 + i;          // 100..119, then 150..169
+            r.dw = QStringLiteral("kPa");
+            rows << r;
+        }
+        Shown s(rows);
+        const QList<QList<QPointF>> runs = s.view->drawnRuns(SeriesSet::Pressure);
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(runs[0].last(), QPointF(ms(0, 19), 119));
+        QCOMPARE(runs[1].first(), QPointF(ms(0, 80), 150));
+        QCOMPARE(s.view->drawnPoints(SeriesSet::Pressure).size(), 40);
+
+        // Nothing red on the column in the middle of the gap (a line from 119
+        // to 150 kPa across it would be).
+        const QImage shot = s.view->grab().toImage();
+        const int x = s.at(ms(0, 50)).x();
+        const auto redOn = [&](int column) {
+            int red = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                const QColor c = shot.pixelColor(column, y);
+                if (c.red() > 200 && c.green() < 90 && c.blue() < 90)
+                    ++red;
+            }
+            return red;
+        };
+        QCOMPARE(redOn(x), 0);
+        QVERIFY(redOn(s.at(ms(0, 10)).x()) > 0); // the line itself is there
+
+        s.view->setVisibleRange(ms(0, 0), ms(0, 15));
+        QCOMPARE(s.view->drawnRuns(SeriesSet::Pressure).size(), 1);
+        s.view->showAll();
+        QCOMPARE(s.view->drawnRuns(SeriesSet::Pressure).size(), 2);
+    }
+
     // A download across the spring and autumn changes keeps the gauge's
     // wall-clock times: one step apart on the axis, read back as stored.
     void daylightSavingWallClock_data()

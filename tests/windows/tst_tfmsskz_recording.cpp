@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -141,6 +142,16 @@ private Q_SLOTS:
         QCOMPARE(r->w->recordingId(), r->dm->adocacess.listDownloads().first().id);
         for (const Reading &row : rows)
             QCOMPARE(row.yl, 101.325);
+        // A download of its own kind, with the gauge, the port, the site asked for and its end.
+        DownloadDetails d;
+        QVERIFY(r->dm->adocacess.details(r->w->recordingId(), &d));
+        QCOMPARE(d.source.kind, DownloadKind::Live);
+        QCOMPARE(d.source.model, QStringLiteral("KV3640"));
+        QCOMPARE(d.source.port, kPort);
+        QCOMPARE(d.notes.site, QStringLiteral("3 号泵站"));
+        QCOMPARE(d.readings, qint64(rows.size()));
+        QCOMPARE(d.lastReading, rows.last().rq);
+        QVERIFY(d.source.started.isValid() && d.source.ended >= d.source.started);
         QVERIFY(r->find<QPushButton>("RzBitBtn9")->isEnabled());
         // Every reading shown is in the trend, drawn as one unbroken line.
         QCOMPARE(r->w->trend().count(), qint64(rows.size()));
@@ -287,6 +298,95 @@ private Q_SLOTS:
         QVERIFY(stored >= 4);
         QTest::qWait(800);
         QCOMPARE(qint64(r->stored().size()), stored);
+    }
+
+    // A hold test on the running recording: it counts down and shows the
+    // start pressure and the drop so far, and at the end the verdict, which
+    // the recording keeps in its note (and the note's history). The gauge's
+    // pressure falls by 0.325 kPa once the test has its start pressure.
+    void liveHoldTest_data()
+    {
+        QTest::addColumn<double>("allowed"); // kPa
+        QTest::addColumn<QString>("verdict");
+        QTest::newRow("held") << 0.5 << QStringLiteral("合格");
+        QTest::newRow("leaked") << 0.3 << QStringLiteral("不合格");
+    }
+    void liveHoldTest()
+    {
+        QFETCH(double, allowed);
+        QFETCH(QString, verdict);
+        auto r = rig();
+        QVERIFY(r);
+        auto *start = r->find<QPushButton>("holdStart");
+        QVERIFY(!start->isEnabled()); // only on a running recording
+        startRecording(*r, 600);
+        QVERIFY(start->isEnabled());
+        r->find<QComboBox>("holdKind")->setCurrentIndex(0);
+        r->find<QDoubleSpinBox>("holdValue")->setValue(allowed);
+        auto *unit = r->find<QComboBox>("holdUnit");
+        unit->setCurrentIndex(unit->findText(QStringLiteral("kPa")));
+        r->find<QDoubleSpinBox>("holdMinutes")->setValue(0.1); // 6 s
+        start->click();
+        QVERIFY(r->w->holdTest().isRunning());
+        QCOMPARE(start->text(), QStringLiteral("停止保压"));
+        QTRY_VERIFY_WITH_TIMEOUT(r->w->holdTest().judged() >= 2, 10000);
+        r->sim->setPressure(QStringLiteral("101.000"));
+        QTRY_VERIFY_WITH_TIMEOUT(r->label("holdProgress").contains(QStringLiteral("已降 0.325 kPa")), 10000);
+        QVERIFY2(r->label("holdProgress").startsWith(QStringLiteral("起始压力 101.325 kPa")),
+                 qPrintable(r->label("holdProgress")));
+        QVERIFY(r->label("holdProgress").contains(QStringLiteral("剩余 00:00:0")));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!r->w->holdTest().isRunning(), 15000);
+        const HoldResult &result = r->w->holdTest().result();
+        QVERIFY(result.ok);
+        QCOMPARE(result.startPressure, 101.325);
+        QCOMPARE(result.endPressure, 101.0);
+        QCOMPARE(result.verdictText(), verdict);
+        QCOMPARE(r->label("holdProgress"), QStringLiteral("保压结束：%1").arg(verdict));
+        QVERIFY(r->label("holdOutcome").contains(verdict));
+        QCOMPARE(start->text(), QStringLiteral("开始保压"));
+
+        // The recording carries the outcome: the note (shown in the archive
+        // browser and the report) and its history.
+        const qint64 id = r->w->recordingId();
+        DownloadDetails d;
+        QVERIFY(r->dm->adocacess.details(id, &d));
+        QVERIFY2(d.notes.note.startsWith(QStringLiteral("保压测试 ")), qPrintable(d.notes.note));
+        QVERIFY2(d.notes.note.endsWith(QStringLiteral("，") + verdict), qPrintable(d.notes.note));
+        QVERIFY(d.notes.note.contains(QStringLiteral("压降 0.325 kPa")));
+        const QList<NoteChange> history = r->dm->adocacess.noteHistory(id);
+        QCOMPARE(history.size(), 1);
+        QCOMPARE(history.first().newText, d.notes.note);
+        r->find<QCheckBox>("recordToArchive")->setChecked(false);
+        QVERIFY(!start->isEnabled());
+    }
+
+    // A hold test still running when the recording ends is kept as not
+    // finished, after the note given at the start.
+    void holdTestCutShort()
+    {
+        auto r = rig();
+        QVERIFY(r);
+        auto *interval = r->find<QComboBox>("recordInterval");
+        interval->setCurrentIndex(interval->findData(600));
+        ModalDriver driver([](QWidget *w) {
+            if (auto *note = w->findChild<QLineEdit *>(QStringLiteral("note")))
+                note->setText(QStringLiteral("管线 A 段"));
+            qobject_cast<QDialog *>(w)->accept();
+        });
+        r->find<QCheckBox>("recordToArchive")->setChecked(true);
+        r->find<QDoubleSpinBox>("holdMinutes")->setValue(60);
+        r->find<QPushButton>("holdStart")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(r->w->holdTest().judged() >= 1, 10000);
+        r->find<QCheckBox>("recordToArchive")->setChecked(false);
+        QCOMPARE(r->w->holdTest().state(), live::LiveHoldTest::State::Aborted);
+        QVERIFY(r->label("holdProgress").contains(QStringLiteral("未完成（记录已结束）")));
+        DownloadDetails d;
+        QVERIFY(r->dm->adocacess.details(r->w->recordingId(), &d));
+        const QStringList lines = d.notes.note.split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QStringLiteral("管线 A 段"));
+        QVERIFY2(lines[1].endsWith(QStringLiteral("未完成（记录已结束）")), qPrintable(lines[1]));
     }
 };
 
