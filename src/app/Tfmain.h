@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/ArchiveModels.h"
+#include "archive/ArchiveWatcher.h"
 #include "archive/MdataDownload.h"
 #include "device/DeviceLink.h"
 
@@ -77,6 +78,14 @@ public:
     // The id of the download the list shows as current; 0 when the list is empty.
     qint64 currentDownloadId() const;
 
+    // Told when another program deleted the download this window showed.
+    static constexpr const char *kDeletedElsewhereText = "当前选中的下载已被其他电脑删除，列表已刷新。";
+    // Another program stored, deleted or added readings: the list is read
+    // again, keeping the current download; if it was deleted, the user is
+    // told and the newest one becomes current.
+    void archiveChangedElsewhere();
+    ArchiveWatcher &archiveWatcher() { return m_watcher; }
+
     DownloadListModel *q_show = nullptr;
     RecordTableModel *q_sub = nullptr;
     QStringList pressure_units;
@@ -108,6 +117,9 @@ private:
     Tfmico &m_icons;
     QPointer<Tfmfirst> m_splash;
     bool m_shown = false;
+    ArchiveWatcher m_watcher;
+    bool m_refreshing = false;           // archiveChangedElsewhere is running (it may show a box)
+    bool m_refreshAfterDownload = false; // a change came in while a download ran
     DeviceLink *m_link = nullptr;
     MdataDownload *m_mdata = nullptr;
     bool m_downloadRunning = false;

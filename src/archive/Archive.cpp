@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 
 static void initArchiveResources()
 {
@@ -44,6 +45,39 @@ using sql::reason;
 bool isConstraint(const QSqlError &e)
 {
     return sql::primaryCode(e) == sql::kConstraint;
+}
+
+// Connects to a server's database under connection name; on failure names
+// the database and host with the server's reason and leaves no connection.
+bool connectServer(const ArchiveLocation &loc, const QString &name, QString *error)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        setError(error, QStringLiteral("this installation cannot reach a PostgreSQL server: Qt's driver QPSQL is "
+                                       "missing (Debian package libqt6sql6-psql)"));
+        return false;
+    }
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (!loc.host.isEmpty())
+            db.setHostName(loc.host);
+        if (loc.port > 0)
+            db.setPort(loc.port);
+        db.setDatabaseName(loc.database);
+        db.setUserName(loc.user);
+        db.setConnectOptions(loc.options);
+        ok = db.open();
+        if (!ok) {
+            setError(error, QStringLiteral("cannot connect to the archive server (%1): %2")
+                                .arg(loc.describe(), reason(db.lastError())));
+        } else {
+            // The server's notices (an index that exists already) are no news.
+            QSqlQuery(db).exec(QStringLiteral("SET client_min_messages=warning"));
+        }
+    }
+    if (!ok)
+        QSqlDatabase::removeDatabase(name);
+    return ok;
 }
 
 // Runs a statement that returns no rows; on failure the reason goes to *error.
@@ -79,8 +113,11 @@ QDateTime Archive::fromDbValue(const QVariant &v)
 {
     if (v.isNull())
         return {};
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime();
+    if (v.metaType().id() == QMetaType::QDateTime) {
+        // A server's timestamp: its wall-clock fields, as for stored text.
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? wallClock(dt.date(), dt.time()) : dt;
+    }
     // Date and time are read as fields and put together as wall-clock time, so
     // that a time local time skips (a gauge's clock does not) keeps its value.
     const QString s = v.toString().trimmed();
@@ -132,6 +169,7 @@ void Archive::close()
     m_path.clear();
     m_readOnly = false;
     m_upgrade = {};
+    m_location = {};
 }
 
 bool Archive::openConnection(const QString &name, bool readOnly, QString *error)
@@ -153,6 +191,10 @@ bool Archive::openConnection(const QString &name, bool readOnly, QString *error)
 bool Archive::open(const QString &path, QString *error, OpenMode mode)
 {
     close();
+    if (ArchiveLocation::looksLikeServer(path)) {
+        const std::optional<ArchiveLocation> loc = ArchiveLocation::parse(path, error);
+        return loc && openServer(*loc, error, mode);
+    }
     const QFileInfo fi(path);
     if (path.isEmpty() || !fi.exists()) {
         setError(error, QStringLiteral("archive file not found: %1").arg(path));
@@ -186,6 +228,8 @@ bool Archive::open(const QString &path, QString *error, OpenMode mode)
         return false;
     }
     m_path = file;
+    m_location = ArchiveLocation{};
+    m_location.file = file;
     int version = 0;
     if (!validate(path, &version, error)) {
         close();
@@ -202,23 +246,76 @@ bool Archive::open(const QString &path, QString *error, OpenMode mode)
     return true;
 }
 
+bool Archive::openServer(const ArchiveLocation &loc, QString *error, OpenMode mode)
+{
+    if (!connectServer(loc, m_connection, error))
+        return false;
+    m_location = loc;
+    m_path = loc.describe();
+    int version = 0;
+    if (!validate(m_path, &version, error)) {
+        close();
+        return false;
+    }
+    const bool writable = serverWritable();
+    if (!writable && mode == OpenMode::ReadWrite) {
+        setError(error, QStringLiteral("%1 can only be read by this user (storing and deleting need the rights "
+                                       "INSERT and DELETE on main and sub; ask the server's administrator)")
+                            .arg(m_path));
+        close();
+        return false;
+    }
+    m_readOnly = !writable;
+    m_upgrade = SchemaUpgrade{version, version, {}};
+    if (m_readOnly) {
+        // Browsing only: the server itself refuses any write of this session.
+        run(database(), QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+        return true;
+    }
+    if (version < kSchemaVersion && !schema::upgradeServer(database(), m_path, &m_upgrade, error)) {
+        close();
+        return false;
+    }
+    setBusyTimeoutMs(m_busyTimeoutMs);
+    return true;
+}
+
+bool Archive::serverWritable()
+{
+    QSqlQuery q(database());
+    return q.exec(QStringLiteral("select has_table_privilege('main','INSERT,DELETE') and "
+                                 "has_table_privilege('sub','INSERT,DELETE') and "
+                                 "current_setting('transaction_read_only')='off'")) &&
+           q.next() && q.value(0).toBool();
+}
+
+bool Archive::refusesRowAlone(const QSqlError &e) const
+{
+    return isServer() ? sql::serverRefusesRow(e) : isConstraint(e);
+}
+
 bool Archive::validate(const QString &path, int *version, QString *error)
 {
     QSqlDatabase db = database();
     QSqlQuery q(db);
-    // Reading the schema fails on a file that is not an SQLite database.
-    if (!q.exec(QStringLiteral("select name from sqlite_master where type='table'"))) {
-        setError(error, reason(q.lastError()));
-        return false;
+    if (isServer()) {
+        if (!schema::readServerVersion(db, path, version, error))
+            return false;
+    } else {
+        // Reading the schema fails on a file that is not an SQLite database.
+        if (!q.exec(QStringLiteral("select name from sqlite_master where type='table'"))) {
+            setError(error, reason(q.lastError()));
+            return false;
+        }
+        q.finish();
+        // A newer layout may mean anything to the tables: it is refused first.
+        if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+            setError(error, reason(q.lastError()));
+            return false;
+        }
+        *version = q.value(0).toInt();
+        q.finish();
     }
-    q.finish();
-    // A newer layout may mean anything to the tables: it is refused first.
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
-        setError(error, reason(q.lastError()));
-        return false;
-    }
-    *version = q.value(0).toInt();
-    q.finish();
     const QString problem = schema::versionProblem(path, *version);
     if (!problem.isEmpty()) {
         setError(error, problem);
@@ -258,8 +355,30 @@ void Archive::tuneConnection()
 void Archive::setBusyTimeoutMs(int ms)
 {
     m_busyTimeoutMs = std::max(0, ms);
-    if (isOpen())
+    if (!isOpen())
+        return;
+    // On a server, the wait for a row or table lock another session holds.
+    if (isServer())
+        run(database(), QStringLiteral("SET lock_timeout=%1").arg(std::max(1, m_busyTimeoutMs)));
+    else
         run(database(), QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeoutMs));
+}
+
+bool Archive::initialize(const QString &where, QString *error)
+{
+    if (!ArchiveLocation::looksLikeServer(where))
+        return createEmpty(where, error);
+    const std::optional<ArchiveLocation> loc = ArchiveLocation::parse(where, error);
+    if (!loc)
+        return false;
+    static std::atomic<int> serial{0};
+    const QString conn = QStringLiteral("yltx-init-%1").arg(++serial);
+    if (!connectServer(*loc, conn, error))
+        return false;
+    const bool ok = schema::createOnServer(QSqlDatabase::database(conn, false), loc->describe(), error);
+    QSqlDatabase::database(conn, false).close();
+    QSqlDatabase::removeDatabase(conn);
+    return ok;
 }
 
 bool Archive::createEmpty(const QString &path, QString *error)
@@ -378,13 +497,16 @@ bool Archive::beginWrite(QString *error)
         return false;
     }
     if (m_readOnly) {
-        setError(error, QStringLiteral("the archive is open read-only (the file or its folder cannot be written)"));
+        setError(error, isServer() ? QStringLiteral("the archive is open read-only (this user may only read it)")
+                                   : QStringLiteral("the archive is open read-only (the file or its folder "
+                                                    "cannot be written)"));
         return false;
     }
     // The write lock up front: a busy archive fails here, before anything is
-    // written, once the busy timeout has run out.
+    // written, once the busy timeout has run out. A server locks rows, not
+    // the archive: two computers store at once.
     QSqlQuery q(database());
-    if (q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (q.exec(isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
         return true;
     setError(error, sql::writeLockFailure(q.lastError()));
     return false;
@@ -392,6 +514,11 @@ bool Archive::beginWrite(QString *error)
 
 bool Archive::commit(QString *error)
 {
+    // Browsers on other computers hear of the change once it is committed.
+    if (isServer() && !run(database(), QStringLiteral("NOTIFY %1").arg(QLatin1String(kNotifyChannel)), error)) {
+        rollback();
+        return false;
+    }
     if (run(database(), QStringLiteral("COMMIT"), error))
         return true;
     rollback();
@@ -442,7 +569,9 @@ bool Archive::deleteDownload(qint64 id, QString *error)
 qint64 Archive::insertDownloadRow(const QDateTime &xzsj, QString *error)
 {
     QSqlQuery q(database());
-    if (!q.prepare(QStringLiteral("insert into main(xzsj) values(?)"))) {
+    // The server's driver has no last insert id: the statement returns it.
+    if (!q.prepare(isServer() ? QStringLiteral("insert into main(xzsj) values(?) returning id")
+                              : QStringLiteral("insert into main(xzsj) values(?)"))) {
         setError(error, reason(q.lastError()));
         return 0;
     }
@@ -451,7 +580,7 @@ qint64 Archive::insertDownloadRow(const QDateTime &xzsj, QString *error)
         setError(error, reason(q.lastError()));
         return 0;
     }
-    const qint64 id = q.lastInsertId().toLongLong();
+    const qint64 id = isServer() ? (q.next() ? q.value(0).toLongLong() : 0) : q.lastInsertId().toLongLong();
     if (id == 0)
         setError(error, QStringLiteral("the database gave the new download no id"));
     return id;
@@ -515,7 +644,7 @@ StoreFault Archive::insertReadingsOneByOne(qint64 fid, const QList<Reading> &row
         // Refused alone only when it was a constraint and the transaction is
         // still there to go back into; a RAISE(ROLLBACK), a full disk or an
         // I/O error has ended or spoiled it.
-        if (isConstraint(failure) && run(db, undo) && run(db, release)) {
+        if (refusesRowAlone(failure) && run(db, undo) && run(db, release)) {
             if (refused)
                 ++*refused;
             continue;
@@ -539,21 +668,22 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
     }
     // The common case: every reading goes in through one statement.
     QSqlError failure;
-    {
-        QSqlQuery ins(database());
-        if (!ins.prepare(QLatin1String(kInsertReading))) {
-            setError(error, reason(ins.lastError()));
-            rollback();
-            return 0;
-        }
-        for (const Reading &r : rows) {
-            bindReading(ins, id, r);
-            if (!ins.exec()) {
-                failure = ins.lastError();
-                break;
-            }
+    // Kept until the transaction has ended: a server frees a prepared
+    // statement only in a transaction that has not failed.
+    QSqlQuery ins(database());
+    if (!ins.prepare(QLatin1String(kInsertReading))) {
+        setError(error, reason(ins.lastError()));
+        rollback();
+        return 0;
+    }
+    for (const Reading &r : rows) {
+        bindReading(ins, id, r);
+        if (!ins.exec()) {
+            failure = ins.lastError();
+            break;
         }
     }
+    ins.finish();
     if (failure.type() == QSqlError::NoError)
         return commit(error) ? id : 0;
 
@@ -562,7 +692,7 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
     // savepoint per reading, so that only the refused readings are left out.
     // Anything else leaves nothing stored.
     const bool stillAlive = run(database(), QStringLiteral("ROLLBACK"));
-    if (!isConstraint(failure) || !stillAlive) {
+    if (!refusesRowAlone(failure) || !stillAlive) {
         setError(error, reason(failure));
         return 0;
     }
@@ -590,7 +720,8 @@ qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error, StoreFa
     qint64 id = 0;
     {
         QSqlQuery q(database());
-        if (!q.prepare(QLatin1String(kInsertReading))) {
+        if (!q.prepare(isServer() ? QLatin1String(kInsertReading) + QStringLiteral(" returning id")
+                                  : QLatin1String(kInsertReading))) {
             setError(error, reason(q.lastError()));
             rollback();
             return 0;
@@ -603,11 +734,11 @@ qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error, StoreFa
             // The transaction holds this reading alone: rolling it back
             // succeeds only when the database has not ended it already.
             const bool stillAlive = run(database(), QStringLiteral("ROLLBACK"));
-            if (fault && stillAlive && isConstraint(failure))
+            if (fault && stillAlive && refusesRowAlone(failure))
                 *fault = StoreFault::Refused;
             return 0;
         }
-        id = q.lastInsertId().toLongLong();
+        id = isServer() ? (q.next() ? q.value(0).toLongLong() : 0) : q.lastInsertId().toLongLong();
     }
     if (!commit(error))
         return 0;

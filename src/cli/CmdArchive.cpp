@@ -81,6 +81,34 @@ int remove(Context &ctx)
     return kExitOk;
 }
 
+int initArchive(Context &ctx)
+{
+    if (ctx.args.size() != 1) {
+        Context::err(QStringLiteral("usage: yltx-cli init-archive URL|FILE (postgresql://user@host:port/database, "
+                                    "service=NAME, or a new archive file)"));
+        return kExitUsage;
+    }
+    const QString where = ctx.args.first();
+    QString error;
+    if (!Archive::initialize(where, &error)) {
+        Context::err(error);
+        return kExitFailure;
+    }
+    // Opened once as every command would: proves the archive is usable.
+    Archive check(QStringLiteral("yltx-cli-init"));
+    if (!check.open(where, &error, Archive::OpenMode::Browse)) {
+        Context::err(QStringLiteral("the archive was created but cannot be opened: %1").arg(error));
+        return kExitFailure;
+    }
+    Context::out(
+        QStringLiteral("created an empty archive (version %1) in %2").arg(Archive::kSchemaVersion).arg(check.path()));
+    return kExitOk;
+}
+
+const Registrar initCommand({QStringLiteral("init-archive"), QStringLiteral("init-archive URL|FILE"),
+                             QStringLiteral("create the tables of an empty archive in a PostgreSQL database (or "
+                                            "a new archive file); never over an existing archive"),
+                             initArchive});
 const Registrar listCommand({QStringLiteral("list"), QStringLiteral("list"),
                              QStringLiteral("list the downloads, newest first: id, time, number of readings"), list});
 const Registrar showCommand({QStringLiteral("show"), QStringLiteral("show ID"),

@@ -26,8 +26,11 @@ struct AppConfig
     static AppConfig read(const IniFile &ini);
 
     // The archive path: an absolute path as it is, a relative one taken from the
-    // folder of the configuration file.
+    // folder of the configuration file; a server (isServer) as it is.
     static QString resolveDatabase(const QString &database, const QString &iniPath);
+    // Whether 数据库 names an archive on a server rather than a file (the
+    // archive reads what it says: ArchiveLocation).
+    static bool isServer(const QString &database);
 
     // Writes 串口号: a number as decimal, a device path as it is.
     static bool writePort(IniFile &ini, int portNo, const QString &portPath = {});
