@@ -3,7 +3,10 @@
 #  - every C++ file is formatted as .clang-format says;
 #  - every folder under src/ includes only from the layers it may use
 #    (ARCHITECTURE.md draws them), and no core folder includes a window
-#    header (Qt Widgets, Gui or Charts).
+#    header (Qt Widgets, Gui or Charts);
+#  - the program builds for Windows too: POSIX headers and calls appear only
+#    in files named for their platform (Name_posix.cpp) and in the
+#    pseudo-terminal of the simulator (src/sim/Pty.*).
 # Exits non-zero and names each offence.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -67,5 +70,20 @@ for dir in src/*/; do
     fi
   fi
 done
-[ $status -eq 0 ] && echo "check.sh: format and layers in order"
+
+posix_headers='unistd|fcntl|termios|pty|pwd|grp|poll|dlfcn|utmp|sys/[a-z_]+'
+posix_calls='(^|[^.>[:alnum:]_])(::)?(fsync|fork|execv[pe]?|kill|getuid|geteuid|setuid|posix_openpt|grantpt|unlockpt|ptsname|sigaction|pipe|socketpair)\('
+while IFS= read -r hit; do
+  file=${hit%%:*}
+  case "$file" in
+    *_posix.cpp | *_posix.h | src/sim/Pty.cpp | src/sim/Pty.h) ;;
+    *)
+      echo "check.sh: $hit"
+      echo "check.sh:   POSIX code belongs in a file named for its platform (Name_posix.cpp beside a Name_win.cpp)"
+      status=1
+      ;;
+  esac
+done < <(grep -rnE "^#include <($posix_headers)\.h>|$posix_calls" src --include='*.cpp' --include='*.h')
+
+[ $status -eq 0 ] && echo "check.sh: format, layers and platform files in order"
 exit $status

@@ -13,6 +13,7 @@ packages=(
   desktop-file-utils xdg-user-dirs ccache
   postgresql
   clang libclang-rt-14-dev clang-format clang-tidy
+  dpkg-dev fakeroot file lintian librsvg2-bin man-db
 )
 
 missing=()

@@ -1,4 +1,5 @@
 // yltx: the desktop program for handheld digital pressure gauges.
+#include "app/InstalledUse.h"
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
 #include "app/TraceLog.h"
@@ -8,6 +9,7 @@
 #include "ui/Tfmico.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -30,8 +32,15 @@ int main(int argc, char *argv[])
 
     // The shared pictures first: every window takes its button images from them.
     yltx::Tfmico icons;
+    // Installed, the configuration and archive live in the user's folders and
+    // are made with their defaults on the first start; from a build folder
+    // they lie beside the executable.
+    const auto locations = yltx::AppLocations::find(QApplication::applicationDirPath());
+    QString whyNot;
+    if (!yltx::prepareInstalledUse(locations, &whyNot))
+        qWarning("yltx: %s", qUtf8Printable(whyNot)); // the data module then says what is missing
     // The data module finds the configuration and opens the archive.
-    yltx::Tdm dm(QApplication::applicationDirPath());
+    yltx::Tdm dm(QFileInfo(locations.configFile).absolutePath());
     dm.DataModuleCreate();
 
     yltx::Tfmain mainWindow(dm, icons);

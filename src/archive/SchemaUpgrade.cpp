@@ -2,6 +2,7 @@
 
 #include "archive/Archive.h"
 #include "archive/SqlErrors.h"
+#include "base/FileSync.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,9 +11,7 @@
 #include <QTemporaryFile>
 
 #include <array>
-#include <fcntl.h>
 #include <iterator>
-#include <unistd.h>
 
 namespace yltx {
 
@@ -138,16 +137,6 @@ bool sameBytes(const QString &a, const QString &b)
     return true;
 }
 
-// Makes the backup's name as lasting as its content.
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 // Copies file to backup, on disk before it returns. The copy is written under
 // a temporary name and then given its own, which never replaces a file of that
 // name: a copy already there is kept when it holds the same bytes (an earlier
@@ -184,7 +173,7 @@ bool writeBackup(const QString &file, const QString &backup, bool *made, QString
             return false;
         }
     }
-    if (!out.flush() || ::fsync(out.handle()) != 0) {
+    if (!out.flush() || !syncFileToDisk(out.handle())) {
         setError(error, QStringLiteral("cannot write the backup %1: %2").arg(backup, out.errorString()));
         return false;
     }
@@ -195,7 +184,7 @@ bool writeBackup(const QString &file, const QString &backup, bool *made, QString
         return false;
     }
     out.setAutoRemove(false);
-    syncFolder(QFileInfo(backup).absolutePath());
+    syncFolderToDisk(QFileInfo(backup).absolutePath());
     *made = true;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "base/AtomicFile.h"
 
+#include "base/FileSync.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -7,12 +9,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace yltx {
 
@@ -23,15 +19,6 @@ namespace {
 constexpr int kTempNameChars = 100;
 // Links followed before giving up on a loop.
 constexpr int kMaxLinks = 40;
-
-bool syncToDisk(int fd)
-{
-#ifdef Q_OS_WIN
-    return ::_commit(fd) == 0;
-#else
-    return ::fsync(fd) == 0;
-#endif
-}
 
 QString errnoText(int err)
 {
@@ -148,7 +135,7 @@ bool AtomicFile::commit()
         return fail(m_error);
     if (!m_file.flush())
         return fail(m_file.errorString());
-    if (!syncToDisk(m_file.handle()))
+    if (!syncFileToDisk(m_file.handle()))
         return fail(QStringLiteral("flushing it to disk failed: %1").arg(errnoText(errno)));
     m_file.close();
 

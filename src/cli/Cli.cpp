@@ -52,6 +52,10 @@ QString Context::databasePath() const
 {
     if (!dbOverride.isEmpty())
         return dbOverride;
+    // An installed program that has no configuration yet uses the archive
+    // its first start would make.
+    if (!defaultArchive.isEmpty() && !QFileInfo::exists(configPath))
+        return defaultArchive;
     return AppConfig::resolveDatabase(config().database, configPath);
 }
 
@@ -78,6 +82,9 @@ Archive *Context::archive(ArchiveAccess access)
             return nullptr;
         }
         QString error;
+        // The installed program's own data folder is made on first use.
+        if (path == defaultArchive)
+            QDir().mkpath(fi.absolutePath());
         if (!Archive::createEmpty(path, &error)) {
             err(QStringLiteral("cannot create archive %1: %2").arg(path, error));
             return nullptr;

@@ -32,10 +32,13 @@ enum class ArchiveAccess
 class Context
 {
 public:
-    QString configPath;   // --config, or sysfile.ini beside the executable
+    QString configPath;   // --config, or sysfile.ini where AppLocations puts it
     QString portOverride; // --port
     QString dbOverride;   // --db
-    QStringList args;     // the command's own arguments
+    // Installed: the archive used while there is no configuration file
+    // ($XDG_DATA_HOME/yltx/bb.db); empty when run from a build folder.
+    QString defaultArchive;
+    QStringList args; // the command's own arguments
 
     AppConfig config() const; // the INI's settings (defaults when the file is absent)
     // The port to open: --port if given, else 串口号; a number or a device path.

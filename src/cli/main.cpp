@@ -1,5 +1,7 @@
 // yltx-cli: the program's core without windows, for scripts and tests.
+#include "base/Version.h"
 #include "cli/Cli.h"
+#include "config/AppLocations.h"
 #include "device/LinkTrace.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,7 @@ void printHelp()
                        "                 is postgresql://USER@HOST:PORT/DATABASE[?sslmode=...] or service=NAME;\n"
                        "                 the password comes from ~/.pgpass, pg_service.conf or PGPASSWORD\n"
                        "  --trace        print every byte to and from the gauge on stderr, in hex with times\n"
+                       "  --version      the program's version\n"
                        "  --help         this text\n"
                        "\n"
                        "commands:\n");
@@ -37,7 +40,13 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     Context ctx;
-    ctx.configPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("sysfile.ini"));
+    // Installed, the configuration lives in the user's folders (the program
+    // makes it on its first start; until then the defaults hold); otherwise
+    // beside the executable.
+    const auto locations = AppLocations::find(QCoreApplication::applicationDirPath());
+    ctx.configPath = locations.configFile;
+    if (locations.installed)
+        ctx.defaultArchive = locations.defaultArchive;
 
     QStringList args = app.arguments().mid(1);
     QString commandName;
@@ -45,6 +54,10 @@ int main(int argc, char *argv[])
         const QString a = args.takeFirst();
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             printHelp();
+            return kExitOk;
+        }
+        if (a == QLatin1String("--version")) {
+            Context::out(QStringLiteral("yltx-cli %1").arg(QString::fromUtf8(kFileVersion)));
             return kExitOk;
         }
         if (a == QLatin1String("--trace")) {

@@ -1,0 +1,24 @@
+#include "base/FileSync.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace yltx {
+
+bool syncFileToDisk(int fd)
+{
+    return ::fsync(fd) == 0;
+}
+
+void syncFolderToDisk(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace yltx
