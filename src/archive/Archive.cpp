@@ -90,16 +90,28 @@ bool run(QSqlDatabase db, const QString &sql, QString *error = nullptr)
     return false;
 }
 
-// Binds one reading of download fid to a query prepared with kInsertReading.
-void bindReading(QSqlQuery &q, qint64 fid, const Reading &r)
+// Binds one reading of download fid to a query prepared with kInsertReading
+// (or to the row of a multi-row insert whose first value is at `first`).
+void bindReading(QSqlQuery &q, qint64 fid, const Reading &r, int first = 0)
 {
-    q.bindValue(0, fid);
-    q.bindValue(1, Archive::toDbText(r.rq));
-    q.bindValue(2, r.yl);
-    q.bindValue(3, textOrNull(r.dw));
-    q.bindValue(4, textOrNull(r.dxh));
-    q.bindValue(5, textOrNull(r.dw1));
-    q.bindValue(6, textOrNull(r.wd));
+    q.bindValue(first + 0, fid);
+    q.bindValue(first + 1, Archive::toDbText(r.rq));
+    q.bindValue(first + 2, r.yl);
+    q.bindValue(first + 3, textOrNull(r.dw));
+    q.bindValue(first + 4, textOrNull(r.dxh));
+    q.bindValue(first + 5, textOrNull(r.dw1));
+    q.bindValue(first + 6, textOrNull(r.wd));
+}
+
+constexpr qsizetype kServerChunk = 500;
+
+// kInsertReading with kServerChunk rows of values.
+QString serverChunkInsert()
+{
+    QString sql = QStringLiteral("insert into sub(fid,rq,yl,dw,dxh,dw1,wd) values");
+    for (qsizetype i = 0; i < kServerChunk; ++i)
+        sql += i ? QStringLiteral(",(?,?,?,?,?,?,?)") : QStringLiteral("(?,?,?,?,?,?,?)");
+    return sql;
 }
 
 } // namespace
@@ -676,8 +688,25 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
         rollback();
         return 0;
     }
-    for (const Reading &r : rows) {
-        bindReading(ins, id, r);
+    qsizetype done = 0;
+    if (isServer() && rows.size() >= kServerChunk) {
+        // On a server every statement is a round trip: the readings go in
+        // chunks of kServerChunk rows per statement, the rest one by one.
+        QSqlQuery chunk(database());
+        if (!chunk.prepare(serverChunkInsert()))
+            failure = chunk.lastError();
+        for (; failure.type() == QSqlError::NoError && rows.size() - done >= kServerChunk; done += kServerChunk) {
+            for (qsizetype i = 0; i < kServerChunk; ++i)
+                bindReading(chunk, id, rows[done + i], int(i) * 7);
+            if (!chunk.exec())
+                failure = chunk.lastError();
+        }
+        chunk.finish();
+        if (failure.type() != QSqlError::NoError)
+            done = rows.size();
+    }
+    for (qsizetype i = done; i < rows.size(); ++i) {
+        bindReading(ins, id, rows[i]);
         if (!ins.exec()) {
             failure = ins.lastError();
             break;

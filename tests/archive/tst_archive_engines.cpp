@@ -308,7 +308,8 @@ private Q_SLOTS:
         Archive a;
         QVERIFY(a.open(where));
         QVERIFY(raw(where, fault(engine, kind)));
-        const QList<Reading> rows = numbered(300);
+        // More than one chunk of the server's multi-row insert, and a rest.
+        const QList<Reading> rows = numbered(1234);
 
         int refused = -1;
         QString error;
@@ -319,7 +320,10 @@ private Q_SLOTS:
             const QList<Reading> kept = a.readings(id);
             QCOMPARE(kept.size(), rows.size() - 1);
             QVERIFY(std::none_of(kept.cbegin(), kept.cend(), [](const Reading &r) { return r.yl == 2; }));
-            QCOMPARE(kept.last().yl, 299.0);
+            QCOMPARE(kept.last().yl, 1233.0);
+            // In the order they came.
+            QVERIFY(std::is_sorted(kept.cbegin(), kept.cend(),
+                                   [](const Reading &x, const Reading &y) { return x.yl < y.yl; }));
         } else {
             QCOMPARE(id, 0);
             QCOMPARE(refused, 0);
@@ -342,10 +346,15 @@ private Q_SLOTS:
         // Once the fault is gone the next download is clean.
         QVERIFY(raw(where, clearFault(engine)));
         const qint64 next =
-            a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 4), QTime(8, 0)), rows.mid(0, 3), &refused, &error);
+            a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 4), QTime(8, 0)), rows, &refused, &error);
         QVERIFY2(next > target, qPrintable(error));
         QCOMPARE(refused, 0);
-        QCOMPARE(a.readings(next).size(), 3);
+        const QList<Reading> all = a.readings(next);
+        QCOMPARE(all.size(), rows.size());
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            QCOMPARE(all[i].yl, rows[i].yl);
+            QCOMPARE(all[i].rq, rows[i].rq);
+        }
         QCOMPARE(count(a, QStringLiteral("select count(*) from sub where fid not in (select id from main)")), 0);
     }
 
