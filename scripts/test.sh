@@ -11,7 +11,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel "$(nproc)"
 
 pgdir=""
-stop_server() { if [ -n "$pgdir" ]; then bash scripts/pgserver.sh stop "$pgdir"; fi; }
+root=$PWD
+stop_server() { if [ -n "$pgdir" ]; then bash "$root/scripts/pgserver.sh" stop "$pgdir"; fi; }
 trap stop_server EXIT
 trap 'exit 143' INT TERM
 server=$(bash scripts/pgserver.sh start)
