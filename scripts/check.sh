@@ -33,17 +33,18 @@ declare -A allowed=(
   [config]="base config"
   [device]="base device"
   [convert]="base convert"
+  [analysis]="base convert analysis"
   [export]="base export"
-  [archive]="base device convert archive"
+  [archive]="base device convert analysis archive"
   [live]="base device convert live"
-  [report]="base device convert export archive report"
-  [ui]="base config device convert export archive live report ui"
-  [windows]="base config device convert export archive live report ui windows"
-  [app]="base config device convert export archive live report ui windows app"
-  [cli]="base config device convert export archive live report cli"
+  [report]="base device convert analysis export archive report"
+  [ui]="base config device convert analysis export archive live report ui"
+  [windows]="base config device convert analysis export archive live report ui windows"
+  [app]="base config device convert analysis export archive live report ui windows app"
+  [cli]="base config device convert analysis export archive live report cli"
   [sim]="base device sim"
 )
-core="base config device convert export archive live report cli sim"
+core="base config device convert analysis export archive live report cli sim"
 
 for dir in src/*/; do
   folder=$(basename "$dir")

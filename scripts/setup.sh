@@ -9,7 +9,7 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n qt6-qpa-plugins
   libxlsxwriter-dev zlib1g-dev
   fonts-wqy-zenhei
-  xvfb xauth x11-utils imagemagick socat sqlite3 python3 python3-xlrd
+  xvfb xauth x11-utils imagemagick socat sqlite3 python3 python3-xlrd poppler-utils
   desktop-file-utils xdg-user-dirs ccache
   postgresql
   clang libclang-rt-14-dev clang-format clang-tidy

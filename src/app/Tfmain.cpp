@@ -201,7 +201,19 @@ void Tfmain::buildBrowser()
     DBGridEh1->verticalHeader()->setDefaultSectionSize(20);
     for (int c = 0; c < RecordTableModel::ColumnCount; ++c)
         DBGridEh1->setColumnWidth(c, RecordTableModel::kColumnWidths[c]);
-    rightLayout->addWidget(DBGridEh1);
+    // The record grid above, the analysis below it (hidden until asked for),
+    // sharing the right side through a splitter.
+    m_recordSplitter = new QSplitter(Qt::Vertical, m_recordArea);
+    m_recordSplitter->setObjectName(QStringLiteral("recordSplitter"));
+    m_recordSplitter->setChildrenCollapsible(false);
+    m_recordSplitter->addWidget(DBGridEh1);
+    m_chart = new ChartPanel(m_recordSplitter);
+    m_chart->setPresetFile(&m_dm.reg);
+    m_recordSplitter->addWidget(m_chart);
+    m_recordSplitter->setStretchFactor(0, 1);
+    m_recordSplitter->setStretchFactor(1, 3);
+    m_chart->hide();
+    rightLayout->addWidget(m_recordSplitter);
 
     m_splitter->addWidget(RzSizePanel1);
     m_splitter->addWidget(m_recordArea);
@@ -210,10 +222,6 @@ void Tfmain::buildBrowser()
     m_splitter->setSizes({284, 740});
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(m_splitter, 1);
 
-    // The chart lies over the record grid, hidden until asked for.
-    m_chart = new ChartPanel(m_recordArea);
-    m_chart->setGeometry(20, 20, 640, 400);
-    m_chart->hide();
     connect(m_chart, &ChartPanel::closeRequested, this, &Tfmain::Button1Click);
 
     connect(q_sub, &QAbstractItemModel::modelReset, this, &Tfmain::refreshChart);
@@ -440,7 +448,9 @@ void Tfmain::RzBitBtn8Click()
 {
     m_chart->setVisible(!m_chart->isVisible());
     if (m_chart->isVisible()) {
-        m_chart->raise();
+        // The grid keeps a quarter of the height, the chart the rest.
+        const int h = m_recordSplitter->height();
+        m_recordSplitter->setSizes({h / 4, h - h / 4});
         refreshChart();
     }
 }
@@ -478,8 +488,14 @@ void Tfmain::RzBitBtn3Click()
 
 void Tfmain::refreshChart()
 {
-    if (m_chart->isVisible())
-        m_chart->setReadings(q_sub->rows());
+    if (!m_chart->isVisible())
+        return;
+    const qint64 id = q_sub->isOpen() ? q_sub->fid() : 0;
+    QDateTime when;
+    if (const int row = q_show->rowOfId(id); row >= 0)
+        when = q_show->rows().at(row).xzsj;
+    m_chart->setDownload(id, when);
+    m_chart->setReadings(q_sub->rows());
 }
 
 bool Tfmain::eventFilter(QObject *watched, QEvent *event)

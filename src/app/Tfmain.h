@@ -141,6 +141,7 @@ private:
     QTableView *DBGridEh2 = nullptr;
     QTableView *DBGridEh1 = nullptr;
     QWidget *m_recordArea = nullptr;
+    QSplitter *m_recordSplitter = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
 
     ChartPanel *m_chart = nullptr;

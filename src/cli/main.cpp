@@ -3,6 +3,7 @@
 #include "cli/Cli.h"
 #include "config/AppLocations.h"
 #include "device/LinkTrace.h"
+#include "report/DrawingApplication.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,11 +35,29 @@ void printHelp()
     Context::out(text.trimmed());
 }
 
+// Whether the command named on the line draws (report): it needs the Gui
+// application for its fonts.
+bool commandDraws(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--config" || a == "--port" || a == "--db") {
+            ++i;
+            continue;
+        }
+        if (a.startsWith("-"))
+            continue;
+        return a == "report";
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv, commandDraws(argc, argv));
+    QCoreApplication &app = *application;
     Context ctx;
     // Installed, the configuration lives in the user's folders (the program
     // makes it on its first start; until then the defaults hold); otherwise

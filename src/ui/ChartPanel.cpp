@@ -1,126 +1,473 @@
 #include "ui/ChartPanel.h"
 
-#include <QChart>
-#include <QChartView>
-#include <QDateTimeAxis>
-#include <QLineSeries>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPushButton>
-#include <QVBoxLayout>
-#include <QValueAxis>
+#include "archive/ReadingSeries.h"
+#include "config/HoldPresets.h"
+#include "convert/PressureFactors.h"
+#include "ui/AnalysisChartView.h"
 
-#include <algorithm>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
 
 namespace yltx {
+
+namespace {
+
+QDateTime editTime(double ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(ms)), Qt::UTC);
+}
+
+} // namespace
 
 ChartPanel::ChartPanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("chartPanel"));
-    auto *chart = new QChart;
-    chart->setTitle(QStringLiteral("数据分析"));
-    chart->legend()->hide();
-    chart->setBackgroundBrush(Qt::white);
-    chart->setPlotAreaBackgroundVisible(false);
-    Series1 = new QLineSeries(chart);
-    Series1->setObjectName(QStringLiteral("Series1"));
-    Series1->setPen(QPen(Qt::red, 1.5));
-    Series1->setPointsVisible(false);
-    Series1->setPointLabelsVisible(false);
-    chart->addSeries(Series1);
-    m_axisX = new QDateTimeAxis(chart);
-    m_axisX->setTitleText(QStringLiteral("时间"));
-    m_axisX->setFormat(QStringLiteral("MM-dd HH:mm:ss"));
-    m_axisY = new QValueAxis(chart);
-    m_axisY->setTitleText(QStringLiteral("压力"));
-    m_axisY->setLabelFormat(QStringLiteral("%.4g"));
-    chart->addAxis(m_axisX, Qt::AlignBottom);
-    chart->addAxis(m_axisY, Qt::AlignLeft);
-    Series1->attachAxis(m_axisX);
-    Series1->attachAxis(m_axisY);
-
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    DBChart1 = new QChartView(chart, this);
-    DBChart1->setObjectName(QStringLiteral("DBChart1"));
-    DBChart1->setRenderHint(QPainter::Antialiasing);
-    DBChart1->setFrameShape(QFrame::Box);
-    DBChart1->viewport()->installEventFilter(this);
-    DBChart1->viewport()->setCursor(Qt::SizeAllCursor);
-    layout->addWidget(DBChart1);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
 
-    Button1 = new QPushButton(QStringLiteral("关闭"), DBChart1);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->resize(60, 24);
+    auto *bar = new QHBoxLayout;
+    bar->setSpacing(6);
+    static const char *const boxNames[] = {"showPressure", "showTemperature", "showSignal"};
+    static const char *const boxTexts[] = {"压力", "温度", "电信号"};
+    DBChart1 = new AnalysisChartView(this);
+    for (int c = 0; c < SeriesSet::ChannelCount; ++c) {
+        m_showBox[c] = new QCheckBox(QString::fromUtf8(boxTexts[c]), this);
+        m_showBox[c]->setObjectName(QLatin1String(boxNames[c]));
+        m_showBox[c]->setChecked(true);
+        connect(m_showBox[c], &QCheckBox::toggled, this, [this, c](bool on) {
+            DBChart1->setChannelVisible(c, on);
+            updateStats();
+        });
+        bar->addWidget(m_showBox[c]);
+    }
+    bar->addStretch(1);
+    const auto button = [&](const char *name, const char *text) {
+        auto *b = new QPushButton(QString::fromUtf8(text), this);
+        b->setObjectName(QLatin1String(name));
+        bar->addWidget(b);
+        return b;
+    };
+    connect(button("showAll", "全部显示"), &QPushButton::clicked, DBChart1, &AnalysisChartView::showAll);
+    m_reportReadings = new QCheckBox(QStringLiteral("报告含读数"), this);
+    m_reportReadings->setObjectName(QStringLiteral("reportReadings"));
+    bar->addWidget(m_reportReadings);
+    connect(button("pdfReport", "PDF 报告"), &QPushButton::clicked, this, &ChartPanel::saveReportDialog);
+    connect(button("printReport", "打印"), &QPushButton::clicked, this, &ChartPanel::printReport);
+    Button1 = button("Button1", "关闭");
     connect(Button1, &QPushButton::clicked, this, &ChartPanel::closeRequested);
+    layout->addLayout(bar);
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    split->setObjectName(QStringLiteral("chartSplitter"));
+    split->setChildrenCollapsible(false);
+    auto *left = new QWidget(split);
+    auto *leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    DBChart1->setParent(left);
+    DBChart1->setMinimumSize(320, 220);
+    leftLayout->addWidget(DBChart1, 1);
+    m_readout = new QLabel(left);
+    m_readout->setObjectName(QStringLiteral("readout"));
+    m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_readout->setText(QStringLiteral(
+        "拖动框选放大，滚轮缩放，右键拖动平移，双击或 Home 显示全部；Shift+拖动选定时段，单击两点看差值"));
+    leftLayout->addWidget(m_readout);
+    split->addWidget(left);
+    split->addWidget(buildSide());
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    layout->addWidget(split, 1);
+
+    connect(DBChart1, &AnalysisChartView::visibleRangeChanged, this, [this] {
+        if (m_scope->currentIndex() == int(StatsScope::Shown))
+            updateStats();
+    });
+    connect(DBChart1, &AnalysisChartView::selectionChanged, this, &ChartPanel::onSelection);
+    connect(DBChart1, &AnalysisChartView::readoutChanged, this, [this](const QString &cross, const QString &delta) {
+        QStringList parts;
+        if (!cross.isEmpty())
+            parts << cross;
+        if (!delta.isEmpty())
+            parts << delta;
+        if (!parts.isEmpty())
+            m_readout->setText(parts.join(QStringLiteral("    ")));
+    });
     setReadings({});
 }
 
 ChartPanel::~ChartPanel() = default;
 
-void ChartPanel::setReadings(const QList<Reading> &readings)
+QWidget *ChartPanel::buildSide()
 {
-    Button1->move(DBChart1->width() - Button1->width() - 8, 8);
-    QList<QPointF> points;
-    points.reserve(readings.size());
-    for (const Reading &r : readings) {
-        if (r.rq.isValid())
-            points.append(QPointF(double(r.rq.toMSecsSinceEpoch()), r.yl));
-    }
-    std::stable_sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
-    Series1->replace(points);
-    if (points.isEmpty()) {
-        const QDateTime now = QDateTime::currentDateTime();
-        m_axisX->setRange(now.addSecs(-3600), now);
-        m_axisY->setRange(0, 1);
-        return;
-    }
-    const auto [minY, maxY] = std::minmax_element(points.begin(), points.end(),
-                                                  [](const QPointF &a, const QPointF &b) { return a.y() < b.y(); });
-    double lo = minY->y();
-    double hi = maxY->y();
-    if (hi - lo < 1e-9) {
-        lo -= 1;
-        hi += 1;
-    }
-    const double pad = (hi - lo) * 0.05;
-    m_axisY->setRange(lo - pad, hi + pad);
-    m_axisY->applyNiceNumbers();
-    qint64 x0 = qint64(points.first().x());
-    qint64 x1 = qint64(points.last().x());
-    if (x1 <= x0)
-        x1 = x0 + 1000;
-    m_axisX->setRange(QDateTime::fromMSecsSinceEpoch(x0), QDateTime::fromMSecsSinceEpoch(x1));
+    auto *side = new QWidget(this);
+    side->setObjectName(QStringLiteral("analysisSide"));
+    side->setMinimumWidth(300);
+    auto *v = new QVBoxLayout(side);
+    v->setContentsMargins(0, 0, 0, 0);
+
+    auto *stats = new QGroupBox(QStringLiteral("统计"), side);
+    auto *sv = new QVBoxLayout(stats);
+    auto *row = new QHBoxLayout;
+    m_scope = new QComboBox(stats);
+    m_scope->setObjectName(QStringLiteral("statsScope"));
+    m_scope->addItems({QStringLiteral("整个下载"), QStringLiteral("当前显示"), QStringLiteral("选定时段")});
+    m_scope->setCurrentIndex(int(StatsScope::Shown));
+    connect(m_scope, &QComboBox::currentIndexChanged, this, &ChartPanel::updateStats);
+    row->addWidget(m_scope, 1);
+    auto *copy = new QPushButton(QStringLiteral("复制"), stats);
+    copy->setObjectName(QStringLiteral("copyStats"));
+    connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(statsText()); });
+    row->addWidget(copy);
+    sv->addLayout(row);
+    m_statsTable = new QTableWidget(0, 4, stats);
+    m_statsTable->setObjectName(QStringLiteral("statsTable"));
+    m_statsTable->setHorizontalHeaderLabels(
+        {QStringLiteral("量"), QStringLiteral("项目"), QStringLiteral("值"), QStringLiteral("时间")});
+    m_statsTable->verticalHeader()->hide();
+    m_statsTable->verticalHeader()->setDefaultSectionSize(20);
+    m_statsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_statsTable->horizontalHeader()->setStretchLastSection(true);
+    m_statsTable->setColumnWidth(0, 48);
+    m_statsTable->setColumnWidth(1, 60);
+    m_statsTable->setColumnWidth(2, 100);
+    sv->addWidget(m_statsTable);
+    v->addWidget(stats, 1);
+
+    auto *hold = new QGroupBox(QStringLiteral("保压测试"), side);
+    auto *form = new QFormLayout(hold);
+    form->setContentsMargins(6, 4, 6, 4);
+    form->setVerticalSpacing(3);
+    m_holdStart = new QDateTimeEdit(hold);
+    m_holdStart->setObjectName(QStringLiteral("holdStart"));
+    m_holdStart->setTimeSpec(Qt::UTC); // the gauge's wall clock
+    m_holdStart->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    form->addRow(QStringLiteral("开始"), m_holdStart);
+    const auto minutesBox = [&](const char *name) {
+        auto *b = new QDoubleSpinBox(hold);
+        b->setObjectName(QLatin1String(name));
+        b->setRange(0, 1e7);
+        b->setDecimals(2);
+        b->setSuffix(QStringLiteral(" min"));
+        return b;
+    };
+    m_holdDuration = minutesBox("holdDuration");
+    form->addRow(QStringLiteral("时长"), m_holdDuration);
+    m_holdStabilise = minutesBox("holdStabilise");
+    form->addRow(QStringLiteral("稳定时间"), m_holdStabilise);
+    auto *crit = new QHBoxLayout;
+    m_holdKind = new QComboBox(hold);
+    m_holdKind->setObjectName(QStringLiteral("holdKind"));
+    m_holdKind->addItems({QStringLiteral("压降 ≤"), QStringLiteral("压降百分比 ≤")});
+    m_holdValue = new QDoubleSpinBox(hold);
+    m_holdValue->setObjectName(QStringLiteral("holdValue"));
+    m_holdValue->setRange(0, 1e9);
+    m_holdValue->setDecimals(4);
+    m_holdUnit = new QComboBox(hold);
+    m_holdUnit->setObjectName(QStringLiteral("holdUnit"));
+    m_holdUnit->addItems(pressureSymbols());
+    m_holdUnit->addItem(QStringLiteral("%"));
+    connect(m_holdKind, &QComboBox::currentIndexChanged, this, [this](int kind) {
+        const int percent = m_holdUnit->count() - 1;
+        if (kind == 1)
+            m_holdUnit->setCurrentIndex(percent);
+        else if (m_holdUnit->currentIndex() == percent)
+            m_holdUnit->setCurrentIndex(kUnitKpa - 1);
+        m_holdUnit->setEnabled(kind == 0);
+    });
+    crit->addWidget(m_holdKind);
+    crit->addWidget(m_holdValue, 1);
+    crit->addWidget(m_holdUnit);
+    form->addRow(QStringLiteral("判据"), crit);
+    auto *presets = new QHBoxLayout;
+    m_holdPresets = new QComboBox(hold);
+    m_holdPresets->setObjectName(QStringLiteral("holdPresets"));
+    connect(m_holdPresets, &QComboBox::activated, this, &ChartPanel::applyPreset);
+    m_presetName = new QLineEdit(hold);
+    m_presetName->setObjectName(QStringLiteral("presetName"));
+    m_presetName->setPlaceholderText(QStringLiteral("预设名称"));
+    auto *save = new QPushButton(QStringLiteral("保存"), hold);
+    save->setObjectName(QStringLiteral("holdSavePreset"));
+    connect(save, &QPushButton::clicked, this, [this] {
+        if (!saveHoldPreset(m_presetName->text().trimmed()))
+            QMessageBox::warning(this, QStringLiteral("提示"),
+                                 QStringLiteral("预设未保存：请填写名称，并确认配置文件可以写入。"));
+    });
+    presets->addWidget(m_holdPresets, 1);
+    presets->addWidget(m_presetName, 1);
+    presets->addWidget(save);
+    form->addRow(QStringLiteral("预设"), presets);
+    auto *run = new QPushButton(QStringLiteral("判定"), hold);
+    run->setObjectName(QStringLiteral("holdRun"));
+    connect(run, &QPushButton::clicked, this, &ChartPanel::runHoldTest);
+    form->addRow(QString(), run);
+    m_holdResult = new QLabel(hold);
+    m_holdResult->setObjectName(QStringLiteral("holdResult"));
+    m_holdResult->setWordWrap(true);
+    m_holdResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(m_holdResult);
+    v->addWidget(hold);
+    return side;
 }
 
-bool ChartPanel::eventFilter(QObject *watched, QEvent *event)
+void ChartPanel::setReadings(const QList<Reading> &readings)
 {
-    if (watched == DBChart1->viewport() && parentWidget()) {
-        // Any mouse button drags the panel inside its parent.
-        auto *me = static_cast<QMouseEvent *>(event);
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            m_dragging = true;
-            m_dragOffset = me->globalPosition().toPoint() - pos();
-            return true;
-        case QEvent::MouseMove:
-            if (m_dragging) {
-                QPoint to = me->globalPosition().toPoint() - m_dragOffset;
-                const QRect area = parentWidget()->rect();
-                to.setX(std::clamp(to.x(), area.left() - width() + 40, area.right() - 40));
-                to.setY(std::clamp(to.y(), area.top(), area.bottom() - 40));
-                move(to);
-                return true;
+    m_readings = readings;
+    m_hold.reset();
+    m_holdResult->clear();
+    DBChart1->setSeries(seriesFromReadings(readings));
+    const SeriesSet &s = DBChart1->series();
+    for (int c = 0; c < SeriesSet::ChannelCount; ++c)
+        m_showBox[c]->setEnabled(s.channels[c].present);
+    // The hold span starts as the whole download; the criterion's unit as the readings'.
+    if (!s.isEmpty()) {
+        m_holdStart->setDateTime(editTime(s.firstTime()));
+        m_holdDuration->setValue((s.lastTime() - s.firstTime()) / 60000.0);
+        if (const int u = pressureUnitBySymbol(s.pressure().unit); u && m_holdKind->currentIndex() == 0)
+            m_holdUnit->setCurrentIndex(u - 1);
+    }
+    updateStats();
+}
+
+void ChartPanel::setDownload(qint64 id, const QDateTime &time, const ReportDetails &details)
+{
+    m_downloadId = id;
+    m_downloadTime = time;
+    m_details = details;
+}
+
+void ChartPanel::setPresetFile(IniFile *ini)
+{
+    m_ini = ini;
+    loadPresets();
+}
+
+void ChartPanel::setStatsScope(StatsScope scope)
+{
+    m_scope->setCurrentIndex(int(scope));
+    updateStats();
+}
+
+std::pair<double, double> ChartPanel::statsSpan() const
+{
+    const SeriesSet &s = DBChart1->series();
+    switch (StatsScope(m_scope->currentIndex())) {
+    case StatsScope::Whole:
+        return {s.firstTime(), s.lastTime()};
+    case StatsScope::Selected:
+        if (hasValue(DBChart1->selectionFrom()))
+            return {DBChart1->selectionFrom(), DBChart1->selectionTo()};
+        return {s.firstTime(), s.lastTime()};
+    case StatsScope::Shown:
+        break;
+    }
+    return {DBChart1->visibleFrom(), DBChart1->visibleTo()};
+}
+
+void ChartPanel::updateStats()
+{
+    const auto [from, to] = statsSpan();
+    m_stats = spanStats(DBChart1->series(), from, to);
+    const QList<StatLine> lines = statLines(m_stats);
+    m_statsTable->setRowCount(int(lines.size()));
+    for (int i = 0; i < lines.size(); ++i) {
+        const StatLine &l = lines[i];
+        const QStringList cells{l.channel, l.label, l.unit.isEmpty() ? l.value : l.value + u' ' + l.unit,
+                                hasValue(l.time) ? formatWallClock(l.time).mid(5) : QString()};
+        for (int c = 0; c < 4; ++c) {
+            auto *item = m_statsTable->item(i, c);
+            if (!item) {
+                item = new QTableWidgetItem;
+                m_statsTable->setItem(i, c, item);
             }
-            break;
-        case QEvent::MouseButtonRelease:
-            m_dragging = false;
-            return true;
-        default:
-            break;
+            item->setText(cells[c]);
+            item->setTextAlignment(c == 2 ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
         }
     }
-    return QWidget::eventFilter(watched, event);
+}
+
+QString ChartPanel::statsText() const
+{
+    return yltx::statsText(m_stats);
+}
+
+void ChartPanel::onSelection(double from, double to)
+{
+    if (hasValue(from)) {
+        // A selected span is also the hold span.
+        m_holdStart->setDateTime(editTime(from));
+        m_holdDuration->setValue((to - from) / 60000.0);
+        m_scope->setCurrentIndex(int(StatsScope::Selected));
+    }
+    updateStats();
+}
+
+HoldCriterion ChartPanel::criterionFromInputs() const
+{
+    HoldCriterion c;
+    c.kind = m_holdKind->currentIndex() == 1 ? HoldCriterion::Kind::Percent : HoldCriterion::Kind::Absolute;
+    c.value = m_holdValue->value();
+    c.unit = c.kind == HoldCriterion::Kind::Absolute ? m_holdUnit->currentIndex() + 1 : 0;
+    c.name = m_holdPresets->currentIndex() >= 0 ? m_holdPresets->currentText() : QString();
+    return c;
+}
+
+void ChartPanel::runHoldTest()
+{
+    ReportHold hold;
+    hold.criterion = criterionFromInputs();
+    const double start = double(m_holdStart->dateTime().toMSecsSinceEpoch());
+    hold.span = HoldSpan{start, start + m_holdDuration->value() * 60000.0, m_holdStabilise->value() * 60000.0};
+    hold.result = yltx::runHoldTest(DBChart1->series(), hold.span, hold.criterion);
+    m_hold = hold;
+    showHoldResult();
+}
+
+void ChartPanel::showHoldResult()
+{
+    if (!m_hold) {
+        m_holdResult->clear();
+        return;
+    }
+    const HoldResult &r = m_hold->result;
+    if (!r.ok) {
+        m_holdResult->setText(
+            QStringLiteral("<span style='color:#a05000'>无法判定：%1</span>").arg(r.error.toHtmlEscaped()));
+        return;
+    }
+    const QString u = r.unit.toHtmlEscaped();
+    QString html = QStringLiteral("起始压力 %1 %2，结束压力 %3 %2<br>压降 %4 %2（允许 %5 %2），%6 %2/min<br>")
+                       .arg(formatFigure(r.startPressure), u, formatFigure(r.endPressure), formatFigure(r.drop),
+                            formatFigure(r.allowedDrop), formatFigure(r.dropRatePerMinute));
+    if (r.hasTemperature)
+        html += QStringLiteral("温度变化 %1 °C（%2 → %3 °C）<br>")
+                    .arg(formatFigure(r.temperatureChange), formatFigure(r.temperatureStart),
+                         formatFigure(r.temperatureEnd));
+    html += QStringLiteral("<b style='font-size:16px;color:%1'>%2</b>")
+                .arg(r.passed ? QStringLiteral("#108020") : QStringLiteral("#c01010"), r.verdictText());
+    m_holdResult->setText(html);
+}
+
+void ChartPanel::loadPresets()
+{
+    m_holdPresets->clear();
+    if (!m_ini)
+        return;
+    for (const HoldPreset &p : HoldPresets::read(*m_ini)) {
+        m_holdPresets->addItem(p.name, QVariantList{p.value, p.unit});
+    }
+    m_holdPresets->setCurrentIndex(-1);
+}
+
+void ChartPanel::applyPreset(int index)
+{
+    const QVariantList data = m_holdPresets->itemData(index).toList();
+    if (data.size() != 2)
+        return;
+    const QString unit = data[1].toString();
+    if (unit == QLatin1String("%")) {
+        m_holdKind->setCurrentIndex(1);
+    } else {
+        const int u = pressureUnitBySymbol(unit);
+        if (!u)
+            return;
+        m_holdKind->setCurrentIndex(0);
+        m_holdUnit->setCurrentIndex(u - 1);
+    }
+    m_holdValue->setValue(data[0].toDouble());
+    m_presetName->setText(m_holdPresets->itemText(index));
+}
+
+bool ChartPanel::saveHoldPreset(const QString &name)
+{
+    if (!m_ini || name.isEmpty())
+        return false;
+    const HoldCriterion c = criterionFromInputs();
+    HoldPreset p;
+    p.name = name;
+    p.value = c.value;
+    p.unit = c.kind == HoldCriterion::Kind::Percent ? QStringLiteral("%") : pressureSymbol(c.unit);
+    if (!HoldPresets::write(*m_ini, HoldPresets::withPreset(HoldPresets::read(*m_ini), p)))
+        return false;
+    loadPresets();
+    m_holdPresets->setCurrentIndex(m_holdPresets->findText(name));
+    return true;
+}
+
+ReportInput ChartPanel::reportInput() const
+{
+    ReportInput in;
+    in.downloadId = m_downloadId;
+    in.downloadTime = m_downloadTime;
+    in.details = m_details;
+    in.series = &DBChart1->series();
+    const auto [from, to] = statsSpan();
+    in.from = from;
+    in.to = to;
+    in.chartFrom = DBChart1->visibleFrom();
+    in.chartTo = DBChart1->visibleTo();
+    for (int c = 0; c < SeriesSet::ChannelCount; ++c)
+        in.showChannel[c] = DBChart1->channelVisible(c);
+    in.hold = m_hold;
+    in.includeReadings = m_reportReadings->isChecked();
+    in.readings = &m_readings;
+    return in;
+}
+
+bool ChartPanel::writeReport(const QString &path, QString *error) const
+{
+    return TestReport(reportInput()).writePdf(path, error);
+}
+
+void ChartPanel::saveReportDialog()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存报告"),
+                                                      QStringLiteral("压力测试报告-%1.pdf").arg(m_downloadId),
+                                                      QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!writeReport(path, &error))
+        QMessageBox::warning(this, QStringLiteral("提示"), QStringLiteral("报告保存失败：%1").arg(error));
+}
+
+void ChartPanel::printReport()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(15, 12, 15, 10), QPageLayout::Millimeter);
+    QPrintDialog dialog(&printer, this);
+    dialog.setObjectName(QStringLiteral("printDialog"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        QMessageBox::warning(this, QStringLiteral("提示"), QStringLiteral("无法开始打印，请检查打印机。"));
+        return;
+    }
+    TestReport(reportInput()).paint(painter, printer);
+    painter.end();
 }
 
 } // namespace yltx

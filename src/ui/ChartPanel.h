@@ -1,46 +1,113 @@
 #pragma once
 
+#include "analysis/HoldTest.h"
+#include "analysis/Statistics.h"
 #include "archive/Archive.h"
+#include "report/TestReport.h"
 
-#include <QPoint>
+#include <QDateTime>
 #include <QWidget>
 
-class QChartView;
-class QDateTimeAxis;
-class QLineSeries;
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QDoubleSpinBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
-class QValueAxis;
+class QTableWidget;
 
 namespace yltx {
 
-// The chart of the archive browser (数据分析): the pressure of the selected
-// download over time as a red line, sorted by time, with its own 关闭 button.
-// It lies over the record grid and can be dragged inside its parent.
+class AnalysisChartView;
+class IniFile;
+
+// The analysis of the selected download (数据分析): the chart, the statistics
+// of the whole download, of the span shown or of a selected span, the
+// pressure-hold test with its saved criteria, and the test report (PDF or
+// printer). Every figure comes from the analysis core; the panel only shows
+// it. It is docked below the record grid and follows the selected download.
 class ChartPanel : public QWidget
 {
     Q_OBJECT
 public:
+    enum class StatsScope
+    {
+        Whole,
+        Shown,
+        Selected
+    };
+
     explicit ChartPanel(QWidget *parent = nullptr);
     ~ChartPanel() override;
 
     // The readings to draw (any order; a reading without a valid time is left out).
     void setReadings(const QList<Reading> &readings);
+    // The download the readings belong to, for the report.
+    void setDownload(qint64 id, const QDateTime &time, const ReportDetails &details = {});
+    // The INI file the hold-test presets are kept in (none: no presets).
+    void setPresetFile(IniFile *ini);
+
+    AnalysisChartView *chartView() const { return DBChart1; }
+
+    void setStatsScope(StatsScope scope);
+    // The span the statistics are taken over now, and their figures.
+    std::pair<double, double> statsSpan() const;
+    const SpanStats &currentStats() const { return m_stats; }
+    // The statistics as text, as the copy button puts them on the clipboard.
+    QString statsText() const;
+
+    // Runs the hold test with the inputs of the panel; the result stays for the report.
+    void runHoldTest();
+    const std::optional<ReportHold> &lastHold() const { return m_hold; }
+    // Saves the criterion of the panel as a preset under name.
+    bool saveHoldPreset(const QString &name);
+
+    // The report as the panel would print it now.
+    ReportInput reportInput() const;
+    bool writeReport(const QString &path, QString *error = nullptr) const;
 
 Q_SIGNALS:
     // The panel's 关闭 was pressed.
     void closeRequested();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    QChartView *DBChart1 = nullptr;
-    QLineSeries *Series1 = nullptr;
-    QDateTimeAxis *m_axisX = nullptr;
-    QValueAxis *m_axisY = nullptr;
+    QWidget *buildSide();
+    void updateStats();
+    void onSelection(double from, double to);
+    void loadPresets();
+    void applyPreset(int index);
+    HoldCriterion criterionFromInputs() const;
+    void showHoldResult();
+    void saveReportDialog();
+    void printReport();
+
+    AnalysisChartView *DBChart1 = nullptr;
     QPushButton *Button1 = nullptr;
-    QPoint m_dragOffset;
-    bool m_dragging = false;
+    QCheckBox *m_showBox[SeriesSet::ChannelCount] = {};
+    QLabel *m_readout = nullptr;
+    QComboBox *m_scope = nullptr;
+    QTableWidget *m_statsTable = nullptr;
+    QDateTimeEdit *m_holdStart = nullptr;
+    QDoubleSpinBox *m_holdDuration = nullptr;
+    QDoubleSpinBox *m_holdStabilise = nullptr;
+    QComboBox *m_holdKind = nullptr;
+    QDoubleSpinBox *m_holdValue = nullptr;
+    QComboBox *m_holdUnit = nullptr;
+    QComboBox *m_holdPresets = nullptr;
+    QLineEdit *m_presetName = nullptr;
+    QLabel *m_holdResult = nullptr;
+    QCheckBox *m_reportReadings = nullptr;
+
+    QList<Reading> m_readings;
+    qint64 m_downloadId = 0;
+    QDateTime m_downloadTime;
+    ReportDetails m_details;
+    IniFile *m_ini = nullptr;
+    SpanStats m_stats;
+    std::optional<ReportHold> m_hold;
 };
 
 } // namespace yltx

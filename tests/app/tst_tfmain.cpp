@@ -348,16 +348,20 @@ private Q_SLOTS:
         // The record grid keeps the stored order.
         QCOMPARE(w.q_sub->rows().first().yl, 15.0);
 
-        // Dragging moves the panel inside the window.
-        QWidget *panel = chart->parentWidget();
-        const QPoint before = panel->pos();
-        QWidget *vp = chart->viewport();
-        QTest::mousePress(vp, Qt::RightButton, {}, QPoint(100, 100));
-        QMouseEvent move(QEvent::MouseMove, QPointF(130, 120), vp->mapToGlobal(QPointF(130, 120)), Qt::NoButton,
-                         Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(vp, &move);
-        QTest::mouseRelease(vp, Qt::RightButton, {}, QPoint(130, 120));
-        QCOMPARE(panel->pos(), before + QPoint(30, 20));
+        // Docked below the record grid, as wide as it, growing with the window.
+        auto *panel = w.findChild<QWidget *>(QStringLiteral("chartPanel"));
+        auto *grid = child<QTableView>(w, "DBGridEh1");
+        QCOMPARE(panel->parentWidget(), grid->parentWidget());
+        QCOMPARE(panel->width(), grid->width());
+        QVERIFY(panel->mapTo(&w, QPoint(0, 0)).y() >= grid->mapTo(&w, QPoint(0, grid->height())).y());
+        QVERIFY(panel->height() > grid->height());
+        QVERIFY(!panel->isWindow());
+        const QSize before = panel->size();
+        w.resize(w.width() + 200, w.height() + 100);
+        QApplication::processEvents();
+        QVERIFY(panel->width() >= before.width() + 150);
+        QVERIFY(panel->height() > before.height());
+        QVERIFY(panel->geometry().bottom() < panel->parentWidget()->height());
 
         toggle->click();
         QVERIFY(!chart->isVisible());

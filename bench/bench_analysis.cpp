@@ -1,0 +1,133 @@
+// Analysis speed: the chart first shown (readings handed over, laid out and
+// painted once) for 21,428 and for 1,000,000 readings, one zoom step on a
+// million readings, the statistics of a million readings, and the test
+// report of 21,428 readings with its readings table. Prints the median of
+// several runs of each. Targets: 150 ms, 300 ms, 30 ms, 50 ms and 2 s.
+#include "analysis/Statistics.h"
+#include "archive/ReadingSeries.h"
+#include "report/TestReport.h"
+#include "ui/AnalysisChartView.h"
+#include "ui/ChartPanel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace yltx;
+
+namespace {
+
+double medianMs(int runs, const std::function<void()> &run)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+// Readings a second apart, a pressure with noise and a few spikes, a temperature.
+QList<Reading> readings(int n)
+{
+    QList<Reading> rows;
+    rows.reserve(n);
+    const QDateTime start(QDate(2024, 5, 1), QTime(8, 0));
+    for (int i = 0; i < n; ++i) {
+        Reading r;
+        r.rq = start.addSecs(i);
+        r.yl = 1000 + 50 * std::sin(i / 20000.0) + (i % 7919 == 0 ? 300 : 0) + (i % 13) * 0.01;
+        r.dw = QStringLiteral("kPa");
+        r.wd = QString::number(20 + (i % 100) / 100.0, 'f', 2);
+        rows << r;
+    }
+    return rows;
+}
+
+void report(const char *what, double ms, double target)
+{
+    std::printf("%-52s median %9.1f ms  (target %6.0f ms)%s\n", what, ms, target, ms <= target ? "" : "  OVER");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    const QList<Reading> small = readings(21'428);
+    const QList<Reading> large = readings(1'000'000);
+
+    const auto firstShown = [](const QList<Reading> &rows) {
+        ChartPanel panel;
+        panel.resize(1400, 800);
+        panel.show();
+        QApplication::processEvents();
+        QElapsedTimer t;
+        t.start();
+        panel.setReadings(rows);
+        panel.chartView()->viewport()->grab(); // painted once
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    std::vector<double> smallMs, largeMs;
+    for (int i = 0; i < 5; ++i) {
+        smallMs.push_back(firstShown(small));
+        largeMs.push_back(firstShown(large));
+    }
+    std::sort(smallMs.begin(), smallMs.end());
+    std::sort(largeMs.begin(), largeMs.end());
+    report("chart first shown, 21,428 readings", smallMs[2], 150);
+    report("chart first shown, 1,000,000 readings", largeMs[2], 300);
+
+    {
+        ChartPanel panel;
+        panel.resize(1400, 800);
+        panel.show();
+        panel.setReadings(large);
+        QApplication::processEvents();
+        AnalysisChartView *view = panel.chartView();
+        int step = 0;
+        const double ms = medianMs(15, [&] {
+            // In and out in turn, around different places.
+            const double at = view->series().firstTime() +
+                              (view->series().lastTime() - view->series().firstTime()) * (0.2 + 0.04 * (step % 10));
+            view->zoomBy(step++ % 2 ? 1.25 : 0.8, at);
+            view->viewport()->grab();
+        });
+        report("zoom step, 1,000,000 readings (with repaint)", ms, 30);
+    }
+
+    {
+        const SeriesSet series = seriesFromReadings(large);
+        volatile double sink = 0;
+        const double ms = medianMs(9, [&] { sink = sink + wholeStats(series).channels[0].mean; });
+        report("statistics, 1,000,000 readings", ms, 50);
+    }
+
+    {
+        QTemporaryDir dir;
+        const SeriesSet series = seriesFromReadings(small);
+        ReportInput in;
+        in.downloadId = 1;
+        in.downloadTime = small.last().rq;
+        in.series = &series;
+        in.from = series.firstTime();
+        in.to = series.lastTime();
+        in.includeReadings = true;
+        in.readings = &small;
+        const double ms = medianMs(3, [&] { TestReport(in).writePdf(dir.filePath(QStringLiteral("r.pdf"))); });
+        report("report with readings table, 21,428 readings", ms, 2000);
+    }
+    return 0;
+}

@@ -1,0 +1,126 @@
+#include "analysis/HoldTest.h"
+
+#include "convert/PressureFactors.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace yltx {
+
+namespace {
+
+// The unit of a reading among the 14; gauges name two of them their own way.
+int unitOfReadings(const QString &symbol)
+{
+    if (symbol.compare(QStringLiteral("mbar"), Qt::CaseInsensitive) == 0)
+        return pressureUnitBySymbol(QStringLiteral("mba"));
+    if (symbol.compare(QStringLiteral("kgf/cm2"), Qt::CaseInsensitive) == 0)
+        return pressureUnitBySymbol(QStringLiteral("kg/cm2"));
+    return pressureUnitBySymbol(symbol);
+}
+
+} // namespace
+
+QString HoldCriterion::describe() const
+{
+    if (kind == Kind::Percent)
+        return QStringLiteral("≤ %1 % 起始压力").arg(QString::number(value, 'g', 7));
+    return QStringLiteral("≤ %1 %2").arg(QString::number(value, 'g', 7), pressureSymbol(unit));
+}
+
+QString HoldResult::verdictText() const
+{
+    if (!ok)
+        return {};
+    return passed ? QStringLiteral("合格") : QStringLiteral("不合格");
+}
+
+HoldResult runHoldTest(const double *t, const double *p, const double *temp, size_t n, const QString &unit,
+                       const HoldSpan &span, const HoldCriterion &criterion)
+{
+    HoldResult r;
+    r.unit = unit;
+    if (!(criterion.value >= 0) || !std::isfinite(criterion.value)) {
+        r.error = QStringLiteral("允许压降必须是不小于 0 的数值。");
+        return r;
+    }
+    if (!(span.stabiliseMs >= 0) || !(span.end > span.start)) {
+        r.error = QStringLiteral("保压时段无效：结束时间须晚于开始时间，稳定时间不能为负。");
+        return r;
+    }
+    const double from = span.start + span.stabiliseMs;
+    if (from >= span.end) {
+        r.error = QStringLiteral("稳定时间不短于保压时段，没有可判定的读数。");
+        return r;
+    }
+    double perDataUnit = 0; // data units per criterion unit
+    if (criterion.kind == HoldCriterion::Kind::Absolute) {
+        const int dataUnit = unitOfReadings(unit);
+        if (criterion.unit < 1 || criterion.unit > kPressureUnitCount) {
+            r.error = QStringLiteral("允许压降的单位无效。");
+            return r;
+        }
+        if (dataUnit == 0) {
+            r.error = QStringLiteral("读数的压力单位“%1”无法换算，请改用百分比判据。").arg(unit);
+            return r;
+        }
+        perDataUnit = dataUnit == criterion.unit ? 1.0 : pressureFactor(dataUnit) / pressureFactor(criterion.unit);
+    }
+    const size_t b = size_t(std::lower_bound(t, t + n, from) - t);
+    const size_t e = size_t(std::upper_bound(t + b, t + n, span.end) - t);
+    size_t first = e, last = e;
+    for (size_t i = b; i < e; ++i) {
+        if (!hasValue(p[i]))
+            continue;
+        if (first == e)
+            first = i;
+        last = i;
+        ++r.count;
+    }
+    if (r.count < 2 || t[last] <= t[first]) {
+        r.error = QStringLiteral("保压时段内的压力读数不足两个，无法判定。");
+        return r;
+    }
+    r.judgedFrom = t[first];
+    r.judgedTo = t[last];
+    r.startPressure = p[first];
+    r.endPressure = p[last];
+    r.drop = r.startPressure - r.endPressure;
+    const double minutes = (r.judgedTo - r.judgedFrom) / 60000.0;
+    r.dropRatePerMinute = r.drop / minutes;
+    r.dropRatePerHour = r.dropRatePerMinute * 60.0;
+    r.allowedDrop = criterion.kind == HoldCriterion::Kind::Percent
+                        ? std::fabs(r.startPressure) * criterion.value / 100.0
+                        : criterion.value * perDataUnit;
+    // A drop equal to the allowed drop passes; the tolerance absorbs the
+    // rounding of a unit conversion or a percentage, not a real difference.
+    const double tolerance = 1e-9 * std::max({std::fabs(r.allowedDrop), std::fabs(r.startPressure), 1e-12});
+    r.passed = r.drop <= r.allowedDrop + tolerance;
+    r.ok = true;
+    if (temp) {
+        double t0 = kNoValue, t1 = kNoValue;
+        for (size_t i = b; i < e; ++i) {
+            if (!hasValue(temp[i]))
+                continue;
+            if (!hasValue(t0))
+                t0 = temp[i];
+            t1 = temp[i];
+        }
+        if (hasValue(t0)) {
+            r.hasTemperature = true;
+            r.temperatureStart = t0;
+            r.temperatureEnd = t1;
+            r.temperatureChange = t1 - t0;
+        }
+    }
+    return r;
+}
+
+HoldResult runHoldTest(const SeriesSet &series, const HoldSpan &span, const HoldCriterion &criterion)
+{
+    const Channel &temp = series.temperature();
+    return runHoldTest(series.t.data(), series.pressure().v.data(), temp.present ? temp.v.data() : nullptr,
+                       series.size(), series.pressure().unit, span, criterion);
+}
+
+} // namespace yltx

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "analysis/Series.h"
+
+#include <QList>
+#include <QString>
+
+namespace yltx {
+
+// The figures of one quantity over a span of readings. Readings where the
+// quantity is missing are left out; count says how many were used. Every
+// figure but count is NaN when count is 0; the standard deviation is the
+// sample one (n - 1), 0 for a single reading; the rates come from the
+// least-squares line through the readings and are NaN when the readings do
+// not span any time.
+struct ChannelStats
+{
+    qint64 count = 0;
+    double first = kNoValue;
+    double firstTime = kNoValue;
+    double last = kNoValue;
+    double lastTime = kNoValue;
+    double min = kNoValue;
+    double minTime = kNoValue; // the first time the minimum occurs
+    double max = kNoValue;
+    double maxTime = kNoValue; // the first time the maximum occurs
+    double mean = kNoValue;
+    double stddev = kNoValue;
+    double change = kNoValue; // last - first
+    double ratePerMinute = kNoValue;
+    double ratePerHour = kNoValue;
+};
+
+// The figures of every quantity a download has over one span.
+struct SpanStats
+{
+    double from = 0; // the span asked for (wall-clock ms)
+    double to = 0;
+    ChannelStats channels[SeriesSet::ChannelCount];
+    bool present[SeriesSet::ChannelCount] = {};
+    QString units[SeriesSet::ChannelCount];
+    QString names[SeriesSet::ChannelCount];
+};
+
+// The figures of values v[begin, end) at times t (ascending).
+ChannelStats channelStats(const double *t, const double *v, size_t begin, size_t end);
+
+// The figures of every present quantity over from <= t <= to.
+SpanStats spanStats(const SeriesSet &series, double from, double to);
+// The same over the whole download.
+SpanStats wholeStats(const SeriesSet &series);
+
+// One figure as the statistics panel, the command line and the report show it.
+struct StatLine
+{
+    QString channelKey;       // pressure, temperature, signal
+    QString channel;          // 压力
+    QString key;              // count, first, ... (machine-readable)
+    QString label;            // 个数, 起始值, ...
+    QString value;            // the figure as text, with its time where it has one
+    QString unit;             // the figure's unit ("kPa", "kPa/min", empty for a count)
+    double number = kNoValue; // the figure itself (count included)
+    double time = kNoValue;   // its time (wall-clock ms) for first, last, min, max
+};
+
+// Every figure of every present quantity, in display order.
+QList<StatLine> statLines(const SpanStats &stats);
+// The figures as plain text, one per line, tab separated (for the clipboard).
+QString statsText(const SpanStats &stats);
+
+// A figure as text: up to 7 significant digits, "-" for NaN.
+QString formatFigure(double v);
+// A wall-clock time (ms) as "yyyy-MM-dd HH:mm:ss".
+QString formatWallClock(double ms);
+
+} // namespace yltx

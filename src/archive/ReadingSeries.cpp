@@ -1,0 +1,103 @@
+#include "archive/ReadingSeries.h"
+
+#include "archive/WallClock.h"
+#include "convert/PressureFactors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace yltx {
+
+namespace {
+
+// The number a stored text holds, NaN when it holds none or more than one.
+double numberOf(const QString &text, const QString &unit = {})
+{
+    if (text.isEmpty())
+        return kNoValue;
+    QString s = text.trimmed();
+    for (const QString &suffix : {QStringLiteral("℃"), QStringLiteral("°C"), unit}) {
+        if (!suffix.isEmpty() && s.endsWith(suffix)) {
+            s.chop(suffix.size());
+            s = s.trimmed();
+            break;
+        }
+    }
+    bool ok = false;
+    const double v = s.toDouble(&ok);
+    return ok && std::isfinite(v) ? v : kNoValue;
+}
+
+} // namespace
+
+double wallClockMs(const QDateTime &rq)
+{
+    return double(QDateTime(rq.date(), rq.time(), Qt::UTC).toMSecsSinceEpoch());
+}
+
+QDateTime wallClockFromMs(double ms)
+{
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(qint64(std::llround(ms)), Qt::UTC);
+    return wallClock(utc.date(), utc.time());
+}
+
+SeriesSet seriesFromReadings(const QList<Reading> &readings)
+{
+    SeriesSet s;
+    s.pressure().name = QStringLiteral("压力");
+    s.temperature().name = QStringLiteral("温度");
+    s.temperature().unit = QStringLiteral("°C");
+    s.signal().name = QStringLiteral("电信号");
+
+    std::vector<double> times;
+    std::vector<qsizetype> order;
+    times.reserve(size_t(readings.size()));
+    order.reserve(size_t(readings.size()));
+    for (qsizetype i = 0; i < readings.size(); ++i) {
+        if (!readings[i].rq.isValid())
+            continue;
+        times.push_back(wallClockMs(readings[i].rq));
+        order.push_back(i);
+    }
+    std::vector<size_t> idx(order.size());
+    std::iota(idx.begin(), idx.end(), size_t(0));
+    if (!std::is_sorted(times.begin(), times.end()))
+        std::stable_sort(idx.begin(), idx.end(), [&](size_t a, size_t b) { return times[a] < times[b]; });
+
+    const size_t n = idx.size();
+    s.t.resize(n);
+    for (Channel &c : s.channels)
+        c.v.assign(n, kNoValue);
+    int pressureUnit = 0;
+    bool pressureUnitSet = false;
+    bool signalUnitSet = false;
+    for (size_t k = 0; k < n; ++k) {
+        const Reading &r = readings[order[idx[k]]];
+        s.t[k] = times[idx[k]];
+        if (!pressureUnitSet) {
+            s.pressure().unit = r.dw;
+            pressureUnit = pressureUnitBySymbol(r.dw);
+            pressureUnitSet = true;
+        }
+        if (r.dw == s.pressure().unit) {
+            s.pressure().v[k] = r.yl;
+        } else if (const int u = pressureUnitBySymbol(r.dw); u && pressureUnit) {
+            s.pressure().v[k] = double(fromPascal(toPascal(r.yl, u), pressureUnit));
+        }
+        s.temperature().v[k] = numberOf(r.wd);
+        if (!r.dxh.isEmpty()) {
+            if (!signalUnitSet && !r.dw1.isEmpty()) {
+                s.signal().unit = r.dw1;
+                signalUnitSet = true;
+            }
+            if (r.dw1.isEmpty() || r.dw1 == s.signal().unit)
+                s.signal().v[k] = numberOf(r.dxh, r.dw1);
+        }
+    }
+    for (Channel &c : s.channels)
+        c.present = std::any_of(c.v.begin(), c.v.end(), [](double v) { return hasValue(v); });
+    return s;
+}
+
+} // namespace yltx

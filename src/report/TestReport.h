@@ -1,0 +1,83 @@
+#pragma once
+
+#include "analysis/HoldTest.h"
+#include "analysis/Statistics.h"
+#include "archive/Archive.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace yltx {
+
+// What is known of a download besides its readings (empty when unknown).
+struct ReportDetails
+{
+    QString gaugeModel;
+    QString range;
+    QString site; // site or tag of the measuring point
+    QString operatorName;
+    QString note;
+};
+
+// A hold test as it was run: its span, its criterion and the outcome.
+struct ReportHold
+{
+    HoldSpan span;
+    HoldCriterion criterion;
+    HoldResult result;
+};
+
+// Everything a test report shows. The series and the readings must outlive
+// the report.
+struct ReportInput
+{
+    qint64 downloadId = 0;
+    QDateTime downloadTime;
+    ReportDetails details;
+    const SeriesSet *series = nullptr;
+    double from = 0; // the span analysed (wall-clock ms)
+    double to = 0;
+    // The chart's span (as it is zoomed on screen); the span analysed when not set.
+    double chartFrom = kNoValue;
+    double chartTo = kNoValue;
+    bool showChannel[SeriesSet::ChannelCount] = {true, true, true}; // as the chart shows them
+    std::optional<ReportHold> hold;
+    // The readings table: every reading of the span, in time order.
+    bool includeReadings = false;
+    const QList<Reading> *readings = nullptr;
+    QDateTime madeAt; // when the report was made (now when invalid)
+};
+
+// The test report (压力测试报告) on A4 pages: heading and details, the chart
+// of the span as drawn lines, the statistics table, the hold test with its
+// verdict, optionally the readings table continued over pages with its header
+// repeated, and "第 n 页 / 共 m 页" on every page. The same drawing goes to a
+// PDF file and to a printer.
+class TestReport
+{
+public:
+    explicit TestReport(ReportInput input);
+    ~TestReport();
+    TestReport(const TestReport &) = delete;
+    TestReport &operator=(const TestReport &) = delete;
+
+    // Draws every page on a paged device (a QPdfWriter, a QPrinter) the
+    // painter is open on. Returns the number of pages.
+    int paint(QPainter &painter, QPagedPaintDevice &device) const;
+
+    // Writes the report as a PDF file (A4, fonts embedded), all or nothing.
+    bool writePdf(const QString &path, QString *error = nullptr) const;
+
+    const ReportInput &input() const { return m_input; }
+
+private:
+    struct Layout;
+    ReportInput m_input;
+};
+
+} // namespace yltx

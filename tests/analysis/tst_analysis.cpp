@@ -1,0 +1,392 @@
+// The analysis core: statistics, the hold-test verdict, time-axis ticks and
+// min/max decimation, each over series whose right answers are known.
+#include "analysis/Decimate.h"
+#include "analysis/HoldTest.h"
+#include "analysis/Statistics.h"
+#include "analysis/TimeTicks.h"
+#include "convert/PressureFactors.h"
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <cmath>
+
+using namespace yltx;
+
+namespace {
+
+constexpr double kMin = 60000.0;
+const double kBase = double(QDateTime(QDate(2024, 5, 1), QTime(8, 0), Qt::UTC).toMSecsSinceEpoch());
+
+bool near(double a, double b, double eps = 1e-9)
+{
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    return std::fabs(a - b) <= eps * std::max(1.0, std::fabs(b));
+}
+
+// A series of pressures in `unit` at minutes (from kBase).
+SeriesSet pressures(const QList<double> &minutes, const QList<double> &values,
+                    const QString &unit = QStringLiteral("kPa"), const QList<double> &temps = {})
+{
+    SeriesSet s;
+    s.pressure().name = QStringLiteral("压力");
+    s.pressure().unit = unit;
+    s.temperature().name = QStringLiteral("温度");
+    s.temperature().unit = QStringLiteral("°C");
+    for (qsizetype i = 0; i < minutes.size(); ++i) {
+        s.t.push_back(kBase + minutes[i] * kMin);
+        s.pressure().v.push_back(values[i]);
+        s.temperature().v.push_back(i < temps.size() ? temps[i] : kNoValue);
+        s.signal().v.push_back(kNoValue);
+    }
+    s.pressure().present = !values.isEmpty();
+    s.temperature().present = !temps.isEmpty();
+    return s;
+}
+
+} // namespace
+
+class TstAnalysis : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void statistics_data()
+    {
+        QTest::addColumn<QList<double>>("minutes");
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<qint64>("count");
+        // first, last, min, minute of min, max, minute of max, mean, stddev, change, rate per minute
+        QTest::addColumn<QList<double>>("expected");
+        const double nan = kNoValue;
+        QTest::newRow("constant") << QList<double>{0, 1, 2, 3} << QList<double>{5, 5, 5, 5} << qint64(4)
+                                  << QList<double>{5, 5, 5, 0, 5, 0, 5, 0, 0, 0};
+        // Deviations -4,-2,0,2,4: sample variance 40/4 = 10.
+        QTest::newRow("linear rise") << QList<double>{0, 1, 2, 3, 4} << QList<double>{10, 12, 14, 16, 18} << qint64(5)
+                                     << QList<double>{10, 18, 10, 0, 18, 4, 14, std::sqrt(10.0), 8, 2};
+        // Deviations -1.6 x4 and 6.4: variance 51.2/4 = 12.8; symmetric, so no slope.
+        QTest::newRow("one spike") << QList<double>{0, 1, 2, 3, 4} << QList<double>{1, 1, 9, 1, 1} << qint64(5)
+                                   << QList<double>{1, 1, 1, 0, 9, 2, 2.6, std::sqrt(12.8), 0, 0};
+        // Uneven times: Sxy = 8, Sxx = 14/3, slope 12/7 per minute; deviations -2,-1,3: variance 7.
+        QTest::newRow("hand-computed slope") << QList<double>{0, 1, 3} << QList<double>{1, 2, 6} << qint64(3)
+                                             << QList<double>{1, 6, 1, 0, 6, 3, 3, std::sqrt(7.0), 5, 12.0 / 7.0};
+        QTest::newRow("a fall, minimum at the end")
+            << QList<double>{0, 10, 20} << QList<double>{300, 200, 100} << qint64(3)
+            << QList<double>{300, 100, 100, 20, 300, 0, 200, 100, -200, -10};
+        QTest::newRow("single reading") << QList<double>{7} << QList<double>{42.5} << qint64(1)
+                                        << QList<double>{42.5, 42.5, 42.5, 7, 42.5, 7, 42.5, 0, 0, nan};
+        QTest::newRow("missing values left out") << QList<double>{0, 1, 2} << QList<double>{1, nan, 3} << qint64(2)
+                                                 << QList<double>{1, 3, 1, 0, 3, 2, 2, std::sqrt(2.0), 2, 1};
+        QTest::newRow("empty span") << QList<double>{} << QList<double>{} << qint64(0)
+                                    << QList<double>{nan, nan, nan, nan, nan, nan, nan, nan, nan, nan};
+    }
+    void statistics()
+    {
+        QFETCH(QList<double>, minutes);
+        QFETCH(QList<double>, values);
+        QFETCH(qint64, count);
+        QFETCH(QList<double>, expected);
+        const SeriesSet s = pressures(minutes, values);
+        const ChannelStats st = spanStats(s, kBase - kMin, kBase + 100 * kMin).channels[SeriesSet::Pressure];
+        QCOMPARE(st.count, count);
+        const double minTime = count ? kBase + expected[3] * kMin : kNoValue;
+        const double maxTime = count ? kBase + expected[5] * kMin : kNoValue;
+        const QList<std::pair<const char *, std::pair<double, double>>> figures = {
+            {"first", {st.first, expected[0]}},
+            {"last", {st.last, expected[1]}},
+            {"min", {st.min, expected[2]}},
+            {"min time", {st.minTime, minTime}},
+            {"max", {st.max, expected[4]}},
+            {"max time", {st.maxTime, maxTime}},
+            {"mean", {st.mean, expected[6]}},
+            {"stddev", {st.stddev, expected[7]}},
+            {"change", {st.change, expected[8]}},
+            {"rate per minute", {st.ratePerMinute, expected[9]}},
+            {"rate per hour", {st.ratePerHour, expected[9] * 60}},
+        };
+        for (const auto &[name, pair] : figures)
+            QVERIFY2(near(pair.first, pair.second), qPrintable(QStringLiteral("%1: %2, expected %3")
+                                                                   .arg(QLatin1String(name))
+                                                                   .arg(pair.first, 0, 'g', 17)
+                                                                   .arg(pair.second, 0, 'g', 17)));
+    }
+
+    // A span takes exactly the readings inside it (both ends included), and
+    // the lines name every present quantity with its unit.
+    void spanAndLines()
+    {
+        const SeriesSet s =
+            pressures({0, 1, 2, 3, 4}, {10, 20, 30, 40, 50}, QStringLiteral("kPa"), {20, 21, 22, 23, 24});
+        const SpanStats st = spanStats(s, kBase + 1 * kMin, kBase + 3 * kMin);
+        QCOMPARE(st.channels[SeriesSet::Pressure].count, qint64(3));
+        QCOMPARE(st.channels[SeriesSet::Pressure].first, 20.0);
+        QCOMPARE(st.channels[SeriesSet::Pressure].last, 40.0);
+        QCOMPARE(st.channels[SeriesSet::Temperature].mean, 22.0);
+        const QList<StatLine> lines = statLines(st);
+        QStringList keys;
+        for (const StatLine &l : lines)
+            keys << l.channelKey + u'.' + l.key;
+        QVERIFY(keys.contains(QStringLiteral("pressure.rate_per_hour")));
+        QVERIFY(keys.contains(QStringLiteral("temperature.max")));
+        QVERIFY(!keys.join(u' ').contains(QStringLiteral("signal"))); // no signal in this download
+        const QString text = statsText(st);
+        QVERIFY(text.contains(QStringLiteral("压力\t最大值\t40 kPa\t2024-05-01 08:03:00")));
+        QVERIFY(text.contains(QStringLiteral("压力\t变化率\t10 kPa/min")));
+    }
+
+    void holdVerdict_data()
+    {
+        QTest::addColumn<QList<double>>("values"); // at minutes 0, 1, 2, ...
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<int>("kind"); // 0 absolute, 1 percent
+        QTest::addColumn<double>("allowed");
+        QTest::addColumn<QString>("allowedUnit");
+        QTest::addColumn<double>("stabiliseMinutes");
+        QTest::addColumn<bool>("passed");
+        QTest::addColumn<double>("drop");
+        QTest::newRow("drop equals the allowed drop") << QList<double>{100, 99.8, 99.5} << QStringLiteral("kPa") << 0
+                                                      << 0.5 << QStringLiteral("kPa") << 0.0 << true << 0.5;
+        QTest::newRow("drop just over") << QList<double>{100, 99.8, 99.4999} << QStringLiteral("kPa") << 0 << 0.5
+                                        << QStringLiteral("kPa") << 0.0 << false << 0.5001;
+        QTest::newRow("percent, equal") << QList<double>{200, 198, 196} << QStringLiteral("kPa") << 1 << 2.0
+                                        << QString() << 0.0 << true << 4.0;
+        QTest::newRow("percent, over") << QList<double>{200, 198, 195.9} << QStringLiteral("kPa") << 1 << 2.0
+                                       << QString() << 0.0 << false << 4.1;
+        QTest::newRow("other unit, equal") << QList<double>{1000, 999.5, 999} << QStringLiteral("kPa") << 0 << 0.001
+                                           << QStringLiteral("MPa") << 0.0 << true << 1.0;
+        QTest::newRow("other unit, over") << QList<double>{1000, 999.5, 998.9} << QStringLiteral("kPa") << 0 << 1000.0
+                                          << QStringLiteral("Pa") << 0.0 << false << 1.1;
+        QTest::newRow("gauge's own unit name") << QList<double>{1000, 999} << QStringLiteral("mbar") << 0 << 0.1
+                                               << QStringLiteral("kPa") << 0.0 << true << 1.0;
+        QTest::newRow("a rise passes a zero drop") << QList<double>{100, 100.5, 101} << QStringLiteral("kPa") << 0
+                                                   << 0.0 << QStringLiteral("kPa") << 0.0 << true << -1.0;
+        // The settling fall in the first two minutes is not judged.
+        QTest::newRow("stabilisation excluded") << QList<double>{120, 101, 100, 100, 99.9} << QStringLiteral("kPa") << 0
+                                                << 0.2 << QStringLiteral("kPa") << 2.0 << true << 0.1;
+        QTest::newRow("same without stabilisation") << QList<double>{120, 101, 100, 100, 99.9} << QStringLiteral("kPa")
+                                                    << 0 << 0.2 << QStringLiteral("kPa") << 0.0 << false << 20.1;
+    }
+    void holdVerdict()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(QString, unit);
+        QFETCH(int, kind);
+        QFETCH(double, allowed);
+        QFETCH(QString, allowedUnit);
+        QFETCH(double, stabiliseMinutes);
+        QFETCH(bool, passed);
+        QFETCH(double, drop);
+        QList<double> minutes;
+        QList<double> temps;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            minutes << double(i);
+            temps << 20.0 + 0.5 * double(i);
+        }
+        const SeriesSet s = pressures(minutes, values, unit, temps);
+        HoldCriterion c;
+        c.kind = kind ? HoldCriterion::Kind::Percent : HoldCriterion::Kind::Absolute;
+        c.value = allowed;
+        c.unit = kind ? 0 : pressureUnitBySymbol(allowedUnit);
+        HoldSpan span{kBase, kBase + double(values.size() - 1) * kMin, stabiliseMinutes * kMin};
+        const HoldResult r = runHoldTest(s, span, c);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.passed, passed);
+        QCOMPARE(r.verdictText(), passed ? QStringLiteral("合格") : QStringLiteral("不合格"));
+        QVERIFY2(near(r.drop, drop, 1e-9), qPrintable(QString::number(r.drop, 'g', 17)));
+        const double minutesJudged = double(values.size() - 1) - stabiliseMinutes;
+        QVERIFY(near(r.dropRatePerMinute, drop / minutesJudged, 1e-9));
+        QVERIFY(near(r.temperatureChange, 0.5 * minutesJudged));
+        QCOMPARE(r.startPressure, values[qsizetype(stabiliseMinutes)]);
+        QCOMPARE(r.endPressure, values.last());
+    }
+
+    // No verdict without enough readings or with a criterion that cannot be applied.
+    void holdErrors_data()
+    {
+        QTest::addColumn<double>("startMinute");
+        QTest::addColumn<double>("endMinute");
+        QTest::addColumn<double>("stabiliseMinutes");
+        QTest::addColumn<double>("allowed");
+        QTest::addColumn<QString>("dataUnit");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("one reading in the span")
+            << 3.5 << 4.5 << 0.0 << 1.0 << QStringLiteral("kPa") << QStringLiteral("不足两个");
+        QTest::newRow("stabilisation covers the span")
+            << 0.0 << 2.0 << 2.0 << 1.0 << QStringLiteral("kPa") << QStringLiteral("稳定时间");
+        QTest::newRow("end before start")
+            << 3.0 << 1.0 << 0.0 << 1.0 << QStringLiteral("kPa") << QStringLiteral("保压时段无效");
+        QTest::newRow("negative allowance")
+            << 0.0 << 4.0 << 0.0 << -1.0 << QStringLiteral("kPa") << QStringLiteral("不小于 0");
+        QTest::newRow("readings in an unknown unit")
+            << 0.0 << 4.0 << 0.0 << 1.0 << QStringLiteral("格") << QStringLiteral("百分比");
+    }
+    void holdErrors()
+    {
+        QFETCH(double, startMinute);
+        QFETCH(double, endMinute);
+        QFETCH(double, stabiliseMinutes);
+        QFETCH(double, allowed);
+        QFETCH(QString, dataUnit);
+        QFETCH(QString, message);
+        const SeriesSet s = pressures({0, 1, 2, 3, 4}, {5, 4, 3, 2, 1}, dataUnit);
+        HoldCriterion c;
+        c.value = allowed;
+        c.unit = kUnitKpa;
+        const HoldResult r =
+            runHoldTest(s, {kBase + startMinute * kMin, kBase + endMinute * kMin, stabiliseMinutes * kMin}, c);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(message), qPrintable(r.error));
+        QVERIFY(r.verdictText().isEmpty());
+    }
+
+    void tickSteps_data()
+    {
+        QTest::addColumn<double>("spanSeconds");
+        QTest::addColumn<double>("stepSeconds");
+        QTest::newRow("10 s") << 10.0 << 2.0;
+        QTest::newRow("1 min") << 60.0 << 10.0;
+        QTest::newRow("4 min 45 s") << 285.0 << 60.0;
+        QTest::newRow("15 min") << 900.0 << 120.0;
+        QTest::newRow("1 h") << 3600.0 << 600.0;
+        QTest::newRow("2 h") << 7200.0 << 900.0;
+        QTest::newRow("8 h") << 28800.0 << 3600.0;
+        QTest::newRow("1 day") << 86400.0 << 10800.0;
+        QTest::newRow("3 days") << 259200.0 << 43200.0;
+        QTest::newRow("7 days") << 604800.0 << 86400.0;
+        QTest::newRow("30 days") << 2592000.0 << 432000.0;
+    }
+    void tickSteps()
+    {
+        QFETCH(double, spanSeconds);
+        QFETCH(double, stepSeconds);
+        QCOMPARE(timeTickStep(spanSeconds * 1000, 8), qint64(stepSeconds * 1000));
+        // The ticks fall on multiples of the step from midnight, within the span.
+        const double from = kBase + 17'321; // 08:00:17.321
+        const QList<TimeTick> ticks = timeTicks(from, from + spanSeconds * 1000, 8);
+        QVERIFY(ticks.size() >= 4 && ticks.size() <= 9);
+        for (const TimeTick &t : ticks) {
+            QVERIFY(t.t >= from && t.t <= from + spanSeconds * 1000);
+            QCOMPARE(std::fmod(t.t, stepSeconds * 1000), 0.0);
+        }
+    }
+
+    void tickLabels_data()
+    {
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("seconds") << QDateTime(QDate(2024, 5, 1), QTime(8, 0, 3), Qt::UTC) << 10
+                                 << QStringList{QStringLiteral("08:00:04"), QStringLiteral("08:00:06"),
+                                                QStringLiteral("08:00:08"), QStringLiteral("08:00:10"),
+                                                QStringLiteral("08:00:12")};
+        QTest::newRow("across midnight") << QDateTime(QDate(2024, 12, 31), QTime(23, 50), Qt::UTC) << 1800
+                                         << QStringList{QStringLiteral("12-31 23:50"), QStringLiteral("23:55"),
+                                                        QStringLiteral("01-01 00:00"), QStringLiteral("00:05"),
+                                                        QStringLiteral("00:10"),       QStringLiteral("00:15"),
+                                                        QStringLiteral("00:20")};
+        QTest::newRow("days") << QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC) << 5 * 86400
+                              << QStringList{QStringLiteral("05-02"), QStringLiteral("05-03"), QStringLiteral("05-04"),
+                                             QStringLiteral("05-05"), QStringLiteral("05-06")};
+    }
+    void tickLabels()
+    {
+        QFETCH(QDateTime, from);
+        QFETCH(int, seconds);
+        QFETCH(QStringList, labels);
+        const double f = double(from.toMSecsSinceEpoch());
+        QStringList got;
+        for (const TimeTick &t : timeTicks(f, f + seconds * 1000.0, 8))
+            got << t.label;
+        QCOMPARE(got, labels);
+    }
+
+    // Every pixel column keeps its lowest and highest reading, in time order;
+    // a single spike among a million readings survives.
+    void decimation_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<double>("fromFraction");
+        QTest::addColumn<double>("toFraction");
+        QTest::newRow("a million, whole") << 1'000'000 << 800 << 0.0 << 1.0;
+        QTest::newRow("a million, zoomed") << 1'000'000 << 640 << 0.31 << 0.3301;
+        QTest::newRow("uneven columns") << 100'003 << 333 << 0.0 << 1.0;
+        QTest::newRow("few readings, all kept") << 1000 << 800 << 0.0 << 1.0;
+    }
+    void decimation()
+    {
+        QFETCH(int, n);
+        QFETCH(int, columns);
+        QFETCH(double, fromFraction);
+        QFETCH(double, toFraction);
+        const size_t count = static_cast<size_t>(n);
+        std::vector<double> t(count), v(count);
+        QRandomGenerator rng(13);
+        for (int i = 0; i < n; ++i) {
+            t[size_t(i)] = kBase + i * 1000.0;
+            v[size_t(i)] = 100 + std::sin(i / 5000.0) * 10 + rng.generateDouble();
+        }
+        v[size_t(n) / 3 + 7] = 500;  // one spike up
+        v[size_t(n) / 3 + 9] = -500; // and one down, two readings later
+        v[size_t(n) / 2] = kNoValue;
+        const double from = t.front() + (t.back() - t.front()) * fromFraction;
+        const double to = t.front() + (t.back() - t.front()) * toFraction;
+        const QList<QPointF> out = decimateMinMax(t.data(), v.data(), size_t(n), from, to, columns);
+        QVERIFY(out.size() <= 4 * columns + 2);
+        for (qsizetype i = 1; i < out.size(); ++i)
+            QVERIFY(out[i - 1].x() < out[i].x());
+        QSet<double> kept;
+        for (const QPointF &p : out) {
+            QVERIFY(!std::isnan(p.y()));
+            kept.insert(p.x());
+        }
+        // The extremes of every column, and one reading beyond each edge.
+        const double width = (to - from) / columns;
+        QHash<int, std::pair<size_t, size_t>> extremes;
+        size_t before = 0, after = 0;
+        for (size_t i = 0; i < size_t(n); ++i) {
+            if (std::isnan(v[i]))
+                continue;
+            if (t[i] < from) {
+                before = i;
+                continue;
+            }
+            if (t[i] > to) {
+                if (!after)
+                    after = i;
+                continue;
+            }
+            const int c = std::min(columns - 1, int((t[i] - from) / width));
+            auto it = extremes.find(c);
+            if (it == extremes.end()) {
+                extremes.insert(c, {i, i});
+                continue;
+            }
+            if (v[i] < v[it->first])
+                it->first = i;
+            if (v[i] > v[it->second])
+                it->second = i;
+        }
+        for (auto it = extremes.cbegin(); it != extremes.cend(); ++it) {
+            QVERIFY2(kept.contains(t[it->first]),
+                     qPrintable(QStringLiteral("column %1 lost its minimum").arg(it.key())));
+            QVERIFY2(kept.contains(t[it->second]),
+                     qPrintable(QStringLiteral("column %1 lost its maximum").arg(it.key())));
+        }
+        if (fromFraction > 0)
+            QVERIFY(kept.contains(t[before]));
+        if (toFraction < 1)
+            QVERIFY(kept.contains(t[after]));
+        if (from <= t[size_t(n) / 3 + 7] && t[size_t(n) / 3 + 9] <= to) {
+            QVERIFY(out.contains(QPointF(t[size_t(n) / 3 + 7], 500)));
+            QVERIFY(out.contains(QPointF(t[size_t(n) / 3 + 9], -500)));
+        }
+        if (n <= columns * 4)
+            QCOMPARE(out.size(), qsizetype(n - 1)); // all but the missing one
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAnalysis)
+#include "tst_analysis.moc"

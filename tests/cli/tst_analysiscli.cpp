@@ -1,0 +1,217 @@
+// yltx-cli stats and report, run as their own process on a real SQLite
+// archive: the figures as lines and as JSON, a span, the report's exit codes
+// for a held and a leaking pipe at the boundary, and errors that write nothing.
+#include "../testutil.h"
+
+#include "archive/Archive.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace yltx;
+
+namespace {
+
+const QDateTime kStart(QDate(2024, 5, 1), QTime(11, 0));
+
+} // namespace
+
+class TstAnalysisCli : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_db;
+    qint64 m_rise = 0; // 100 kPa + 0.5 a minute, 25.0 ℃
+    qint64 m_fall = 0; // 200 kPa falling to 198 over 4 minutes
+
+    test::CliRun cli(const QStringList &args)
+    {
+        return test::runCli(QStringList{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("absent.ini")),
+                                        QStringLiteral("--db"), m_db} +
+                                args,
+                            120000, {}, m_dir.path());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_db = m_dir.filePath(QStringLiteral("bb.db"));
+        QVERIFY(Archive::createEmpty(m_db));
+        Archive a(QStringLiteral("analysis-cli"));
+        QVERIFY(a.open(m_db));
+        const auto add = [&](const QList<double> &values, const QString &wd) {
+            const qint64 id = a.addDownload(kStart.addSecs(3600));
+            QList<Reading> rows;
+            for (int i = 0; i < values.size(); ++i) {
+                Reading r;
+                r.rq = kStart.addSecs(60 * i);
+                r.yl = values[i];
+                r.dw = QStringLiteral("kPa");
+                r.wd = wd;
+                rows << r;
+            }
+            return a.addReadings(id, rows) ? id : 0;
+        };
+        m_rise = add({100, 100.5, 101, 101.5, 102}, QStringLiteral("25.0"));
+        m_fall = add({200, 199.5, 199, 198.5, 198}, QString());
+        QVERIFY(m_rise && m_fall);
+    }
+
+    void statsLines()
+    {
+        const test::CliRun r = cli({QStringLiteral("stats"), QString::number(m_rise)});
+        QCOMPARE(r.code, 0);
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        for (const QString &expected :
+             {QStringLiteral("span\tfrom\t2024-05-01 11:00:00"), QStringLiteral("pressure\tcount\t5\t\t"),
+              QStringLiteral("pressure\tmax\t102\tkPa\t2024-05-01 11:04:00"),
+              QStringLiteral("pressure\tmean\t101\tkPa\t"), QStringLiteral("pressure\trate_per_min\t0.5\tkPa/min\t"),
+              QStringLiteral("pressure\trate_per_hour\t30\tkPa/h\t"), QStringLiteral("temperature\tstddev\t0\t°C\t")})
+            QVERIFY2(lines.contains(expected), qPrintable(expected + QStringLiteral("\n") + r.out));
+        QVERIFY(!r.out.contains(QStringLiteral("signal")));
+
+        const test::CliRun span = cli({QStringLiteral("stats"), QString::number(m_rise), QStringLiteral("--from"),
+                                       QStringLiteral("2024-05-01 11:01:00"), QStringLiteral("--to"),
+                                       QStringLiteral("2024-05-01T11:03"), QStringLiteral("--json")});
+        QCOMPARE(span.code, 0);
+        const QJsonObject o = QJsonDocument::fromJson(span.out.toUtf8()).object();
+        QCOMPARE(o.value(QStringLiteral("to")).toString(), QStringLiteral("2024-05-01 11:03:00"));
+        const QJsonObject p = o.value(QStringLiteral("pressure")).toObject();
+        QCOMPARE(p.value(QStringLiteral("unit")).toString(), QStringLiteral("kPa"));
+        QCOMPARE(p.value(QStringLiteral("count")).toInt(), 3);
+        QCOMPARE(p.value(QStringLiteral("first")).toDouble(), 100.5);
+        QCOMPARE(p.value(QStringLiteral("min_time")).toString(), QStringLiteral("2024-05-01 11:01:00"));
+        QVERIFY(o.contains(QStringLiteral("temperature")));
+
+        // An empty span: a count of 0 and no figures (null in JSON).
+        const test::CliRun empty = cli({QStringLiteral("stats"), QString::number(m_rise), QStringLiteral("--from"),
+                                        QStringLiteral("2024-05-02 00:00:00"), QStringLiteral("--json")});
+        QCOMPARE(empty.code, 0);
+        const QJsonObject e =
+            QJsonDocument::fromJson(empty.out.toUtf8()).object().value(QStringLiteral("pressure")).toObject();
+        QCOMPARE(e.value(QStringLiteral("count")).toInt(), 0);
+        QVERIFY(e.value(QStringLiteral("mean")).isNull());
+    }
+
+    void statsErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no id") << QStringList{} << 2 << QStringLiteral("usage");
+        QTest::newRow("not an id") << QStringList{QStringLiteral("x")} << 2 << QStringLiteral("not a download id");
+        QTest::newRow("no such download") << QStringList{QStringLiteral("99")} << 1 << QStringLiteral("no download 99");
+        QTest::newRow("bad time") << QStringList{QStringLiteral("1"), QStringLiteral("--from"), QStringLiteral("noon")}
+                                  << 2 << QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        QTest::newRow("to before from") << QStringList{QStringLiteral("1"), QStringLiteral("--from"),
+                                                       QStringLiteral("2024-05-01 12:00"), QStringLiteral("--to"),
+                                                       QStringLiteral("2024-05-01 11:00")}
+                                        << 2 << QStringLiteral("before");
+    }
+    void statsErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const test::CliRun r = cli(QStringList{QStringLiteral("stats")} + args);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    // The falling download drops 2 kPa (1 % of 200 kPa) over its span.
+    void reportExitCodes_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("verdict"); // in the PDF; empty: no hold test
+        QTest::newRow("no hold test") << QStringList{} << 0 << QString();
+        QTest::newRow("drop equals the allowed drop")
+            << QStringList{QStringLiteral("--hold-drop"), QStringLiteral("2"), QStringLiteral("kPa")} << 0
+            << QStringLiteral("合格");
+        QTest::newRow("drop over the allowed drop")
+            << QStringList{QStringLiteral("--hold-drop"), QStringLiteral("1.9"), QStringLiteral("kPa")} << 3
+            << QStringLiteral("不合格");
+        QTest::newRow("in another unit") << QStringList{QStringLiteral("--hold-drop"), QStringLiteral("0.002"),
+                                                        QStringLiteral("MPa")}
+                                         << 0 << QStringLiteral("合格");
+        QTest::newRow("percent, equal") << QStringList{QStringLiteral("--hold-drop-percent"), QStringLiteral("1")} << 0
+                                        << QStringLiteral("合格");
+        QTest::newRow("percent, over") << QStringList{QStringLiteral("--hold-drop-percent"), QStringLiteral("0.5")} << 3
+                                       << QStringLiteral("不合格");
+        // Stabilising 2 minutes leaves 199 to 198.
+        QTest::newRow("stabilisation") << QStringList{QStringLiteral("--stabilise"), QStringLiteral("2"),
+                                                      QStringLiteral("--hold-drop"), QStringLiteral("1"),
+                                                      QStringLiteral("kPa")}
+                                       << 0 << QStringLiteral("合格");
+    }
+    void reportExitCodes()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, verdict);
+        const QString pdf = m_dir.filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(QTest::currentDataTag())));
+        const test::CliRun r = cli(QStringList{QStringLiteral("report"), QString::number(m_fall), pdf} + args);
+        QVERIFY2(r.code == code, qPrintable(r.err + r.out));
+        const test::CliRun text = test::runProgram(QStringLiteral("/usr/bin/pdftotext"),
+                                                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QCOMPARE(text.code, 0);
+        QVERIFY(text.out.contains(QStringLiteral("压力测试报告")));
+        if (verdict.isEmpty()) {
+            QVERIFY(!text.out.contains(QStringLiteral("保压测试")));
+            QVERIFY(r.out.isEmpty());
+        } else {
+            QVERIFY2(text.out.contains(
+                         QRegularExpression(QStringLiteral("结论\\s+") + verdict + QStringLiteral("\\s+判据"))),
+                     qPrintable(text.out));
+            QVERIFY(r.out.startsWith(code == 0 ? QStringLiteral("hold\tpassed") : QStringLiteral("hold\tfailed")));
+        }
+    }
+
+    // Errors say what to do and leave no file.
+    void reportErrors_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown unit") << QStringList{QStringLiteral("2"), QStringLiteral("--hold-drop"),
+                                                     QStringLiteral("1"), QStringLiteral("furlong")}
+                                      << 2 << QStringLiteral("use one of Pa, Torr");
+        QTest::newRow("two criteria") << QStringList{QStringLiteral("2"), QStringLiteral("--hold-drop-percent"),
+                                                     QStringLiteral("1"), QStringLiteral("--hold-drop-percent"),
+                                                     QStringLiteral("2")}
+                                      << 2 << QStringLiteral("one hold criterion");
+        QTest::newRow("negative drop") << QStringList{QStringLiteral("2"), QStringLiteral("--hold-drop-percent"),
+                                                      QStringLiteral("-1")}
+                                       << 2 << QStringLiteral("0 or more");
+        QTest::newRow("no verdict possible")
+            << QStringList{QStringLiteral("2"),           QStringLiteral("--stabilise"), QStringLiteral("10"),
+                           QStringLiteral("--hold-drop"), QStringLiteral("1"),           QStringLiteral("kPa")}
+            << 1 << QStringLiteral("稳定时间");
+        QTest::newRow("no such download") << QStringList{QStringLiteral("77")} << 1 << QStringLiteral("no download 77");
+        QTest::newRow("folder missing") << QStringList{QStringLiteral("2"), QStringLiteral("--to"),
+                                                       QStringLiteral("2024-05-01 11:02")}
+                                        << 1 << QStringLiteral("cannot write");
+    }
+    void reportErrors()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        const bool missingFolder = QTest::currentDataTag() == QByteArray("folder missing");
+        const QString pdf =
+            m_dir.filePath(missingFolder ? QStringLiteral("no/such/folder/r.pdf") : QStringLiteral("error.pdf"));
+        args.insert(1, pdf);
+        const test::CliRun r = cli(QStringList{QStringLiteral("report")} + args);
+        QCOMPARE(r.code, code);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFile::exists(pdf));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAnalysisCli)
+#include "tst_analysiscli.moc"

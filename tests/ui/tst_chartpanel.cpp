@@ -1,0 +1,298 @@
+// The analysis panel on the offscreen platform: zooming, the crosshair
+// readout, the difference between two points, a selected span with its
+// statistics and hold test, the presets in the INI file, a large download
+// drawn through decimation, and wall-clock times across daylight saving.
+#include "../testutil.h"
+
+#include "analysis/Statistics.h"
+#include "archive/WallClock.h"
+#include "config/IniFile.h"
+#include "ui/AnalysisChartView.h"
+#include "ui/ChartPanel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QValueAxis>
+
+#include <cmath>
+
+using namespace yltx;
+
+namespace {
+
+const QDateTime kStart(QDate(2024, 5, 1), QTime(8, 0));
+
+double ms(int minute, int second = 0)
+{
+    return double(QDateTime(kStart.date(), kStart.time(), Qt::UTC).toMSecsSinceEpoch()) + minute * 60000.0 +
+           second * 1000.0;
+}
+
+// One reading a minute for an hour: pressure 100 + 0.5 per minute with a
+// spike to 150 at minute 30, temperature 20 + 0.1 per minute.
+QList<Reading> hourOfReadings()
+{
+    QList<Reading> rows;
+    for (int i = 0; i < 60; ++i) {
+        Reading r;
+        r.rq = kStart.addSecs(60 * i);
+        r.yl = i == 30 ? 150 : 100 + 0.5 * i;
+        r.dw = QStringLiteral("kPa");
+        r.wd = QString::number(20 + 0.1 * i, 'f', 1);
+        rows << r;
+    }
+    return rows;
+}
+
+// A shown panel with the readings.
+struct Shown
+{
+    ChartPanel panel;
+    AnalysisChartView *view = nullptr;
+    explicit Shown(const QList<Reading> &rows)
+    {
+        panel.resize(1300, 700);
+        panel.show();
+        view = panel.chartView();
+        panel.setReadings(rows);
+        QApplication::processEvents();
+        panel.setReadings(rows); // once laid out at its size
+    }
+    QPoint at(double t) const
+    {
+        const QPointF p = view->viewPosOf(t);
+        return QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
+    }
+    void drag(Qt::MouseButton button, double t0, double t1, Qt::KeyboardModifiers mods = {})
+    {
+        QWidget *vp = view->viewport();
+        QTest::mousePress(vp, button, mods, at(t0));
+        QMouseEvent move(QEvent::MouseMove, at(t1), vp->mapToGlobal(at(t1)), Qt::NoButton, button, mods);
+        QApplication::sendEvent(vp, &move);
+        QTest::mouseRelease(vp, button, mods, at(t1));
+    }
+};
+
+} // namespace
+
+class TstChartPanel : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    // Drag a rectangle to zoom; the statistics of the span shown follow it;
+    // the crosshair reads the reading under the mouse; two clicks give the
+    // difference; Shift + drag selects the hold span.
+    void zoomReadoutAndStatistics()
+    {
+        Shown s(hourOfReadings());
+        QCOMPARE(s.view->visibleFrom(), ms(0));
+        QCOMPARE(s.view->visibleTo(), ms(59));
+        QCOMPARE(s.panel.currentStats().channels[SeriesSet::Pressure].count, qint64(60));
+
+        s.drag(Qt::LeftButton, ms(9, 30), ms(20, 30));
+        QVERIFY(std::fabs(s.view->visibleFrom() - ms(9, 30)) < 15000);
+        QVERIFY(std::fabs(s.view->visibleTo() - ms(20, 30)) < 15000);
+        const ChannelStats &p = s.panel.currentStats().channels[SeriesSet::Pressure];
+        QCOMPARE(p.count, qint64(11));
+        QCOMPARE(p.first, 105.0);
+        QCOMPARE(p.max, 110.0);
+        QCOMPARE(p.maxTime, ms(20));
+        QCOMPARE(p.ratePerMinute, 0.5);
+        QVERIFY(s.panel.statsText().contains(QStringLiteral("压力\t最小值\t105 kPa\t2024-05-01 08:10:00")));
+        // The left axis is the pressure's, with its unit, fitted to the span shown.
+        QCOMPARE(s.view->valueAxis(SeriesSet::Pressure)->titleText(), QStringLiteral("压力 (kPa)"));
+        QVERIFY(s.view->valueAxis(SeriesSet::Pressure)->max() < 150);
+        QVERIFY(s.view->valueAxis(SeriesSet::Temperature)->isVisible());
+        QVERIFY(!s.view->valueAxis(SeriesSet::Signal)->isVisible()); // no signal in this download
+
+        QWidget *vp = s.view->viewport();
+        QTest::mouseMove(vp, s.at(ms(15)));
+        QCOMPARE(s.view->crosshairText(), QStringLiteral("2024-05-01 08:15:00  压力 107.5 kPa  温度 21.5 °C"));
+        QVERIFY(s.panel.findChild<QLabel *>(QStringLiteral("readout"))->text().contains(s.view->crosshairText()));
+
+        QTest::mouseClick(vp, Qt::LeftButton, {}, s.at(ms(12)));
+        QTest::mouseClick(vp, Qt::LeftButton, {}, s.at(ms(18)));
+        QCOMPARE(s.view->deltaText(), QStringLiteral("Δt 6 min 0 s  Δp 3 kPa  Δp/Δt 0.5 kPa/min"));
+
+        s.drag(Qt::LeftButton, ms(11, 30), ms(14, 30), Qt::ShiftModifier);
+        QCOMPARE(s.panel.findChild<QComboBox *>(QStringLiteral("statsScope"))->currentIndex(),
+                 int(ChartPanel::StatsScope::Selected));
+        QCOMPARE(s.panel.currentStats().channels[SeriesSet::Pressure].count, qint64(3));
+        const QDateTime holdStart = s.panel.findChild<QDateTimeEdit *>(QStringLiteral("holdStart"))->dateTime();
+        QVERIFY(std::fabs(double(holdStart.toMSecsSinceEpoch()) - ms(11, 30)) < 15000);
+        QVERIFY(std::fabs(s.panel.findChild<QDoubleSpinBox *>(QStringLiteral("holdDuration"))->value() - 3) < 0.5);
+        // The pressure rose over the span: a zero allowed drop passes.
+        s.panel.runHoldTest();
+        QVERIFY(s.panel.lastHold() && s.panel.lastHold()->result.passed);
+        QVERIFY(s.panel.findChild<QLabel *>(QStringLiteral("holdResult"))->text().contains(QStringLiteral("合格")));
+    }
+
+    // The wheel zooms around the mouse, the right button and the arrow keys
+    // pan, Home and a double-click show everything again.
+    void wheelPanAndShowAll()
+    {
+        Shown s(hourOfReadings());
+        QWidget *vp = s.view->viewport();
+        const QPoint mid = s.at(ms(30));
+        QWheelEvent wheel(mid, vp->mapToGlobal(mid), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp, &wheel);
+        const double span = s.view->visibleTo() - s.view->visibleFrom();
+        QVERIFY(std::fabs(span - 0.8 * (ms(59) - ms(0))) < 1);
+        QVERIFY(std::fabs(s.view->visibleFrom() - (ms(30) - 0.8 * (ms(30) - ms(0)))) < 6000);
+
+        const double before = s.view->visibleFrom();
+        s.view->setFocus();
+        QTest::keyClick(s.view, Qt::Key_Right);
+        QCOMPARE(s.view->visibleFrom(), before + 0.1 * span);
+        s.drag(Qt::RightButton, ms(30), ms(20)); // drag the picture left: later times come in
+        QVERIFY(std::fabs(s.view->visibleFrom() - (before + 0.1 * span + 10 * 60000.0)) < 10000);
+        QCOMPARE(s.view->visibleTo() - s.view->visibleFrom(), span);
+
+        QTest::keyClick(s.view, Qt::Key_Home);
+        QCOMPARE(s.view->visibleFrom(), ms(0));
+        QCOMPARE(s.view->visibleTo(), ms(59));
+        s.view->zoomBy(0.5, ms(10));
+        QTest::mouseDClick(vp, Qt::LeftButton, {}, s.at(ms(10)));
+        QCOMPARE(s.view->visibleFrom(), ms(0));
+        QCOMPARE(s.view->visibleTo(), ms(59));
+
+        // A quantity switched off leaves the chart and the readout.
+        s.panel.findChild<QCheckBox *>(QStringLiteral("showTemperature"))->setChecked(false);
+        QVERIFY(s.view->drawnPoints(SeriesSet::Temperature).isEmpty());
+        QCOMPARE(s.view->readoutAt(ms(1)), QStringLiteral("2024-05-01 08:01:00  压力 100.5 kPa"));
+    }
+
+    // Three hundred thousand readings are drawn as a few points per pixel
+    // column, and the one spike among them is one of them.
+    void largeDownloadKeepsItsSpike()
+    {
+        QList<Reading> rows;
+        const int n = 300'000;
+        rows.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            Reading r;
+            r.rq = kStart.addSecs(i);
+            r.yl = 200 + std::sin(i / 3000.0);
+            r.dw = QStringLiteral("kPa");
+            rows << r;
+        }
+        rows[123'457].yl = 999;
+        Shown s(rows);
+        const QList<QPointF> points = s.view->drawnPoints(SeriesSet::Pressure);
+        QVERIFY2(points.size() < 6000, qPrintable(QString::number(points.size())));
+        QVERIFY(points.contains(QPointF(ms(0, 123'457), 999)));
+        QCOMPARE(s.view->valueAxis(SeriesSet::Pressure)->max(), 1000.0);
+    }
+
+    // A download across the spring and autumn changes keeps the gauge's
+    // wall-clock times: one step apart on the axis, read back as stored.
+    void daylightSavingWallClock_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("spring forward") << QDate(2024, 3, 31);
+        QTest::newRow("fall back") << QDate(2024, 10, 27);
+    }
+    void daylightSavingWallClock()
+    {
+        QFETCH(QDate, date);
+        QCOMPARE(qgetenv("TZ"), QByteArray("Europe/Berlin"));
+        const QString path = m_dir.filePath(QStringLiteral("dst-%1.db").arg(date.month()));
+        QVERIFY(Archive::createEmpty(path));
+        Archive a(QStringLiteral("dst"));
+        QVERIFY(a.open(path));
+        const qint64 id = a.addDownload(wallClock(date, QTime(4, 0)));
+        QList<Reading> rows;
+        for (int i = 0; i < 25; ++i) { // 01:30 to 03:30, every 5 minutes
+            Reading r;
+            r.rq = wallClock(date, QTime(1, 30).addSecs(300 * i));
+            r.yl = 100 + i;
+            r.dw = QStringLiteral("kPa");
+            rows << r;
+        }
+        QVERIFY(a.addReadings(id, rows));
+        Shown s(a.readings(id));
+        const QList<QPointF> points = s.view->drawnPoints(SeriesSet::Pressure);
+        QCOMPARE(points.size(), 25);
+        for (int i = 1; i < points.size(); ++i) {
+            QCOMPARE(points[i].x() - points[i - 1].x(), 300000.0);
+            QCOMPARE(points[i].y(), 100.0 + i);
+        }
+        const QStringList labels = s.view->timeLabels();
+        QVERIFY2(labels.contains(QStringLiteral("02:00")) && labels.contains(QStringLiteral("02:30")),
+                 qPrintable(labels.join(u' ')));
+        const double quarterPastTwo = points[9].x();
+        QCOMPARE(s.view->readoutAt(quarterPastTwo),
+                 QStringLiteral("%1 02:15:00  压力 109 kPa").arg(date.toString(QStringLiteral("yyyy-MM-dd"))));
+    }
+
+    // Criteria saved as presets go to the INI file's own section and come
+    // back in a new panel.
+    void holdPresets()
+    {
+        const QString iniPath = m_dir.filePath(QStringLiteral("sysfile.ini"));
+        QFile f(iniPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[系统]\n串口号=1\n数据库=bb.db\n");
+        f.close();
+        IniFile ini(iniPath);
+        {
+            Shown s(hourOfReadings());
+            s.panel.setPresetFile(&ini);
+            s.panel.findChild<QComboBox *>(QStringLiteral("holdKind"))->setCurrentIndex(0);
+            s.panel.findChild<QComboBox *>(QStringLiteral("holdUnit"))->setCurrentText(QStringLiteral("MPa"));
+            s.panel.findChild<QDoubleSpinBox *>(QStringLiteral("holdValue"))->setValue(0.25);
+            QVERIFY(s.panel.saveHoldPreset(QStringLiteral("燃气, 管道")));
+            s.panel.findChild<QComboBox *>(QStringLiteral("holdKind"))->setCurrentIndex(1);
+            s.panel.findChild<QDoubleSpinBox *>(QStringLiteral("holdValue"))->setValue(2);
+            QVERIFY(s.panel.saveHoldPreset(QStringLiteral("水压")));
+        }
+        QCOMPARE(ini.readString(QStringLiteral("保压测试"), QStringLiteral("预设1"), {}),
+                 QStringLiteral("燃气, 管道,0.25,MPa"));
+        QCOMPARE(ini.readString(QStringLiteral("保压测试"), QStringLiteral("预设2"), {}), QStringLiteral("水压,2,%"));
+        QCOMPARE(ini.readString(QStringLiteral("系统"), QStringLiteral("串口号"), {}), QStringLiteral("1"));
+
+        Shown s(hourOfReadings());
+        s.panel.setPresetFile(&ini);
+        auto *presets = s.panel.findChild<QComboBox *>(QStringLiteral("holdPresets"));
+        QCOMPARE(presets->count(), 2);
+        presets->setCurrentIndex(0);
+        QMetaObject::invokeMethod(presets, "activated", Q_ARG(int, 0));
+        QCOMPARE(s.panel.findChild<QComboBox *>(QStringLiteral("holdUnit"))->currentText(), QStringLiteral("MPa"));
+        QCOMPARE(s.panel.findChild<QDoubleSpinBox *>(QStringLiteral("holdValue"))->value(), 0.25);
+        // The spike's fall, 150 to 115.5 kPa in a minute, is within 0.25 MPa.
+        s.panel.findChild<QDateTimeEdit *>(QStringLiteral("holdStart"))
+            ->setDateTime(QDateTime::fromMSecsSinceEpoch(qint64(ms(30)), Qt::UTC));
+        s.panel.findChild<QDoubleSpinBox *>(QStringLiteral("holdDuration"))->setValue(1);
+        s.panel.runHoldTest();
+        QVERIFY(s.panel.lastHold()->result.passed);
+        QCOMPARE(s.panel.lastHold()->result.allowedDrop, 250.0);
+        presets->setCurrentIndex(1);
+        QMetaObject::invokeMethod(presets, "activated", Q_ARG(int, 1));
+        s.panel.runHoldTest(); // 2 % of 150 kPa is 3 kPa
+        QVERIFY(!s.panel.lastHold()->result.passed);
+        const QString shown = s.panel.findChild<QLabel *>(QStringLiteral("holdResult"))->text();
+        QVERIFY2(shown.contains(QStringLiteral("不合格")) && shown.contains(QStringLiteral("#c01010")),
+                 qPrintable(shown));
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // Local time with daylight saving, for the wall-clock test.
+    qputenv("TZ", "Europe/Berlin");
+    QApplication app(argc, argv);
+    TstChartPanel test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_chartpanel.moc"
