@@ -7,8 +7,13 @@
 #include "archive/PressureUnits.h"
 #include "base/Version.h"
 #include "device/Connection.h"
+#include "device/GaugeFinder.h"
+#include "device/PortProblem.h"
+#include "device/Protocol.h"
+#include "ui/ArchiveSearchBar.h"
 #include "ui/TExportDialog.h"
 #include "ui/TFonts.h"
+#include "ui/TNumberColumns.h"
 #include "ui/Tdm.h"
 #include "ui/Tfmico.h"
 #include "windows/Tfmsskz.h"
@@ -16,9 +21,11 @@
 #include "windows/Tfmylzh.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -26,6 +33,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSettings>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
@@ -77,7 +86,9 @@ Tfmain::Tfmain(Tdm &dm, Tfmico &icons, QWidget *parent) : QMainWindow(parent), m
     // Whether a download was running is decided when the loss happens; the
     // notice itself waits until the serial error handling has returned.
     connect(m_link, &DeviceLink::portLost, this, [this] {
-        const bool tellUser = !m_downloadRunning;
+        // A running download reports the loss itself; the real-time window,
+        // while it reads continuously or records, gets the gauge back itself.
+        const bool tellUser = !m_downloadRunning && !(m_live && m_live->keepsConnection());
         QMetaObject::invokeMethod(
             this, [this, tellUser] { onPortLost(tellUser); }, Qt::QueuedConnection);
     });
@@ -92,6 +103,7 @@ Tfmain::Tfmain(Tdm &dm, Tfmico &icons, QWidget *parent) : QMainWindow(parent), m
 
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
+    restoreWindowPlace();
 }
 
 Tfmain::~Tfmain() = default;
@@ -104,31 +116,34 @@ void Tfmain::buildToolbar()
     toolbar->setStyleSheet(QStringLiteral(
         "#RzToolbar1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FDFEFF, stop:1 #C9D8EE);"
         " border-bottom: 1px solid #8FA6C8; }"
-        "#RzToolbar1 QPushButton { border: 1px solid transparent; border-radius: 3px; padding: 2px 8px; }"
+        "#RzToolbar1 QPushButton { border: 1px solid transparent; border-radius: 3px; padding: 2px 4px; }"
         "#RzToolbar1 QPushButton:hover { border-color: #7C98C0; background: #EAF1FB; }"
         "#RzToolbar1 QPushButton:pressed { background: #D2E0F4; }"
         "#RzToolbar1 QPushButton:disabled { color: #8A8A8A; }"));
     auto *row = new QHBoxLayout(toolbar);
-    row->setContentsMargins(4, 2, 4, 2);
-    row->setSpacing(2);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->setSpacing(0);
 
-    const auto button = [&](QPushButton *&b, const char *name, const char *caption, int icon) {
+    const auto button = [&](QPushButton *&b, const char *name, const char *caption, int icon, const char *tip) {
         b = new QPushButton(m_icons.icon(icon), QString::fromUtf8(caption), toolbar);
         b->setObjectName(QLatin1String(name));
+        b->setToolTip(QString::fromUtf8(tip));
         b->setFont(songti(16, true));
         b->setIconSize(QSize(16, 16));
         b->setFocusPolicy(Qt::TabFocus);
         b->setMinimumHeight(34);
         row->addWidget(b);
     };
-    button(RzBitBtn1, "RzBitBtn1", "联机", Tfmico::kConnect);
-    button(RzBitBtn4, "RzBitBtn4", "实时控制", Tfmico::kLive);
-    button(RzBitBtn5, "RzBitBtn5", "数据下载", Tfmico::kDownload);
-    button(RzBitBtn6, "RzBitBtn6", "串口设定", Tfmico::kPortSettings);
-    button(RzBitBtn8, "RzBitBtn8", "数据分析", Tfmico::kChart);
-    button(RzBitBtn7, "RzBitBtn7", "删除", Tfmico::kDelete);
-    button(RzBitBtn2, "RzBitBtn2", "Excel", Tfmico::kExcel);
-    button(RzBitBtn9, "RzBitBtn9", "转换工具", Tfmico::kConverter);
+    button(RzBitBtn1, "RzBitBtn1", "联机", Tfmico::kConnect, "连接仪表，读取型号和量程（F5）");
+    button(RzBitBtn4, "RzBitBtn4", "实时控制", Tfmico::kLive,
+           "实时读取压力，设定仪表的时钟、关机、滤波和背光（联机后可用）");
+    button(RzBitBtn5, "RzBitBtn5", "数据下载", Tfmico::kDownload, "把仪表中存储的数据下载到数据库（联机后可用）");
+    button(RzBitBtn6, "RzBitBtn6", "串口设定", Tfmico::kPortSettings, "选择仪表连接的串口，然后联机");
+    button(RzBitBtn8, "RzBitBtn8", "数据分析", Tfmico::kChart, "显示或隐藏当前下载数据的曲线图");
+    button(RzBitBtn7, "RzBitBtn7", "删除", Tfmico::kDelete, "删除选中的下载及其全部记录（Delete）");
+    button(RzBitBtn2, "RzBitBtn2", "Excel", Tfmico::kExcel, "把当前下载的记录导出为 Excel 或 CSV 文件（Ctrl+E）");
+    button(RzBitBtn9, "RzBitBtn9", "转换工具", Tfmico::kConverter, "压力单位换算");
+    button(m_importButton, "importButton", "导入", Tfmico::kDownload, "把 CSV 文件中的记录导入为一次新的下载");
     row->addStretch(1);
 
     // The device buttons wait for a gauge to answer.
@@ -144,12 +159,14 @@ void Tfmain::buildToolbar()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(logoPicture());
     Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setToolTip(QStringLiteral("关于本软件（F1）"));
     Image1->installEventFilter(this);
     rightRow->addWidget(Image1);
     RzBitBtn3 = new QPushButton(m_icons.icon(Tfmico::kExit), QStringLiteral("关闭"), right);
     RzBitBtn3->setObjectName(QStringLiteral("RzBitBtn3"));
     RzBitBtn3->setFont(songti(16, true));
     RzBitBtn3->setMinimumHeight(34);
+    RzBitBtn3->setToolTip(QStringLiteral("退出程序"));
     rightRow->addWidget(RzBitBtn3);
     row->addWidget(right);
 
@@ -163,6 +180,25 @@ void Tfmain::buildToolbar()
     connect(RzBitBtn8, &QPushButton::clicked, this, &Tfmain::RzBitBtn8Click);
     connect(RzBitBtn7, &QPushButton::clicked, this, &Tfmain::RzBitBtn7Click);
     connect(RzBitBtn3, &QPushButton::clicked, this, &Tfmain::RzBitBtn3Click);
+    connect(m_importButton, &QPushButton::clicked, this, &Tfmain::importClick);
+
+    // Keys for the commands a technician uses most; a key does what a click on
+    // its button does, and nothing while the button is off.
+    const auto key = [this](const QKeySequence &seq, QWidget *scope, Qt::ShortcutContext context, auto action) {
+        auto *sc = new QShortcut(seq, scope);
+        sc->setContext(context);
+        sc->setObjectName(QStringLiteral("shortcut ") + seq.toString());
+        connect(sc, &QShortcut::activated, this, action);
+    };
+    const auto clickIfEnabled = [](QPushButton *b) {
+        return [b] {
+            if (b->isEnabled())
+                b->click();
+        };
+    };
+    key(QKeySequence(Qt::Key_F5), this, Qt::WindowShortcut, clickIfEnabled(RzBitBtn1));
+    key(QKeySequence(Qt::CTRL | Qt::Key_E), this, Qt::WindowShortcut, clickIfEnabled(RzBitBtn2));
+    key(QKeySequence(Qt::Key_F1), this, Qt::WindowShortcut, [this] { Image1Click(); });
 
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(toolbar);
 }
@@ -177,6 +213,9 @@ void Tfmain::buildBrowser()
     RzSizePanel1->setObjectName(QStringLiteral("RzSizePanel1"));
     auto *left = new QVBoxLayout(RzSizePanel1);
     left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(0);
+    m_search = new ArchiveSearchBar(RzSizePanel1);
+    left->addWidget(m_search);
     DBGridEh2 = new QTableView(RzSizePanel1);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     DBGridEh2->setModel(q_show);
@@ -185,9 +224,31 @@ void Tfmain::buildBrowser()
     DBGridEh2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEh2->verticalHeader()->setDefaultSectionSize(20);
     DBGridEh2->setColumnWidth(DownloadListModel::ColXzsj, 150);
+    DBGridEh2->setColumnWidth(DownloadListModel::ColSl, 60);
+    DBGridEh2->setColumnWidth(DownloadListModel::ColModel, 80);
+    DBGridEh2->setColumnWidth(DownloadListModel::ColRange, 100);
+    DBGridEh2->setColumnWidth(DownloadListModel::ColSpan, 290);
+    DBGridEh2->setColumnWidth(DownloadListModel::ColSite, 110);
     DBGridEh2->horizontalHeader()->setStretchLastSection(true);
+    // Tab moves on to the next control instead of through the cells.
+    DBGridEh2->setTabKeyNavigation(false);
+    // Sorted by a header click; until then newest first.
+    DBGridEh2->horizontalHeader()->setSectionsClickable(true);
+    DBGridEh2->horizontalHeader()->setSortIndicatorShown(true);
+    DBGridEh2->horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);
+    connect(DBGridEh2->horizontalHeader(), &QHeaderView::sortIndicatorChanged, q_show,
+            [this](int column, Qt::SortOrder order) { q_show->sort(column, order); });
+    connect(DBGridEh2, &QTableView::doubleClicked, this, [this] { openDownloadDetails(); });
     left->addWidget(DBGridEh2);
+    // Enter on the download list opens the details; Delete deletes the
+    // selected download (with the question); taken as key presses, as the
+    // list does not use the keys.
+    DBGridEh2->installEventFilter(this);
     connect(DBGridEh2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { D_showDataChange(); });
+    connect(m_search, &ArchiveSearchBar::filterChanged, this, [this](const DownloadFilter &f) {
+        q_show->setFilter(f);
+        reopenList(currentDownloadId());
+    });
 
     m_recordArea = new QWidget(m_splitter);
     m_recordArea->setObjectName(QStringLiteral("recordArea"));
@@ -199,8 +260,13 @@ void Tfmain::buildBrowser()
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->verticalHeader()->setDefaultSectionSize(20);
+    DBGridEh1->setTabKeyNavigation(false);
     for (int c = 0; c < RecordTableModel::ColumnCount; ++c)
         DBGridEh1->setColumnWidth(c, RecordTableModel::kColumnWidths[c]);
+    // Numbers right-aligned, one number of decimals per column.
+    new TNumberColumns(DBGridEh1, {RecordTableModel::ColYl, RecordTableModel::ColDxh, RecordTableModel::ColWd});
+    // The columns share the grid's width (see fitRecordColumns).
+    DBGridEh1->viewport()->installEventFilter(this);
     // The record grid above, the analysis below it (hidden until asked for),
     // sharing the right side through a splitter.
     m_recordSplitter = new QSplitter(Qt::Vertical, m_recordArea);
@@ -219,13 +285,71 @@ void Tfmain::buildBrowser()
     m_splitter->addWidget(m_recordArea);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({284, 740});
+    m_splitter->setSizes({470, 554});
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(m_splitter, 1);
 
     connect(m_chart, &ChartPanel::closeRequested, this, &Tfmain::Button1Click);
 
     connect(q_sub, &QAbstractItemModel::modelReset, this, &Tfmain::refreshChart);
     connect(q_sub, &QAbstractItemModel::rowsInserted, this, &Tfmain::refreshChart);
+}
+
+void Tfmain::fitRecordColumns()
+{
+    // Each shown column gets its share of the width by its standard width,
+    // never less than that (the grid scrolls when the window is too narrow).
+    int total = 0;
+    for (int c = 0; c < RecordTableModel::ColumnCount; ++c) {
+        if (!DBGridEh1->isColumnHidden(c))
+            total += RecordTableModel::kColumnWidths[c];
+    }
+    const int width = DBGridEh1->viewport()->width();
+    if (total <= 0 || width <= 0)
+        return;
+    for (int c = 0; c < RecordTableModel::ColumnCount; ++c) {
+        if (!DBGridEh1->isColumnHidden(c))
+            DBGridEh1->setColumnWidth(
+                c, std::max(RecordTableModel::kColumnWidths[c], RecordTableModel::kColumnWidths[c] * width / total));
+    }
+}
+
+void Tfmain::fitToScreen()
+{
+    QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect avail = s->availableGeometry();
+    // The frame is not known before the first show: leave room for it.
+    const QSize frame(frameGeometry().width() - width(), frameGeometry().height() - height());
+    const QSize room(avail.width() - std::max(frame.width(), 0), avail.height() - std::max(frame.height(), 32));
+    resize(size().boundedTo(room));
+    // Moved only as far as it takes to be on the screen (from its top-left
+    // corner when it is wider or taller than the screen).
+    const QRect r = frameGeometry();
+    const int x = std::clamp(r.left(), avail.left(), std::max(avail.left(), avail.right() + 1 - r.width()));
+    const int y = std::clamp(r.top(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - r.height()));
+    if (QPoint(x, y) != r.topLeft())
+        move(x, y);
+}
+
+void Tfmain::restoreWindowPlace()
+{
+    QSettings settings(QStringLiteral("yltx"), QStringLiteral("yltx"));
+    const QByteArray saved = settings.value(QStringLiteral("mainWindow/geometry")).toByteArray();
+    if (!saved.isEmpty())
+        restoreGeometry(saved);
+    fitToScreen();
+}
+
+void Tfmain::closeEvent(QCloseEvent *e)
+{
+    // Size and place are kept for the next start (not the program's
+    // configuration: they belong to the user and the screen).
+    if (m_shown && m_dm.db_ok) {
+        QSettings settings(QStringLiteral("yltx"), QStringLiteral("yltx"));
+        settings.setValue(QStringLiteral("mainWindow/geometry"), saveGeometry());
+    }
+    QMainWindow::closeEvent(e);
 }
 
 void Tfmain::showEvent(QShowEvent *e)
@@ -267,6 +391,7 @@ void Tfmain::FormShow()
     pressure_units = pressureUnitNames();
     if (!archiveWritable()) {
         RzBitBtn7->setEnabled(false);
+        m_importButton->setEnabled(false);
         m_dm.InfoBox(QString::fromUtf8(kReadOnlyArchiveText));
     }
 }
@@ -298,6 +423,7 @@ qint64 Tfmain::currentDownloadId() const
 void Tfmain::reopenList(qint64 currentId)
 {
     QString error;
+    m_search->setModels(m_dm.adocacess.models());
     q_show->reload(m_dm.adocacess, &error);
     int row = currentId ? q_show->rowOfId(currentId) : 0;
     if (row < 0)
@@ -334,14 +460,16 @@ void Tfmain::archiveChangedElsewhere()
     if (row >= 0) {
         DBGridEh2->setCurrentIndex(q_show->index(row, 0));
         // Readings added to it elsewhere (a live recording) show too.
-        if (q_show->rows().at(row).sl != shownReadings && !q_sub->load(m_dm.adocacess, current, &error))
+        if (q_show->rows().at(row).readings != shownReadings && !q_sub->load(m_dm.adocacess, current, &error))
             reportError(error);
         return;
     }
     if (q_show->rowCount() > 0)
         DBGridEh2->setCurrentIndex(q_show->index(0, 0));
     D_showDataChange();
-    if (current != 0)
+    // It may only have left the search's results (its fields were edited
+    // elsewhere): told only when it is gone.
+    if (current != 0 && !m_dm.adocacess.hasDownload(current))
         m_dm.InfoBox(QString::fromUtf8(kDeletedElsewhereText));
 }
 
@@ -366,10 +494,55 @@ void Tfmain::setDeviceButtons(bool enabled)
     RzBitBtn4->setEnabled(enabled);
 }
 
+QString Tfmain::noAnswerText(const QString &port)
+{
+    return QStringLiteral("仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。").arg(port);
+}
+
+QString Tfmain::portErrorText(const QString &port, const QString &systemReason)
+{
+    QString advice;
+    switch (diagnosePort(port)) {
+    case PortProblem::NotFound:
+        advice = QStringLiteral("找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。");
+        break;
+    case PortProblem::NoPermission:
+#ifdef Q_OS_LINUX
+        advice = QStringLiteral("没有读写该端口的权限（%1）。请把当前用户加入 dialout 组"
+                                "（sudo usermod -aG dialout 用户名），重新登录后再试。");
+#else
+        advice = QStringLiteral("没有读写该端口的权限（%1）。");
+#endif
+        break;
+    case PortProblem::Busy:
+        advice = QStringLiteral("端口正被其他程序使用（%1）。请关闭该程序后再试。");
+        break;
+    case PortProblem::Unknown:
+        advice = QStringLiteral("%1");
+        break;
+    }
+    return QStringLiteral("端口号错误，请重新设置\n端口 %1：").arg(port) + advice.arg(systemReason);
+}
+
+void Tfmain::reportNoAnswer(const QString &port)
+{
+    m_dm.InfoBox(noAnswerText(port));
+}
+
 void Tfmain::Connect()
 {
     Connection connection(*m_link, [this](int ms) { m_dm.Pause(ms); });
-    switch (connection.identify(m_dm.port_no, m_dm.port_path)) {
+    QString why;
+    Connection::Result result = Connection::Result::NoAnswer;
+    {
+        // The attempt takes a quarter of a second or more; show that it runs.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        result = connection.identify(m_dm.port_no, m_dm.port_path, &why);
+    }
+    // The port as configured, the way the system names it.
+    const QString port = m_link->portName();
+    switch (result) {
     case Connection::Result::Connected:
         m_dm.InfoBox(QStringLiteral("联机成功，机器编号：") + m_link->state().model_code);
         connection.decideKind();
@@ -379,12 +552,70 @@ void Tfmain::Connect()
         break;
     case Connection::Result::NoAnswer:
         setDeviceButtons(false);
+        if (findGaugeElsewhere() == FindResult::NotFound)
+            reportNoAnswer(port);
         break;
     case Connection::Result::PortError:
         setDeviceButtons(false);
-        m_dm.InfoBox(QStringLiteral("端口号错误，请重新设置"));
+        if (findGaugeElsewhere() == FindResult::NotFound)
+            m_dm.InfoBox(portErrorText(port, why));
         break;
     }
+}
+
+Tfmain::FindResult Tfmain::findGaugeElsewhere()
+{
+    if (m_finding)
+        return FindResult::NotFound; // the connect that follows a find does not search again
+    const QString configured = protocol::portName(m_dm.port_no, m_dm.port_path);
+    const QList<PortEntry> present = m_portLister();
+    QStringList candidates;
+    // The remembered adapter first, under whatever name it has now.
+    const QString remembered = portWithSerialNumber(present, m_dm.port_serial);
+    if (!remembered.isEmpty() && remembered != configured)
+        candidates << remembered;
+    for (const PortEntry &e : present) {
+        if (e.name != configured && !candidates.contains(e.name))
+            candidates << e.name;
+    }
+    if (candidates.isEmpty())
+        return FindResult::NotFound;
+    // The configured port stays open (as after any unanswered 联机) while
+    // the others are asked through links of their own.
+    GaugeFinder finder;
+    QString port;
+    QString model;
+    QEventLoop loop;
+    connect(&finder, &GaugeFinder::found, &loop, [&](const QString &p, const QString &m) {
+        port = p;
+        model = m;
+        loop.quit();
+    });
+    connect(&finder, &GaugeFinder::notFound, &loop, &QEventLoop::quit);
+    m_dm.ShowWait();
+    finder.find(candidates);
+    if (finder.isRunning())
+        loop.exec();
+    m_dm.HideWait();
+    if (port.isEmpty())
+        return FindResult::NotFound;
+
+    QString serial;
+    for (const PortEntry &e : present) {
+        if (e.name == port)
+            serial = e.serialNumber;
+    }
+    const bool sameAdapter = !serial.isEmpty() && serial == m_dm.port_serial;
+    if (!sameAdapter && !m_dm.ConfirmBox(QStringLiteral("在 %1 上找到仪表 %2，是否使用此端口？").arg(port, model)))
+        return FindResult::Declined; // the user has been told of the gauge; no second box
+    if (!m_dm.writePort(m_dm.port_no, port, serial)) {
+        m_dm.InfoBox(QStringLiteral("无法保存串口设置，本次仍使用 %1。").arg(port));
+        m_dm.port_path = port;
+    }
+    m_finding = true;
+    const auto done = qScopeGuard([this] { m_finding = false; });
+    Connect();
+    return m_link->IsPortOpen() && RzBitBtn4->isEnabled() ? FindResult::Connected : FindResult::Declined;
 }
 
 void Tfmain::RzBitBtn1Click()
@@ -394,6 +625,7 @@ void Tfmain::RzBitBtn1Click()
     const bool signal = m_link->state().signal_model;
     DBGridEh1->setColumnHidden(RecordTableModel::ColDxh, !signal);
     DBGridEh1->setColumnHidden(RecordTableModel::ColDw1, !signal);
+    fitRecordColumns();
 }
 
 void Tfmain::RzBitBtn6Click()
@@ -413,7 +645,11 @@ void Tfmain::onPortLost(bool tellUser)
 
 void Tfmain::RzBitBtn2Click()
 {
-    m_dm.ExportGrid(DBGridEh1, SaveDialog1);
+    // The columns of the download as yltx-cli export writes them, whatever the grid hides.
+    QList<ModelColumn> columns;
+    for (int c : q_sub->exportColumns())
+        columns.append({c, RecordTableModel::kColumnWidths[c]});
+    m_dm.ExportModel(*q_sub, columns, SaveDialog1);
 }
 
 void Tfmain::RzBitBtn7Click()
@@ -426,7 +662,7 @@ void Tfmain::RzBitBtn7Click()
     }
     const QModelIndex cur = DBGridEh2->currentIndex();
     const int row = cur.isValid() ? cur.row() : 0;
-    const DownloadRow download = q_show->rows().at(row);
+    const DownloadDetails download = q_show->rows().at(row);
     const QString when = Archive::toDbText(download.xzsj);
     if (!m_dm.ConfirmBox(QStringLiteral("确定要删除 ") + when + QStringLiteral(" 导出的所有记录吗？")))
         return;
@@ -478,7 +714,15 @@ void Tfmain::RzBitBtn4Click()
     // A new real-time window each time, freed when it closes: nothing of it
     // survives but the precision kept in the device state.
     Tfmsskz live(m_dm, *m_link, m_icons, this);
+    m_live = &live;
     live.exec();
+    m_live = nullptr;
+    // The window may have got a lost gauge back.
+    if (m_link->IsPortOpen() && !protocol::stripControl(m_link->state().model_code).isEmpty())
+        setDeviceButtons(true);
+    // A recording made in the window is a download like any other.
+    if (live.recordingId() != 0)
+        reopenList(live.recordingId());
 }
 
 void Tfmain::RzBitBtn3Click()
@@ -500,11 +744,26 @@ void Tfmain::refreshChart()
 
 bool Tfmain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (DBGridEh1 && watched == DBGridEh1->viewport() && event->type() == QEvent::Resize)
+        fitRecordColumns();
+    if (watched == DBGridEh2 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Delete)) {
+        if (RzBitBtn7->isEnabled())
+            RzBitBtn7->click();
+        return true;
+    }
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(event);
         if (Image1->rect().contains(me->position().toPoint()))
             Image1Click();
         return true;
+    }
+    if (watched == DBGridEh2 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            openDownloadDetails();
+            return true;
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }

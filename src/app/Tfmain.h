@@ -4,6 +4,7 @@
 #include "archive/ArchiveWatcher.h"
 #include "archive/MdataDownload.h"
 #include "device/DeviceLink.h"
+#include "device/PortCatalog.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -18,6 +19,9 @@ class QTableView;
 
 namespace yltx {
 
+class Tfmsskz;
+
+class ArchiveSearchBar;
 class BlockDownload;
 class ChartPanel;
 class Tdm;
@@ -53,9 +57,16 @@ public:
 
     // The device link: the port, the receive path and the device state.
     DeviceLink &deviceLink() { return *m_link; }
-    // A connection attempt with the configured port.
+    // A connection attempt with the configured port. When no gauge answers
+    // there (or the port is gone), the other serial devices are tried.
     void Connect();
+    // Where the serial devices present are listed (the system by default).
+    void setPortLister(PortLister lister) { m_portLister = std::move(lister); }
     void RzBitBtn1Click(); // 联机
+    // What the user is told when the port opened but no gauge answered, and
+    // when the port would not open (the port, the system's reason, advice).
+    static QString noAnswerText(const QString &port);
+    static QString portErrorText(const QString &port, const QString &systemReason);
     void RzBitBtn6Click(); // 串口设定
 
     // 数据下载: the block download of an ordinary gauge through its dialog, or
@@ -86,6 +97,19 @@ public:
     void archiveChangedElsewhere();
     ArchiveWatcher &archiveWatcher() { return m_watcher; }
 
+    // 下载信息 of the current download (double-click or Enter on the list).
+    void openDownloadDetails();
+    // 导入: asks for a CSV file and imports it.
+    void importClick();
+    // Imports a CSV file as a new download, which becomes current; a bad line
+    // is told and nothing is stored. False when nothing was imported.
+    bool importCsvFile(const QString &path);
+    // After a download is stored: tells which of its readings were archived
+    // already and removes them if the user says so.
+    void checkDuplicates(qint64 id);
+    ArchiveSearchBar *searchBar() const { return m_search; }
+    QTableView *downloadGrid() const { return DBGridEh2; }
+
     DownloadListModel *q_show = nullptr;
     RecordTableModel *q_sub = nullptr;
     QStringList pressure_units;
@@ -96,22 +120,43 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildToolbar();
+    // The window at most as large as the screen it opens on, and on it.
+    void fitToScreen();
+    // The size and place of the last run, kept fitting the screen.
+    void restoreWindowPlace();
+    void fitRecordColumns();
     void buildBrowser();
     void refreshChart();
     void reportError(const QString &text);
     // tellUser is false when a running download reports the loss itself.
     void onPortLost(bool tellUser);
     void setDeviceButtons(bool enabled);
+    // Looks for the gauge on the other serial devices; when one answers and
+    // the user takes it (or it is the remembered adapter), saves the port and
+    // connects there.
+    enum class FindResult
+    {
+        NotFound, // no other device answered: the caller says so
+        Declined, // one answered and the user kept the configured port, or its connect failed and said why
+        Connected
+    };
+    FindResult findGaugeElsewhere();
+    // The one place a silent gauge is reported after 联机.
+    void reportNoAnswer(const QString &port);
     // False on a read-only archive: no download, no deletion.
     bool archiveWritable() const;
     void startMdataDownload();
     void finishMdataDownload(MdataDownload::Outcome outcome);
     void finishBlockDownload(BlockDownload *download);
     void setDownloadRunning(bool running);
+    // The one place the end of a stored download is told: "下载完成：N 条记录"
+    // and, one per line, what was left out.
+    void reportDownloadFinished(int stored, const QStringList &leftOut);
 
     Tdm &m_dm;
     Tfmico &m_icons;
@@ -124,6 +169,9 @@ private:
     MdataDownload *m_mdata = nullptr;
     bool m_downloadRunning = false;
     bool m_deviceButtonsBefore = false;
+    PortLister m_portLister = systemPortLister();
+    QPointer<Tfmsskz> m_live; // the real-time window while it is open
+    bool m_finding = false;
 
     QPushButton *RzBitBtn1 = nullptr;
     QPushButton *RzBitBtn4 = nullptr;
@@ -139,6 +187,8 @@ private:
     QSplitter *m_splitter = nullptr;
     QFrame *RzSizePanel1 = nullptr;
     QTableView *DBGridEh2 = nullptr;
+    ArchiveSearchBar *m_search = nullptr;
+    QPushButton *m_importButton = nullptr;
     QTableView *DBGridEh1 = nullptr;
     QWidget *m_recordArea = nullptr;
     QSplitter *m_recordSplitter = nullptr;

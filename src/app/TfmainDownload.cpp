@@ -9,6 +9,7 @@
 #include "windows/Tfmxz.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace yltx {
 
@@ -19,13 +20,14 @@ void Tfmain::setDownloadRunning(bool running)
     m_downloadRunning = running;
     if (running) {
         m_deviceButtonsBefore = RzBitBtn5->isEnabled();
-        for (QPushButton *b : {RzBitBtn5, RzBitBtn1, RzBitBtn6, RzBitBtn7, RzBitBtn4})
+        for (QPushButton *b : {RzBitBtn5, RzBitBtn1, RzBitBtn6, RzBitBtn7, RzBitBtn4, m_importButton})
             b->setEnabled(false);
         return;
     }
     for (QPushButton *b : {RzBitBtn1, RzBitBtn6})
         b->setEnabled(true);
     RzBitBtn7->setEnabled(archiveWritable());
+    m_importButton->setEnabled(archiveWritable());
     // The device commands come back only while the gauge is still reachable.
     setDeviceButtons(m_deviceButtonsBefore && m_link->IsPortOpen());
     // What others changed meanwhile shows once the download is done.
@@ -77,10 +79,25 @@ void Tfmain::finishBlockDownload(BlockDownload *download)
         reportError(download->errorText());
         return;
     }
-    const int leftOut = download->result().leftOut;
-    if (leftOut > 0)
-        m_dm.InfoBox(
-            QStringLiteral("下载的数据超出了缓冲区，已保存能容纳的记录，另有 %1 条记录未能保存。").arg(leftOut));
+    const BlockDownloadResult &result = download->result();
+    QStringList leftOut;
+    if (result.leftOut > 0)
+        leftOut << QStringLiteral("下载的数据超出了缓冲区，另有 %1 条记录未能保存。").arg(result.leftOut);
+    if (result.invalidTime + result.refused > 0)
+        leftOut << QStringLiteral("另有 %1 条记录的日期时间无效或不能写入数据库，未保存。")
+                       .arg(result.invalidTime + result.refused);
+    reportDownloadFinished(result.stored, leftOut);
+    // Once the user has been told how the download ended.
+    if (download->state() == BlockDownload::State::Stored)
+        checkDuplicates(result.id);
+}
+
+void Tfmain::reportDownloadFinished(int stored, const QStringList &leftOut)
+{
+    QString text = QStringLiteral("下载完成：%1 条记录").arg(stored);
+    for (const QString &line : leftOut)
+        text += QLatin1Char('\n') + line;
+    m_dm.InfoBox(text);
 }
 
 void Tfmain::startMdataDownload()
@@ -120,14 +137,19 @@ void Tfmain::finishMdataDownload(MdataDownload::Outcome outcome)
     m_dm.HideWait();
     setDownloadRunning(false);
     download->deleteLater();
+    // Once the user has been told how the download ended.
+    const auto checkAfter = qScopeGuard([this, download, stored, removed] {
+        if (!removed && stored > 0)
+            checkDuplicates(download->downloadId());
+    });
     switch (outcome) {
-    case MdataDownload::Outcome::EndMarker:
+    case MdataDownload::Outcome::EndMarker: {
+        QStringList leftOut;
         if (download->damaged() > 0)
-            m_dm.InfoBox(
-                QStringLiteral("下载完成，共保存 %1 条记录；另有 %2 条记录在传输中损坏，未能保存，请重新下载。")
-                    .arg(stored)
-                    .arg(download->damaged()));
+            leftOut << QStringLiteral("另有 %1 条记录在传输中损坏，未能保存，请重新下载。").arg(download->damaged());
+        reportDownloadFinished(stored, leftOut);
         return;
+    }
     case MdataDownload::Outcome::Timeout:
         if (removed)
             m_dm.InfoBox(Tfmxz::noDataText());

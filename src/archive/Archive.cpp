@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
+#include <QUuid>
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,10 @@ namespace {
 
 const char *const kSubColumns[] = {"id", "fid", "rq", "yl", "dw", "dxh", "dw1", "wd"};
 const char *const kMainColumns[] = {"id", "xzsj"};
+const char *const kInfoColumns[] = {"fid",        "uuid",         "kind", "model",         "range_low", "range_high",
+                                    "range_unit", "signal_model", "port", "started",       "ended",     "first_rq",
+                                    "last_rq",    "readings",     "site", "operator_name", "note"};
+const char *const kHistoryColumns[] = {"fid", "seq", "field", "old_text", "new_text", "changed"};
 
 void setError(QString *error, const QString &text)
 {
@@ -90,12 +95,21 @@ bool run(QSqlDatabase db, const QString &sql, QString *error = nullptr)
     return false;
 }
 
+// A reading's time as stored. A reading taken live carries its milliseconds
+// (several a second); a gauge's stored reading has whole seconds and is
+// written as before.
+QString readingTimeText(const QDateTime &rq)
+{
+    return rq.isValid() && rq.time().msec() != 0 ? rq.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                                                 : Archive::toDbText(rq);
+}
+
 // Binds one reading of download fid to a query prepared with kInsertReading
 // (or to the row of a multi-row insert whose first value is at `first`).
 void bindReading(QSqlQuery &q, qint64 fid, const Reading &r, int first = 0)
 {
     q.bindValue(first + 0, fid);
-    q.bindValue(first + 1, Archive::toDbText(r.rq));
+    q.bindValue(first + 1, readingTimeText(r.rq));
     q.bindValue(first + 2, r.yl);
     q.bindValue(first + 3, textOrNull(r.dw));
     q.bindValue(first + 4, textOrNull(r.dxh));
@@ -269,10 +283,11 @@ bool Archive::openServer(const ArchiveLocation &loc, QString *error, OpenMode mo
         close();
         return false;
     }
-    const bool writable = serverWritable();
+    const bool writable = serverWritable(version);
     if (!writable && mode == OpenMode::ReadWrite) {
         setError(error, QStringLiteral("%1 can only be read by this user (storing and deleting need the rights "
-                                       "INSERT and DELETE on main and sub; ask the server's administrator)")
+                                       "INSERT and DELETE on main and sub, and on download_info and note_history; ask "
+                                       "the server's administrator)")
                             .arg(m_path));
         close();
         return false;
@@ -292,13 +307,18 @@ bool Archive::openServer(const ArchiveLocation &loc, QString *error, OpenMode mo
     return true;
 }
 
-bool Archive::serverWritable()
+bool Archive::serverWritable(int version)
 {
-    QSqlQuery q(database());
-    return q.exec(QStringLiteral("select has_table_privilege('main','INSERT,DELETE') and "
+    // A download also writes its details (from version 2): a user who may
+    // store in main and sub but not there could store nothing.
+    QString sql = QStringLiteral("select has_table_privilege('main','INSERT,DELETE') and "
                                  "has_table_privilege('sub','INSERT,DELETE') and "
-                                 "current_setting('transaction_read_only')='off'")) &&
-           q.next() && q.value(0).toBool();
+                                 "current_setting('transaction_read_only')='off'");
+    if (version >= 2)
+        sql += QStringLiteral(" and has_table_privilege('download_info','INSERT,UPDATE,DELETE') and "
+                              "has_table_privilege('note_history','INSERT,DELETE')");
+    QSqlQuery q(database());
+    return q.exec(sql) && q.next() && q.value(0).toBool();
 }
 
 bool Archive::refusesRowAlone(const QSqlError &e) const
@@ -343,7 +363,10 @@ bool Archive::validate(const QString &path, int *version, QString *error)
         }
         return true;
     };
-    return hasColumns(QStringLiteral("main"), kMainColumns) && hasColumns(QStringLiteral("sub"), kSubColumns);
+    if (!hasColumns(QStringLiteral("main"), kMainColumns) || !hasColumns(QStringLiteral("sub"), kSubColumns))
+        return false;
+    return *version < 2 || (hasColumns(QStringLiteral("download_info"), kInfoColumns) &&
+                            hasColumns(QStringLiteral("note_history"), kHistoryColumns));
 }
 
 void Archive::tuneConnection()
@@ -362,6 +385,24 @@ void Archive::tuneConnection()
     // in memory between runs (the cache grows only as far as the file needs).
     q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
     q.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
+}
+
+bool Archive::setDurableCommits(bool durable, QString *error)
+{
+    if (m_readOnly) {
+        setError(error, QStringLiteral("the archive is open read-only"));
+        return false;
+    }
+    // A server's commit waits for its own disk unless the server was set
+    // otherwise; a recording asks for it whatever the server's default.
+    if (isServer())
+        return run(database(),
+                   durable ? QStringLiteral("SET synchronous_commit=on") : QStringLiteral("RESET synchronous_commit"),
+                   error);
+    if (durable)
+        return run(database(), QStringLiteral("PRAGMA synchronous=FULL"), error);
+    tuneConnection(); // the connection's usual setting
+    return true;
 }
 
 void Archive::setBusyTimeoutMs(int ms)
@@ -562,10 +603,18 @@ bool Archive::deleteDownload(qint64 id, QString *error)
         ok = q.exec();
     }
     if (ok) {
-        ok = q.prepare(QStringLiteral("delete from main where id=?"));
-        if (ok) {
+        QStringList statements{QStringLiteral("delete from main where id=?")};
+        if (hasDetails())
+            statements << QStringLiteral("delete from download_info where fid=?")
+                       << QStringLiteral("delete from note_history where fid=?");
+        for (const QString &statement : std::as_const(statements)) {
+            ok = q.prepare(statement);
+            if (!ok)
+                break;
             q.addBindValue(id);
             ok = q.exec();
+            if (!ok)
+                break;
         }
     }
     if (!ok) {
@@ -578,7 +627,8 @@ bool Archive::deleteDownload(qint64 id, QString *error)
     return commit(error);
 }
 
-qint64 Archive::insertDownloadRow(const QDateTime &xzsj, QString *error)
+qint64 Archive::insertDownloadRow(const QDateTime &xzsj, const DownloadSource &source, const DownloadNotes &notes,
+                                  QString *error)
 {
     QSqlQuery q(database());
     // The server's driver has no last insert id: the statement returns it.
@@ -593,16 +643,56 @@ qint64 Archive::insertDownloadRow(const QDateTime &xzsj, QString *error)
         return 0;
     }
     const qint64 id = isServer() ? (q.next() ? q.value(0).toLongLong() : 0) : q.lastInsertId().toLongLong();
-    if (id == 0)
+    q.finish();
+    if (id == 0) {
         setError(error, QStringLiteral("the database gave the new download no id"));
+        return 0;
+    }
+    if (!hasDetails())
+        return id;
+    if (const QString problem = notes.problem(); !problem.isEmpty()) {
+        setError(error, problem);
+        return 0;
+    }
+    const auto time = [](const QDateTime &t) {
+        return t.isValid() ? QVariant(toDbText(t)) : QVariant(QMetaType::fromType<QString>());
+    };
+    const auto text = [](const QString &t) {
+        return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t);
+    };
+    QSqlQuery info(database());
+    if (!sql::runBound(info,
+                       QStringLiteral("insert into download_info(fid,uuid,kind,model,range_low,range_high,range_unit,"
+                                      "signal_model,port,started,ended,readings,site,operator_name,note) "
+                                      "values(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?)"),
+                       {id, QUuid::createUuid().toString(QUuid::WithoutBraces), textOrNull(kindToDb(source.kind)),
+                        text(source.model), text(source.rangeLow), text(source.rangeHigh), text(source.rangeUnit),
+                        source.signalModel ? QVariant(int(*source.signalModel)) : QVariant(QMetaType::fromType<int>()),
+                        text(source.port), time(source.started), time(source.ended), text(notes.site),
+                        text(notes.operatorName), text(notes.note)},
+                       error))
+        return 0;
     return id;
 }
 
-qint64 Archive::addDownload(const QDateTime &xzsj, QString *error)
+bool Archive::refreshCounts(qint64 fid, QString *error)
+{
+    if (!hasDetails())
+        return true;
+    QSqlQuery q(database());
+    return sql::runBound(q,
+                         QStringLiteral("update download_info set readings=(select count(id) from sub where fid=?), "
+                                        "first_rq=(select min(rq) from sub where fid=?), "
+                                        "last_rq=(select max(rq) from sub where fid=?) where fid=?"),
+                         {fid, fid, fid, fid}, error);
+}
+
+qint64 Archive::addDownload(const QDateTime &xzsj, QString *error, const DownloadSource &source,
+                            const DownloadNotes &notes)
 {
     if (!beginWrite(error))
         return 0;
-    const qint64 id = insertDownloadRow(xzsj, error);
+    const qint64 id = insertDownloadRow(xzsj, source, notes, error);
     if (id == 0) {
         rollback();
         return 0;
@@ -627,6 +717,10 @@ bool Archive::addReadings(qint64 fid, const QList<Reading> &rows, QString *error
             rollback();
             return false;
         }
+    }
+    if (!refreshCounts(fid, error)) {
+        rollback();
+        return false;
     }
     return commit(error);
 }
@@ -667,13 +761,14 @@ StoreFault Archive::insertReadingsOneByOne(qint64 fid, const QList<Reading> &row
     return StoreFault::None;
 }
 
-qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused, QString *error)
+qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused, QString *error,
+                                        const DownloadSource &source, const DownloadNotes &notes)
 {
     if (refused)
         *refused = 0;
     if (!beginWrite(error))
         return 0;
-    qint64 id = insertDownloadRow(xzsj, error);
+    qint64 id = insertDownloadRow(xzsj, source, notes, error);
     if (id == 0) {
         rollback();
         return 0;
@@ -688,11 +783,11 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
         rollback();
         return 0;
     }
+    QSqlQuery chunk(database());
     qsizetype done = 0;
     if (isServer() && rows.size() >= kServerChunk) {
         // On a server every statement is a round trip: the readings go in
         // chunks of kServerChunk rows per statement, the rest one by one.
-        QSqlQuery chunk(database());
         if (!chunk.prepare(serverChunkInsert()))
             failure = chunk.lastError();
         for (; failure.type() == QSqlError::NoError && rows.size() - done >= kServerChunk; done += kServerChunk) {
@@ -713,8 +808,13 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
         }
     }
     ins.finish();
-    if (failure.type() == QSqlError::NoError)
+    if (failure.type() == QSqlError::NoError) {
+        if (!refreshCounts(id, error)) {
+            rollback();
+            return 0;
+        }
         return commit(error) ? id : 0;
+    }
 
     // A reading failed. Only a constraint inside a transaction that is still
     // alive can be one reading's refusal: then everything is done again with a
@@ -727,9 +827,9 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
     }
     if (!beginWrite(error))
         return 0;
-    id = insertDownloadRow(xzsj, error);
+    id = insertDownloadRow(xzsj, source, notes, error);
     int left = 0;
-    if (id == 0 || insertReadingsOneByOne(id, rows, &left, error) != StoreFault::None) {
+    if (id == 0 || insertReadingsOneByOne(id, rows, &left, error) != StoreFault::None || !refreshCounts(id, error)) {
         rollback();
         return 0;
     }
@@ -768,6 +868,22 @@ qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error, StoreFa
             return 0;
         }
         id = isServer() ? (q.next() ? q.value(0).toLongLong() : 0) : q.lastInsertId().toLongLong();
+    }
+    if (hasDetails()) {
+        // The download's count and span follow each reading in its own
+        // transaction, so they always match what is stored.
+        QSqlQuery u(database());
+        const QString rq = readingTimeText(r.rq);
+        if (!sql::runBound(u,
+                           QStringLiteral("update download_info set readings=readings+1, "
+                                          "first_rq=case when first_rq is null or first_rq>? then ? else first_rq end, "
+                                          "last_rq=case when last_rq is null or last_rq<? then ? else last_rq end "
+                                          "where fid=?"),
+                           {rq, rq, rq, rq, fid}, error)) {
+            u.finish();
+            rollback();
+            return 0;
+        }
     }
     if (!commit(error))
         return 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/ArchiveLocation.h"
+#include "archive/DownloadDetails.h"
 #include "archive/SchemaUpgrade.h"
 
 #include <QDateTime>
@@ -67,7 +68,7 @@ public:
         "select *,(select count(id) from sub where fid=main.id) as sl from main order by id desc";
     static constexpr const char *kDetailStatement = "select * from sub where fid=?";
     static constexpr const char *kDeleteStatement = "delete from sub where fid=?";
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     static constexpr int kDefaultBusyTimeoutMs = 5000;
     // The server's channel: every committed change to an archive on a server
     // is announced on it (LISTEN/NOTIFY), for browsers on other computers.
@@ -118,6 +119,12 @@ public:
     const ArchiveLocation &location() const { return m_location; }
     QSqlDatabase database() const;
 
+    // With durable set, every commit of this connection reaches the disk
+    // before it returns (synchronous FULL), so a power cut loses no committed
+    // reading: a recording that commits each reading as it comes asks for it
+    // while it runs. Unset, the connection's usual, cheaper setting returns.
+    bool setDurableCommits(bool durable, QString *error = nullptr);
+
     // How long a write waits for a lock held by another connection before it
     // fails with "database is locked" (default kDefaultBusyTimeoutMs).
     void setBusyTimeoutMs(int ms);
@@ -144,8 +151,10 @@ public:
     // whose lock another connection holds beyond the busy timeout.
     bool checkWritable(QString *error = nullptr);
 
-    // A new download row with the given time; returns its id, or 0 on failure.
-    qint64 addDownload(const QDateTime &xzsj, QString *error = nullptr);
+    // A new download row with the given time, with its source and the user's
+    // fields in the same transaction; returns its id, or 0 on failure.
+    qint64 addDownload(const QDateTime &xzsj, QString *error = nullptr, const DownloadSource &source = {},
+                       const DownloadNotes &notes = {});
     // Stores readings of one download in one transaction (all or none).
     bool addReadings(qint64 fid, const QList<Reading> &rows, QString *error = nullptr);
 
@@ -153,8 +162,10 @@ public:
     // reading the database refuses alone (a constraint) is left out and
     // counted in *refused; any other failure stores nothing at all. Returns
     // the new download's id, or 0 on failure with the database's reason.
+    // The download's source and the user's fields go in the same transaction.
     qint64 addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused = nullptr,
-                                   QString *error = nullptr);
+                                   QString *error = nullptr, const DownloadSource &source = {},
+                                   const DownloadNotes &notes = {});
     // One reading committed at once (a text-record download stores each
     // reading as it arrives). Returns the new reading's id, or 0 with the
     // reason in *error and in *fault whether the reading alone was refused
@@ -163,10 +174,42 @@ public:
     // Whether a download row with this id exists.
     bool hasDownload(qint64 id, QString *error = nullptr) const;
 
+    // Whether the file has the tables of the download details (an older
+    // archive opened read-only has not: its details are computed from its
+    // readings, and its user's fields cannot be set).
+    bool hasDetails() const { return m_upgrade.to >= 2; }
+    // Everything known of one download. False when there is no such download
+    // (*error stays empty) or the archive cannot be read (*error says why).
+    bool details(qint64 id, DownloadDetails *out, QString *error = nullptr) const;
+    // The downloads the filter lets through with their details, newest first.
+    QList<DownloadDetails> listDetails(const DownloadFilter &filter = {}, QString *error = nullptr) const;
+    // Every gauge model code in the archive, sorted.
+    QStringList models(QString *error = nullptr) const;
+    // Sets the user's fields of a download; every field that changes is kept in
+    // its history with the time `when`. False when the download does not exist
+    // or the archive cannot be written; nothing changes then.
+    bool setNotes(qint64 id, const DownloadNotes &notes, const QDateTime &when, QString *error = nullptr);
+    // The changes of a download's user's fields, oldest first.
+    QList<NoteChange> noteHistory(qint64 id, QString *error = nullptr) const;
+    // The computer's time when a download ended (a text-record download ends
+    // after its row was stored).
+    bool setEnded(qint64 id, const QDateTime &ended, QString *error = nullptr);
+    // The readings of a download that other downloads from the same gauge
+    // model hold already (same time, value and unit).
+    bool findDuplicates(qint64 id, DuplicateReport *out, QString *error = nullptr) const;
+    // Takes the repeated readings out of the download checked: the whole
+    // download when it holds nothing new (*removedWhole is set then), else
+    // the repeated readings. All or nothing.
+    bool keepOnlyNewReadings(const DuplicateReport &report, bool *removedWhole, QString *error = nullptr);
+    // Removes the given readings of a download (and updates its count and
+    // span), all or none.
+    bool deleteReadings(qint64 fid, const QList<qint64> &readingIds, QString *error = nullptr);
+
 private:
     bool openServer(const ArchiveLocation &loc, QString *error, OpenMode mode);
-    // Whether the server lets this connection's user store and delete.
-    bool serverWritable();
+    // Whether the server lets this connection's user store and delete in an
+    // archive of that layout version.
+    bool serverWritable(int version);
     // A failure that is one reading's own (the store goes on without it).
     bool refusesRowAlone(const QSqlError &e) const;
     // The checks of open; *version is the file's layout version. path is the
@@ -180,7 +223,10 @@ private:
     // COMMIT; on failure the transaction is rolled back and the reason given.
     bool commit(QString *error);
     void rollback();
-    qint64 insertDownloadRow(const QDateTime &xzsj, QString *error);
+    qint64 insertDownloadRow(const QDateTime &xzsj, const DownloadSource &source, const DownloadNotes &notes,
+                             QString *error);
+    // Sets a download's count and span from its readings (inside a write).
+    bool refreshCounts(qint64 fid, QString *error);
     // The readings under savepoints, each refused one left out alone.
     StoreFault insertReadingsOneByOne(qint64 fid, const QList<Reading> &rows, int *refused, QString *error);
 

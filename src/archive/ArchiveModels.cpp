@@ -1,5 +1,8 @@
 #include "archive/ArchiveModels.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace yltx {
 
 DownloadListModel::DownloadListModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -7,9 +10,11 @@ DownloadListModel::DownloadListModel(QObject *parent) : QAbstractTableModel(pare
 bool DownloadListModel::reload(const Archive &archive, QString *error)
 {
     QString err;
-    QList<DownloadRow> rows = archive.listDownloads(&err);
+    QList<DownloadDetails> rows = archive.listDetails(m_filter, &err);
     beginResetModel();
     m_rows = std::move(rows);
+    if (m_sortColumn >= 0)
+        applySort();
     endResetModel();
     if (!err.isEmpty()) {
         if (error)
@@ -50,16 +55,65 @@ QString DownloadListModel::displayTime(const QDateTime &xzsj)
     return xzsj.toString(QStringLiteral("yyyy-MM-dd HH-mm"));
 }
 
+QString DownloadListModel::listTime(const QDateTime &xzsj)
+{
+    return xzsj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+namespace {
+
+// A user's text on one line of the grid.
+QString oneLine(const QString &s)
+{
+    QString t = s;
+    t.replace(u'\n', u' ');
+    t.replace(u'\r', u' ');
+    return t;
+}
+
+} // namespace
+
 QVariant DownloadListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
-    const DownloadRow &r = m_rows[index.row()];
+    const DownloadDetails &r = m_rows[index.row()];
     if (role == Qt::DisplayRole) {
-        return index.column() == ColXzsj ? QVariant(displayTime(r.xzsj)) : QVariant(r.sl);
+        switch (index.column()) {
+        case ColXzsj:
+            return listTime(r.xzsj);
+        case ColSl:
+            return r.readings;
+        case ColModel:
+            return r.source.model;
+        case ColRange:
+            return r.rangeText();
+        case ColSpan:
+            return r.spanText();
+        case ColSite:
+            return oneLine(r.notes.site);
+        case ColNote:
+            return oneLine(r.notes.note);
+        default:
+            return {};
+        }
     }
-    if (role == Qt::EditRole)
-        return index.column() == ColXzsj ? QVariant(r.xzsj) : QVariant(r.sl);
+    if (role == Qt::EditRole) {
+        switch (index.column()) {
+        case ColXzsj:
+            return r.xzsj;
+        case ColSl:
+            return r.readings;
+        case ColSpan:
+            return r.firstReading;
+        default:
+            return data(index, Qt::DisplayRole);
+        }
+    }
+    if (role == Qt::ToolTipRole && (index.column() == ColSite || index.column() == ColNote)) {
+        const QString &t = index.column() == ColSite ? r.notes.site : r.notes.note;
+        return t.isEmpty() ? QVariant() : QVariant(t);
+    }
     if (role == Qt::TextAlignmentRole && index.column() == ColSl)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
@@ -74,9 +128,92 @@ QVariant DownloadListModel::headerData(int section, Qt::Orientation orientation,
         return QStringLiteral("下载时间");
     case ColSl:
         return QStringLiteral("记录数");
+    case ColModel:
+        return QStringLiteral("仪表型号");
+    case ColRange:
+        return QStringLiteral("量程");
+    case ColSpan:
+        return QStringLiteral("时间范围");
+    case ColSite:
+        return QStringLiteral("位置/标签");
+    case ColNote:
+        return QStringLiteral("备注");
     default:
         return {};
     }
+}
+
+void DownloadListModel::sort(int column, Qt::SortOrder order)
+{
+    m_sortColumn = column >= 0 && column < ColumnCount ? column : -1;
+    m_sortOrder = order;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<qint64> ids;
+    ids.reserve(before.size());
+    for (const QModelIndex &i : before)
+        ids.append(m_rows.at(i.row()).id);
+    applySort();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype k = 0; k < before.size(); ++k)
+        after.append(index(rowOfId(ids[k]), before[k].column()));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void DownloadListModel::applySort()
+{
+    const int column = m_sortColumn;
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    // Texts compare as the user reads them; empty ones go last either way.
+    const auto textOf = [column](const DownloadDetails &d) {
+        switch (column) {
+        case ColModel:
+            return d.source.model;
+        case ColSite:
+            return d.notes.site;
+        case ColNote:
+            return d.notes.note;
+        default:
+            return QString();
+        }
+    };
+    const bool textColumn = column == ColModel || column == ColSite || column == ColNote;
+    const auto rangeHigh = [](const DownloadDetails &d) {
+        bool ok = false;
+        const double v = d.source.rangeHigh.toDouble(&ok);
+        return ok ? v : -1e300;
+    };
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const DownloadDetails &a, const DownloadDetails &b) {
+        int c = 0;
+        if (textColumn) {
+            const QString ta = textOf(a);
+            const QString tb = textOf(b);
+            if (ta.isEmpty() != tb.isEmpty())
+                return tb.isEmpty();
+            c = QString::localeAwareCompare(ta, tb);
+        }
+        switch (column) {
+        case ColXzsj:
+            c = a.xzsj < b.xzsj ? -1 : (b.xzsj < a.xzsj ? 1 : 0);
+            break;
+        case ColSl:
+            c = a.readings < b.readings ? -1 : (a.readings > b.readings ? 1 : 0);
+            break;
+        case ColRange:
+            c = rangeHigh(a) < rangeHigh(b) ? -1 : (rangeHigh(a) > rangeHigh(b) ? 1 : 0);
+            break;
+        case ColSpan:
+            c = a.firstReading < b.firstReading ? -1 : (b.firstReading < a.firstReading ? 1 : 0);
+            break;
+        default:
+            break;
+        }
+        if (c != 0)
+            return descending ? c > 0 : c < 0;
+        return a.id > b.id; // ties, and the list statement's order: newest first
+    });
 }
 
 RecordTableModel::RecordTableModel(QObject *parent) : QAbstractTableModel(parent) {}
@@ -153,8 +290,12 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
             return text(r.dxh);
         case ColDw1:
             return text(r.dw1);
-        case ColWd:
-            return text(r.wd);
+        case ColWd: {
+            // The temperature is stored as text; a number where it reads as one.
+            bool ok = false;
+            const double v = r.wd.toDouble(&ok);
+            return ok && std::isfinite(v) ? QVariant(v) : text(r.wd);
+        }
         default:
             return {};
         }
@@ -180,6 +321,22 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::TextAlignmentRole && index.column() == ColYl)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
+}
+
+QList<int> RecordTableModel::exportColumns() const
+{
+    bool signal = false;
+    bool temperature = false;
+    for (const Reading &r : m_rows) {
+        signal = signal || !r.dxh.isNull() || !r.dw1.isNull();
+        temperature = temperature || !r.wd.isNull();
+    }
+    QList<int> out{ColRq, ColYl, ColDw};
+    if (signal)
+        out << ColDxh << ColDw1;
+    if (temperature)
+        out << ColWd;
+    return out;
 }
 
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const

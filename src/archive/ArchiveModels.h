@@ -6,8 +6,11 @@
 
 namespace yltx {
 
-// The download list (the list statement's rows): 下载时间 and 记录数.
-// DisplayRole gives the grid's text, EditRole the typed value.
+// The download list: every download with its details, one row each; the
+// list statement's two columns first (下载时间 to the second, 记录数), then
+// 仪表型号, 量程, 时间范围, 位置/标签, 备注. A filter narrows it; sort()
+// orders it by any column (until then it is newest first). DisplayRole gives
+// the grid's text, EditRole the typed value.
 class DownloadListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -16,27 +19,48 @@ public:
     {
         ColXzsj,
         ColSl,
+        ColModel,
+        ColRange,
+        ColSpan,
+        ColSite,
+        ColNote,
         ColumnCount
     };
 
     explicit DownloadListModel(QObject *parent = nullptr);
 
-    // Runs the list statement again; the model is reset.
+    // Reads the downloads the filter lets through again; the model is reset
+    // and keeps its order.
     bool reload(const Archive &archive, QString *error = nullptr);
     void clear();
+    void setFilter(const DownloadFilter &filter) { m_filter = filter; }
+    const DownloadFilter &filter() const { return m_filter; }
 
-    const QList<DownloadRow> &rows() const { return m_rows; }
+    const QList<DownloadDetails> &rows() const { return m_rows; }
     int rowOfId(qint64 id) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Orders the rows by a column (ties newest first); a column of -1 gives
+    // the list statement's order back.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return m_sortColumn; }
 
+    // The time as yltx-cli list prints it (to the minute, "14-30"), the
+    // form scripts read.
     static QString displayTime(const QDateTime &xzsj);
+    // The time as the list shows it, to the second.
+    static QString listTime(const QDateTime &xzsj);
 
 private:
-    QList<DownloadRow> m_rows;
+    void applySort();
+
+    QList<DownloadDetails> m_rows;
+    DownloadFilter m_filter;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
 
 // The readings of one download (the detail statement's rows), in the record
@@ -68,6 +92,10 @@ public:
     void append(const Reading &r);
 
     const QList<Reading> &rows() const { return m_rows; }
+    // The columns an export of this download writes, in order: time, pressure,
+    // unit; the signal and its unit when the download carries signals (a
+    // signal-capable gauge's); the temperature when it carries temperatures.
+    QList<int> exportColumns() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

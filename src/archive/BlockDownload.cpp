@@ -53,6 +53,7 @@ bool BlockDownload::start()
     // A reply still waiting for its quiet line (the range reply after a
     // connect) is text: handle it now, before block mode takes the line.
     m_link.receiver().quiet();
+    m_source = sourceFromLink(m_link, DownloadKind::Block);
     m_link.receiver().setFrameSink(
         [this](qint64 start, qint64 end, QByteArrayView payload) { return takeFrame(start, end, payload); });
     m_state = State::Waiting;
@@ -94,6 +95,7 @@ FrameVerdict BlockDownload::takeFrame(qint64 start, qint64 end, QByteArrayView p
     if (m_state == State::Waiting) {
         // The first block of this download tells how much the gauge holds.
         m_state = State::Running;
+        m_sinceFirstBlock.start();
         Q_EMIT transferBegan(int(m_asm.firstAddress()), int(m_asm.endAddress()));
     }
     if (m_asm.complete()) {
@@ -104,6 +106,32 @@ FrameVerdict BlockDownload::takeFrame(qint64 start, qint64 end, QByteArrayView p
         QMetaObject::invokeMethod(this, &BlockDownload::endTransfer, Qt::QueuedConnection);
     }
     return FrameVerdict::Stored;
+}
+
+int BlockDownload::recordsReceived() const
+{
+    if (!m_asm.begun())
+        return 0;
+    // The run may reach past the data's end by the last frame's padding.
+    return int(std::min(m_asm.covered(), m_asm.data_end()) / kBlockRecordSize);
+}
+
+qint64 BlockDownload::remainingMs() const
+{
+    if (!m_asm.begun() || !m_sinceFirstBlock.isValid())
+        return -1;
+    return estimateRemainingMs(std::min(m_asm.covered(), m_asm.data_end()), m_asm.data_end(),
+                               m_sinceFirstBlock.elapsed());
+}
+
+qint64 BlockDownload::estimateRemainingMs(qint64 done, qint64 total, qint64 elapsedMs)
+{
+    if (done <= 0 || total <= 0 || elapsedMs < kMinPaceMs)
+        return -1;
+    if (done >= total)
+        return 0;
+    // The pace since the first block, kept for the rest (double: no overflow).
+    return qint64(double(total - done) * double(elapsedMs) / double(done) + 0.5);
 }
 
 void BlockDownload::endTransfer()
@@ -169,7 +197,10 @@ void BlockDownload::store()
         r.leftOut = int(std::max<qint64>(0, inData - kept));
     }
     QString error;
-    r.id = m_archive.addDownloadWithReadings(QDateTime::currentDateTime(), decoded.readings, &r.refused, &error);
+    const QDateTime now = QDateTime::currentDateTime();
+    DownloadSource source = m_source;
+    source.ended = now;
+    r.id = m_archive.addDownloadWithReadings(now, decoded.readings, &r.refused, &error, source, m_notes);
     if (r.id == 0) {
         m_error = error;
         m_state = State::Failed;

@@ -74,6 +74,8 @@ public:
     ~BlockDownload() override;
 
     void setTimings(const Timings &t) { m_timings = t; }
+    // The user's fields the next stored download gets.
+    void setNotes(const DownloadNotes &notes) { m_notes = notes; }
     const Timings &timings() const { return m_timings; }
 
     // Resets the download state, checks that the archive can be written,
@@ -96,6 +98,15 @@ public:
     // Bytes of the first accepted block that hold records (fixed per download).
     qint64 dataEnd() const { return m_asm.data_end(); }
     int acceptedBlocks() const { return m_asm.counts().stored; }
+    // Whole records received so far (the run of held bytes from the first address).
+    int recordsReceived() const;
+    // The time the rest of the transfer will take at the pace so far; -1
+    // while there is no pace to go by yet.
+    qint64 remainingMs() const;
+    // The estimate: done of total bytes took elapsedMs. -1 when nothing is
+    // done yet or too little time has passed to tell a pace.
+    static qint64 estimateRemainingMs(qint64 done, qint64 total, qint64 elapsedMs);
+    static constexpr qint64 kMinPaceMs = 300;
     const BlockAssembler &assembler() const { return m_asm; }
 
 Q_SIGNALS:
@@ -127,9 +138,12 @@ private:
     QTimer m_tick;
     QElapsedTimer m_sinceStart;
     QElapsedTimer m_sinceBlock;
+    QElapsedTimer m_sinceFirstBlock;
     BlockAssembler m_asm;
     BlockDownloadResult m_result;
     QString m_error;
+    DownloadSource m_source; // the gauge and port at the start
+    DownloadNotes m_notes;
 };
 
 } // namespace yltx

@@ -44,7 +44,10 @@ bool MdataDownload::start(QString *error)
         return false;
     }
     QString why;
-    const qint64 id = m_archive.addDownload(QDateTime::currentDateTime(), &why);
+    const QDateTime now = QDateTime::currentDateTime();
+    DownloadSource source = sourceFromLink(m_link, DownloadKind::TextRecord);
+    source.started = now;
+    const qint64 id = m_archive.addDownload(now, &why, source, m_notes);
     if (id == 0) {
         if (error)
             *error = why;
@@ -107,6 +110,9 @@ void MdataDownload::finish(Outcome outcome)
     if (outcome != Outcome::EndMarker && m_stored == 0) {
         // Nothing came at all: no empty download is left to look like a success.
         m_rowRemoved = m_archive.deleteDownload(m_id);
+    } else {
+        // The end is part of the record; a failure here costs no reading.
+        m_archive.setEnded(m_id, QDateTime::currentDateTime());
     }
     Q_EMIT finished(outcome);
 }

@@ -37,6 +37,8 @@ public:
 
     // No record for this long ends the download (the end marker never came).
     void setIdleTimeoutMs(int ms) { m_idleMs = ms; }
+    // The user's fields the next download row gets.
+    void setNotes(const DownloadNotes &notes) { m_notes = notes; }
 
     // Stores the download row (now), then sends the request. False, with the
     // reason in *error, when the row cannot be stored or the request not sent;
@@ -76,6 +78,7 @@ private:
     bool m_rowRemoved = false;
     qint64 m_id = 0;
     QString m_errorText;
+    DownloadNotes m_notes;
     int m_stored = 0;
     int m_dropped = 0;
     int m_damaged = 0;

@@ -3,7 +3,9 @@
 // its layout upgrades.
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 
 namespace yltx::sql {
 
@@ -56,6 +58,23 @@ inline QString writeLockFailure(const QSqlError &e)
         return QStringLiteral("%1 (another program is writing to the archive; try again once it has finished)")
             .arg(reason(e));
     return reason(e);
+}
+
+// Prepares statement on q, binds values in order and runs it; on failure
+// the reason goes to *error. The one way the archive runs a statement with
+// values, on either engine (q stays positioned for a statement that returns
+// rows).
+inline bool runBound(QSqlQuery &q, const QString &statement, const QVariantList &values, QString *error)
+{
+    bool ok = q.prepare(statement);
+    if (ok) {
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok && error)
+        *error = reason(q.lastError());
+    return ok;
 }
 
 } // namespace yltx::sql

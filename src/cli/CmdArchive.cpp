@@ -1,6 +1,9 @@
-// yltx-cli list, show and delete: the archive browser for scripts.
+// yltx-cli list, find, show, tag and delete: the archive browser for scripts.
 #include "archive/ArchiveModels.h"
 #include "cli/Cli.h"
+#include "cli/Options.h"
+
+#include <QDateTime>
 
 namespace yltx::cli {
 
@@ -26,28 +29,125 @@ QString nullable(const QString &s)
     return s.isNull() ? QString() : s;
 }
 
+// A user's text on one line of tab-separated output: tabs and line breaks
+// become spaces.
+QString oneField(const QString &s)
+{
+    QString t = s;
+    for (QChar &c : t) {
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            c = u' ';
+    }
+    return t;
+}
+
+// The downloads the filter lets through, one line each: id, time, number of
+// readings (the first three as they always were), model, 位置/标签, 备注.
+int printDownloads(Context &ctx, const DownloadFilter &filter)
+{
+    Archive *archive = ctx.archive(ArchiveAccess::Browse);
+    if (!archive)
+        return kExitFailure;
+    QString error;
+    const QList<DownloadDetails> rows = archive->listDetails(filter, &error);
+    if (!error.isEmpty()) {
+        Context::err(QStringLiteral("cannot read the archive: %1").arg(error));
+        return kExitFailure;
+    }
+    for (const DownloadDetails &d : rows) {
+        Context::out(QStringList{QString::number(d.id), DownloadListModel::displayTime(d.xzsj),
+                                 QString::number(d.readings), oneField(d.source.model), oneField(d.notes.site),
+                                 oneField(d.notes.note)}
+                         .join(u'\t'));
+    }
+    return kExitOk;
+}
+
 int list(Context &ctx)
 {
     if (!ctx.args.isEmpty()) {
         Context::err(QStringLiteral("list takes no arguments (see --help)"));
         return kExitUsage;
     }
-    Archive *archive = ctx.archive(ArchiveAccess::Browse);
+    return printDownloads(ctx, {});
+}
+
+// A day as the options take it, yyyy-MM-dd.
+bool readDay(const Options &o, const QString &name, QDate *day)
+{
+    if (!o.values.contains(name))
+        return true;
+    *day = QDate::fromString(o.values.value(name), QStringLiteral("yyyy-MM-dd"));
+    if (day->isValid())
+        return true;
+    Context::err(QStringLiteral("%1 takes a day as YYYY-MM-DD, not %2").arg(name, o.values.value(name)));
+    return false;
+}
+
+int find(Context &ctx)
+{
+    const Options o =
+        Options::parse(ctx.args, {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--model")});
+    const QString usage = QStringLiteral("usage: yltx-cli find TEXT [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--model M]");
+    if (!o.error.isEmpty() || o.positional.size() != 1) {
+        Context::err(o.error.isEmpty() ? usage : o.error + QStringLiteral("; ") + usage);
+        return kExitUsage;
+    }
+    DownloadFilter filter;
+    filter.text = o.positional.first();
+    filter.model = o.values.value(QStringLiteral("--model"));
+    if (!readDay(o, QStringLiteral("--from"), &filter.from) || !readDay(o, QStringLiteral("--to"), &filter.to))
+        return kExitUsage;
+    if (filter.from.isValid() && filter.to.isValid() && filter.from > filter.to) {
+        Context::err(QStringLiteral("--from %1 lies after --to %2")
+                         .arg(filter.from.toString(Qt::ISODate), filter.to.toString(Qt::ISODate)));
+        return kExitUsage;
+    }
+    return printDownloads(ctx, filter);
+}
+
+int tag(Context &ctx)
+{
+    const QString site = QStringLiteral("--site");
+    const QString operatorName = QStringLiteral("--operator");
+    const QString note = QStringLiteral("--note");
+    const Options o = Options::parse(ctx.args, {site, operatorName, note});
+    const QString usage = QStringLiteral("usage: yltx-cli tag ID [--site TEXT] [--operator TEXT] [--note TEXT] "
+                                         "(at least one; an empty TEXT clears the field)");
+    qint64 id = 0;
+    if (o.positional.size() == 1)
+        id = parseDownloadId(o.positional.first()).value_or(0);
+    if (!o.error.isEmpty() || id == 0 || o.values.isEmpty()) {
+        Context::err(o.error.isEmpty() ? usage : o.error + QStringLiteral("; ") + usage);
+        return kExitUsage;
+    }
+    Archive *archive = ctx.archiveWithDownload(id, ArchiveAccess::Write);
     if (!archive)
         return kExitFailure;
     QString error;
-    const QList<DownloadRow> rows = archive->listDownloads(&error);
-    if (!error.isEmpty()) {
-        Context::err(QStringLiteral("cannot read the archive: %1").arg(error));
+    DownloadDetails d;
+    if (!archive->details(id, &d, &error)) {
+        Context::err(QStringLiteral("cannot read download %1: %2").arg(id).arg(error));
         return kExitFailure;
     }
-    for (const DownloadRow &r : rows)
-        Context::out(QStringLiteral("%1\t%2\t%3").arg(r.id).arg(DownloadListModel::displayTime(r.xzsj)).arg(r.sl));
+    DownloadNotes notes = d.notes;
+    notes.site = o.values.value(site, notes.site);
+    notes.operatorName = o.values.value(operatorName, notes.operatorName);
+    notes.note = o.values.value(note, notes.note);
+    if (!archive->setNotes(id, notes, QDateTime::currentDateTime(), &error)) {
+        Context::err(QStringLiteral("cannot change download %1: %2").arg(id).arg(error));
+        return kExitFailure;
+    }
+    Context::out(QStringLiteral("download %1: 位置/标签 %2, 操作员 %3, 备注 %4")
+                     .arg(id)
+                     .arg(oneField(notes.site), oneField(notes.operatorName), oneField(notes.note)));
     return kExitOk;
 }
 
 int show(Context &ctx)
 {
+    // --header, before or after the id: the column titles of the record grid first.
+    const bool header = ctx.args.removeAll(QStringLiteral("--header")) > 0;
     qint64 id = 0;
     Archive *archive = nullptr;
     if (const int rc = openDownload(ctx, QStringLiteral("show"), ArchiveAccess::Browse, &id, &archive); rc != kExitOk)
@@ -57,6 +157,13 @@ int show(Context &ctx)
     if (!error.isEmpty()) {
         Context::err(QStringLiteral("cannot read the archive: %1").arg(error));
         return kExitFailure;
+    }
+    if (header) {
+        const RecordTableModel model;
+        QStringList titles;
+        for (int c = 0; c < RecordTableModel::ColumnCount; ++c)
+            titles << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        Context::out(titles.join(u'\t'));
     }
     for (const Reading &r : rows) {
         Context::out(QStringList{RecordTableModel::displayTime(r.rq), RecordTableModel::displayNumber(r.yl),
@@ -110,10 +217,22 @@ const Registrar initCommand({QStringLiteral("init-archive"), QStringLiteral("ini
                                             "a new archive file); never over an existing archive"),
                              initArchive});
 const Registrar listCommand({QStringLiteral("list"), QStringLiteral("list"),
-                             QStringLiteral("list the downloads, newest first: id, time, number of readings"), list});
-const Registrar showCommand({QStringLiteral("show"), QStringLiteral("show ID"),
+                             QStringLiteral("list the downloads, newest first: id, time, number of readings, "
+                                            "model, 位置/标签, 备注 (tab separated)"),
+                             list});
+const Registrar findCommand({QStringLiteral("find"),
+                             QStringLiteral("find TEXT [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--model M]"),
+                             QStringLiteral("list the downloads whose model, 位置/标签, 操作员 or 备注 holds TEXT "
+                                            "(\"\" for any), whose readings reach into the days given, of model M"),
+                             find});
+const Registrar tagCommand({QStringLiteral("tag"),
+                            QStringLiteral("tag ID [--site TEXT] [--operator TEXT] [--note TEXT]"),
+                            QStringLiteral("set 位置/标签, 操作员 or 备注 of download ID (each change is kept in its "
+                                           "history)"),
+                            tag});
+const Registrar showCommand({QStringLiteral("show"), QStringLiteral("show [--header] ID"),
                              QStringLiteral("print the readings of download ID: time, pressure, unit, signal, "
-                                            "signal unit, temperature"),
+                                            "signal unit, temperature (--header: a row of titles first)"),
                              show});
 const Registrar deleteCommand({QStringLiteral("delete"), QStringLiteral("delete ID"),
                                QStringLiteral("delete download ID with its readings"), remove});

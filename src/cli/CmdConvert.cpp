@@ -15,7 +15,7 @@ namespace {
 int runConvert(Context &ctx)
 {
     const QString usage = QStringLiteral("usage: yltx-cli convert VALUE UNIT  (UNIT one of: %1)")
-                              .arg(pressureSymbols().join(QLatin1Char(' ')));
+                              .arg(acceptedUnitNames().join(QLatin1Char(' ')));
     if (ctx.args.size() != 2) {
         Context::err(usage);
         return kExitUsage;
@@ -30,7 +30,8 @@ int runConvert(Context &ctx)
     }
     const int unit = pressureUnitBySymbol(ctx.args.at(1));
     if (unit == 0) {
-        Context::err(QStringLiteral("unknown unit: %1").arg(ctx.args.at(1)));
+        Context::err(QStringLiteral("unknown unit: %1 (accepted, in any case: %2)")
+                         .arg(ctx.args.at(1), acceptedUnitNames().join(QStringLiteral(", "))));
         Context::err(usage);
         return kExitUsage;
     }

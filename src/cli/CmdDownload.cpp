@@ -1,10 +1,12 @@
 // yltx-cli download: connect as the program does, take the gauge's stored
 // readings by the download its kind uses, and store them as one download.
 #include "archive/BlockDownload.h"
+#include "archive/CsvImport.h"
 #include "archive/MdataDownload.h"
 #include "base/Pause.h"
 #include "cli/Cli.h"
 #include "cli/GaugeConnect.h"
+#include "cli/Options.h"
 #include "device/Connection.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
@@ -15,9 +17,48 @@ namespace yltx::cli {
 
 namespace {
 
-int blockDownload(DeviceLink &link, Archive &archive)
+// What the user asked for besides the download itself.
+struct Wishes
+{
+    DownloadNotes notes;
+    bool onlyNew = false;
+};
+
+// Tells which readings of the new download were archived already and, with
+// --only-new, keeps only the new ones (a download with nothing new is
+// removed). Returns the exit code.
+int reportDuplicates(Archive &archive, qint64 id, const Wishes &wishes)
+{
+    DuplicateReport report;
+    QString error;
+    if (!archive.findDuplicates(id, &report, &error)) {
+        Context::err(QStringLiteral("cannot compare download %1 with the archive: %2").arg(id).arg(error));
+        return kExitFailure;
+    }
+    if (report.repeated == 0)
+        return kExitOk;
+    Context::out(report.message());
+    if (!wishes.onlyNew)
+        return kExitOk;
+    bool removedWhole = false;
+    if (!archive.keepOnlyNewReadings(report, &removedWhole, &error)) {
+        Context::err(QStringLiteral("cannot remove the repeated readings of download %1: %2; it keeps all of them")
+                         .arg(id)
+                         .arg(error));
+        return kExitFailure;
+    }
+    if (removedWhole)
+        Context::out(QStringLiteral("download %1 removed: it held no new reading").arg(id));
+    else
+        Context::out(
+            QStringLiteral("download %1: kept the %2 new readings").arg(id).arg(report.total - report.repeated));
+    return kExitOk;
+}
+
+int blockDownload(DeviceLink &link, Archive &archive, const Wishes &wishes)
 {
     BlockDownload download(link, archive);
+    download.setNotes(wishes.notes);
     QEventLoop loop;
     QObject::connect(&download, &BlockDownload::stored, &loop, &QEventLoop::quit);
     QObject::connect(&download, &BlockDownload::failed, &loop, &QEventLoop::quit);
@@ -52,12 +93,13 @@ int blockDownload(DeviceLink &link, Archive &archive)
     if (r.leftOut > 0)
         Context::err(QStringLiteral("%1 records did not fit the download buffer and were left out").arg(r.leftOut));
     Context::out(QStringLiteral("download %1: %2 readings").arg(r.id).arg(r.stored));
-    return kExitOk;
+    return reportDuplicates(archive, r.id, wishes);
 }
 
-int textDownload(DeviceLink &link, Archive &archive)
+int textDownload(DeviceLink &link, Archive &archive, const Wishes &wishes)
 {
     MdataDownload download(link, archive);
+    download.setNotes(wishes.notes);
     QEventLoop loop;
     MdataDownload::Outcome outcome = MdataDownload::Outcome::EndMarker;
     QObject::connect(&download, &MdataDownload::finished, &loop, [&](MdataDownload::Outcome o) {
@@ -85,7 +127,7 @@ int textDownload(DeviceLink &link, Archive &archive)
                              .arg(download.downloadId()));
             return kExitFailure;
         }
-        return kExitOk;
+        return reportDuplicates(archive, download.downloadId(), wishes);
     case MdataDownload::Outcome::Timeout:
         why = QStringLiteral("the gauge stopped sending before the end of its records");
         break;
@@ -108,8 +150,23 @@ int textDownload(DeviceLink &link, Archive &archive)
 
 int download(Context &ctx)
 {
-    if (!ctx.args.isEmpty()) {
-        Context::err(QStringLiteral("download takes no arguments (see --help)"));
+    const Options o =
+        Options::parse(ctx.args, {QStringLiteral("--site"), QStringLiteral("--operator"), QStringLiteral("--note")},
+                       {QStringLiteral("--only-new")});
+    if (!o.error.isEmpty() || !o.positional.isEmpty()) {
+        Context::err(QStringLiteral("%1usage: yltx-cli download [--site TEXT] [--operator TEXT] [--note TEXT] "
+                                    "[--only-new]")
+                         .arg(o.error.isEmpty() ? QString() : o.error + QStringLiteral("; ")));
+        return kExitUsage;
+    }
+    Wishes wishes;
+    wishes.notes.site = o.values.value(QStringLiteral("--site"));
+    wishes.notes.operatorName = o.values.value(QStringLiteral("--operator"));
+    wishes.notes.note = o.values.value(QStringLiteral("--note"));
+    wishes.onlyNew = o.has(QStringLiteral("--only-new"));
+    // Told before the gauge is asked for anything.
+    if (const QString problem = wishes.notes.problem(); !problem.isEmpty()) {
+        Context::err(problem);
         return kExitUsage;
     }
     Archive *archive = ctx.archive(ArchiveAccess::WriteOrCreate);
@@ -127,13 +184,55 @@ int download(Context &ctx)
     DeviceLink link;
     if (const int rc = connectGauge(ctx, link); rc != kExitOk)
         return rc;
-    return link.state().signal_model ? textDownload(link, *archive) : blockDownload(link, *archive);
+    return link.state().signal_model ? textDownload(link, *archive, wishes) : blockDownload(link, *archive, wishes);
 }
 
-const Registrar registrar({QStringLiteral("download"), QStringLiteral("download"),
+const Registrar registrar({QStringLiteral("download"),
+                           QStringLiteral("download [--site TEXT] [--operator TEXT] [--note TEXT] [--only-new]"),
                            QStringLiteral("connect to the gauge, download its stored readings into the archive "
-                                          "and print: download ID: N readings"),
+                                          "and print: download ID: N readings; then how many of them were "
+                                          "archived already (--only-new keeps only the new ones); --site, "
+                                          "--operator and --note set 位置/标签, 操作员 and 备注"),
                            download});
+
+int import(Context &ctx)
+{
+    const Options o =
+        Options::parse(ctx.args, {QStringLiteral("--site"), QStringLiteral("--operator"), QStringLiteral("--note")});
+    if (!o.error.isEmpty() || o.positional.size() != 1) {
+        Context::err(QStringLiteral("%1usage: yltx-cli import FILE.csv [--site TEXT] [--operator TEXT] [--note TEXT]")
+                         .arg(o.error.isEmpty() ? QString() : o.error + QStringLiteral("; ")));
+        return kExitUsage;
+    }
+    const QString file = o.positional.first();
+    Archive *archive = ctx.archive(ArchiveAccess::WriteOrCreate);
+    if (!archive)
+        return kExitFailure;
+    DownloadNotes notes;
+    notes.site = o.values.value(QStringLiteral("--site"));
+    notes.operatorName = o.values.value(QStringLiteral("--operator"));
+    notes.note = o.values.value(QStringLiteral("--note"));
+    if (const QString problem = notes.problem(); !problem.isEmpty()) {
+        Context::err(problem);
+        return kExitUsage;
+    }
+    int stored = 0;
+    QString error;
+    const qint64 id = importCsv(*archive, file, notes, &stored, &error);
+    if (id == 0) {
+        Context::err(QStringLiteral("cannot import %1: %2").arg(file, error));
+        return kExitFailure;
+    }
+    Context::out(QStringLiteral("download %1: %2 readings").arg(id).arg(stored));
+    return reportDuplicates(*archive, id, {});
+}
+
+const Registrar importCommand({QStringLiteral("import"),
+                               QStringLiteral("import FILE.csv [--site TEXT] [--operator TEXT] [--note TEXT]"),
+                               QStringLiteral("store the readings of a CSV file (the program's own export, or "
+                                              "time, pressure, unit[, signal, signal unit, temperature]) as a new "
+                                              "download; a bad line stops it and nothing is stored"),
+                               import});
 
 } // namespace
 

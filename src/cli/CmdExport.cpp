@@ -39,8 +39,9 @@ int runExport(Context &ctx)
         Context::err(QStringLiteral("cannot read the readings of download %1: %2").arg(id).arg(error));
         return kExitFailure;
     }
+    // The same columns the window's export writes.
     QList<ModelColumn> columns;
-    for (int c = 0; c < RecordTableModel::ColumnCount; ++c)
+    for (int c : model.exportColumns())
         columns.append({c, RecordTableModel::kColumnWidths[c]});
     const SpreadsheetTable table = tableFromModel(model, columns);
     if (!writeSpreadsheet(table, file, *format, &error)) {

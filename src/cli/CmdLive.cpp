@@ -121,14 +121,15 @@ int runBattery(Context &ctx)
     });
 }
 
-// A command that sends one line and says which.
-template <typename Send> int sendOne(Context &ctx, const QByteArray &line, Send send)
+// A command that sends one line and says so: what it did when done is
+// given, otherwise which line went out.
+template <typename Send> int sendOne(Context &ctx, const QByteArray &line, Send send, const QString &done = {})
 {
     return withGauge(ctx, [&](DeviceLink &, LiveReader &reader) -> int {
         if (!send(reader))
             return writeFailed();
         drain();
-        Context::out(QStringLiteral("sent ") + QString::fromLatin1(line.chopped(2)));
+        Context::out(done.isEmpty() ? QStringLiteral("sent ") + QString::fromLatin1(line.chopped(2)) : done);
         return int(kExitOk);
     });
 }
@@ -161,7 +162,9 @@ int runSetClock(Context &ctx)
     } else {
         return usageError(QStringLiteral("set-clock takes at most one argument"), kClockUsage);
     }
-    return sendOne(ctx, live::clockCommand(value), [&](LiveReader &r) { return r.setClock(value); });
+    return sendOne(
+        ctx, live::clockCommand(value), [&](LiveReader &r) { return r.setClock(value); },
+        QStringLiteral("clock set to ") + live::clockText(value));
 }
 
 int runSetPower(Context &ctx)
@@ -194,12 +197,11 @@ int runSetFilter(Context &ctx)
     if (ctx.args.size() != 1)
         return usageError(QStringLiteral("set-filter takes one argument"), usage);
     const QString text = ctx.args.constFirst();
-    // The text goes out unchanged, so it must be one the line can carry:
-    // printable ASCII without the field separator.
-    for (const QChar c : text) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E || c == QLatin1Char(':'))
-            return usageError(QStringLiteral("invalid filter text: %1").arg(text), usage);
-    }
+    // Only what the window's list offers: the gauge knows no other values.
+    if (!live::isFilterChoice(text))
+        return usageError(QStringLiteral("invalid filter text: %1 (one of %2)")
+                              .arg(text, live::filterChoices().join(QStringLiteral(", "))),
+                          usage);
     return sendOne(ctx, live::filterCommand(text), [&](LiveReader &r) { return r.setFilter(text); });
 }
 

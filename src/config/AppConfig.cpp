@@ -16,6 +16,7 @@ AppConfig AppConfig::read(const IniFile &ini)
             c.portNo = port->number;
         c.portPath = port->device; // portNo keeps its default beside a path
     }
+    c.portSerial = ini.readString(section, QString::fromUtf8(kPortSerialKey), QString()).trimmed();
     c.database = ini.readString(section, QString::fromUtf8(kDatabaseKey), QString::fromUtf8(kDefaultDatabase));
     return c;
 }
@@ -35,11 +36,26 @@ bool AppConfig::isServer(const QString &database)
            t.startsWith(QLatin1String("service="), Qt::CaseInsensitive);
 }
 
+bool AppConfig::writeDefault(IniFile &ini)
+{
+    if (ini.fileName().isEmpty() || QFileInfo::exists(ini.fileName()))
+        return false;
+    const AppConfig defaults;
+    const QString section = QString::fromUtf8(kSection);
+    return ini.writeInteger(section, QString::fromUtf8(kPortKey), defaults.portNo) &&
+           ini.writeString(section, QString::fromUtf8(kDatabaseKey), defaults.database);
+}
+
 bool AppConfig::writePort(IniFile &ini, int portNo, const QString &portPath)
 {
     const QString section = QString::fromUtf8(kSection);
     const QString key = QString::fromUtf8(kPortKey);
     return portPath.isEmpty() ? ini.writeInteger(section, key, portNo) : ini.writeString(section, key, portPath);
+}
+
+bool AppConfig::writePortSerial(IniFile &ini, const QString &serial)
+{
+    return ini.writeString(QString::fromUtf8(kSection), QString::fromUtf8(kPortSerialKey), serial);
 }
 
 } // namespace yltx

@@ -13,6 +13,9 @@ struct AppConfig
     static constexpr const char *kSection = "系统";
     static constexpr const char *kPortKey = "串口号";
     static constexpr const char *kDatabaseKey = "数据库";
+    // The serial number of the USB adapter the gauge was found on, so that
+    // the adapter is found again under another device name.
+    static constexpr const char *kPortSerialKey = "串口序列号";
     static constexpr const char *kDefaultDatabase = "bb.db";
 
     // 串口号 as a number (1 = COM1, /dev/ttyS0 on Linux); 1 when absent or not an integer.
@@ -20,6 +23,8 @@ struct AppConfig
     // 串口号 as a device path (/dev/ttyUSB0, /dev/rfcomm0, a pseudo-terminal);
     // empty when the setting is a number.
     QString portPath;
+    // 串口序列号: empty when the system gave none (or the port was set by hand).
+    QString portSerial;
     // 数据库 exactly as written.
     QString database = QString::fromUtf8(kDefaultDatabase);
 
@@ -32,8 +37,14 @@ struct AppConfig
     // archive reads what it says: ArchiveLocation).
     static bool isServer(const QString &database);
 
+    // Writes a new configuration with the defaults (串口号=1, 数据库=bb.db) to
+    // ini's file. Refuses (false) when that file exists: nothing is overwritten.
+    static bool writeDefault(IniFile &ini);
+
     // Writes 串口号: a number as decimal, a device path as it is.
     static bool writePort(IniFile &ini, int portNo, const QString &portPath = {});
+    // Writes 串口序列号 (empty: the port has no serial number to follow).
+    static bool writePortSerial(IniFile &ini, const QString &serial);
 };
 
 } // namespace yltx

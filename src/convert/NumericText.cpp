@@ -1,5 +1,6 @@
 #include "convert/NumericText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -166,6 +167,23 @@ QString formatGeneral15(double value, QChar decimalPoint)
         out += digits.mid(d.exponent);
     }
     return out;
+}
+
+int commonDecimals(const QList<double> &values, int maxDecimals)
+{
+    int need = 0;
+    for (double v : values) {
+        if (!std::isfinite(v))
+            continue;
+        // v to 15 significant digits (what it was written as), at the most
+        // decimals; trailing zeros are decimals it does not need.
+        const QString text = QString::number(QString::number(v, 'g', 15).toDouble(), 'f', maxDecimals);
+        int d = maxDecimals;
+        while (d > need && text.at(text.size() - 1 - (maxDecimals - d)) == QLatin1Char('0'))
+            --d;
+        need = std::max(need, d);
+    }
+    return need;
 }
 
 } // namespace yltx

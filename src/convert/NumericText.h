@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChar>
+#include <QList>
 #include <QString>
 
 namespace yltx {
@@ -33,5 +34,11 @@ QString formatFixed(long double value, int decimals, QChar decimalPoint = QLatin
 // as 1E-5 or 1.5E20 (no plus sign, no leading zeros in the exponent).
 // An empty text when the value is not finite.
 QString formatGeneral15(double value, QChar decimalPoint = QLatin1Char('.'));
+
+// The fewest decimals (0 to maxDecimals) that show every one of values
+// without losing a digit of its shortest form, so that a column of them
+// can be shown with one number of decimals. Values that are not finite are
+// left out.
+int commonDecimals(const QList<double> &values, int maxDecimals = 6);
 
 } // namespace yltx

@@ -4,24 +4,39 @@ namespace yltx {
 
 namespace {
 
+// The conventional inch of water (4 °C column): 249.08891 Pa.
+constexpr double kPaPerInH2O = 249.08891;
+
 // Rounded factors: Torr and mmHG share one, and 1 atm comes out slightly above
-// the standard atmosphere. Conversions are as accurate as these values.
+// the standard atmosphere. Conversions are as accurate as these values; the
+// inch of water is exact to the conventional value.
 constexpr std::array<PressureUnit, kPressureUnitCount> kUnits{{
     {1, "Pa", "Pa 帕", 1},
     {2, "Torr", "Torr 托", 0.0075006},
     {3, "bar", "bar 巴", 0.00001},
     {4, "psi", "psi 磅", 0.00014504},
-    {5, "mba", "mba 毫巴", 0.01},
+    {5, "mbar", "mbar 毫巴", 0.01},
     {6, "MPa", "MPa 兆帕", 0.000001},
     {7, "kPa", "kPa 千帕", 0.001},
     {8, "mmHG", "mmHG 毫米汞柱", 0.0075006},
     {9, "mmH2O", "mmH2O 毫米水柱", 0.10197},
     {10, "inHg", "inHg  英寸汞柱", 0.0002953},
-    {11, "inH2O", "inH2O 英寸水柱", 0.004147},
+    {11, "inH2O", "inH2O 英寸水柱", 1.0 / kPaPerInH2O},
     {12, "atm", "atm  标准大气压", 0.0000098692},
     {13, "lb/ft2", "lb/ft2 磅每平方英尺", 0.020885},
-    {14, "kg/cm2", "kg/cm2 公斤每立方厘米", 0.000010197},
+    {14, "kg/cm2", "kg/cm2 公斤每平方厘米", 0.000010197},
 }};
+
+// Other names of the converter's units: those the archive and the gauge use
+// ("kgf/cm2", "mbar" as stored with a reading) and the short "mba" that
+// earlier versions showed. Matched ignoring case, like the symbols.
+struct UnitAlias
+{
+    const char *name;
+    int number;
+    bool listed; // named to a user who gave an unknown unit
+};
+constexpr UnitAlias kAliases[] = {{"kgf/cm2", 14, true}, {"mba", 5, false}};
 
 bool inRange(int n)
 {
@@ -68,7 +83,21 @@ int pressureUnitBySymbol(const QString &symbol)
         if (symbol.compare(QString::fromUtf8(u.symbol), Qt::CaseInsensitive) == 0)
             return u.number;
     }
+    for (const UnitAlias &a : kAliases) {
+        if (symbol.compare(QLatin1String(a.name), Qt::CaseInsensitive) == 0)
+            return a.number;
+    }
     return 0;
+}
+
+QStringList acceptedUnitNames()
+{
+    QStringList out = pressureSymbols();
+    for (const UnitAlias &a : kAliases) {
+        if (a.listed)
+            out << QString::fromLatin1(a.name);
+    }
+    return out;
 }
 
 double toPascal(double value, int n)

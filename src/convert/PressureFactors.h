@@ -32,8 +32,11 @@ QString pressureSymbol(int n);
 QStringList pressureSymbols();
 
 // The unit whose symbol is `symbol`: an exact match first, otherwise a match
-// ignoring case ("mmHg" finds "mmHG"). 0 when there is none.
+// ignoring case ("mmHg" finds "mmHG"), then the other names the archive and
+// the gauge give a unit ("kgf/cm2"). 0 when there is none.
 int pressureUnitBySymbol(const QString &symbol);
+// The names pressureUnitBySymbol accepts, to tell a user who gave another.
+QStringList acceptedUnitNames();
 
 // A value of unit n in pascals, held as a double: the value itself for Pa,
 // otherwise the value divided by the unit's factor.

@@ -22,11 +22,13 @@ DeviceLink::DeviceLink(QObject *parent, Transport *transport)
         Q_EMIT portLost(reason);
     });
     connect(&m_rx, &ReceiveHandler::sendRequested, this, &DeviceLink::SendCommand);
+    connect(&m_rx, &ReceiveHandler::replyReceived, this, &DeviceLink::replyReceived);
     connect(&m_rx, &ReceiveHandler::rangeTitleChanged, this, &DeviceLink::rangeTitleChanged);
     connect(&m_rx, &ReceiveHandler::rangeReceived, this, &DeviceLink::rangeReceived);
     connect(&m_rx, &ReceiveHandler::mdataReceived, this, &DeviceLink::mdataReceived);
     connect(&m_rx, &ReceiveHandler::frameAnswered, this, &DeviceLink::frameAnswered);
     connect(&m_rx, &ReceiveHandler::mdataDamaged, this, &DeviceLink::mdataDamaged);
+    connect(&m_rx, &ReceiveHandler::replied, this, &DeviceLink::replied);
 }
 
 DeviceLink::~DeviceLink()

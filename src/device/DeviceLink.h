@@ -47,10 +47,14 @@ public:
 
 Q_SIGNALS:
     void rangeTitleChanged(const QString &title);
+    // A reply line naming this command came from the gauge.
+    void replyReceived(const QString &name);
     void rangeReceived(const QString &low, const QString &high);
     void mdataReceived(const QByteArray &record);
     void frameAnswered(bool acknowledged);
     void mdataDamaged();
+    // A reply changed the device state (see ReceiveHandler::replied).
+    void replied(const QString &name);
     // The open port failed (device unplugged, link dropped, other end closed);
     // the port has been closed. Emitted once per loss.
     void portLost(const QString &reason);

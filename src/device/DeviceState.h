@@ -21,6 +21,8 @@ struct DeviceState
     double range_low = 0;
     double range_high = 0;
     double range_scale = 0; // 0 until the first range reply
+    QString range_low_text; // the range limits as the last range reply gave them
+    QString range_high_text;
     QString value_format;
 };
 

@@ -265,6 +265,7 @@ bool ReceiveHandler::handleReply(const QStringList &f)
     if (f.size() < 3)
         return false;
     const QString &name = f.at(2);
+    Q_EMIT replyReceived(name);
     if (name == QLatin1String("OTYPE")) {
         if (f.size() < 4)
             return false;
@@ -272,8 +273,9 @@ bool ReceiveHandler::handleReply(const QStringList &f)
     } else if (name == QLatin1String("MRMD")) {
         if (f.size() < 5)
             return false;
-        if (!stripControl(f.at(4)).isEmpty())
-            m_state.cur_value = f.at(3);
+        if (stripControl(f.at(4)).isEmpty())
+            return true; // no unit: not a reading
+        m_state.cur_value = f.at(3);
     } else if (name == QLatin1String("ORAN")) {
         if (f.size() < 5)
             return false;
@@ -286,6 +288,8 @@ bool ReceiveHandler::handleReply(const QStringList &f)
         m_state.range_high = r.info.high;
         m_state.range_scale = r.info.scale;
         m_state.value_format = r.info.format;
+        m_state.range_low_text = stripControl(f.at(3));
+        m_state.range_high_text = stripControl(f.at(4));
         Q_EMIT rangeReceived(f.at(3), f.at(4));
     } else if (name == QLatin1String("MRMDD")) {
         if (f.size() < 4)
@@ -301,9 +305,12 @@ bool ReceiveHandler::handleReply(const QStringList &f)
         if (f.size() < 4)
             return false;
         m_state.battery = f.at(3);
+    } else {
+        // MDATA replies are taken by their layout before the text is cut; any
+        // other name is not ours.
+        return true;
     }
-    // MDATA replies are taken by their layout before the text is cut; any
-    // other name is not ours.
+    Q_EMIT replied(name);
     return true;
 }
 

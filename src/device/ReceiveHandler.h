@@ -89,6 +89,9 @@ public:
 Q_SIGNALS:
     // A line the host must send now (block acknowledgement or refusal).
     void sendRequested(const QByteArray &line);
+    // A reply line naming this command was read (before its fields are used);
+    // the only answer a settings line gets.
+    void replyReceived(const QString &name);
     // A range reply set the window title to title.
     void rangeTitleChanged(const QString &title);
     // A range reply arrived with these fields as received.
@@ -99,6 +102,10 @@ Q_SIGNALS:
     void frameAnswered(bool acknowledged);
     // An MDATA reply was dropped: its closing ':' was not where it belongs.
     void mdataDamaged();
+    // A reply was handled and changed the device state (OTYPE, MRMD with its
+    // unit field, ORAN, MRMDD, BATER): a reader that waits for one can go on
+    // at once instead of waiting out its full time.
+    void replied(const QString &name);
 
 private:
     void process(bool quietLine);

@@ -1,5 +1,7 @@
 #include "live/LiveRecordModel.h"
 
+#include "live/LiveRules.h"
+
 namespace yltx::live {
 
 LiveRecordModel::LiveRecordModel(QObject *parent) : QAbstractTableModel(parent)
@@ -36,6 +38,8 @@ bool LiveRecordModel::append(const LiveRecord &record)
     beginInsertRows({}, row, row);
     m_records.append(r);
     endInsertRows();
+    if (row == 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, kSj, kSj); // the title names the unit now
     return true;
 }
 
@@ -60,7 +64,16 @@ QVariant LiveRecordModel::data(const QModelIndex &index, int role) const
     case kDw:
         return r.dw;
     case kSj:
+        if (role == Qt::EditRole) {
+            // A number where the text is one; the text itself otherwise.
+            if (const std::optional<double> v = parseDecimal(r.sj, m_decimalPoint))
+                return *v;
+        }
         return r.sj;
+    case kTime:
+        if (role == Qt::EditRole)
+            return r.time.isValid() ? QVariant(r.time) : QVariant();
+        return r.time.toString(QStringLiteral("HH:mm:ss"));
     case kDxh:
         return r.dxh;
     case kDw1:
@@ -80,11 +93,15 @@ QVariant LiveRecordModel::headerData(int section, Qt::Orientation orientation, i
     case kDw:
         return QStringLiteral("单位");
     case kSj:
+        if (!m_records.isEmpty() && !m_records.constFirst().dw.isEmpty())
+            return QStringLiteral("压力数据（%1）").arg(m_records.constFirst().dw);
         return QStringLiteral("压力数据");
     case kDxh:
         return QStringLiteral("电信号");
     case kDw1:
         return QStringLiteral("单位");
+    case kTime:
+        return QStringLiteral("时间");
     default:
         return {};
     }

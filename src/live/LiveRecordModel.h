@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -9,17 +10,20 @@ namespace yltx::live {
 // One live record: what the window showed at one read.
 struct LiveRecord
 {
-    qint32 xh = 0; // sequence number, from 1
-    QString dw;    // pressure unit, "kPa" or "MPa"
-    QString sj;    // pressure as shown
-    QString dxh;   // signal as shown
-    QString dw1;   // signal unit as shown
+    qint32 xh = 0;  // sequence number, from 1
+    QString dw;     // pressure unit, "kPa" or "MPa"
+    QString sj;     // pressure as shown
+    QString dxh;    // signal as shown
+    QString dw1;    // signal unit as shown
+    QDateTime time; // the computer's time of the reading
 };
 
 // The in-memory list `rm` of the real-time window: closed and empty until
 // recording is switched on; closing discards every record. Columns are the
-// fields in their order (xh, dw, sj, dxh, dw1) with the grid's titles; the
-// grid arranges them for display.
+// fields in their order (xh, dw, sj, dxh, dw1, time) with the grid's titles;
+// the grid arranges them for display. The pressure's title names the unit of
+// the records; its EditRole value is the number (what an export writes),
+// its DisplayRole value the text as shown.
 class LiveRecordModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -31,6 +35,7 @@ public:
         kSj,
         kDxh,
         kDw1,
+        kTime,
         kColumnCount
     };
 
@@ -43,6 +48,8 @@ public:
 
     explicit LiveRecordModel(QObject *parent = nullptr);
 
+    // The decimal separator of the pressure texts (the window's).
+    void setDecimalPoint(QChar point) { m_decimalPoint = point; }
     bool isOpen() const { return m_open; }
     // Opens an empty list (any records of an earlier opening are gone).
     void open();
@@ -64,6 +71,7 @@ public:
 private:
     bool m_open = false;
     QList<LiveRecord> m_records;
+    QChar m_decimalPoint = QLatin1Char('.');
 };
 
 } // namespace yltx::live

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace yltx::live {
@@ -68,16 +69,23 @@ LiveReading formatReading(const DeviceState &state, QChar decimalPoint)
     LiveReading r;
     r.signalText = state.sig_value;
     r.signalUnit = state.sig_unit;
-    const std::optional<double> p = parseDecimal(state.cur_value, QLatin1Char('.'));
-    if (!p) {
+    const std::optional<double> shown = shownPressure(state);
+    if (!shown) {
         r.failedText = state.cur_value;
         return r;
     }
-    const double shown = isMpaScale(state.range_scale) ? *p / state.range_scale : *p;
-    r.pressureText = formatWithPattern(shown, state.value_format, decimalPoint);
+    r.pressureText = formatWithPattern(*shown, state.value_format, decimalPoint);
     r.unit = pressureUnitText(state.range_scale);
     r.ok = true;
     return r;
+}
+
+std::optional<double> shownPressure(const DeviceState &state)
+{
+    const std::optional<double> p = parseDecimal(state.cur_value, QLatin1Char('.'));
+    if (!p)
+        return std::nullopt;
+    return isMpaScale(state.range_scale) ? *p / state.range_scale : *p;
 }
 
 std::optional<Conversions> convertShownPressure(const QString &text, double rangeScale, QChar decimalPoint)
@@ -118,6 +126,27 @@ QString clockValue(const QDateTime &when)
     for (int v : clockParts(when))
         parts << QString::number(v);
     return clockValue(parts);
+}
+
+QString clockText(const QString &value)
+{
+    if (value.size() != 12 || !std::all_of(value.begin(), value.end(), [](QChar c) { return c.isDigit(); }))
+        return value;
+    return QStringLiteral("20%1-%2-%3 %4:%5:%6")
+        .arg(value.mid(0, 2), value.mid(2, 2), value.mid(4, 2), value.mid(6, 2), value.mid(8, 2), value.mid(10, 2));
+}
+
+QStringList filterChoices()
+{
+    QStringList out{QStringLiteral("0")};
+    for (int n = 3; n <= 15; ++n)
+        out << QString::number(n);
+    return out;
+}
+
+bool isFilterChoice(const QString &text)
+{
+    return filterChoices().contains(text);
 }
 
 QByteArray clockCommand(const QString &value)

@@ -48,6 +48,9 @@ struct LiveReading
 // Builds the reading from the device state after the waits of a read:
 // cur_value (kPa) scaled by range_scale and formatted with value_format.
 LiveReading formatReading(const DeviceState &state, QChar decimalPoint = QLatin1Char('.'));
+// The pressure of the last reply in the unit a reading is shown in (kPa, or
+// MPa when the range scale says so), unrounded; nullopt when it is no number.
+std::optional<double> shownPressure(const DeviceState &state);
 
 // The 14 units (index 1..14, 0 unused) of a pressure text as shown in the
 // reading edit: MPa when the range scale says so, otherwise kPa. Entry 7
@@ -66,6 +69,14 @@ QString clockValue(const QDateTime &when);
 // The six clock box values of one reading of a clock: year % 100, month, day,
 // hour, minute, second.
 std::array<int, 6> clockParts(const QDateTime &when);
+
+// A clock value YYMMDDhhmmss as people read it: "2026-12-16 02:48:10" (the
+// year in this century). The value itself when it is not twelve digits.
+QString clockText(const QString &value);
+
+// The filter values the window offers: 0 and 3 to 15.
+QStringList filterChoices();
+bool isFilterChoice(const QString &text);
 
 // The settings lines, "1:W:<name>:<value>:0" and LF CR.
 QByteArray clockCommand(const QString &value);

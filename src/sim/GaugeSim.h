@@ -116,6 +116,10 @@ public:
     QByteArray received() const { return m_received; }
     // Frame sendings so far (resends included, a doubled sending once).
     int framesSent() const { return m_framesSent; }
+    // The gauge stops answering (or answers again) while the line stays.
+    void setSilent(bool silent) { m_opt.silent = silent; }
+    // The pressure the next readings report.
+    void setPressure(const QString &pressure) { m_opt.pressure = pressure; }
 
 Q_SIGNALS:
     // The simulator hung up (fault) and is done.

@@ -7,7 +7,7 @@
 
 namespace yltx {
 
-const char *const TFmwait::kText = "正在对数据进行处理，请稍侯...";
+const char *const TFmwait::kText = "正在对数据进行处理，请稍候...";
 
 TFmwait::TFmwait(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {

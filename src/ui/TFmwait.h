@@ -12,7 +12,7 @@ class TFmwait : public QWidget
 public:
     explicit TFmwait(QWidget *parent = nullptr);
 
-    static const char *const kText; // "正在对数据进行处理，请稍侯..."
+    static const char *const kText; // "正在对数据进行处理，请稍候..."
 
     // Shows the overlay centred on owner (on the screen without one) and paints it at once.
     void showOver(QWidget *owner);

@@ -56,21 +56,46 @@ void Tdm::DataModuleCreate()
     const AppConfig config = AppConfig::read(reg);
     port_no = config.portNo;
     port_path = config.portPath;
+    port_serial = config.portSerial;
     const QString path = AppConfig::resolveDatabase(config.database, reg.fileName());
     // Browsing works on an archive that cannot be written (a read-only copy,
     // a folder of someone else's); the main window then offers no download
     // and no deletion.
-    QString why;
-    if (!adocacess.open(path, &why, Archive::OpenMode::Browse)) {
-        // The reason (a newer archive, one that cannot be upgraded) goes
-        // under the message: it says what to do.
-        InfoBox(QStringLiteral("数据库连接出错，系统自动退出!"), why);
+    if (!openArchive(path)) {
         db_ok = false;
         return;
     }
     // An older archive was upgraded: said once, with where its backup is.
     if (adocacess.upgrade().happened())
         InfoBox(adocacess.upgrade().message());
+}
+
+bool Tdm::openArchive(const QString &path)
+{
+    const QString where = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    QString why;
+    if (adocacess.open(path, &why, Archive::OpenMode::Browse))
+        return true;
+    // A missing file may be made anew, empty, where the configuration says;
+    // an existing one is never replaced.
+    if (!QFileInfo::exists(path)) {
+        if (!ConfirmBox(QStringLiteral("找不到数据库文件：%1\n是否在该位置新建一个空的数据库？（取消则退出系统）")
+                            .arg(where))) {
+            InfoBox(QStringLiteral("数据库连接出错，系统自动退出!"),
+                    QStringLiteral("数据库文件：%1\n原因：文件不存在").arg(where));
+            return false;
+        }
+        QString createWhy;
+        if (Archive::createEmpty(path, &createWhy) && adocacess.open(path, &why, Archive::OpenMode::Browse))
+            return true;
+        if (!createWhy.isEmpty())
+            why = createWhy;
+    }
+    // The reason (a newer archive, one that cannot be upgraded, a folder
+    // that is missing) goes under the message: it says what to do.
+    InfoBox(QStringLiteral("数据库连接出错，系统自动退出!"),
+            QStringLiteral("数据库文件：%1\n原因：%2").arg(where, why));
+    return false;
 }
 
 void Tdm::systemMessage(const QString &text)
@@ -88,7 +113,25 @@ bool Tdm::LocateIniFile(IniFile &component, const QString &name)
     if (QFileInfo::exists(component.fileName()))
         return true;
 
-    systemMessage(QStringLiteral("配置文件丢失，请指定"));
+    // Choose an existing file (确定), or start with a default one beside the program.
+    {
+        NoEscapeMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kCaptionSystem),
+                               QStringLiteral("配置文件丢失，请指定"), QMessageBox::NoButton);
+        box.setObjectName(QStringLiteral("systemMessage"));
+        box.setInformativeText(
+            QStringLiteral("在 %1 中没有找到 %2。可以指定已有的配置文件，或在该文件夹中新建一个默认配置。")
+                .arg(QDir::toNativeSeparators(m_configDir), name));
+        QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        QPushButton *create = box.addButton(QStringLiteral("新建默认配置"), QMessageBox::ActionRole);
+        box.setDefaultButton(ok);
+        box.exec();
+        if (box.clickedButton() == create) {
+            if (AppConfig::writeDefault(component))
+                return true;
+            systemMessage(QStringLiteral("不能新建配置文件 %1，请指定已有的配置文件")
+                              .arg(QDir::toNativeSeparators(component.fileName())));
+        }
+    }
     QFileDialog dialog(nullptr, QStringLiteral("请指定 ") + name + QStringLiteral(" 的位置"), m_configDir,
                        QStringLiteral("*.ini (*.ini)"));
     dialog.setObjectName(QStringLiteral("OpenDialog"));
@@ -155,12 +198,16 @@ void Tdm::HideWait()
     }
 }
 
-bool Tdm::writePort(int portNo, const QString &portPath)
+bool Tdm::writePort(int portNo, const QString &portPath, const QString &serial)
 {
     if (!AppConfig::writePort(reg, portNo, portPath))
         return false;
+    // The key appears only once a found adapter had a serial number.
+    if ((!serial.isEmpty() || !port_serial.isEmpty()) && !AppConfig::writePortSerial(reg, serial))
+        return false;
     port_no = portNo;
     port_path = portPath;
+    port_serial = serial;
     return true;
 }
 

@@ -3,12 +3,14 @@
 #include "archive/Archive.h"
 #include "config/AppConfig.h"
 #include "config/IniFile.h"
+#include "export/Spreadsheet.h"
 #include "ui/TFmwait.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+class QAbstractItemModel;
 class QFileDialog;
 class QTableView;
 class QWidget;
@@ -43,6 +45,10 @@ public:
     void HideWait();
     // Exports the visible columns of source to a spreadsheet file chosen with dialog.
     void ExportGrid(QTableView *source, QFileDialog *dialog);
+    // Exports the given columns of model the same way: asks before replacing
+    // an existing file, offers to open the written one and says so when no
+    // program can.
+    void ExportModel(const QAbstractItemModel &model, const QList<ModelColumn> &columns, QFileDialog *dialog);
 
     // The wait overlay shown by ShowWait (created once at start-up).
     void setWaitOverlay(TFmwait *overlay) { m_wait = overlay; }
@@ -51,13 +57,16 @@ public:
     void setMainWindow(QWidget *w) { m_mainWindow = w; }
     QWidget *mainWindow() const { return m_mainWindow; }
 
-    // Writes 串口号 to the configuration file in use and updates port_no/port_path.
-    bool writePort(int portNo, const QString &portPath = {});
+    // Writes 串口号 (and 串口序列号, the USB adapter's serial number, empty
+    // when the port has none) to the configuration file in use and updates
+    // port_no/port_path/port_serial.
+    bool writePort(int portNo, const QString &portPath = {}, const QString &serial = {});
 
     IniFile reg;
     Archive adocacess;
     int port_no = 0;
-    QString port_path; // 串口号 when it names a device path
+    QString port_path;   // 串口号 when it names a device path
+    QString port_serial; // 串口序列号: the adapter to follow when it is renamed
     bool db_ok = false;
 
     static const char *const kCaptionSystem;  // "系统提示"
@@ -66,6 +75,9 @@ public:
 
 private:
     void systemMessage(const QString &text);
+    // Opens the archive at path; a missing one may be created empty there
+    // when the user agrees. False (the user told why) when there is none.
+    bool openArchive(const QString &path);
 
     QString m_configDir;
     QPointer<TFmwait> m_wait;

@@ -5,7 +5,9 @@
 #include "export/Spreadsheet.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QTableView>
 #include <QUrl>
@@ -41,6 +43,14 @@ void Tdm::ExportGrid(QTableView *source, QFileDialog *dialog)
         columns.append({logical, source->columnWidth(logical)});
     }
 
+    if (const QAbstractItemModel *model = source->model())
+        ExportModel(*model, columns, dialog);
+}
+
+void Tdm::ExportModel(const QAbstractItemModel &model, const QList<ModelColumn> &columns, QFileDialog *dialog)
+{
+    if (!dialog)
+        return;
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
@@ -51,12 +61,16 @@ void Tdm::ExportGrid(QTableView *source, QFileDialog *dialog)
     // The dialog offers the corrected name next time, whatever happens below.
     dialog->selectFile(target.fileName);
 
+    // Asked for the name as corrected (an extension may have been added), so
+    // the dialog's own question could not cover it.
+    if (QFileInfo::exists(target.fileName) &&
+        !ConfirmBox(QStringLiteral("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(target.fileName))))
+        return;
+
     bool ok = false;
     try {
-        if (const QAbstractItemModel *model = source->model()) {
-            const SpreadsheetTable table = tableFromModel(*model, columns);
-            ok = writeSpreadsheet(table, target.fileName, target.format);
-        }
+        const SpreadsheetTable table = tableFromModel(model, columns);
+        ok = writeSpreadsheet(table, target.fileName, target.format);
     } catch (const std::exception &) {
         ok = false; // out of memory for a huge grid: reported like any other failure
     }
@@ -64,8 +78,9 @@ void Tdm::ExportGrid(QTableView *source, QFileDialog *dialog)
         InfoBox(QStringLiteral("导出数据失败..."));
         return;
     }
-    if (ConfirmBox(QStringLiteral("数据导出成功,是否要打开该文件?")))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(target.fileName));
+    if (ConfirmBox(QStringLiteral("数据导出成功,是否要打开该文件?")) &&
+        !QDesktopServices::openUrl(QUrl::fromLocalFile(target.fileName)))
+        InfoBox(QStringLiteral("没有可打开此文件的程序"), QDir::toNativeSeparators(target.fileName));
 }
 
 } // namespace yltx

@@ -1,23 +1,30 @@
 #include "windows/Tfmsskz.h"
 
 #include "device/DeviceLink.h"
+#include "device/PortCatalog.h"
+#include "device/Protocol.h"
+#include "device/Reconnector.h"
+#include "live/LiveLogger.h"
 #include "live/LiveRecordModel.h"
 #include "live/LiveRules.h"
+#include "live/ReplyWatch.h"
 #include "ui/TExportDialog.h"
 #include "ui/TFonts.h"
 #include "ui/TNumEdit.h"
 #include "ui/Tdm.h"
 #include "ui/Tfmico.h"
+#include "ui/TrendChart.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,45 +38,24 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 namespace yltx {
 
 namespace {
 
-// A whole-number box that changes only by stepping (arrows, page keys, the
-// wheel); typed and pasted characters are refused.
-class StepOnlySpinBox : public QSpinBox
+// A whole-number box: typed digits within its limits, the arrows, page keys
+// and the wheel.
+QSpinBox *wholeNumberBox(int min, int max, int value, QWidget *parent)
 {
-public:
-    StepOnlySpinBox(int min, int max, int value, QWidget *parent) : QSpinBox(parent)
-    {
-        setRange(min, max);
-        setValue(value);
-        setSingleStep(1);
-        setGroupSeparatorShown(false);
-        lineEdit()->setReadOnly(true);
-        setContextMenuPolicy(Qt::NoContextMenu);
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        switch (event->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-            QSpinBox::keyPressEvent(event);
-            return;
-        default:
-            event->ignore();
-        }
-    }
-};
+    auto *box = new QSpinBox(parent);
+    box->setRange(min, max);
+    box->setValue(value);
+    box->setSingleStep(1);
+    box->setGroupSeparatorShown(false);
+    return box;
+}
 
 // Captions of the conversion edits' unit labels, by unit number (none for 7).
 const char *const kConversionLabels[kPressureUnitCount + 1] = {
@@ -78,7 +64,7 @@ const char *const kConversionLabels[kPressureUnitCount + 1] = {
     "Torr 托",
     "bar  巴",
     "psi  磅",
-    "mba  毫巴",
+    "mbar 毫巴",
     "MPa  兆帕",
     nullptr,
     "mmHg 毫米汞柱",
@@ -87,7 +73,7 @@ const char *const kConversionLabels[kPressureUnitCount + 1] = {
     "inH2O 英寸水柱",
     "atm   标准大气压",
     "lb/ft2 磅每平方英尺",
-    "kg/cm2 公斤每立方厘米",
+    "kg/cm2 公斤每平方厘米",
 };
 
 QLabel *label(const char *name, const QString &text, QWidget *parent)
@@ -124,6 +110,29 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
     connect(Timer1, &QTimer::timeout, this, &Tfmsskz::Timer1Timer);
 
     rm = new live::LiveRecordModel(this);
+    rm->setDecimalPoint(decimalPoint());
+
+    // Continuous reading keeps its gauge through a cable that drops: the
+    // reads pause while the connection is away, and the status line says so.
+    m_keeper = std::make_unique<Reconnector>(link);
+    connect(&link, &DeviceLink::replied, this, [this](const QString &name) {
+        if (name == QLatin1String("MRMD"))
+            m_pressureReplied = true;
+    });
+    connect(m_keeper.get(), &Reconnector::connectionLost, this, [this] {
+        // The system's reason (English) is in the trace; the user is told in the program's words.
+        m_trend.markGap();
+        setLinkStatus(QStringLiteral("与仪表的连接中断，每 %1 秒重试……").arg(Reconnector::kRetryMs / 1000), true);
+    });
+    connect(m_keeper.get(), &Reconnector::reconnected, this, [this](qint64 gapMs) {
+        m_unansweredReads = 0;
+        setLinkStatus(QStringLiteral("已重新连接，中断了 %1 秒").arg(double(gapMs) / 1000.0, 0, 'f', 1), false);
+    });
+    connect(m_keeper.get(), &Reconnector::otherGauge, this, [this](const QString &model) {
+        if (Timer1->isActive())
+            RzBitBtn4Click();
+        setLinkStatus(QStringLiteral("端口上换了另一台仪表（%1），连续读取已停止").arg(model), true);
+    });
 
     auto *top = new QVBoxLayout(this);
     auto *area = new QWidget(this);
@@ -136,13 +145,18 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
     PC->setObjectName(QStringLiteral("PC"));
     PC->addTab(buildSettingsPage(), QStringLiteral("功能操作"));
     PC->addTab(buildRecordPage(), QStringLiteral("实时记录"));
+    PC->addTab(buildTrendPage(), QStringLiteral("实时曲线"));
     PC->setCurrentIndex(0);
     middle->addWidget(PC, 1);
     middle->addWidget(buildConversionColumn());
     top->addLayout(middle, 1);
 
     auto *foot = new QHBoxLayout;
-    foot->addStretch(1);
+    // What became of the last settings line: sent, and confirmed when the gauge says so.
+    statusLine = new QLabel(this);
+    statusLine->setObjectName(QStringLiteral("statusLine"));
+    statusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    foot->addWidget(statusLine, 1);
     RzBitBtn2 = button("RzBitBtn2", QStringLiteral("关闭蓝牙\r\n并退出"), this);
     RzBitBtn2->setMinimumHeight(44);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn2Click);
@@ -153,6 +167,16 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
     foot->addWidget(RzBitBtn2);
     foot->addWidget(RzBitBtn1);
     top->addLayout(foot);
+
+    m_replyWatch = new live::ReplyWatch(m_link, this);
+    connect(m_replyWatch, &live::ReplyWatch::confirmed, this,
+            [this] { statusLine->setText(m_sentText + QStringLiteral("，仪表已确认")); });
+
+    // The clock boxes follow the computer's clock until the user edits one.
+    m_clockTimer = new QTimer(this);
+    m_clockTimer->setObjectName(QStringLiteral("clockTimer"));
+    m_clockTimer->setInterval(kClockFollowMs);
+    connect(m_clockTimer, &QTimer::timeout, this, &Tfmsskz::showComputerClock);
 
     FormCreate();
 }
@@ -175,6 +199,7 @@ void Tfmsskz::buildReadingArea(QWidget *area)
     RzEdit1 = new QLineEdit(area);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     RzEdit1->setFont(big);
+    RzEdit1->setReadOnly(true); // the gauge's reading, not an input
     connect(RzEdit1, &QLineEdit::textChanged, this, &Tfmsskz::RzEdit1Change);
     g->addWidget(RzEdit1, 0, 1, 1, 2);
     ldw = label("ldw", QString(), area);
@@ -219,12 +244,39 @@ void Tfmsskz::buildReadingArea(QWidget *area)
     RzBitBtn10->setIcon(m_icons.icon(Tfmico::kExcel));
     connect(RzBitBtn10, &QPushButton::clicked, this, &Tfmsskz::N1Click);
     g->addWidget(RzBitBtn10, 2, 6);
+
+    // Recording into the archive: its switch, interval and progress, and what
+    // the connection is doing (said here, never in a box that stops the reading).
+    m_recordToArchive = new QCheckBox(QStringLiteral("记录到数据库"), area);
+    m_recordToArchive->setObjectName(QStringLiteral("recordToArchive"));
+    connect(m_recordToArchive, &QCheckBox::toggled, this, &Tfmsskz::recordToArchiveToggled);
+    g->addWidget(m_recordToArchive, 3, 0, 1, 2);
+    m_recordInterval = new QComboBox(area);
+    m_recordInterval->setObjectName(QStringLiteral("recordInterval"));
+    for (const int ms : recordIntervalsMs()) {
+        const QString text = ms < 1000    ? QStringLiteral("%1 毫秒").arg(ms)
+                             : ms < 60000 ? QStringLiteral("%1 秒").arg(ms / 1000)
+                                          : QStringLiteral("%1 分钟").arg(ms / 60000);
+        m_recordInterval->addItem(QStringLiteral("每 ") + text, ms);
+    }
+    m_recordInterval->setCurrentIndex(1); // every second
+    g->addWidget(m_recordInterval, 3, 2);
+    m_recordStatus = label("recordStatus", QString(), area);
+    g->addWidget(m_recordStatus, 3, 3, 1, 2);
+    m_linkStatus = label("linkStatus", QString(), area);
+    m_linkStatus->setWordWrap(true);
+    g->addWidget(m_linkStatus, 3, 5, 1, 3);
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setInterval(1000);
+    connect(m_statusTimer, &QTimer::timeout, this, &Tfmsskz::updateRecordStatus);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(5, 1);
 }
 
 QWidget *Tfmsskz::buildSettingsPage()
 {
+    // Every 设定 and 读取 button in one column, right of the widest row (the clock).
+    constexpr int kButtonColumn = 13;
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
     auto *g = new QGridLayout(page);
@@ -236,11 +288,11 @@ QWidget *Tfmsskz::buildSettingsPage()
     connect(b3, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn3Click);
     g->addWidget(label1, 0, 0);
     g->addWidget(ldc, 0, 1, 1, 3);
-    g->addWidget(b3, 0, 12);
+    g->addWidget(b3, 0, kButtonColumn);
 
     // Power-off, filter, backlight.
     auto spin = [&](int n, int min, int max, int value) {
-        auto *s = new StepOnlySpinBox(min, max, value, page);
+        auto *s = wholeNumberBox(min, max, value, page);
         s->setObjectName(QStringLiteral("RzSpinEdit%1").arg(n));
         m_spin[std::size_t(n)] = s;
         return s;
@@ -253,21 +305,20 @@ QWidget *Tfmsskz::buildSettingsPage()
     g->addWidget(label3, 1, 0);
     g->addWidget(s7, 1, 1, 1, 2);
     g->addWidget(label12, 1, 3);
-    g->addWidget(b5, 1, 12);
+    g->addWidget(b5, 1, kButtonColumn);
 
     auto *label4 = label("Label4", QStringLiteral("滤波："), page);
     RzComboBox1 = new QComboBox(page);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->setEditable(true);
     RzComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    for (const char *v : {"0", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"})
-        RzComboBox1->addItem(QLatin1String(v));
+    RzComboBox1->addItems(live::filterChoices());
     RzComboBox1->setCurrentText(QStringLiteral("0"));
     auto *b7 = button("RzBitBtn7", QStringLiteral("设定"), page);
     connect(b7, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn7Click);
     g->addWidget(label4, 2, 0);
     g->addWidget(RzComboBox1, 2, 1, 1, 2);
-    g->addWidget(b7, 2, 12);
+    g->addWidget(b7, 2, kButtonColumn);
 
     auto *label5 = label("Label5", QStringLiteral("关闭背光："), page);
     auto *s8 = spin(8, live::kBacklightMin, live::kBacklightMax, 1);
@@ -277,7 +328,7 @@ QWidget *Tfmsskz::buildSettingsPage()
     g->addWidget(label5, 3, 0);
     g->addWidget(s8, 3, 1, 1, 2);
     g->addWidget(label13, 3, 3);
-    g->addWidget(b8, 3, 12);
+    g->addWidget(b8, 3, kButtonColumn);
 
     m_ordinaryOnly = {label1, b3, label3, s7, label12, b5, label4, RzComboBox1, b7, label5, s8, label13, b8};
 
@@ -294,8 +345,14 @@ QWidget *Tfmsskz::buildSettingsPage()
     }
     auto *b6 = button("RzBitBtn6", QStringLiteral("设定"), page);
     connect(b6, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn6Click);
-    g->addWidget(b6, 4, 13);
-    g->setRowStretch(5, 1);
+    g->addWidget(b6, 4, kButtonColumn);
+    for (int i = 1; i <= 6; ++i)
+        connect(m_spin[std::size_t(i)], &QSpinBox::valueChanged, this, &Tfmsskz::clockEdited);
+    // Sends the computer's time as it is at the click.
+    auto *sync = button("RzBitBtn11", QStringLiteral("同步电脑时间"), page);
+    connect(sync, &QPushButton::clicked, this, &Tfmsskz::syncClockClick);
+    g->addWidget(sync, 5, 1, 1, 6, Qt::AlignLeft);
+    g->setRowStretch(6, 1);
     return page;
 }
 
@@ -311,10 +368,13 @@ QWidget *Tfmsskz::buildRecordPage()
     DBGridEh1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGridEh1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGridEh1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The fields are xh, dw, sj, dxh, dw1; the grid shows the pressure before its unit.
+    // The fields are xh, dw, sj, dxh, dw1, time; the grid shows the time after
+    // the number, then the pressure before its unit.
     DBGridEh1->horizontalHeader()->moveSection(live::LiveRecordModel::kSj, 1);
+    DBGridEh1->horizontalHeader()->moveSection(live::LiveRecordModel::kTime, 1);
+    DBGridEh1->setColumnWidth(live::LiveRecordModel::kTime, 70);
     DBGridEh1->setColumnWidth(live::LiveRecordModel::kXh, 43);
-    DBGridEh1->setColumnWidth(live::LiveRecordModel::kSj, 85);
+    DBGridEh1->setColumnWidth(live::LiveRecordModel::kSj, 110);
     DBGridEh1->setColumnWidth(live::LiveRecordModel::kDw, 51);
     connect(DBGridEh1, &QTableView::clicked, this, &Tfmsskz::DBGridEh1CellClick);
     v->addWidget(DBGridEh1);
@@ -378,10 +438,9 @@ void Tfmsskz::showEvent(QShowEvent *event)
 
 void Tfmsskz::FormShow()
 {
-    // All six clock parts from one reading of the computer's clock.
-    const std::array<int, 6> now = live::clockParts(QDateTime::currentDateTime());
-    for (int i = 0; i < 6; ++i)
-        m_spin[std::size_t(i + 1)]->setValue(now[std::size_t(i)]);
+    m_clockFollows = true;
+    showComputerClock();
+    m_clockTimer->start();
 
     {
         const QSignalBlocker block(CJD);
@@ -414,14 +473,31 @@ void Tfmsskz::RzBitBtn9Click()
         ++m_skipped;
         return;
     }
+    const bool continuous = Timer1->isActive();
+    if (continuous && m_keeper->isReconnecting())
+        return; // no reading while the gauge is away: the gap stays empty
     m_readBusy = true;
     const auto done = qScopeGuard([this] { m_readBusy = false; });
 
+    m_pressureReplied = false;
     const std::optional<live::LiveReading> r = m_reader.read();
     if (!r) {
-        portWriteFailed();
+        if (continuous)
+            m_keeper->gaugeSilent(); // the port is gone: get it back
+        else
+            portWriteFailed();
         return;
     }
+    if (continuous && !m_pressureReplied && r->ok) {
+        // No answer: what the device state still holds is an old reading, not
+        // shown again as a new one. A gauge silent for several reads is lost.
+        if (++m_unansweredReads >= live::LiveLogger::kSilentReadsForLoss) {
+            m_unansweredReads = 0;
+            m_keeper->gaugeSilent();
+        }
+        return;
+    }
+    m_unansweredReads = 0;
     if (!r->ok) {
         QMessageBox box(QMessageBox::Critical, windowTitle(),
                         QStringLiteral("读数“%1”不是有效的数值。").arg(r->failedText), QMessageBox::NoButton, this);
@@ -430,13 +506,19 @@ void Tfmsskz::RzBitBtn9Click()
         box.exec();
         return;
     }
+    showReading(*r);
+    addToTrend(QDateTime::currentDateTime());
+}
+
+void Tfmsskz::showReading(const live::LiveReading &r)
+{
     // An edit set to the text it already shows does not change.
-    if (RzEdit1->text() != r->pressureText)
-        RzEdit1->setText(r->pressureText);
-    if (RzEdit3->text() != r->signalText)
-        RzEdit3->setText(r->signalText);
-    Label20->setText(r->signalUnit);
-    ldw->setText(r->unit);
+    if (RzEdit1->text() != r.pressureText)
+        RzEdit1->setText(r.pressureText);
+    if (RzEdit3->text() != r.signalText)
+        RzEdit3->setText(r.signalText);
+    Label20->setText(r.signalUnit);
+    ldw->setText(r.unit);
 
     if (rm->isOpen()) {
         live::LiveRecord rec;
@@ -445,6 +527,7 @@ void Tfmsskz::RzBitBtn9Click()
         rec.dw = ldw->text();
         rec.dxh = RzEdit3->text();
         rec.dw1 = Label20->text();
+        rec.time = QDateTime::currentDateTime();
         rm->append(rec);
         DBGridEh1->setCurrentIndex(rm->index(rm->rowCount() - 1, live::LiveRecordModel::kXh));
     }
@@ -455,9 +538,12 @@ void Tfmsskz::RzBitBtn4Click()
     if (RzBitBtn4->text() == QStringLiteral("连续读取")) {
         Timer1->start();
         RzBitBtn4->setText(QStringLiteral("关闭读取"));
+        m_unansweredReads = 0;
+        m_keeper->watch(m_link.portName(), m_link.state().model_code, portSerialNumber());
     } else {
         Timer1->stop();
         RzBitBtn4->setText(QStringLiteral("连续读取"));
+        m_keeper->stop();
     }
 }
 
@@ -490,8 +576,61 @@ void Tfmsskz::CJDChange()
 
 void Tfmsskz::bjl4Click()
 {
-    if (!m_reader.zero())
-        portWriteFailed();
+    if (!m_dm.ConfirmBox(QStringLiteral("确定将当前压力校零吗？")))
+        return;
+    sendSetting(QStringLiteral("压力校零"), QStringLiteral("WZERO"), [this] { return m_reader.zero(); });
+}
+
+bool Tfmsskz::sendSetting(const QString &what, const QString &command, const std::function<bool()> &send)
+{
+    const QString before = statusLine->text();
+    m_sentText = QStringLiteral("已发送：") + what;
+    statusLine->setText(m_sentText);
+    // Watched from before the write: the reply may be read during the wait.
+    m_replyWatch->watch(command);
+    if (send())
+        return true;
+    m_replyWatch->cancel();
+    statusLine->setText(before);
+    portWriteFailed();
+    return false;
+}
+
+void Tfmsskz::showComputerClock()
+{
+    if (!m_clockFollows)
+        return;
+    // All six clock parts from one reading of the computer's clock.
+    const std::array<int, 6> now = live::clockParts(QDateTime::currentDateTime());
+    m_clockUpdating = true;
+    for (int i = 0; i < 6; ++i)
+        m_spin[std::size_t(i + 1)]->setValue(now[std::size_t(i)]);
+    m_clockUpdating = false;
+}
+
+void Tfmsskz::clockEdited()
+{
+    // A change the clock made itself is not the user's.
+    if (m_clockUpdating)
+        return;
+    m_clockFollows = false;
+    m_clockTimer->stop();
+}
+
+void Tfmsskz::sendClock(const QString &value)
+{
+    sendSetting(QStringLiteral("时间 ") + live::clockText(value), QString::fromLatin1(protocol::kSetClock),
+                [&] { return m_reader.setClock(value); });
+}
+
+void Tfmsskz::syncClockClick()
+{
+    // One reading of the clock at the click; the boxes follow it again.
+    const QString value = live::clockValue(QDateTime::currentDateTime());
+    m_clockFollows = true;
+    showComputerClock();
+    m_clockTimer->start();
+    sendClock(value);
 }
 
 void Tfmsskz::RzBitBtn1Click()
@@ -512,29 +651,33 @@ void Tfmsskz::RzBitBtn3Click()
 
 void Tfmsskz::RzBitBtn6Click()
 {
+    // Boxes that still follow the clock send the time of the click.
+    showComputerClock();
     QStringList parts;
     for (int n = 1; n <= 6; ++n)
         parts << QString::number(m_spin[std::size_t(n)]->value());
-    if (!m_reader.setClock(live::clockValue(parts)))
-        portWriteFailed();
+    sendClock(live::clockValue(parts));
 }
 
 void Tfmsskz::RzBitBtn5Click()
 {
-    if (!m_reader.setPowerOff(m_spin[7]->value()))
-        portWriteFailed();
+    const int minutes = m_spin[7]->value();
+    sendSetting(QStringLiteral("自动关机 %1 分").arg(minutes), QString::fromLatin1(protocol::kSetPowerOff),
+                [&] { return m_reader.setPowerOff(minutes); });
 }
 
 void Tfmsskz::RzBitBtn7Click()
 {
-    if (!m_reader.setFilter(RzComboBox1->currentText()))
-        portWriteFailed();
+    const QString text = RzComboBox1->currentText();
+    sendSetting(QStringLiteral("滤波 %1").arg(text), QString::fromLatin1(protocol::kSetFilter),
+                [&] { return m_reader.setFilter(text); });
 }
 
 void Tfmsskz::RzBitBtn8Click()
 {
-    if (!m_reader.setBacklight(m_spin[8]->value()))
-        portWriteFailed();
+    const int seconds = m_spin[8]->value();
+    sendSetting(QStringLiteral("关闭背光 %1 秒").arg(seconds), QString::fromLatin1(protocol::kSetBacklight),
+                [&] { return m_reader.setBacklight(seconds); });
 }
 
 void Tfmsskz::RzBitBtn2Click()
@@ -569,6 +712,257 @@ void Tfmsskz::DBGridEh1CellClick()
 void Tfmsskz::N1Click()
 {
     m_dm.ExportGrid(DBGridEh1, SaveDialog1);
+}
+
+const QList<int> &Tfmsskz::recordIntervalsMs()
+{
+    static const QList<int> kIntervals{600, 1000, 2000, 5000, 10000, 30000, 60000, 300000, 600000};
+    return kIntervals;
+}
+
+QWidget *Tfmsskz::buildTrendPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet3"));
+    auto *v = new QVBoxLayout(page);
+    auto *bar = new QHBoxLayout;
+    m_trendSpan = new QComboBox(page);
+    m_trendSpan->setObjectName(QStringLiteral("trendSpan"));
+    m_trendSpan->addItem(QStringLiteral("最近 1 分钟"), qint64(60000));
+    m_trendSpan->addItem(QStringLiteral("最近 10 分钟"), qint64(600000));
+    m_trendSpan->addItem(QStringLiteral("最近 1 小时"), qint64(3600000));
+    m_trendSpan->addItem(QStringLiteral("全部"), qint64(0));
+    connect(m_trendSpan, &QComboBox::currentIndexChanged, this, &Tfmsskz::refreshTrend);
+    m_trendPause = button("trendPause", QStringLiteral("暂停曲线"), page);
+    connect(m_trendPause, &QPushButton::clicked, this, [this] {
+        // Only the view stops; the reading and the recording go on.
+        m_trendPaused = !m_trendPaused;
+        m_trendPause->setText(m_trendPaused ? QStringLiteral("继续曲线") : QStringLiteral("暂停曲线"));
+        if (!m_trendPaused)
+            refreshTrend();
+    });
+    m_trendValues = label("trendValues", QString(), page);
+    bar->addWidget(m_trendSpan);
+    bar->addWidget(m_trendPause);
+    bar->addWidget(m_trendValues, 1);
+    v->addLayout(bar);
+    m_trendChart = new TrendChart(page);
+    v->addWidget(m_trendChart, 1);
+    return page;
+}
+
+void Tfmsskz::addToTrend(const QDateTime &when)
+{
+    const std::optional<double> value = live::shownPressure(m_link.state());
+    if (!value)
+        return;
+    double signal = std::numeric_limits<double>::quiet_NaN();
+    if (m_link.state().signal_model)
+        signal = live::parseDecimal(m_link.state().sig_value).value_or(signal);
+    m_trend.add(when.toMSecsSinceEpoch(), *value, signal);
+    const QChar point = decimalPoint();
+    const QString format = m_link.state().value_format;
+    const QString unit = live::pressureUnitText(m_link.state().range_scale);
+    m_trendValues->setText(QStringLiteral("当前 %1 %4    最小 %2 %4    最大 %3 %4")
+                               .arg(live::formatWithPattern(m_trend.last(), format, point),
+                                    live::formatWithPattern(m_trend.min(), format, point),
+                                    live::formatWithPattern(m_trend.max(), format, point), unit));
+    if (!m_trendPaused)
+        refreshTrend();
+}
+
+void Tfmsskz::refreshTrend()
+{
+    if (m_trendPaused || m_trend.isEmpty())
+        return;
+    const qint64 span = m_trendSpan->currentData().toLongLong();
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 from = span > 0 ? now - span : m_trend.firstTime();
+    // About one point per pixel column is all a line can show.
+    const int columns = std::max(100, m_trendChart->width());
+    m_trendChart->setPoints(m_trend.view(span, now, columns), from, now,
+                            live::pressureUnitText(m_link.state().range_scale), m_link.state().sig_unit);
+}
+
+void Tfmsskz::setLinkStatus(const QString &text, bool alarm)
+{
+    m_linkStatus->setText(text);
+    m_linkStatus->setStyleSheet(alarm ? QStringLiteral("color: #c00000; font-weight: bold;") : QString());
+}
+
+bool Tfmsskz::askRecordingDetails(RecordingDetails &details)
+{
+    QDialog ask(this);
+    ask.setObjectName(QStringLiteral("recordDetails"));
+    ask.setWindowTitle(QStringLiteral("记录到数据库"));
+    auto *form = new QFormLayout(&ask);
+    form->addRow(new QLabel(QStringLiteral("以下各项可不填。"), &ask));
+    const auto edit = [&](const char *name, const QString &caption) {
+        auto *e = new QLineEdit(&ask);
+        e->setObjectName(QString::fromLatin1(name));
+        form->addRow(caption, e);
+        return e;
+    };
+    QLineEdit *site = edit("site", QStringLiteral("地点"));
+    QLineEdit *op = edit("operator", QStringLiteral("操作员"));
+    QLineEdit *note = edit("note", QStringLiteral("备注"));
+    auto *buttons = new QDialogButtonBox(&ask);
+    buttons->addButton(QStringLiteral("开始记录"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
+    form->addRow(buttons);
+    if (ask.exec() != QDialog::Accepted)
+        return false;
+    details.site = site->text().trimmed();
+    details.operatorName = op->text().trimmed();
+    details.note = note->text().trimmed();
+    return true;
+}
+
+void Tfmsskz::recordToArchiveToggled(bool on)
+{
+    if (!on) {
+        if (m_logger)
+            stopRecording(QStringLiteral("记录已结束"));
+        return;
+    }
+    if (m_logger)
+        return;
+    RecordingDetails details;
+    details.model = protocol::stripControl(m_link.state().model_code);
+    if (m_link.state().range_scale != 0) {
+        // The range as the device state keeps it (the lower limit without its sign).
+        details.rangeLow = QString::number(m_link.state().range_low);
+        details.rangeHigh = QString::number(m_link.state().range_high);
+    }
+    details.intervalMs = m_recordInterval->currentData().toInt();
+    const auto undo = [this] {
+        const QSignalBlocker block(m_recordToArchive);
+        m_recordToArchive->setChecked(false);
+    };
+    if (!askRecordingDetails(details)) {
+        undo();
+        return;
+    }
+    startRecording(details);
+    if (!m_logger)
+        undo();
+}
+
+void Tfmsskz::startRecording(const RecordingDetails &details)
+{
+    auto recording = std::make_unique<LiveRecording>(m_dm.adocacess);
+    QString error;
+    if (!recording->begin(details, QDateTime::currentDateTime(), &error)) {
+        m_dm.InfoBox(QStringLiteral("无法在数据库中开始记录，请检查数据库文件。"), error);
+        return;
+    }
+    // The window's own continuous reading gives way: the recording reads.
+    if (Timer1->isActive())
+        RzBitBtn4Click();
+    RzBitBtn4->setEnabled(false);
+    RzBitBtn9->setEnabled(false);
+    m_recordInterval->setEnabled(false);
+
+    m_recording = std::move(recording);
+    m_recordingId = m_recording->downloadId();
+    m_logger = std::make_unique<live::LiveLogger>(m_link);
+    // Shown at least every second; stored at the chosen interval.
+    const int interval = details.intervalMs;
+    const int readEvery = std::min(interval, 1000);
+    m_logger->setIntervalMs(readEvery);
+    m_logger->setStoreEvery(interval / readEvery);
+    m_logger->setDecimalPoint(decimalPoint());
+    m_logger->setRecording(m_recording.get());
+    if (m_loggerSetup)
+        m_loggerSetup(*m_logger);
+    connect(m_logger.get(), &live::LiveLogger::readingTaken, this, &Tfmsskz::onLoggedReading);
+    connect(m_logger.get(), &live::LiveLogger::connectionLost, this, [this] {
+        // The system's reason (English) is in the trace; the user is told in the program's words.
+        m_trend.markGap();
+        setLinkStatus(QStringLiteral("与仪表的连接中断，每 %1 秒重试……").arg(Reconnector::kRetryMs / 1000), true);
+    });
+    connect(m_logger.get(), &live::LiveLogger::reconnected, this, [this](qint64 gapMs) {
+        setLinkStatus(QStringLiteral("已重新连接，中断了 %1 秒").arg(double(gapMs) / 1000.0, 0, 'f', 1), false);
+    });
+    connect(m_logger.get(), &live::LiveLogger::ended, this, [this](live::LiveLogger::End how, const QString &message) {
+        if (how == live::LiveLogger::End::Stopped)
+            return;
+        const QString why = how == live::LiveLogger::End::OtherGauge
+                                ? QStringLiteral("端口上换了另一台仪表（%1）").arg(m_logger->otherModel())
+                                : QStringLiteral("数据库无法保存读数（%1）").arg(message);
+        // Not from inside the logger's own signal: it is deleted there.
+        QTimer::singleShot(0, this, [this, why] { stopRecording(why + QStringLiteral("，记录已结束")); });
+    });
+    setLinkStatus(QString(), false);
+    m_logger->start(portSerialNumber());
+    m_statusTimer->start();
+    updateRecordStatus();
+}
+
+void Tfmsskz::stopRecording(const QString &status)
+{
+    if (!m_logger)
+        return;
+    m_statusTimer->stop();
+    m_logger->disconnect(this);
+    m_logger->stop();
+    updateRecordStatus();
+    m_recording->end();
+    const bool alarm = !status.startsWith(QStringLiteral("记录已结束"));
+    const QString summary = m_recording->removed()
+                                ? QStringLiteral("%1：没有读数，未保存").arg(status)
+                                : QStringLiteral("%1：共 %2 条读数").arg(status).arg(m_recording->stored());
+    setLinkStatus(summary, alarm);
+    m_logger.reset();
+    m_recording.reset();
+    RzBitBtn4->setEnabled(true);
+    RzBitBtn9->setEnabled(true);
+    m_recordInterval->setEnabled(true);
+    const QSignalBlocker block(m_recordToArchive);
+    m_recordToArchive->setChecked(false);
+}
+
+void Tfmsskz::onLoggedReading(const live::StampedReading &r)
+{
+    showReading(r.shown);
+    addToTrend(r.time);
+    updateRecordStatus();
+}
+
+void Tfmsskz::updateRecordStatus()
+{
+    if (!m_logger)
+        return;
+    const qint64 s = m_logger->elapsedMs() / 1000;
+    m_recordStatus->setText(QStringLiteral("已记录 %1:%2:%3，%4 条")
+                                .arg(s / 3600, 2, 10, QLatin1Char('0'))
+                                .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+                                .arg(s % 60, 2, 10, QLatin1Char('0'))
+                                .arg(m_logger->stored()));
+}
+
+QString Tfmsskz::portSerialNumber() const
+{
+    for (const PortEntry &e : presentPorts()) {
+        if (e.name == m_link.portName())
+            return e.serialNumber;
+    }
+    return {};
+}
+
+bool Tfmsskz::keepsConnection() const
+{
+    return Timer1->isActive() || m_logger != nullptr;
+}
+
+void Tfmsskz::done(int result)
+{
+    // Closing the window ends its recording cleanly and leaves the port as it is.
+    stopRecording(QStringLiteral("记录已结束"));
+    m_keeper->stop();
+    QDialog::done(result);
 }
 
 } // namespace yltx

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "archive/LiveRecording.h"
 #include "convert/PressureFactors.h"
+#include "live/LiveLogger.h"
 #include "live/LiveReader.h"
+#include "live/TrendBuffer.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -23,13 +29,16 @@ class QTimer;
 namespace yltx {
 
 class DeviceLink;
+class Reconnector;
 class TNumEdit;
+class TrendChart;
 class Tdm;
 class Tfmico;
 
 namespace live {
 class LiveRecordModel;
-}
+class ReplyWatch;
+} // namespace live
 
 // The real-time control window: the gauge's current pressure (and signal)
 // reading, its conversion into 13 other units, single and continuous reading,
@@ -54,6 +63,27 @@ public:
     live::LiveRecordModel &records() const { return *rm; }
     // The conversion edit of unit n (1..14 without 7), "RzNumericEdit<n>".
     TNumEdit *conversionEdit(int n) const;
+    // How often the clock boxes are set from the computer's clock while they follow it.
+    static constexpr int kClockFollowMs = 200;
+    // Whether the clock boxes still follow the computer's clock (no box edited).
+    bool clockFollows() const { return m_clockFollows; }
+
+    // The readings of this opening for the trend.
+    const live::TrendBuffer &trend() const { return m_trend; }
+    TrendChart *trendChart() const { return m_trendChart; }
+    // The reading schedule of a recording into the archive (exists while one runs).
+    live::LiveLogger *logger() const { return m_logger.get(); }
+    // The download of the last recording of this opening (0: none).
+    qint64 recordingId() const { return m_recordingId; }
+    // How the logger of the next recording is set up (tests shorten its waits).
+    void setLoggerSetup(std::function<void(live::LiveLogger &)> setup) { m_loggerSetup = std::move(setup); }
+    // The recording intervals offered, in milliseconds.
+    static const QList<int> &recordIntervalsMs();
+    // While continuous reading or a recording runs, the window gets a lost
+    // connection back itself and says so in its status line.
+    bool keepsConnection() const;
+
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -76,10 +106,33 @@ private:
     void RzBitBtn7Click();
     void RzBitBtn8Click();
     void RzBitBtn2Click();
+    void syncClockClick(); // 同步电脑时间
+    void sendClock(const QString &value);
+    void showComputerClock();
+    void clockEdited();
+    // Writes a settings line with send: the status line says it was sent,
+    // and says it again with the gauge's confirmation if a reply naming
+    // command comes in time; a line not written is an error box.
+    bool sendSetting(const QString &what, const QString &command, const std::function<bool()> &send);
     // Record list.
     void RzCheckBox1Click();
     void DBGridEh1CellClick();
     void N1Click();
+
+    // Live trend and recording into the archive.
+    void recordToArchiveToggled(bool on);
+    bool askRecordingDetails(RecordingDetails &details);
+    void startRecording(const RecordingDetails &details);
+    void stopRecording(const QString &status);
+    void onLoggedReading(const live::StampedReading &r);
+    void showReading(const live::LiveReading &r);
+    void addToTrend(const QDateTime &when);
+    void refreshTrend();
+    void updateRecordStatus();
+    void setLinkStatus(const QString &text, bool alarm);
+    // The USB adapter's serial number of the open port, when the system gives one.
+    QString portSerialNumber() const;
+    QWidget *buildTrendPage();
 
     void buildReadingArea(QWidget *area);
     QWidget *buildSettingsPage();
@@ -119,6 +172,12 @@ private:
     QTimer *Timer1 = nullptr;
 
     QLabel *ldc = nullptr;
+    QLabel *statusLine = nullptr;
+    QString m_sentText;
+    live::ReplyWatch *m_replyWatch = nullptr;
+    QTimer *m_clockTimer = nullptr;
+    bool m_clockFollows = true;
+    bool m_clockUpdating = false;
     std::array<QSpinBox *, 9> m_spin{}; // RzSpinEdit1..8
     QComboBox *RzComboBox1 = nullptr;
     QList<QWidget *> m_ordinaryOnly; // rows hidden for a signal-capable gauge
@@ -128,6 +187,30 @@ private:
     QMenu *PopupMenu2 = nullptr;
     QAction *N1 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
+
+    // Trend page.
+    live::TrendBuffer m_trend;
+    TrendChart *m_trendChart = nullptr;
+    QComboBox *m_trendSpan = nullptr;
+    QPushButton *m_trendPause = nullptr;
+    QLabel *m_trendValues = nullptr;
+    bool m_trendPaused = false;
+
+    // Recording into the archive.
+    QCheckBox *m_recordToArchive = nullptr;
+    QComboBox *m_recordInterval = nullptr;
+    QLabel *m_recordStatus = nullptr;
+    QLabel *m_linkStatus = nullptr;
+    QTimer *m_statusTimer = nullptr;
+    std::unique_ptr<LiveRecording> m_recording;
+    std::unique_ptr<live::LiveLogger> m_logger;
+    std::function<void(live::LiveLogger &)> m_loggerSetup;
+    qint64 m_recordingId = 0;
+
+    // Continuous reading through a cable that drops.
+    std::unique_ptr<Reconnector> m_keeper;
+    bool m_pressureReplied = false;
+    int m_unansweredReads = 0;
 };
 
 } // namespace yltx

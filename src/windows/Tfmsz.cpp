@@ -1,20 +1,20 @@
 #include "windows/Tfmsz.h"
 
+#include "device/Protocol.h"
 #include "ui/Tdm.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QVBoxLayout>
 
 namespace yltx {
 
-Tfmsz::Tfmsz(Tdm &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+Tfmsz::Tfmsz(Tdm &dm, QWidget *parent, PortLister lister) : QDialog(parent), m_dm(dm), m_lister(std::move(lister))
 {
     setObjectName(QStringLiteral("fmsz"));
-    setWindowTitle(QStringLiteral("基本设置"));
+    setWindowTitle(QStringLiteral("串口设定"));
     setModal(true);
 
     Label1 = new QLabel(QStringLiteral("串口号"), this);
@@ -51,19 +51,27 @@ void Tfmsz::FormShow()
     RzComboBox1->clear();
     // Each item's data is what 串口号 becomes: a device path or a number.
 #ifndef Q_OS_WIN
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        QString text = info.systemLocation();
-        if (!info.description().isEmpty())
-            text += QStringLiteral("  ") + info.description();
-        RzComboBox1->addItem(text, info.systemLocation());
+    // The devices present first (USB and Bluetooth adapters before the
+    // others), each with the system's description.
+    for (const PortEntry &p : m_lister ? m_lister() : QList<PortEntry>{}) {
+        QString text = p.name;
+        if (!p.description.isEmpty())
+            text += QStringLiteral("  ") + p.description;
+        RzComboBox1->addItem(text, p.name);
     }
     // A configured device the system does not list (a pseudo-terminal, an
     // unplugged adapter) is still offered, so that OK keeps it.
     if (!m_dm.port_path.isEmpty() && RzComboBox1->findData(m_dm.port_path) < 0)
         RzComboBox1->insertItem(0, m_dm.port_path, m_dm.port_path);
 #endif
-    for (int n = 1; n <= 100; ++n)
+    // The numbers say which device they stand for where that is not plain.
+    for (int n = 1; n <= 100; ++n) {
+#ifdef Q_OS_WIN
         RzComboBox1->addItem(QString::number(n), n);
+#else
+        RzComboBox1->addItem(QStringLiteral("%1 (%2)").arg(n).arg(protocol::portName(n, {})), n);
+#endif
+    }
     const int current =
         m_dm.port_path.isEmpty() ? RzComboBox1->findData(m_dm.port_no) : RzComboBox1->findData(m_dm.port_path);
     RzComboBox1->setCurrentIndex(current >= 0 ? current : RzComboBox1->findData(1));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/PortCatalog.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -10,14 +12,16 @@ namespace yltx {
 
 class Tdm;
 
-// The port settings dialog "基本设置": the serial devices present (on Linux,
-// with their descriptions) and the port numbers 1 to 100. OK writes 串口号
-// through the data module; cancel changes nothing.
+// The port settings dialog "串口设定": the serial devices present first (on
+// Linux, with their descriptions), then the port numbers 1 to 100 (on Linux
+// with the device each stands for). OK writes 串口号 through the data
+// module; cancel changes nothing.
 class Tfmsz : public QDialog
 {
     Q_OBJECT
 public:
-    explicit Tfmsz(Tdm &dm, QWidget *parent = nullptr);
+    // lister gives the devices present (the system's; tests give their own).
+    explicit Tfmsz(Tdm &dm, QWidget *parent = nullptr, PortLister lister = systemPortLister());
 
     // Fills the list and shows the configured port as current.
     void FormShow();
@@ -31,6 +35,7 @@ public:
 
 private:
     Tdm &m_dm;
+    PortLister m_lister;
 };
 
 } // namespace yltx

@@ -5,6 +5,7 @@
 #include "ui/Tdm.h"
 #include "ui/Tfmico.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -42,6 +43,12 @@ Tfmxz::Tfmxz(BlockDownload &download, DeviceLink &link, Tdm &dm, Tfmico &icons, 
     pb->hide();
     layout->addWidget(pb);
 
+    // Records so far and the time left at the pace so far.
+    m_pace = new QLabel(this);
+    m_pace->setObjectName(QStringLiteral("pace"));
+    m_pace->hide();
+    layout->addWidget(m_pace);
+
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
@@ -49,14 +56,26 @@ Tfmxz::Tfmxz(BlockDownload &download, DeviceLink &link, Tdm &dm, Tfmico &icons, 
     layout->addWidget(m_status);
     layout->addStretch(1);
 
+    // 取消 leaves the download as closing the window does.
+    RzBitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
+    RzBitBtn2->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(RzBitBtn2);
+    layout->addLayout(buttons);
+    connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tfmxz::RzBitBtn1Click);
     connect(&m_download, &BlockDownload::transferBegan, this, [this](int minimum, int maximum) {
         // The bar runs over the gauge's addresses of this download.
         pb->setRange(minimum, std::max(maximum, minimum + 1));
         pb->setValue(minimum);
+        showPace();
     });
     connect(&m_download, &BlockDownload::progress, this, [this](int position) {
         pb->setValue(std::clamp(position, pb->minimum(), pb->maximum()));
+        showPace();
         pb->repaint();
     });
     connect(&m_download, &BlockDownload::transferEnded, this, [this] { accept(); });
@@ -83,6 +102,23 @@ QString Tfmxz::notWritableText(const QString &reason)
 QString Tfmxz::portLostText()
 {
     return QStringLiteral("与仪表的连接已断开，本次下载未保存。请关闭本窗口，检查连接后重新联机。");
+}
+
+QString Tfmxz::paceText(int records, qint64 remainingMs)
+{
+    QString text = QStringLiteral("已接收 %1 条记录").arg(records);
+    if (remainingMs < 0)
+        return text + QStringLiteral("，正在估算剩余时间…");
+    const qint64 seconds = (remainingMs + 999) / 1000;
+    if (seconds >= 60)
+        return text + QStringLiteral("，预计还需 %1 分 %2 秒").arg(seconds / 60).arg(seconds % 60);
+    return text + QStringLiteral("，预计还需 %1 秒").arg(seconds);
+}
+
+void Tfmxz::showPace()
+{
+    m_pace->setText(paceText(m_download.recordsReceived(), m_download.remainingMs()));
+    m_pace->show();
 }
 
 void Tfmxz::RzBitBtn1Click()

@@ -15,7 +15,8 @@ class Tdm;
 class Tfmico;
 
 // The block download dialog (下载数据): the start button, the progress by
-// gauge address, and what became of a transfer that did not end. It closes
+// gauge address with the records received and the time left, 取消, and what
+// became of a transfer that did not end. It closes
 // with OK once the last block is in; the caller then stores the download.
 // Closing it any other way leaves the download: block mode is cleared and
 // nothing is stored.
@@ -32,19 +33,24 @@ public:
     static QString stalledText();
     static QString portLostText();
     static QString notWritableText(const QString &reason);
+    // "已接收 N 条记录，预计还需 M 秒" (remainingMs -1: not known yet).
+    static QString paceText(int records, qint64 remainingMs);
 
 protected:
     void done(int result) override;
 
 private:
     void onFailed(BlockDownload::Failure failure);
+    void showPace();
 
     BlockDownload &m_download;
     DeviceLink &m_link;
     Tdm &m_dm;
     QPushButton *RzBitBtn1 = nullptr;
+    QPushButton *RzBitBtn2 = nullptr; // 取消
     QProgressBar *pb = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_pace = nullptr;
 };
 
 } // namespace yltx

@@ -5,6 +5,7 @@
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
 #include "ui/TFmwait.h"
+#include "ui/TNumberColumns.h"
 #include "ui/Tdm.h"
 #include "ui/Tfmico.h"
 
@@ -18,6 +19,7 @@
 #include <QLineSeries>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -57,7 +59,8 @@ class TstTfmain : public QObject
         return w.findChild<T *>(QLatin1String(name));
     }
 
-    // Answers every message box with the given button and records what it said.
+    // Answers every message box with the given button (确定 where there is
+    // no such button) and records what it said.
     struct Answerer
     {
         QStringList texts;
@@ -65,7 +68,8 @@ class TstTfmain : public QObject
         ModalDriver driver{[this](QWidget *w) {
             if (auto *box = qobject_cast<QMessageBox *>(w)) {
                 texts << box->text();
-                test::press(box, answer);
+                if (!test::press(box, answer))
+                    test::press(box, QStringLiteral("确定"));
             }
         }};
     };
@@ -111,7 +115,7 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->columnCount(), 6);
         for (int c = 0; c < 6; ++c)
             QVERIFY(!grid->isColumnHidden(c));
-        QCOMPARE(child<QWidget>(w, "RzSizePanel1")->width(), 284);
+        QCOMPARE(child<QWidget>(w, "RzSizePanel1")->width(), 470);
     }
 
     void noArchiveEndsWithoutSplash()
@@ -119,6 +123,7 @@ private Q_SLOTS:
         const QString dir = programDir({});
         QFile::remove(dir + QStringLiteral("/bb.db"));
         Answerer answers;
+        answers.answer = QStringLiteral("取消"); // no new archive
         Tfmico icons;
         Tdm dm(dir);
         dm.DataModuleCreate();
@@ -135,7 +140,9 @@ private Q_SLOTS:
         QVERIFY(w.pressure_units.isEmpty());
         QVERIFY(!QFileInfo::exists(desktop() + QStringLiteral("/KV3600control.desktop")));
         QVERIFY(!QFileInfo::exists(desktop() + QStringLiteral("/KV3600控制.desktop")));
-        QCOMPARE(answers.texts, QStringList{QStringLiteral("数据库连接出错，系统自动退出!")});
+        QCOMPARE(answers.texts.size(), 2);
+        QVERIFY(answers.texts.at(0).startsWith(QStringLiteral("找不到数据库文件：")));
+        QCOMPARE(answers.texts.at(1), QStringLiteral("数据库连接出错，系统自动退出!"));
     }
 
     void firstShowSteps()
@@ -185,7 +192,7 @@ private Q_SLOTS:
         Tfmain w(dm, icons);
         w.show();
         auto *list = child<QTableView>(w, "DBGridEh2");
-        QCOMPARE(list->model()->data(list->model()->index(2, 0)).toString(), QStringLiteral("2024-05-01 14-30"));
+        QCOMPARE(list->model()->data(list->model()->index(2, 0)).toString(), QStringLiteral("2024-05-01 14:30:00"));
         QCOMPARE(list->model()->data(list->model()->index(2, 1)).toInt(), 4);
         QCOMPARE(w.q_sub->fid(), m_ids[2]);
         QCOMPARE(w.q_sub->rowCount(), 2);
@@ -246,7 +253,10 @@ private Q_SLOTS:
         }
     }
 
-    void excelExportsTheVisibleRecordColumns()
+    // The window writes the download's columns as yltx-cli export does: an
+    // ordinary gauge's download has no signal columns (though the grid shows
+    // them before any 联机) and its temperature is a number.
+    void excelExportsTheDownloadsColumns()
     {
         const QDateTime t(QDate(2024, 5, 1), QTime(14, 30));
         Tfmico icons;
@@ -278,15 +288,152 @@ private Q_SLOTS:
         QCOMPARE(sheets.size(), 1);
         const QJsonObject sheet = sheets[0].toObject();
         QCOMPARE(sheet.value(QStringLiteral("nrows")).toInt(), 3);
-        QCOMPARE(sheet.value(QStringLiteral("ncols")).toInt(), 6);
+        QVERIFY(!child<QTableView>(w, "DBGridEh1")->isColumnHidden(3));
+        QCOMPARE(sheet.value(QStringLiteral("ncols")).toInt(), 4);
         const QJsonArray header = sheet.value(QStringLiteral("rows")).toObject().value(QStringLiteral("0")).toArray();
-        QCOMPARE(header[5].toArray()[1].toString(), QStringLiteral("温度 ℃"));
+        QStringList captions;
+        for (const QJsonValue &cell : header)
+            captions << cell.toArray()[1].toString();
+        QCOMPARE(captions, QStringList({QStringLiteral("时间"), QStringLiteral("压力"), QStringLiteral("单位"),
+                                        QStringLiteral("温度 ℃")}));
         const QJsonArray first = sheet.value(QStringLiteral("rows")).toObject().value(QStringLiteral("1")).toArray();
         QCOMPARE(first[0].toArray()[0].toString(), QStringLiteral("date"));
         QCOMPARE(first[0].toArray()[1].toString(), QStringLiteral("2024-05-01 14:28:00"));
         QCOMPARE(first[1].toArray()[1].toDouble(), 100.0);
-        QCOMPARE(first[3].toArray()[0].toString(), QStringLiteral("empty"));
+        QCOMPARE(first[3].toArray()[0].toString(), QStringLiteral("number"));
+        QCOMPARE(first[3].toArray()[1].toDouble(), 25.0);
         QCOMPARE(sheet.value(QStringLiteral("fonts")).toArray()[0].toArray()[0].toString(), QStringLiteral("宋体"));
+    }
+
+    // Every toolbar button says what it does (and its key); the keys do what
+    // the buttons do; Tab leaves the grids.
+    void toolbarTipsKeysAndTab()
+    {
+        const QDateTime t(QDate(2024, 5, 1), QTime(14, 30));
+        Tfmico icons;
+        Tdm dm(programDir({{t, 2}}));
+        dm.DataModuleCreate();
+        Tfmain w(dm, icons);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (const char *name : {"RzBitBtn1", "RzBitBtn4", "RzBitBtn5", "RzBitBtn6", "RzBitBtn8", "RzBitBtn7",
+                                 "RzBitBtn2", "RzBitBtn9", "RzBitBtn3"})
+            QVERIFY2(!child<QPushButton>(w, name)->toolTip().isEmpty(), name);
+        QVERIFY(child<QPushButton>(w, "RzBitBtn1")->toolTip().contains(QStringLiteral("F5")));
+        QVERIFY(child<QPushButton>(w, "RzBitBtn2")->toolTip().contains(QStringLiteral("Ctrl+E")));
+        QVERIFY(child<QPushButton>(w, "RzBitBtn7")->toolTip().contains(QStringLiteral("Delete")));
+        QVERIFY(child<QWidget>(w, "Image1")->toolTip().contains(QStringLiteral("F1")));
+
+        // Each key opens what its button opens; the handler closes it.
+        QStringList seen;
+        ModalDriver driver([&](QWidget *m) {
+            if (auto *box = qobject_cast<QMessageBox *>(m)) {
+                seen << box->text();
+                if (!test::press(box, QStringLiteral("取消")))
+                    test::press(box, QStringLiteral("确定"));
+            } else {
+                seen << QString::fromLatin1(m->metaObject()->className());
+                QMetaObject::invokeMethod(m, "reject");
+            }
+        });
+        auto *records = child<QTableView>(w, "DBGridEh1");
+        const QList<std::tuple<QKeySequence, QWidget *, QString>> keys{
+            {QKeySequence(Qt::Key_F1), records, QStringLiteral("yltx::TFmabout")},
+            {QKeySequence(Qt::CTRL | Qt::Key_E), records, QStringLiteral("QFileDialog")},
+            {QKeySequence(Qt::Key_Delete), child<QTableView>(w, "DBGridEh2"), QStringLiteral("确定要删除 ")},
+            {QKeySequence(Qt::Key_F5), records, QString()}, // 联机: port 1 here answers with some message
+        };
+        for (const auto &[key, target, expected] : keys) {
+            seen.clear();
+            // Back to the main window after the dialog of the key before.
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            target->setFocus();
+            QTest::keySequence(target, key);
+            QTRY_VERIFY2_WITH_TIMEOUT(seen.size() == 1, qPrintable(key.toString()), 5000);
+            QVERIFY2(seen.first().startsWith(expected), qPrintable(seen.first()));
+        }
+        QCOMPARE(w.q_show->rowCount(), 1); // the deletion was declined
+
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (const char *grid : {"DBGridEh2", "DBGridEh1"}) {
+            auto *g = child<QTableView>(w, grid);
+            g->setFocus();
+            QVERIFY(g->hasFocus());
+            QTest::keyClick(g, Qt::Key_Tab);
+            QVERIFY2(!g->hasFocus(), grid);
+        }
+    }
+
+    // The window fits the screen it opens on, remembers its size and place,
+    // and the record grid's columns share its width; numbers line up.
+    void windowPlaceAndGrid()
+    {
+        const QDateTime t(QDate(2024, 5, 1), QTime(14, 30));
+        const QString dir = programDir({{t, 3}});
+        Tfmico icons;
+        Tdm dm(dir);
+        dm.DataModuleCreate();
+        const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        QSize chosen;
+        {
+            Tfmain w(dm, icons);
+            QVERIFY(avail.contains(w.frameGeometry().topLeft()));
+            QVERIFY(w.height() <= avail.height());
+            w.show();
+            // Lower than at the start, as narrow as the toolbar allows.
+            chosen = QSize(w.minimumSizeHint().width(), 450);
+            QVERIFY(chosen != w.size());
+            w.resize(chosen);
+            w.move(avail.topLeft() + QPoint(0, 40));
+            QTest::qWait(20);
+            w.close();
+        }
+        {
+            Tfmain w(dm, icons);
+            w.show();
+            QCOMPARE(w.size(), chosen);
+            // (x 0: on a narrow test screen the toolbar is as wide as the screen)
+            QVERIFY2((w.pos() - (avail.topLeft() + QPoint(0, 40))).manhattanLength() <= 4,
+                     qPrintable(QStringLiteral("%1,%2").arg(w.pos().x()).arg(w.pos().y())));
+            // Larger than any screen: at the next start it is cut to the screen.
+            w.resize(avail.width() + 900, avail.height() + 700);
+            w.close();
+        }
+        Tfmain w(dm, icons);
+        w.show();
+        // As large as the screen at most (never narrower than its toolbar), on it.
+        QVERIFY2(w.height() <= avail.height() && w.width() <= std::max(avail.width(), w.minimumSizeHint().width()),
+                 qPrintable(QStringLiteral("%1x%2").arg(w.width()).arg(w.height())));
+        QVERIFY(avail.contains(w.frameGeometry().topLeft()));
+
+        auto *grid = child<QTableView>(w, "DBGridEh1");
+        int sum = 0;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            sum += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
+        // The width shared out, each column at least its standard width (the
+        // grid scrolls when it is narrower than their sum).
+        int standard = 0;
+        for (int c = 0; c < RecordTableModel::ColumnCount; ++c)
+            standard += RecordTableModel::kColumnWidths[c];
+        const int expected = std::max(grid->viewport()->width(), standard);
+        QVERIFY2(qAbs(sum - expected) <= 6, qPrintable(QStringLiteral("%1 of %2").arg(sum).arg(expected)));
+        w.resize(w.width(), w.height()); // and after a resize to a wider window, if the screen has room
+        if (avail.width() > w.width() + 200) {
+            w.resize(w.width() + 200, w.height());
+            QTRY_VERIFY(grid->columnWidth(0) > RecordTableModel::kColumnWidths[0]);
+        }
+        // 100, 100.5, 101: one decimal for all, right-aligned.
+        auto *numbers = qobject_cast<TNumberColumns *>(grid->itemDelegateForColumn(RecordTableModel::ColYl));
+        QVERIFY(numbers);
+        QStringList shown;
+        for (int r = 0; r < 3; ++r)
+            shown << numbers->shownText(grid->model()->index(r, RecordTableModel::ColYl));
+        QCOMPARE(shown, QStringList({QStringLiteral("100.0"), QStringLiteral("100.5"), QStringLiteral("101.0")}));
+        QCOMPARE(numbers->shownText(grid->model()->index(0, RecordTableModel::ColWd)), QStringLiteral("25.0"));
+        QCOMPARE(numbers->shownText(grid->model()->index(0, RecordTableModel::ColDw)), QStringLiteral("kPa"));
     }
 
     void converterOpensAnewEachTime()

@@ -214,7 +214,7 @@ private Q_SLOTS:
 
         DownloadListModel m;
         QVERIFY(m.reload(a));
-        QCOMPARE(m.data(m.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("2024-05-01 14-30"));
+        QCOMPARE(m.data(m.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("2024-05-01 14:30:05"));
         QCOMPARE(m.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("下载时间"));
         QCOMPARE(m.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("记录数"));
         RecordTableModel r;

@@ -2,13 +2,17 @@
 // throwaway PostgreSQL server (tests/pgserver.h) must store, list, show and
 // delete alike, keep every store all or nothing, leave a refused reading out
 // alone, let a read-only user browse and nothing else, and migrate an older
-// layout once, also when two programs open it at the same moment.
+// layout once, also when two programs open it at the same moment; and what is
+// known of each download (details, the user's fields and their history, the
+// search, repeated readings, imports, live recordings) works alike on both.
 #include "../pgserver.h"
 #include "../testutil.h"
 #include "../unprivileged.h"
 
 #include "archive/Archive.h"
 #include "archive/ArchiveLocation.h"
+#include "archive/CsvImport.h"
+#include "archive/LiveRecording.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -358,6 +362,229 @@ private Q_SLOTS:
         QCOMPARE(count(a, QStringLiteral("select count(*) from sub where fid not in (select id from main)")), 0);
     }
 
+    // What is known of a download goes in with it and comes back whole; the
+    // user's fields change with their history; the search and the model list
+    // see them; deleting a download takes all of it.
+    void detailsNotesAndSearch_data() { engines(); }
+    void detailsNotesAndSearch()
+    {
+        QFETCH(QString, engine);
+        const QString where = newArchive(engine);
+        QVERIFY(!where.isEmpty());
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(where, &error), qPrintable(error));
+        QVERIFY(a.hasDetails());
+
+        DownloadSource source;
+        source.kind = DownloadKind::TextRecord;
+        source.model = QStringLiteral("YL-2000S");
+        source.rangeLow = QStringLiteral("-100");
+        source.rangeHigh = QStringLiteral("1600");
+        source.rangeUnit = QStringLiteral("kPa");
+        source.signalModel = true;
+        source.port = QStringLiteral("/dev/ttyUSB0");
+        source.started = QDateTime(QDate(2024, 5, 1), QTime(14, 29, 50));
+        source.ended = QDateTime(QDate(2024, 5, 1), QTime(14, 30, 20));
+        const DownloadNotes notes{QStringLiteral("泵房 3 号"), QStringLiteral("王工"), QStringLiteral("50% 负荷")};
+        const QDateTime t1(QDate(2024, 5, 1), QTime(14, 30, 5));
+        const QList<Reading> rows = test::sampleReadings(t1.addSecs(-7200));
+        const qint64 id = a.addDownloadWithReadings(t1, rows, nullptr, &error, source, notes);
+        QVERIFY2(id > 0, qPrintable(error));
+        DownloadSource plain;
+        plain.kind = DownloadKind::Block;
+        plain.model = QStringLiteral("YL-100");
+        const qint64 other =
+            a.addDownloadWithReadings(t1.addDays(40), numbered(3), nullptr, &error, plain, DownloadNotes{});
+        QVERIFY2(other > id, qPrintable(error));
+
+        DownloadDetails d;
+        QVERIFY2(a.details(id, &d, &error), qPrintable(error));
+        QCOMPARE(d.id, id);
+        QCOMPARE(d.xzsj, t1);
+        QCOMPARE(d.uuid.size(), 36);
+        QCOMPARE(d.source.kind, source.kind);
+        QCOMPARE(d.source.model, source.model);
+        QCOMPARE(d.source.rangeLow, source.rangeLow);
+        QCOMPARE(d.source.rangeHigh, source.rangeHigh);
+        QCOMPARE(d.source.rangeUnit, source.rangeUnit);
+        QCOMPARE(d.source.signalModel, source.signalModel);
+        QCOMPARE(d.source.port, source.port);
+        QCOMPARE(d.source.started, source.started);
+        QCOMPARE(d.source.ended, source.ended);
+        QCOMPARE(d.notes, notes);
+        QCOMPARE(d.readings, 3);
+        QCOMPARE(d.firstReading, rows.first().rq);
+        QCOMPARE(d.lastReading, rows.last().rq);
+        QVERIFY(!a.details(other + 100, &d, &error));
+        DownloadDetails o;
+        QVERIFY(a.details(other, &o));
+        QVERIFY(o.uuid != d.uuid);
+        QVERIFY(!o.source.signalModel.has_value());
+
+        // The user's fields: every change kept, with its time.
+        const QDateTime edited(QDate(2024, 6, 1), QTime(8, 0, 1));
+        const DownloadNotes changed{QStringLiteral("泵房 4 号"), notes.operatorName, QString()};
+        QVERIFY2(a.setNotes(id, changed, edited, &error), qPrintable(error));
+        QVERIFY(!a.setNotes(other + 100, changed, edited, &error));
+        QVERIFY2(error.contains(QString::number(other + 100)), qPrintable(error));
+        QVERIFY(a.details(id, &d));
+        QCOMPARE(d.notes, changed);
+        const QList<NoteChange> history = a.noteHistory(id, &error);
+        QCOMPARE(history.size(), 2);
+        QCOMPARE(history[0].field, QStringLiteral("site"));
+        QCOMPARE(history[0].oldText, notes.site);
+        QCOMPARE(history[0].newText, changed.site);
+        QCOMPARE(history[0].changed, edited);
+        QCOMPARE(history[1].field, QStringLiteral("note"));
+        QCOMPARE(history[1].oldText, notes.note);
+        QVERIFY(history[1].newText.isEmpty());
+        const QDateTime ended(QDate(2024, 5, 1), QTime(14, 31, 0));
+        QVERIFY(a.setEnded(id, ended, &error));
+        QVERIFY(a.details(id, &d));
+        QCOMPARE(d.source.ended, ended);
+
+        // The search: text anywhere (its wildcards taken as they are), days
+        // the readings reach into, the model.
+        error.clear();
+        const auto found = [&](const DownloadFilter &f) {
+            QList<qint64> ids;
+            for (const DownloadDetails &x : a.listDetails(f, &error))
+                ids << x.id;
+            return ids;
+        };
+        QCOMPARE(found({}), (QList<qint64>{other, id}));
+        QCOMPARE(found({QStringLiteral("yl-2000"), {}, {}, {}}), QList<qint64>{id});
+        QCOMPARE(found({QStringLiteral("4 号"), {}, {}, {}}), QList<qint64>{id});
+        QCOMPARE(found({QStringLiteral("%"), {}, {}, {}}), QList<qint64>{});
+        QCOMPARE(found({{}, QDate(2024, 5, 1), QDate(2024, 5, 1), {}}), QList<qint64>{id});
+        QCOMPARE(found({{}, QDate(2024, 5, 2), {}, {}}), QList<qint64>{});
+        QCOMPARE(found({{}, {}, QDate(2023, 12, 31), {}}), QList<qint64>{});
+        QCOMPARE(found({{}, QDate(2024, 1, 1), QDate(2024, 1, 1), {}}), QList<qint64>{other});
+        QCOMPARE(found({{}, {}, {}, QStringLiteral("YL-100")}), QList<qint64>{other});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(a.models(), (QStringList{QStringLiteral("YL-100"), QStringLiteral("YL-2000S")}));
+
+        QVERIFY(a.deleteDownload(id, &error));
+        QCOMPARE(count(a, QStringLiteral("select count(*) from download_info where fid=%1").arg(id)), 0);
+        QCOMPARE(count(a, QStringLiteral("select count(*) from note_history where fid=%1").arg(id)), 0);
+        QCOMPARE(count(a, QStringLiteral("select count(*) from download_info")), 1);
+    }
+
+    // Readings another download of the same model holds are found and can
+    // be taken out; a CSV file comes in as one download of kind import.
+    void duplicatesAndImport_data() { engines(); }
+    void duplicatesAndImport()
+    {
+        QFETCH(QString, engine);
+        const QString where = newArchive(engine);
+        QVERIFY(!where.isEmpty());
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(where, &error), qPrintable(error));
+        DownloadSource source;
+        source.kind = DownloadKind::Block;
+        source.model = QStringLiteral("YL-100");
+        const QList<Reading> all = numbered(10);
+        const qint64 first = a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 2), QTime(8, 0)), all.mid(0, 6),
+                                                       nullptr, &error, source, {});
+        QVERIFY2(first > 0, qPrintable(error));
+        // Another model's identical readings are no repeat.
+        DownloadSource otherModel = source;
+        otherModel.model = QStringLiteral("YL-200");
+        QVERIFY(a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 2), QTime(9, 0)), all, nullptr, &error, otherModel,
+                                          {}) > 0);
+        const qint64 second = a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 3), QTime(8, 0)), all.mid(4), nullptr,
+                                                        &error, source, {});
+        QVERIFY2(second > 0, qPrintable(error));
+
+        DuplicateReport report;
+        QVERIFY2(a.findDuplicates(second, &report, &error), qPrintable(error));
+        QCOMPARE(report.total, 6);
+        QCOMPARE(report.repeated, 2);
+        QCOMPARE(report.holders.size(), 1);
+        QCOMPARE(report.holders[0].id, first);
+        QCOMPARE(report.holders[0].held, 2);
+        QVERIFY(report.overlaps());
+        bool removedWhole = true;
+        QVERIFY2(a.keepOnlyNewReadings(report, &removedWhole, &error), qPrintable(error));
+        QVERIFY(!removedWhole);
+        DownloadDetails d;
+        QVERIFY(a.details(second, &d));
+        QCOMPARE(d.readings, 4);
+        QCOMPARE(d.firstReading, all[6].rq);
+        QCOMPARE(a.readings(second).size(), 4);
+
+        // A repeat of a whole download goes as a whole.
+        const qint64 again = a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 4), QTime(8, 0)), all.mid(0, 6),
+                                                       nullptr, &error, source, {});
+        QVERIFY(a.findDuplicates(again, &report, &error));
+        QVERIFY(report.whole());
+        QVERIFY(a.keepOnlyNewReadings(report, &removedWhole, &error));
+        QVERIFY(removedWhole);
+        QVERIFY(!a.hasDownload(again));
+
+        const QString csv = m_dir.filePath(QStringLiteral("import%1.csv").arg(++m_n));
+        {
+            QFile f(csv);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("时间,压力,单位\n2024-02-01 10:00:00,1.5,MPa\n2024-02-01 10:00:30,1.25,MPa\n");
+        }
+        int stored = 0;
+        const DownloadNotes notes{QStringLiteral("井口"), {}, {}};
+        const qint64 imported = importCsv(a, csv, notes, &stored, &error);
+        QVERIFY2(imported > 0, qPrintable(error));
+        QCOMPARE(stored, 2);
+        QVERIFY(a.details(imported, &d));
+        QCOMPARE(d.source.kind, DownloadKind::Import);
+        QCOMPARE(d.notes.site, notes.site);
+        QCOMPARE(d.readings, 2);
+        QCOMPARE(d.lastReading, QDateTime(QDate(2024, 2, 1), QTime(10, 0, 30)));
+        QCOMPARE(a.readings(imported).at(1).yl, 1.25);
+    }
+
+    // A live recording commits reading by reading (with their milliseconds),
+    // its count and span following; one that took nothing leaves nothing.
+    void liveRecording_data() { engines(); }
+    void liveRecording()
+    {
+        QFETCH(QString, engine);
+        const QString where = newArchive(engine);
+        QVERIFY(!where.isEmpty());
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(where, &error), qPrintable(error));
+        const QDateTime start(QDate(2024, 7, 1), QTime(10, 0, 0));
+        LiveRecording rec(a);
+        QVERIFY2(rec.begin({}, start, &error), qPrintable(error));
+        for (int i = 0; i < 3; ++i) {
+            Reading r;
+            r.rq = start.addMSecs(250 * (i + 1));
+            r.yl = 0.5 * i;
+            r.dw = QStringLiteral("MPa");
+            QVERIFY2(rec.add(r, &error), qPrintable(error));
+            // Committed at once: another connection sees it.
+            Archive reader(QStringLiteral("reader"));
+            QVERIFY(reader.open(where, &error, Archive::OpenMode::Browse));
+            QCOMPARE(reader.readings(rec.downloadId()).size(), i + 1);
+        }
+        rec.end();
+        DownloadDetails d;
+        QVERIFY(a.details(rec.downloadId(), &d));
+        QCOMPARE(d.readings, 3);
+        QCOMPARE(d.firstReading, start.addMSecs(250));
+        QCOMPARE(d.lastReading, start.addMSecs(750));
+        QCOMPARE(a.readings(rec.downloadId()).at(1).rq, start.addMSecs(500));
+
+        LiveRecording nothing(a);
+        QVERIFY(nothing.begin({}, start.addDays(1), &error));
+        nothing.end();
+        QVERIFY(nothing.removed());
+        QVERIFY(!a.hasDownload(nothing.downloadId()));
+        // The connection's usual commits are back and it still stores.
+        QVERIFY(a.addDownloadWithReadings(start.addDays(2), numbered(2)) > 0);
+    }
+
     // A user who may only read: browsing works, every write is refused before
     // anything is stored, and opening for writing says why.
     void readOnlyUser_data() { engines(); }
@@ -382,7 +609,9 @@ private Q_SLOTS:
         } else {
             const QString role = pg().newRole();
             QVERIFY(!role.isEmpty());
-            QVERIFY(raw(where, {QStringLiteral("grant select on main, sub, archive_version to %1").arg(role)}));
+            QVERIFY(raw(where, {QStringLiteral("grant select on main, sub, archive_version, download_info, "
+                                               "note_history to %1")
+                                    .arg(role)}));
             readerWhere = where;
             readerWhere.replace(QStringLiteral("://yltx@"), QStringLiteral("://%1@").arg(role));
         }
@@ -407,8 +636,14 @@ private Q_SLOTS:
         QCOMPARE(a.addDownloadWithReadings(QDateTime::currentDateTime(), numbered(2), nullptr, &error), 0);
         QCOMPARE(a.addReading(id, numbered(1).first(), &error), 0);
         QVERIFY(!a.deleteDownload(id, &error));
+        QVERIFY(!a.setNotes(id, {QStringLiteral("x"), {}, {}}, QDateTime::currentDateTime(), &error));
         QCOMPARE(a.listDownloads().size(), 1);
         QCOMPARE(a.readings(id).size(), 5);
+        DownloadDetails d;
+        QVERIFY2(a.details(id, &d, &error), qPrintable(error));
+        QCOMPARE(d.readings, 5);
+        QVERIFY(d.notes.site.isEmpty());
+        QVERIFY(a.noteHistory(id).isEmpty());
     }
 
     // An archive of the original layout is upgraded once, keeping every
@@ -443,6 +678,20 @@ private Q_SLOTS:
                                       ? QStringLiteral("select count(*) from sqlite_master where name='sub_fid'")
                                       : QStringLiteral("select count(*) from pg_indexes where indexname='sub_fid'");
             QCOMPARE(count(a, index), 1);
+            // The downloads stored before get their details from their readings.
+            DownloadDetails d;
+            QVERIFY(a.details(list[1].id, &d));
+            QCOMPARE(d.uuid.size(), 36);
+            QCOMPARE(d.source.kind, DownloadKind::Block);
+            QCOMPARE(d.readings, 2);
+            QCOMPARE(d.firstReading, QDateTime(QDate(2024, 5, 1), QTime(14, 28)));
+            QCOMPARE(d.lastReading, QDateTime(QDate(2024, 5, 1), QTime(14, 29)));
+            QCOMPARE(d.source.started, list[1].xzsj);
+            QVERIFY(a.details(list[0].id, &d));
+            QCOMPARE(d.source.kind, DownloadKind::TextRecord);
+            QCOMPARE(d.readings, 1);
+            QVERIFY(a.setNotes(list[0].id, {QStringLiteral("site"), {}, {}}, QDateTime::currentDateTime()));
+            QCOMPARE(a.noteHistory(list[0].id).size(), 1);
             // New ids continue after the old ones.
             QCOMPARE(a.addDownloadWithReadings(QDateTime::currentDateTime(), numbered(1)), 3);
         }

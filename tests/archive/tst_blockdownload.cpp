@@ -101,6 +101,32 @@ class TstBlockDownload : public QObject
     }
 
 private Q_SLOTS:
+    // The time left at the pace so far.
+    void estimate_data()
+    {
+        QTest::addColumn<qint64>("done");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<qint64>("elapsedMs");
+        QTest::addColumn<qint64>("remainingMs");
+        QTest::newRow("nothing yet") << qint64(0) << qint64(5600) << qint64(2000) << qint64(-1);
+        QTest::newRow("too soon to tell") << qint64(188) << qint64(5600) << BlockDownload::kMinPaceMs - 1 << qint64(-1);
+        QTest::newRow("a quarter in a second") << qint64(1400) << qint64(5600) << qint64(1000) << qint64(3000);
+        QTest::newRow("half") << qint64(2800) << qint64(5600) << qint64(3000) << qint64(3000);
+        QTest::newRow("rounded") << qint64(3) << qint64(10) << qint64(1000) << qint64(2333);
+        QTest::newRow("all in") << qint64(5600) << qint64(5600) << qint64(3000) << qint64(0);
+        QTest::newRow("no data") << qint64(188) << qint64(0) << qint64(3000) << qint64(-1);
+        // The largest download at a crawl: no overflow.
+        QTest::newRow("large and slow") << qint64(1) << qint64(300000) << qint64(86400000) << qint64(299999) * 86400000;
+    }
+    void estimate()
+    {
+        QFETCH(qint64, done);
+        QFETCH(qint64, total);
+        QFETCH(qint64, elapsedMs);
+        QFETCH(qint64, remainingMs);
+        QCOMPARE(BlockDownload::estimateRemainingMs(done, total, elapsedMs), remainingMs);
+    }
+
     // Crafted records over two blocks: which are stored and how.
     void recordsStored()
     {
@@ -131,6 +157,8 @@ private Q_SLOTS:
         QCOMPARE(ended.size(), 1);
         QVERIFY(!r->blockMode());
         QCOMPARE(r->download->dataEnd(), 252);
+        // Counted to the data's end, not into the last frame's padding.
+        QCOMPARE(r->download->recordsReceived(), 18);
         QCOMPARE(r->download->assembler().block_start(), 188);
         QCOMPARE(r->download->assembler().block_end(), 252);
         QCOMPARE(r->gauge->received(), kDownload + kBlockAck + kBlockAck);

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -78,6 +79,21 @@ QVariant valueIn(const Archive &a, const QString &sql)
 {
     QSqlQuery q(a.database());
     return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+}
+
+// The tables a version-2 archive has beside main and sub, as another copy of
+// the program makes them.
+bool createDetailsTables(Conn &c)
+{
+    return c.exec(QStringLiteral(
+               "CREATE TABLE download_info(fid INTEGER NOT NULL PRIMARY KEY, uuid VARCHAR(36) NOT NULL UNIQUE, "
+               "kind VARCHAR(10), model VARCHAR(40), range_low VARCHAR(20), range_high VARCHAR(20), "
+               "range_unit VARCHAR(10), signal_model INTEGER, port VARCHAR(255), started TIMESTAMP, ended TIMESTAMP, "
+               "first_rq TIMESTAMP, last_rq TIMESTAMP, readings INTEGER NOT NULL DEFAULT 0, site VARCHAR(200), "
+               "operator_name VARCHAR(100), note VARCHAR(4000))")) &&
+           c.exec(QStringLiteral("CREATE TABLE note_history(fid INTEGER NOT NULL, seq INTEGER NOT NULL, field "
+                                 "VARCHAR(20) NOT NULL, old_text VARCHAR(4000), new_text VARCHAR(4000), changed "
+                                 "TIMESTAMP NOT NULL, PRIMARY KEY (fid, seq))"));
 }
 
 constexpr QFile::Permissions kReadOnlyFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
@@ -179,15 +195,18 @@ private Q_SLOTS:
             QVERIFY(!a.isReadOnly());
             QVERIFY(a.upgrade().happened());
             QCOMPARE(a.upgrade().from, 0);
-            QCOMPARE(a.upgrade().to, 1);
+            QCOMPARE(a.upgrade().to, 2);
             QCOMPARE(a.upgrade().backupPath, backup);
             QCOMPARE(a.upgrade().message(),
-                     QStringLiteral("archive upgraded from version 0 to 1; backup at %1").arg(backup));
+                     QStringLiteral("archive upgraded from version 0 to 2; backup at %1").arg(backup));
             QCOMPARE(fileBytes(backup), before);
 
-            QCOMPARE(valueIn(a, QStringLiteral("PRAGMA user_version")).toInt(), 1);
+            QCOMPARE(valueIn(a, QStringLiteral("PRAGMA user_version")).toInt(), 2);
             QCOMPARE(valueIn(a, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
-            QCOMPARE(valueIn(a, QStringLiteral("select count(*) from sqlite_master where type='index'")).toInt(), 1);
+            QCOMPARE(
+                valueIn(a, QStringLiteral("select count(*) from sqlite_master where type='index' and name='sub_fid'"))
+                    .toInt(),
+                1);
             // The list statement counts through the index.
             QSqlQuery plan(a.database());
             QVERIFY(plan.exec(QStringLiteral("explain query plan ") + QLatin1String(Archive::kListStatement)));
@@ -215,7 +234,7 @@ private Q_SLOTS:
         Archive again;
         QVERIFY(again.open(path, nullptr, mode));
         QVERIFY(!again.upgrade().happened());
-        QCOMPARE(again.upgrade().from, 1);
+        QCOMPARE(again.upgrade().from, 2);
         QVERIFY(again.upgrade().message().isEmpty());
         QCOMPARE(again.listDownloads().size(), 2);
         again.close();
@@ -297,7 +316,7 @@ private Q_SLOTS:
         QTest::addColumn<Archive::OpenMode>("mode");
         QTest::addColumn<bool>("readOnlyFile");
         QTest::addColumn<QString>("message"); // %1: the path
-        const QString newer = QStringLiteral("archive %1 is version 99; this program reads archives up to version 1: "
+        const QString newer = QStringLiteral("archive %1 is version 99; this program reads archives up to version 2: "
                                              "use a newer yltx");
         QTest::newRow("newer, read-write") << 99 << Archive::OpenMode::ReadWrite << false << newer;
         QTest::newRow("newer, browse") << 99 << Archive::OpenMode::Browse << false << newer;
@@ -339,7 +358,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("message"); // %1: the path
-        const QString failed = QStringLiteral("cannot upgrade archive %1 from version 0 to 1: ");
+        const QString failed = QStringLiteral("cannot upgrade archive %1 from version 0 to 2: ");
         QTest::newRow("a table has the index's name")
             << "table"
             << failed + QStringLiteral("step 0 to 1 (index sub_fid on sub(fid), WAL journal) failed: "
@@ -475,8 +494,8 @@ private Q_SLOTS:
                 locked = true;
                 // Holds the lock while the other program reads the version.
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                ok = ok && c.exec(QStringLiteral("CREATE INDEX sub_fid ON sub(fid)")) &&
-                     c.exec(QStringLiteral("PRAGMA user_version=1")) && c.exec(QStringLiteral("COMMIT"));
+                ok = ok && c.exec(QStringLiteral("CREATE INDEX sub_fid ON sub(fid)")) && createDetailsTables(c) &&
+                     c.exec(QStringLiteral("PRAGMA user_version=2")) && c.exec(QStringLiteral("COMMIT"));
                 upgradedOk = ok;
             }
         });
@@ -489,7 +508,7 @@ private Q_SLOTS:
         QVERIFY(upgradedOk);
         QVERIFY2(opened, qPrintable(error));
         QVERIFY(!a.upgrade().happened());
-        QCOMPARE(a.upgrade().from, 1);
+        QCOMPARE(a.upgrade().from, 2);
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".bak-v0")));
         originalReadingsKept(a);
     }
@@ -519,15 +538,135 @@ private Q_SLOTS:
         QCOMPARE(folderOf(path), files);
     }
 
+    // A version-1 archive as the program stored it (three downloads: block
+    // readings with temperatures, text-record readings with signals, one
+    // without readings) becomes version 2 after its backup: every reading is
+    // kept, each download gets a uuid and the count and span of its readings,
+    // how it came where its readings tell, and no gauge fields. Read as it is
+    // (read-only), the same details are computed from its readings. The list,
+    // detail and delete statements work on the migrated file.
+    void versionOneArchiveGetsDetails_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("upgraded") << false;
+        QTest::newRow("read-only, read as it is") << true;
+    }
+    void versionOneArchiveGetsDetails()
+    {
+        QFETCH(bool, readOnly);
+        if (readOnly && !test::bitsApply())
+            QSKIP("runs as root and could not become nobody (setpriv): permission bits would not apply");
+        const QString fixture = QStringLiteral(YLTX_SOURCE_DIR "/tests/data/archive-v1.db");
+        const QString path = newArchivePath();
+        QVERIFY(QFile::copy(fixture, path));
+        QVERIFY(QFile::setPermissions(path, kWritableFile));
+        QCOMPARE(valueIn(path, QStringLiteral("PRAGMA user_version")).toInt(), 1);
+        if (readOnly)
+            QVERIFY(makeReadOnly(path));
+        const QByteArray before = fileBytes(path);
+
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(path, &error, readOnly ? Archive::OpenMode::Browse : Archive::OpenMode::ReadWrite),
+                 qPrintable(error));
+        QCOMPARE(a.upgrade().happened(), !readOnly);
+        QCOMPARE(a.hasDetails(), !readOnly);
+        if (!readOnly) {
+            QCOMPARE(a.upgrade().message(),
+                     QStringLiteral("archive upgraded from version 1 to 2; backup at %1.bak-v1").arg(path));
+            QCOMPARE(fileBytes(path + QStringLiteral(".bak-v1")), before);
+        }
+
+        const QList<DownloadDetails> list = a.listDetails();
+        QCOMPARE(list.size(), 3);
+        struct Expected
+        {
+            qint64 id;
+            qint64 readings;
+            QString first;
+            QString last;
+            DownloadKind kind;
+        };
+        const Expected expected[] = {
+            {3, 0, {}, {}, DownloadKind::Unknown},
+            {2, 10, QStringLiteral("2025-03-05 15:30:30"), QStringLiteral("2025-03-05 15:39:30"),
+             DownloadKind::TextRecord},
+            {1, 20, QStringLiteral("2025-03-04 09:00:00"), QStringLiteral("2025-03-04 09:19:00"), DownloadKind::Block}};
+        QStringList uuids;
+        for (int i = 0; i < 3; ++i) {
+            const DownloadDetails &d = list[i];
+            QCOMPARE(d.id, expected[i].id);
+            QCOMPARE(d.readings, expected[i].readings);
+            QCOMPARE(Archive::toDbText(d.firstReading), expected[i].first);
+            QCOMPARE(Archive::toDbText(d.lastReading), expected[i].last);
+            QCOMPARE(d.source.kind, readOnly ? DownloadKind::Unknown : expected[i].kind);
+            QVERIFY(d.source.model.isEmpty());
+            QVERIFY(d.rangeText().isEmpty());
+            QVERIFY(!d.source.signalModel.has_value());
+            QVERIFY(d.notes == DownloadNotes{});
+            if (!readOnly) {
+                QCOMPARE(d.uuid.size(), 36);
+                QCOMPARE(d.source.started, d.xzsj);
+            }
+            uuids << d.uuid;
+            DownloadDetails one;
+            QVERIFY(a.details(d.id, &one));
+            QCOMPARE(one.readings, d.readings);
+            QCOMPARE(one.uuid, d.uuid);
+        }
+        if (!readOnly)
+            QCOMPARE(QSet<QString>(uuids.begin(), uuids.end()).size(), 3);
+        QCOMPARE(list[1].spanText(), QStringLiteral("2025-03-05 15:30:30 – 2025-03-05 15:39:30"));
+        QCOMPARE(a.readings(1).size(), 20);
+        QCOMPARE(a.readings(1).at(19).wd, QStringLiteral("22.9"));
+        QCOMPARE(a.readings(2).at(9).dxh, QStringLiteral("18.4000"));
+        if (readOnly) {
+            QVERIFY(!a.setNotes(1, {QStringLiteral("A"), {}, {}}, QDateTime::currentDateTime(), &error));
+            a.close();
+            QCOMPARE(fileBytes(path), before);
+            return;
+        }
+
+        // The statements every copy of the program issues, on the migrated file.
+        QSqlQuery q(a.database());
+        QVERIFY(q.exec(QLatin1String(Archive::kListStatement)));
+        QList<QPair<qint64, qint64>> counted;
+        while (q.next())
+            counted.append({q.value(QStringLiteral("id")).toLongLong(), q.value(QStringLiteral("sl")).toLongLong()});
+        QCOMPARE(counted, (QList<QPair<qint64, qint64>>{{3, 0}, {2, 10}, {1, 20}}));
+        QVERIFY(q.exec(QStringLiteral("select * from sub where fid=2")));
+        int n = 0;
+        while (q.next())
+            ++n;
+        QCOMPARE(n, 10);
+        QVERIFY(q.exec(QStringLiteral("delete from sub where fid=1")));
+        QVERIFY(q.exec(QStringLiteral("delete from main where id=1")));
+        q.finish();
+        QCOMPARE(a.listDetails().size(), 2);
+        // A new download after the upgrade keeps its details from the start.
+        DownloadSource source;
+        source.kind = DownloadKind::Block;
+        source.model = QStringLiteral("KV3600");
+        const qint64 id = a.addDownloadWithReadings(QDateTime(QDate(2025, 4, 1), QTime(8, 0)),
+                                                    test::sampleReadings(QDateTime(QDate(2025, 4, 1), QTime(7, 0))),
+                                                    nullptr, &error, source);
+        QVERIFY2(id == 4, qPrintable(error));
+        DownloadDetails d;
+        QVERIFY(a.details(id, &d));
+        QCOMPARE(d.readings, 3);
+        QCOMPARE(d.source.model, QStringLiteral("KV3600"));
+        QCOMPARE(Archive::toDbText(d.lastReading), QStringLiteral("2025-04-01 08:00:00"));
+    }
+
     // yltx-cli says once that it upgraded the archive, on stderr, and does
     // its work; a newer archive ends it with the reason and exit code 1.
     void cliTellsTheUpgradeOnce()
     {
         const QString path = newArchivePath();
         QVERIFY(test::makeOriginalArchive(path));
-        const QString list = QStringLiteral("2\t2024-06-02 09-15\t1\n1\t2024-05-01 14-30\t2\n");
+        const QString list = QStringLiteral("2\t2024-06-02 09-15\t1\t\t\t\n1\t2024-05-01 14-30\t2\t\t\t\n");
         test::CliRun r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("list")});
-        QCOMPARE(r.err, QStringLiteral("archive upgraded from version 0 to 1; backup at %1.bak-v0\n").arg(path));
+        QCOMPARE(r.err, QStringLiteral("archive upgraded from version 0 to 2; backup at %1.bak-v0\n").arg(path));
         QCOMPARE(r.out, list);
         QCOMPARE(r.code, 0);
         r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("list")});
@@ -538,7 +677,7 @@ private Q_SLOTS:
         QVERIFY(Conn(QStringLiteral("setup"), path).exec(QStringLiteral("PRAGMA user_version=99")));
         r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("list")});
         QCOMPARE(r.err, QStringLiteral("cannot open archive %1: archive %1 is version 99; this program reads archives "
-                                       "up to version 1: use a newer yltx\n")
+                                       "up to version 2: use a newer yltx\n")
                             .arg(path));
         QCOMPARE(r.out, QString());
         QCOMPARE(r.code, 1);

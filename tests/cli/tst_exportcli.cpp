@@ -35,6 +35,8 @@ class TestExportCli : public QObject
     QString m_db;
     qint64 m_id = 0;
     qint64 m_emptyId = 0;
+    qint64 m_ordinaryId = 0; // a block download: temperatures, no signals
+    qint64 m_signalId = 0;   // a signal-capable gauge's: signals, no temperatures
 
     yltx::test::CliRun cli(const QStringList &args)
     {
@@ -57,6 +59,57 @@ private Q_SLOTS:
         QVERIFY(m_emptyId > 0 && m_id > 0);
         // The first two sample readings: one with a signal, one whose dxh and dw1 stay NULL.
         QVERIFY(a.addReadings(m_id, yltx::test::sampleReadings(kWhen).mid(0, 2)));
+
+        Reading ordinary;
+        ordinary.rq = kWhen;
+        ordinary.yl = 1.5;
+        ordinary.dw = QStringLiteral("kPa");
+        ordinary.wd = QStringLiteral("25.3");
+        Reading signal = ordinary;
+        signal.wd = QString();
+        signal.dxh = QStringLiteral("12.000");
+        signal.dw1 = QStringLiteral("mA");
+        m_ordinaryId = a.addDownload(kWhen.addDays(2));
+        m_signalId = a.addDownload(kWhen.addDays(3));
+        QVERIFY(a.addReadings(m_ordinaryId, {ordinary}));
+        QVERIFY(a.addReadings(m_signalId, {signal}));
+    }
+
+    // The columns follow the download: signal columns only where there are
+    // signals, the temperature only where there are temperatures (as a number).
+    void columnsOfTheDownload_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QJsonArray>("header");
+        QTest::addColumn<QJsonArray>("row");
+        QTest::newRow("ordinary gauge") << 0
+                                        << QJsonArray({QJsonArray{"text", "时间"}, QJsonArray{"text", "压力"},
+                                                       QJsonArray{"text", "单位"}, QJsonArray{"text", "温度 ℃"}})
+                                        << QJsonArray({QJsonArray{"date", "2024-05-01 14:30:05"},
+                                                       QJsonArray{"number", 1.5}, QJsonArray{"text", "kPa"},
+                                                       QJsonArray{"number", 25.3}});
+        QTest::newRow("signal-capable gauge")
+            << 1
+            << QJsonArray({QJsonArray{"text", "时间"}, QJsonArray{"text", "压力"}, QJsonArray{"text", "单位"},
+                           QJsonArray{"text", "电信号"}, QJsonArray{"text", "单位"}})
+            << QJsonArray({QJsonArray{"date", "2024-05-01 14:30:05"}, QJsonArray{"number", 1.5},
+                           QJsonArray{"text", "kPa"}, QJsonArray{"text", "12.000"}, QJsonArray{"text", "mA"}});
+    }
+    void columnsOfTheDownload()
+    {
+        QFETCH(int, which);
+        QFETCH(QJsonArray, header);
+        QFETCH(QJsonArray, row);
+        for (const char *ext : {"xls", "xlsx"}) {
+            const QString file = m_dir.filePath(QStringLiteral("cols%1.%2").arg(which).arg(QLatin1String(ext)));
+            const qint64 id = which == 0 ? m_ordinaryId : m_signalId;
+            const yltx::test::CliRun r = cli({QStringLiteral("export"), QString::number(id), file});
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            const QJsonObject s = yltx::test::readSpreadsheet(file).value("sheets").toArray().at(0).toObject();
+            QCOMPARE(s.value("ncols").toInt(), header.size());
+            QCOMPARE(s.value("rows").toObject().value("0").toArray(), header);
+            QCOMPARE(s.value("rows").toObject().value("1").toArray(), row);
+        }
     }
 
     void exportsRecordGrid_data()
@@ -90,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(rows.value("1").toArray(),
                  QJsonArray({QJsonArray{"date", "2024-05-01 14:30:05"}, QJsonArray{"number", 101.325},
                              QJsonArray{"text", "kPa"}, QJsonArray{"text", "4.012"}, QJsonArray{"text", "mA"},
-                             QJsonArray{"text", "25.0"}}));
+                             QJsonArray{"number", 25.0}}));
         QCOMPARE(rows.value("2").toArray(),
                  QJsonArray({QJsonArray{"date", "2024-05-01 14:31:05"}, QJsonArray{"number", -0.5},
                              QJsonArray{"text", "千帕"}, QJsonArray{"empty", QJsonValue()},
@@ -106,7 +159,7 @@ private Q_SLOTS:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(fileBytes(file), QByteArray("\xEF\xBB\xBF"
                                              "时间,压力,单位,电信号,单位,温度 ℃\r\n"
-                                             "2024-05-01 14:30:05,101.325,kPa,4.012,mA,25.0\r\n"
+                                             "2024-05-01 14:30:05,101.325,kPa,4.012,mA,25\r\n"
                                              "2024-05-01 14:31:05,-0.5,千帕,,,零下 3℃\r\n"));
     }
 

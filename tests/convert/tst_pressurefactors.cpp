@@ -43,8 +43,8 @@ private Q_SLOTS:
                            << "bar 巴" << 0.00001;
         QTest::newRow("4") << 4 << "psi"
                            << "psi 磅" << 0.00014504;
-        QTest::newRow("5") << 5 << "mba"
-                           << "mba 毫巴" << 0.01;
+        QTest::newRow("5") << 5 << "mbar"
+                           << "mbar 毫巴" << 0.01;
         QTest::newRow("6") << 6 << "MPa"
                            << "MPa 兆帕" << 0.000001;
         QTest::newRow("7") << 7 << "kPa"
@@ -56,13 +56,13 @@ private Q_SLOTS:
         QTest::newRow("10") << 10 << "inHg"
                             << "inHg  英寸汞柱" << 0.0002953;
         QTest::newRow("11") << 11 << "inH2O"
-                            << "inH2O 英寸水柱" << 0.004147;
+                            << "inH2O 英寸水柱" << 1.0 / 249.08891;
         QTest::newRow("12") << 12 << "atm"
                             << "atm  标准大气压" << 0.0000098692;
         QTest::newRow("13") << 13 << "lb/ft2"
                             << "lb/ft2 磅每平方英尺" << 0.020885;
         QTest::newRow("14") << 14 << "kg/cm2"
-                            << "kg/cm2 公斤每立方厘米" << 0.000010197;
+                            << "kg/cm2 公斤每平方厘米" << 0.000010197;
     }
     void table()
     {
@@ -96,7 +96,19 @@ private Q_SLOTS:
         QTest::newRow("case: KPA") << "KPA" << 7;
         QTest::newRow("case: mpa") << "mpa" << 6;
         QTest::newRow("case: MMH2O") << "MMH2O" << 9;
+        // The names the archive and the gauge give units.
+        QTest::newRow("archive: mbar") << "mbar" << 5;
+        QTest::newRow("archive: MBAR") << "MBAR" << 5;
+        QTest::newRow("earlier label: mba") << "mba" << 5;
+        QTest::newRow("archive: kgf/cm2") << "kgf/cm2" << 14;
+        QTest::newRow("case: KGF/CM2") << "KGF/CM2" << 14;
+        QTest::newRow("kg/cm2") << "kg/cm2" << 14;
+        QTest::newRow("archive: mmH2O") << "mmH2O" << 9;
+        QTest::newRow("gauge: mmh2o") << "mmh2o" << 9;
+        QTest::newRow("gauge: inhg") << "inhg" << 10;
+        QTest::newRow("inh2o") << "inh2o" << 11;
         QTest::newRow("unknown") << "hPa" << 0;
+        QTest::newRow("alias prefix is not a name") << "kgf" << 0;
         QTest::newRow("label is not a symbol") << "Pa 帕" << 0;
         QTest::newRow("empty") << "" << 0;
     }
@@ -116,28 +128,28 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("1 Pa") << 1.0 << 1 << QStringList{"1.000000", "0.007501", "0.000010", "0.000145", "0.010000",
                                                          "0.000001", "0.001000", "0.007501", "0.101970", "0.000295",
-                                                         "0.004147", "0.000010", "0.020885", "0.000010"};
+                                                         "0.004015", "0.000010", "0.020885", "0.000010"};
         QTest::newRow("1 bar") << 1.0 << 3 << QStringList{"100000.000000", "750.060000", "1.000000",   "14.504000",
                                                           "1000.000000",   "0.100000",   "100.000000", "750.060000",
-                                                          "10197.000000",  "29.530000",  "414.700000", "0.986920",
+                                                          "10197.000000",  "29.530000",  "401.463076", "0.986920",
                                                           "2088.500000",   "1.019700"};
         QTest::newRow("1 atm") << 1.0 << 12 << QStringList{"101325.335387", "760.000811", "1.013253",   "14.696227",
                                                            "1013.253354",   "0.101325",   "101.325335", "760.000811",
-                                                           "10332.144449",  "29.921372",  "420.196166", "1.000000",
+                                                           "10332.144449",  "29.921372",  "406.783808", "1.000000",
                                                            "2116.179630",   "1.033214"};
         QTest::newRow("760 Torr") << 760.0 << 2
                                   << QStringList{"101325.227315", "760.000000", "1.013252",   "14.696211",
                                                  "1013.252273",   "0.101325",   "101.325227", "760.000000",
-                                                 "10332.133429",  "29.921340",  "420.195718", "0.999999",
+                                                 "10332.133429",  "29.921340",  "406.783374", "0.999999",
                                                  "2116.177372",   "1.033213"};
         QTest::newRow("1 kg/cm2") << 1.0 << 14 << QStringList{"98068.059233", "735.569285", "0.980681",   "14.223791",
                                                               "980.680592",   "0.098068",   "98.068059",  "735.569285",
-                                                              "10000.000000", "28.959498",  "406.688242", "0.967853",
+                                                              "10000.000000", "28.959498",  "393.707047", "0.967853",
                                                               "2048.151417",  "1.000000"};
         QTest::newRow("-1 Pa") << -1.0 << 1
                                << QStringList{"-1.000000", "-0.007501", "-0.000010", "-0.000145", "-0.010000",
                                               "-0.000001", "-0.001000", "-0.007501", "-0.101970", "-0.000295",
-                                              "-0.004147", "-0.000010", "-0.020885", "-0.000010"};
+                                              "-0.004015", "-0.000010", "-0.020885", "-0.000010"};
         QTest::newRow("0 psi") << 0.0 << 4 << QStringList(14, QStringLiteral("0.000000"));
     }
     void workedValues()
@@ -177,6 +189,28 @@ private Q_SLOTS:
         QFETCH(int, digits);
         QFETCH(QString, expected);
         QCOMPARE(yltx::formatFixed(value, decimals, sep.at(0), digits), expected);
+    }
+
+    // One number of decimals for a column: the fewest that show every value in full.
+    void commonDecimals_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<int>("decimals");
+        QTest::newRow("none") << QList<double>{} << 0;
+        QTest::newRow("whole numbers") << QList<double>{100, -3, 0} << 0;
+        QTest::newRow("the most of any value") << QList<double>{100, 100.5, 101.325} << 3;
+        QTest::newRow("binary neighbours read as written") << QList<double>{0.1 + 0.2, 25.3} << 1;
+        QTest::newRow("capped") << QList<double>{1.123456789} << 6;
+        QTest::newRow("negative") << QList<double>{-0.05} << 2;
+        QTest::newRow("not finite left out")
+            << QList<double>{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(), 2.5}
+            << 1;
+    }
+    void commonDecimals()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(int, decimals);
+        QCOMPARE(yltx::commonDecimals(values), decimals);
     }
 
     void formatFixedNotFinite()

@@ -121,7 +121,8 @@ private Q_SLOTS:
 
         const yltx::test::CliRun list = yltx::test::runCli(base(db) << QStringLiteral("list"));
         QCOMPARE(list.code, 0);
-        const QRegularExpression line(QStringLiteral("^1\\t\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d\\t%1\\n$").arg(records));
+        const QRegularExpression line(
+            QStringLiteral("^1\\t\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d\\t%1\\t[^\\t\\n]*\\t\\t\\n$").arg(records));
         QVERIFY2(line.match(list.out).hasMatch(), qPrintable(list.out));
         const QDateTime when = QDateTime::fromString(list.out.section(u'\t', 1, 1), QStringLiteral("yyyy-MM-dd HH-mm"));
         QVERIFY(qAbs(when.secsTo(QDateTime::currentDateTime())) < 180);
@@ -294,7 +295,7 @@ private Q_SLOTS:
         }
         yltx::test::CliRun r = yltx::test::runCli(base(db) << QStringLiteral("list"));
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, QStringLiteral("2\t2024-12-31 09-05\t0\n1\t2024-05-01 14-30\t2\n"));
+        QCOMPARE(r.out, QStringLiteral("2\t2024-12-31 09-05\t0\t\t\t\n1\t2024-05-01 14-30\t2\t\t\t\n"));
         r = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("2024-04-30 23:59:59\t-0.5\tMPa\t\t\t6553.5\n"
@@ -315,7 +316,7 @@ private Q_SLOTS:
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("no download 1\n"));
         r = yltx::test::runCli(base(db) << QStringLiteral("list"));
-        QCOMPARE(r.out, QStringLiteral("2\t2024-12-31 09-05\t0\n"));
+        QCOMPARE(r.out, QStringLiteral("2\t2024-12-31 09-05\t0\t\t\t\n"));
     }
 
     // Only download creates an archive; every other command on a missing
@@ -474,7 +475,7 @@ private Q_SLOTS:
             // Reading is not held up.
             r = yltx::test::runCli(base(db) << QStringLiteral("list"));
             QCOMPARE(r.code, 0);
-            QCOMPARE(r.out, QStringLiteral("1\t2024-05-01 08-00\t2\n"));
+            QCOMPARE(r.out, QStringLiteral("1\t2024-05-01 08-00\t2\t\t\t\n"));
             QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
             other.close();
         }
@@ -514,7 +515,7 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("raw"));
         yltx::test::CliRun r = yltx::test::runCli(base(db) << QStringLiteral("list"));
-        QCOMPARE(r.out, QStringLiteral("1\t2026-03-29 02-10\t3\n"));
+        QCOMPARE(r.out, QStringLiteral("1\t2026-03-29 02-10\t3\t\t\t\n"));
         r = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("2026-03-29 01:59:59\t1.25\tkPa\t\t\t\n"
@@ -525,11 +526,12 @@ private Q_SLOTS:
         QCOMPARE(r.code, 0);
         QFile f(csv);
         QVERIFY(f.open(QIODevice::ReadOnly));
+        // Neither signals nor temperatures in these readings: three columns.
         QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBF"
-                                         "时间,压力,单位,电信号,单位,温度 ℃\r\n"
-                                         "2026-03-29 01:59:59,1.25,kPa,,,\r\n"
-                                         "2026-03-29 02:30:00,1.5,kPa,,,\r\n"
-                                         "2026-03-29 03:00:00,1.75,kPa,,,\r\n"));
+                                         "时间,压力,单位\r\n"
+                                         "2026-03-29 01:59:59,1.25,kPa\r\n"
+                                         "2026-03-29 02:30:00,1.5,kPa\r\n"
+                                         "2026-03-29 03:00:00,1.75,kPa\r\n"));
     }
 };
 

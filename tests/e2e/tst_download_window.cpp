@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -197,9 +198,11 @@ private Q_SLOTS:
             for (const char *b : {"RzBitBtn5", "RzBitBtn1", "RzBitBtn6", "RzBitBtn7", "RzBitBtn4"})
                 QVERIFY2(!app.button(b)->isEnabled(), b);
             QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
-        } else {
-            QCOMPARE(app.boxes.join(u'|'), QStringLiteral("确定进行数据下载？"));
         }
+        // The end is said once, with the count stored.
+        const QString confirm =
+            signal ? QStringLiteral("确定要下载数据记录吗？") : QStringLiteral("确定进行数据下载？");
+        QTRY_COMPARE(app.boxes, (QStringList{confirm, QStringLiteral("下载完成：%1 条记录").arg(records)}));
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QVERIFY(!app.wait->isVisible());
         for (const char *b : {"RzBitBtn5", "RzBitBtn1", "RzBitBtn6", "RzBitBtn7", "RzBitBtn4"})
@@ -212,10 +215,30 @@ private Q_SLOTS:
         QCOMPARE(list.last().sl, 2);
         QVERIFY(qAbs(list.first().xzsj.secsTo(QDateTime::currentDateTime())) < 60);
         QCOMPARE(app.w->currentDownloadId(), 2);
-        QCOMPARE(app.w->q_show->rows().first().sl, records);
+        QCOMPARE(app.w->q_show->rows().first().readings, records);
         checkGenerated(app.archive().readings(2), records, signal);
         checkGenerated(app.w->q_sub->rows(), records, signal);
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
+    }
+
+    // The dialog's line of records received and time left.
+    void paceText_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::addColumn<qint64>("remainingMs");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no pace yet") << 0 << qint64(-1) << "已接收 0 条记录，正在估算剩余时间…";
+        QTest::newRow("part of a second rounds up") << 13 << qint64(1) << "已接收 13 条记录，预计还需 1 秒";
+        QTest::newRow("seconds") << 130 << qint64(42000) << "已接收 130 条记录，预计还需 42 秒";
+        QTest::newRow("minutes") << 2000 << qint64(125500) << "已接收 2000 条记录，预计还需 2 分 6 秒";
+        QTest::newRow("done") << 21428 << qint64(0) << "已接收 21428 条记录，预计还需 0 秒";
+    }
+    void paceText()
+    {
+        QFETCH(int, records);
+        QFETCH(qint64, remainingMs);
+        QFETCH(QString, text);
+        QCOMPARE(Tfmxz::paceText(records, remainingMs), text);
     }
 
     // The start button on a closed port says so and stays usable.
@@ -271,10 +294,18 @@ private Q_SLOTS:
         QVERIFY(app.button("RzBitBtn5")->isEnabled());
     }
 
-    // Leaving the dialog by its close box after the start: block mode is
-    // cleared, nothing stored, and live reads work at once.
+    // Leaving the dialog by its close box or its 取消 after the start: block
+    // mode is cleared, nothing stored, and live reads work at once. Meanwhile
+    // the dialog shows the records received and the time left.
+    void abandonedThenLiveReads_data()
+    {
+        QTest::addColumn<bool>("cancelButton");
+        QTest::newRow("close box") << false;
+        QTest::newRow("取消") << true;
+    }
     void abandonedThenLiveReads()
     {
+        QFETCH(bool, cancelButton);
         yltx::test::SimProcess sim;
         const QString dev =
             sim.start({QStringLiteral("--record-count"), QStringLiteral("400"), QStringLiteral("--baud"),
@@ -282,6 +313,8 @@ private Q_SLOTS:
         App app;
         QVERIFY(app.open(programDir(dev)));
         int blocksAtClose = -1;
+        QString paceAtClose;
+        QString cancelText;
         app.driver = std::make_unique<ModalDriver>([&](QWidget *m) {
             if (auto *box = qobject_cast<QMessageBox *>(m)) {
                 test::press(box, QStringLiteral("确定"));
@@ -289,12 +322,19 @@ private Q_SLOTS:
                 auto *start = dialog->findChild<QPushButton *>(QStringLiteral("RzBitBtn1"));
                 if (start->isEnabled()) {
                     QTimer::singleShot(0, start, &QPushButton::click);
-                    // Close it once two blocks are in.
+                    // Close it once four blocks are in (a pace to go by).
                     auto *poll = new QTimer(dialog);
-                    QObject::connect(poll, &QTimer::timeout, dialog, [&app, dialog, &blocksAtClose] {
-                        if (app.w->deviceLink().counters().framesStored >= 2) {
+                    QObject::connect(poll, &QTimer::timeout, dialog, [&, dialog] {
+                        if (app.w->deviceLink().counters().framesStored >= 4 && blocksAtClose < 0) {
                             blocksAtClose = int(app.w->deviceLink().counters().framesStored);
-                            dialog->close();
+                            QTest::qWait(150); // the next progress tick
+                            paceAtClose = dialog->findChild<QLabel *>(QStringLiteral("pace"))->text();
+                            auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("RzBitBtn2"));
+                            cancelText = cancel->text();
+                            if (cancelButton)
+                                cancel->click();
+                            else
+                                dialog->close();
                         }
                     });
                     poll->start(10);
@@ -303,7 +343,15 @@ private Q_SLOTS:
         });
         app.w->RzBitBtn5Click();
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
-        QVERIFY(blocksAtClose >= 2);
+        QVERIFY(blocksAtClose >= 4);
+        QCOMPARE(cancelText, QStringLiteral("取消"));
+        // 400 records at 9600 baud take some seconds: four blocks hold 53
+        // records or more, and the rest is a few seconds away.
+        const QRegularExpressionMatch pace =
+            QRegularExpression(QStringLiteral("^已接收 (\\d+) 条记录，预计还需 (\\d+) 秒$")).match(paceAtClose);
+        QVERIFY2(pace.hasMatch(), qPrintable(paceAtClose));
+        QVERIFY2(pace.captured(1).toInt() >= 4 * 188 / 14 && pace.captured(1).toInt() < 400, qPrintable(paceAtClose));
+        QVERIFY2(pace.captured(2).toInt() >= 1 && pace.captured(2).toInt() <= 30, qPrintable(paceAtClose));
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QCOMPARE(app.count("select count(*) from main"), 0);
         // The frame on its way ends; then an ordinary reply is read as text.
@@ -401,7 +449,7 @@ private Q_SLOTS:
                  QStringLiteral("仪表没有发送数据结束标记，下载已结束，共保存 %1 条记录。").arg(stored));
         QCOMPARE(app.count("select count(*) from sub where fid=1"), 3);
         QCOMPARE(app.w->currentDownloadId(), 2);
-        QCOMPARE(app.w->q_show->rows().first().sl, stored);
+        QCOMPARE(app.w->q_show->rows().first().readings, stored);
         QVERIFY(!app.wait->isVisible());
         QVERIFY(app.button("RzBitBtn7")->isEnabled());
     }
@@ -431,11 +479,102 @@ private Q_SLOTS:
             QStringLiteral("保存数据出错，下载已停止，共保存 %1 条记录。\n原因：database or disk is full").arg(stored));
         QCOMPARE(app.count("select count(*) from sub where fid=1"), 3);
         QCOMPARE(app.w->currentDownloadId(), 2);
-        QCOMPARE(app.w->q_show->rows().first().sl, stored);
+        QCOMPARE(app.w->q_show->rows().first().readings, stored);
         QCOMPARE(app.w->q_sub->rows().size(), stored);
         QVERIFY(!app.wait->isVisible());
         for (const char *b : {"RzBitBtn5", "RzBitBtn1", "RzBitBtn6", "RzBitBtn7", "RzBitBtn4"})
             QVERIFY2(app.button(b)->isEnabled(), b);
+    }
+
+    // A download whose readings the archive holds already from the same
+    // model asks what to keep: a whole repeat can be deleted at once, an
+    // overlap can keep only the new readings; keeping is always possible.
+    void repeatedReadingsAskWhatToKeep_data()
+    {
+        QTest::addColumn<bool>("signal");
+        QTest::addColumn<int>("archived"); // of the gauge's 15 readings, already in download 1
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("asked"); // %1: download 1's time
+        QTest::addColumn<int>("kept");      // readings of download 2 afterwards; -1: it is gone
+        const QString whole = QStringLiteral("此次下载的 15 条记录与第 1 次下载（%1）完全相同。\n要保留这次下载吗？");
+        const QString overlap = QStringLiteral("其中 6 条已在第 1 次下载中。\n要保留全部记录，还是只保留新记录？");
+        QTest::newRow("block, whole repeat, deleted") << false << 15 << QStringLiteral("删除") << whole << -1;
+        QTest::newRow("block, whole repeat, kept") << false << 15 << QStringLiteral("保留") << whole << 15;
+        QTest::newRow("block, overlap, only the new") << false << 6 << QStringLiteral("只保留新记录") << overlap << 9;
+        QTest::newRow("text records, overlap, all kept") << true << 6 << QStringLiteral("全部保留") << overlap << 15;
+        QTest::newRow("text records, overlap, only the new")
+            << true << 6 << QStringLiteral("只保留新记录") << overlap << 9;
+    }
+    void repeatedReadingsAskWhatToKeep()
+    {
+        QFETCH(bool, signal);
+        QFETCH(int, archived);
+        QFETCH(QString, answer);
+        QFETCH(QString, asked);
+        QFETCH(int, kept);
+        yltx::test::SimProcess sim;
+        QStringList simArgs{QStringLiteral("--record-count"), QStringLiteral("15")};
+        if (signal)
+            simArgs << QStringLiteral("--signal");
+        const QString dev = sim.start(simArgs);
+        QVERIFY(!dev.isEmpty());
+        const QString dir = programDir(dev);
+        {
+            // Download 1: the first readings of this gauge, as an earlier download stored them.
+            Archive a(QStringLiteral("tst-earlier"));
+            QVERIFY(a.open(dir + QStringLiteral("/bb.db")));
+            QList<Reading> rows;
+            const QDateTime first(QDate(2024, 5, 1), QTime(8, 0));
+            for (int i = 0; i < archived; ++i) {
+                Reading r;
+                r.rq = first.addSecs(60 * i);
+                r.yl = (101325 + 17 * i) / 1000.0;
+                r.dw = signal ? *pressureUnitByIndex(1) : QStringLiteral("kPa");
+                rows << r;
+            }
+            DownloadSource source;
+            source.model = signal ? QStringLiteral("KV5100") : QStringLiteral("KV3640");
+            QCOMPARE(
+                a.addDownloadWithReadings(QDateTime(QDate(2024, 5, 1), QTime(9, 0, 7)), rows, nullptr, nullptr, source),
+                1);
+        }
+        App app;
+        QVERIFY(app.open(dir));
+        QStringList prompts;
+        app.driver = std::make_unique<ModalDriver>([&](QWidget *m) {
+            auto *box = qobject_cast<QMessageBox *>(m);
+            if (box && box->objectName() == QLatin1String("duplicatePrompt")) {
+                prompts << box->text();
+                test::press(box, answer);
+            } else if (box) {
+                test::press(box, QStringLiteral("确定"));
+            } else if (auto *dialog = qobject_cast<Tfmxz *>(m)) {
+                auto *start = dialog->findChild<QPushButton *>(QStringLiteral("RzBitBtn1"));
+                if (start && start->isEnabled())
+                    QTimer::singleShot(0, start, &QPushButton::click);
+            }
+        });
+        app.w->RzBitBtn5Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning() && !prompts.isEmpty(), 20000);
+        QCOMPARE(prompts, QStringList{asked.arg(QStringLiteral("2024-05-01 09:00:07"))});
+        DownloadDetails d;
+        QCOMPARE(app.archive().details(2, &d), kept >= 0);
+        QCOMPARE(app.w->q_show->rowCount(), kept >= 0 ? 2 : 1);
+        QCOMPARE(app.archive().readings(1).size(), archived);
+        if (kept < 0) {
+            QCOMPARE(app.w->currentDownloadId(), 1);
+            return;
+        }
+        QCOMPARE(d.readings, kept);
+        QCOMPARE(d.source.model, signal ? QStringLiteral("KV5100") : QStringLiteral("KV3640"));
+        QCOMPARE(d.source.kind, signal ? DownloadKind::TextRecord : DownloadKind::Block);
+        QCOMPARE(d.rangeText(), QStringLiteral("0～1600 kPa"));
+        QCOMPARE(d.source.signalModel, std::optional<bool>(signal));
+        QCOMPARE(d.source.port, dev);
+        QVERIFY(d.source.started.isValid() && d.source.ended >= d.source.started);
+        QCOMPARE(app.w->currentDownloadId(), 2);
+        QCOMPARE(app.w->q_sub->rowCount(), kept);
+        QCOMPARE(app.w->q_sub->rows().first().rq, QDateTime(QDate(2024, 5, 1), QTime(8, 0)).addSecs(60 * (15 - kept)));
     }
 };
 

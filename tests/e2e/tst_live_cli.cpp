@@ -124,17 +124,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QByteArray>("line");
-        QTest::newRow("clock") << QStringList{"set-clock", "240305090702"} << QByteArray("1:W:TIME:240305090702:0\n\r");
+        QTest::addColumn<QString>("said"); // what the command prints; empty: "sent" and the line
+        QTest::newRow("clock") << QStringList{"set-clock", "240305090702"} << QByteArray("1:W:TIME:240305090702:0\n\r")
+                               << "clock set to 2024-03-05 09:07:02\n";
         QTest::newRow("clock, year 2000, day 0")
-            << QStringList{"set-clock", "000100000000"} << QByteArray("1:W:TIME:000100000000:0\n\r");
-        QTest::newRow("power 0") << QStringList{"set-power", "0"} << QByteArray("1:W:POWER:0:0\n\r");
-        QTest::newRow("power 100") << QStringList{"set-power", "100"} << QByteArray("1:W:POWER:100:0\n\r");
-        QTest::newRow("filter 8") << QStringList{"set-filter", "8"} << QByteArray("1:W:AVERG:8:0\n\r");
-        QTest::newRow("filter empty") << QStringList{"set-filter", ""} << QByteArray("1:W:AVERG::0\n\r");
-        QTest::newRow("backlight 5000") << QStringList{"set-backlight", "5000"} << QByteArray("1:W:LTIME:5000:0\n\r");
-        QTest::newRow("backlight 1") << QStringList{"set-backlight", "1"} << QByteArray("1:W:LTIME:1:0\n\r");
-        QTest::newRow("zero") << QStringList{"zero"} << QByteArray("1:W:WZERO:0:0:\n\r");
-        QTest::newRow("bluetooth off") << QStringList{"bluetooth-off"} << QByteArray("1:W:BLUE:0:0\n\r");
+            << QStringList{"set-clock", "000100000000"} << QByteArray("1:W:TIME:000100000000:0\n\r")
+            << "clock set to 2000-01-00 00:00:00\n";
+        QTest::newRow("power 0") << QStringList{"set-power", "0"} << QByteArray("1:W:POWER:0:0\n\r") << QString();
+        QTest::newRow("power 100") << QStringList{"set-power", "100"} << QByteArray("1:W:POWER:100:0\n\r") << QString();
+        QTest::newRow("filter 8") << QStringList{"set-filter", "8"} << QByteArray("1:W:AVERG:8:0\n\r") << QString();
+        QTest::newRow("filter 0") << QStringList{"set-filter", "0"} << QByteArray("1:W:AVERG:0:0\n\r") << QString();
+        QTest::newRow("filter 15") << QStringList{"set-filter", "15"} << QByteArray("1:W:AVERG:15:0\n\r") << QString();
+        QTest::newRow("backlight 5000") << QStringList{"set-backlight", "5000"} << QByteArray("1:W:LTIME:5000:0\n\r")
+                                        << QString();
+        QTest::newRow("backlight 1") << QStringList{"set-backlight", "1"} << QByteArray("1:W:LTIME:1:0\n\r")
+                                     << QString();
+        QTest::newRow("zero") << QStringList{"zero"} << QByteArray("1:W:WZERO:0:0:\n\r") << QString();
+        QTest::newRow("bluetooth off") << QStringList{"bluetooth-off"} << QByteArray("1:W:BLUE:0:0\n\r") << QString();
     }
     void settings()
     {
@@ -147,7 +153,10 @@ private Q_SLOTS:
         const yltx::test::CliRun r = cli(QStringList{"--port", dev} + args);
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, QStringLiteral("sent ") + QString::fromLatin1(line.chopped(2)) + QLatin1Char('\n'));
+        QFETCH(QString, said);
+        QCOMPARE(r.out, said.isEmpty()
+                            ? QStringLiteral("sent ") + QString::fromLatin1(line.chopped(2)) + QLatin1Char('\n')
+                            : said);
         QCOMPARE(sentAfterConnect(sim, log), line);
     }
 
@@ -169,6 +178,9 @@ private Q_SLOTS:
             QDateTime::fromString(QStringLiteral("20") + m.captured(1), QStringLiteral("yyyyMMddHHmmss"));
         QVERIFY(sentTime.isValid());
         QVERIFY2(sentTime >= before.addMSecs(-before.time().msec()) && sentTime <= after, qPrintable(m.captured(1)));
+        // Said as people read it, the time that was sent.
+        QCOMPARE(r.out,
+                 QStringLiteral("clock set to %1\n").arg(sentTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
     }
 
     void battery_data()
@@ -213,7 +225,13 @@ private Q_SLOTS:
         QTest::newRow("clock month 13") << QStringList{"set-clock", "241305090702"} << 2 << "invalid clock value";
         QTest::newRow("clock too short") << QStringList{"set-clock", "2403050907"} << 2 << "invalid clock value";
         QTest::newRow("clock second 60") << QStringList{"set-clock", "240305090760"} << 2 << "invalid clock value";
+        // Only the values the window offers.
         QTest::newRow("filter with a colon") << QStringList{"set-filter", "1:2"} << 2 << "invalid filter text";
+        QTest::newRow("filter empty") << QStringList{"set-filter", ""} << 2 << "invalid filter text:  (one of 0, 3,";
+        QTest::newRow("filter 1") << QStringList{"set-filter", "1"} << 2 << "invalid filter text: 1";
+        QTest::newRow("filter 2") << QStringList{"set-filter", "2"} << 2 << "invalid filter text: 2";
+        QTest::newRow("filter 16") << QStringList{"set-filter", "16"} << 2 << "invalid filter text: 16";
+        QTest::newRow("filter 08") << QStringList{"set-filter", "08"} << 2 << "invalid filter text: 08";
         QTest::newRow("battery extra") << QStringList{"battery", "x"} << 2 << "battery takes no arguments";
         QTest::newRow("zero extra") << QStringList{"zero", "x"} << 2 << "zero takes no arguments";
         QTest::newRow("bluetooth extra") << QStringList{"bluetooth-off", "x"} << 2 << "bluetooth-off takes";

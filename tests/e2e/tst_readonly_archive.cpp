@@ -86,7 +86,10 @@ class TstReadOnlyArchive : public QObject
             if (!w.open() || !q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next() ||
                 q.value(0).toString() != QLatin1String("wal") ||
                 !q.exec(QStringLiteral("insert into main(xzsj) values('2025-01-01 00:00:00')")) ||
-                !q.exec(QStringLiteral("insert into sub(fid,rq,yl,dw) values(1,'2024-05-01 14:29:30',7.5,'MPa')")))
+                !q.exec(QStringLiteral("insert into sub(fid,rq,yl,dw) values(1,'2024-05-01 14:29:30',7.5,'MPa')")) ||
+                // as the program stores a reading: its download's count and span follow
+                !q.exec(QStringLiteral("update download_info set readings=readings+1, last_rq='2024-05-01 14:29:30' "
+                                       "where fid=1")))
                 return false;
             if (!QFile::exists(f.db + QStringLiteral("-wal")) || !QFile::exists(f.db + QStringLiteral("-shm")))
                 return false;
@@ -204,8 +207,10 @@ private Q_SLOTS:
         test::CliRun r = test::runCli(base + QStringList{QStringLiteral("list")});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, QString::fromLatin1(writer ? "3\t2025-01-01 00-00\t0\n" : "") +
-                            QStringLiteral("2\t2024-12-31 09-05\t0\n1\t2024-05-01 14-30\t%1\n").arg(writer ? 3 : 2));
+        QCOMPARE(
+            r.out,
+            QString::fromLatin1(writer ? "3\t2025-01-01 00-00\t0\t\t\t\n" : "") +
+                QStringLiteral("2\t2024-12-31 09-05\t0\t\t\t\n1\t2024-05-01 14-30\t%1\t\t\t\n").arg(writer ? 3 : 2));
 
         const QString rows = QStringLiteral("2024-05-01 14:28:00\t100\tkPa\t\t\t25.0\n"
                                             "2024-05-01 14:29:00\t100.5\tkPa\t\t\t25.0\n") +
@@ -219,11 +224,12 @@ private Q_SLOTS:
         r = test::runCli(base + QStringList{QStringLiteral("export"), QStringLiteral("1"), csv});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
+        // No signal columns in an ordinary gauge's download; the temperature a number.
         QCOMPARE(fileBytes(csv), QByteArray("\xEF\xBB\xBF"
-                                            "时间,压力,单位,电信号,单位,温度 ℃\r\n"
-                                            "2024-05-01 14:28:00,100,kPa,,,25.0\r\n"
-                                            "2024-05-01 14:29:00,100.5,kPa,,,25.0\r\n") +
-                                     QByteArray(writer ? "2024-05-01 14:29:30,7.5,MPa,,,\r\n" : ""));
+                                            "时间,压力,单位,温度 ℃\r\n"
+                                            "2024-05-01 14:28:00,100,kPa,25\r\n"
+                                            "2024-05-01 14:29:00,100.5,kPa,25\r\n") +
+                                     QByteArray(writer ? "2024-05-01 14:29:30,7.5,MPa,\r\n" : ""));
 
         const QString refused = QStringLiteral("cannot open archive %1 for writing: %2\n").arg(f.db, kReadOnlyOpen);
         r = test::runCli(base + QStringList{QStringLiteral("delete"), QStringLiteral("1")});

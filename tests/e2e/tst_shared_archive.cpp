@@ -185,7 +185,7 @@ private Q_SLOTS:
         since.start();
         QTRY_VERIFY_WITH_TIMEOUT(w.q_show->rowCount() == 2, 2000);
         qInfo("the new download showed %lld ms after yltx-cli ended", since.elapsed());
-        QCOMPARE(w.q_show->rows().first().sl, 40);
+        QCOMPARE(w.q_show->rows().first().readings, 40);
 
         // The download this window shows is deleted elsewhere: told, and the
         // list and detail go on with what is left.

@@ -13,10 +13,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QSerialPort>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace yltx;
 
@@ -149,26 +152,69 @@ private Q_SLOTS:
         const QString quietDev = silent.start({"--silent"});
         QVERIFY(!quietDev.isEmpty());
         QVERIFY(dm.writePort(dm.port_no, quietDev));
+        // The attempt shows a busy cursor while it waits, and not afterwards.
+        QList<int> cursors;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            const QCursor *c = QGuiApplication::overrideCursor();
+            cursors << (c ? int(c->shape()) : -1);
+        });
+        watch.start(20);
         child<QPushButton>(w, "RzBitBtn1")->click();
-        QCOMPARE(answers.texts.size(), 1); // no message
+        watch.stop();
+        QVERIFY(cursors.contains(int(Qt::WaitCursor)));
+        QVERIFY(!QGuiApplication::overrideCursor());
+        // Said, with the port as configured.
+        QCOMPARE(answers.texts.size(), 2);
+        QCOMPARE(answers.texts.at(1),
+                 QStringLiteral("仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。").arg(quietDev));
         QVERIFY(!deviceButtons(w));
         QVERIFY(!signalColumnsShown(w)); // signal_model was cleared by 联机
         QCOMPARE(w.windowTitle(), title);
         QVERIFY(w.deviceLink().IsPortOpen()); // the port stays open
     }
 
+    // A port that will not open: the message names the port, the system's
+    // reason and what to do about it.
     void portError()
     {
+        const QString missing = m_root.filePath(QStringLiteral("no-such-port"));
         Answerer answers;
         Tfmico icons;
-        Tdm dm(programDir(m_root.filePath(QStringLiteral("no-such-port"))));
+        Tdm dm(programDir(missing));
         dm.DataModuleCreate();
         Tfmain w(dm, icons);
         child<QPushButton>(w, "RzBitBtn1")->click();
-        QCOMPARE(answers.texts, QStringList{QStringLiteral("端口号错误，请重新设置")});
+        QCOMPARE(answers.texts.size(), 1);
+        const QString text = answers.texts.at(0);
+        QVERIFY2(text.startsWith(QStringLiteral("端口号错误，请重新设置\n端口 %1：找不到该设备（").arg(missing)),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("No such file")), qPrintable(text)); // the system's reason
         QVERIFY(!deviceButtons(w));
         QVERIFY(!w.deviceLink().IsPortOpen());
         QCOMPARE(w.windowTitle(), QStringLiteral("压力通信软件"));
+    }
+
+    // A port another program holds: said as such.
+    void portBusy()
+    {
+        test::SimProcess sim;
+        const QString dev = sim.start({});
+        QVERIFY(!dev.isEmpty());
+        QSerialPort holder(dev);
+        if (!holder.open(QIODevice::ReadWrite))
+            QSKIP("the pseudo-terminal cannot be held here");
+        Answerer answers;
+        Tfmico icons;
+        Tdm dm(programDir(dev));
+        dm.DataModuleCreate();
+        Tfmain w(dm, icons);
+        child<QPushButton>(w, "RzBitBtn1")->click();
+        QCOMPARE(answers.texts.size(), 1);
+        QVERIFY2(answers.texts.at(0).startsWith(
+                     QStringLiteral("端口号错误，请重新设置\n端口 %1：端口正被其他程序使用（").arg(dev)),
+                 qPrintable(answers.texts.at(0)));
+        QVERIFY(!deviceButtons(w));
     }
 
     void portLostMidSession()
@@ -222,7 +268,7 @@ private Q_SLOTS:
         QString button = QStringLiteral("取消");
         test::ModalDriver driver([&](QWidget *m) {
             if (auto *d = qobject_cast<Tfmsz *>(m)) {
-                QCOMPARE(d->windowTitle(), QStringLiteral("基本设置"));
+                QCOMPARE(d->windowTitle(), QStringLiteral("串口设定"));
                 QCOMPARE(d->RzComboBox1->currentData().toString(), dev);
                 (button == QStringLiteral("取消") ? d->RzBitBtn2 : d->RzBitBtn1)->click();
             } else if (auto *box = qobject_cast<QMessageBox *>(m)) {

@@ -25,7 +25,7 @@ private Q_SLOTS:
         QVERIFY(rm.append({1, "kPa", "100.00", "", ""}));
         QVERIFY(rm.append({2, "MPa", "1.500", "12.000", "mA"}));
         QCOMPARE(rm.rowCount(), 2);
-        QCOMPARE(rm.columnCount(), 5);
+        QCOMPARE(rm.columnCount(), 6);
         QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kXh)), QVariant(1));
         QCOMPARE(rm.data(rm.index(1, LiveRecordModel::kDw)).toString(), QStringLiteral("MPa"));
         QCOMPARE(rm.data(rm.index(1, LiveRecordModel::kSj)).toString(), QStringLiteral("1.500"));
@@ -41,13 +41,62 @@ private Q_SLOTS:
         QCOMPARE(rm.rowCount(), 0); // a new opening starts empty
     }
 
+    // The pressure's title names the unit once there is a record.
     void titles()
     {
         LiveRecordModel rm;
-        QStringList t;
-        for (int c = 0; c < rm.columnCount(); ++c)
-            t << rm.headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(t, (QStringList{"序号", "单位", "压力数据", "电信号", "单位"}));
+        const auto titles = [&rm] {
+            QStringList t;
+            for (int c = 0; c < rm.columnCount(); ++c)
+                t << rm.headerData(c, Qt::Horizontal).toString();
+            return t;
+        };
+        QCOMPARE(titles(), (QStringList{"序号", "单位", "压力数据", "电信号", "单位", "时间"}));
+        rm.open();
+        QSignalSpy header(&rm, &QAbstractItemModel::headerDataChanged);
+        QVERIFY(rm.append({1, "MPa", "1.5", "", ""}));
+        QCOMPARE(header.size(), 1);
+        QCOMPARE(titles(), (QStringList{"序号", "单位", "压力数据（MPa）", "电信号", "单位", "时间"}));
+        rm.close();
+        QCOMPARE(titles().at(LiveRecordModel::kSj), QStringLiteral("压力数据"));
+    }
+
+    // What an export takes: the pressure as a number where it is one (with the
+    // window's decimal separator), the reading's time as a date-time.
+    void exportValues_data()
+    {
+        QTest::addColumn<QString>("sj");
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("number") << "101.325"
+                                << "." << QVariant(101.325);
+        QTest::newRow("negative") << "-0.50"
+                                  << "." << QVariant(-0.5);
+        QTest::newRow("comma separator") << "12,5"
+                                         << "," << QVariant(12.5);
+        QTest::newRow("not a number stays text") << "OL"
+                                                 << "." << QVariant(QStringLiteral("OL"));
+        QTest::newRow("empty stays text") << ""
+                                          << "." << QVariant(QString());
+    }
+    void exportValues()
+    {
+        QFETCH(QString, sj);
+        QFETCH(QString, point);
+        QFETCH(QVariant, value);
+        LiveRecordModel rm;
+        rm.setDecimalPoint(point.at(0));
+        rm.open();
+        const QDateTime when(QDate(2026, 12, 16), QTime(2, 48, 10));
+        LiveRecord rec{1, QStringLiteral("kPa"), sj, QString(), QString()};
+        rec.time = when;
+        QVERIFY(rm.append(rec));
+        const QVariant edit = rm.data(rm.index(0, LiveRecordModel::kSj), Qt::EditRole);
+        QCOMPARE(edit.typeId(), value.typeId());
+        QCOMPARE(edit, value);
+        QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kSj), Qt::DisplayRole).toString(), sj); // shown as read
+        QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kTime), Qt::EditRole).toDateTime(), when);
+        QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kTime), Qt::DisplayRole).toString(), QStringLiteral("02:48:10"));
     }
 
     void fieldSizes_data()

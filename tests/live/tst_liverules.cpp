@@ -139,22 +139,22 @@ private Q_SLOTS:
         QTest::newRow("100 kPa") << "100.00" << 1.0
                                  << QStringList{"100000.000000", "750.060000", "1.000000",   "14.504000",
                                                 "1000.000000",   "0.100000",   "100.000000", "750.060000",
-                                                "10197.000000",  "29.530000",  "414.700000", "0.986920",
+                                                "10197.000000",  "29.530000",  "401.463076", "0.986920",
                                                 "2088.500000",   "1.019700"};
         QTest::newRow("1.5 MPa") << "1.500" << 1000.0
                                  << QStringList{"1500000.000000", "11250.900000", "15.000000",   "217.560000",
                                                 "15000.000000",   "1.500000",     "1500.000000", "11250.900000",
-                                                "152955.000000",  "442.950000",   "6220.500000", "14.803800",
+                                                "152955.000000",  "442.950000",   "6021.946140", "14.803800",
                                                 "31327.500000",   "15.295500"};
         QTest::newRow("scale 0 is kPa") << "1" << 0.0 << QStringList{"1000.000000", "7.500600", "0.010000", "0.145040",
                                                                      "10.000000",   "0.001000", "1.000000", "7.500600",
-                                                                     "101.970000",  "0.295300", "4.147000", "0.009869",
+                                                                     "101.970000",  "0.295300", "4.014631", "0.009869",
                                                                      "20.885000",   "0.010197"};
         QTest::newRow("negative typed value")
             << "-12.5" << 1.0
             << QStringList{"-12500.000000", "-93.757500", "-0.125000",   "-1.813000",    "-125.000000",
                            "-0.012500",     "-12.500000", "-93.757500",  "-1274.625000", "-3.691250",
-                           "-51.837500",    "-0.123365",  "-261.062500", "-0.127463"};
+                           "-50.182884",    "-0.123365",  "-261.062500", "-0.127463"};
     }
     void conversions()
     {
@@ -211,6 +211,36 @@ private Q_SLOTS:
     {
         const auto p = clockParts(QDateTime(QDate(2099, 1, 2), QTime(3, 4, 5)));
         QCOMPARE(p, (std::array<int, 6>{99, 1, 2, 3, 4, 5}));
+    }
+
+    // A clock value as people read it; anything else as it is.
+    void clockText_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a time") << "261216024810"
+                                << "2026-12-16 02:48:10";
+        QTest::newRow("year 2000, day 0") << "000100000000"
+                                          << "2000-01-00 00:00:00";
+        QTest::newRow("too short") << "2612160248"
+                                   << "2612160248";
+        QTest::newRow("not digits") << "26121602481x"
+                                    << "26121602481x";
+    }
+    void clockText()
+    {
+        QFETCH(QString, value);
+        QTEST(live::clockText(value), "text");
+    }
+
+    // The filter values the window offers, and only those.
+    void filterChoices()
+    {
+        QCOMPARE(live::filterChoices(),
+                 (QStringList{"0", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15"}));
+        for (const char *bad : {"", "1", "2", "16", "08", " 8", "8 ", "-0", "x"})
+            QVERIFY2(!live::isFilterChoice(QString::fromLatin1(bad)), bad);
+        QVERIFY(live::isFilterChoice(QStringLiteral("15")));
     }
 };
 

@@ -67,7 +67,7 @@ const QList<QList<QJsonArray>> kExpectedCells{
      {"text", "kPa"},
      {"text", "4.012"},
      {"text", "mA"},
-     {"text", "25.0"}},
+     {"number", 25.0}}, // a temperature is a number where it reads as one
     {{"date", "2024-05-01 14:31:05"},
      {"number", -0.5},
      {"text", "千帕"},
@@ -343,6 +343,74 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(dir.filePath("报表.xls")));
     }
 
+    // With no program to open the file, the user is told so instead of nothing
+    // happening (the offscreen platform has none).
+    void openWithoutProgram()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QSKIP("only the offscreen platform is sure to have no program for the file");
+        QTemporaryDir dir;
+        std::unique_ptr<QFileDialog> dialog(createExportDialog(nullptr));
+        Script s;
+        s.file = dir.filePath("报表");
+        s.answer = QStringLiteral("确定");
+        {
+            auto driver = drive(s);
+            m_dm->ExportGrid(m_grid.get(), dialog.get());
+        }
+        QCOMPARE(s.boxes.size(), 2);
+        QCOMPARE(s.boxes[1].title, QStringLiteral("提示"));
+        QCOMPARE(s.boxes[1].text, QStringLiteral("没有可打开此文件的程序"));
+        QCOMPARE(s.boxes[1].detail, QDir::toNativeSeparators(dir.filePath("报表.xls")));
+    }
+
+    // An existing file is replaced only when the user says so; the question
+    // names the file as written (with the extension the name correction added).
+    void overwriteQuestion_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("确定 replaces") << "确定" << true;
+        QTest::newRow("取消 keeps the file") << "取消" << false;
+    }
+    void overwriteQuestion()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, replaced);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("报表.xls");
+        const QByteArray earlier("an earlier export");
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        OpenRecorder recorder; // the question after a success is answered too
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "open");
+        std::unique_ptr<QFileDialog> dialog(createExportDialog(nullptr));
+        Script s;
+        s.file = dir.filePath("报表"); // the dialog cannot know ".xls" is added
+        s.answer = answer;
+        {
+            auto driver = drive(s);
+            m_dm->ExportGrid(m_grid.get(), dialog.get());
+        }
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QVERIFY(!s.boxes.isEmpty());
+        QCOMPARE(s.boxes[0].title, QStringLiteral("注意"));
+        QCOMPARE(s.boxes[0].text, QStringLiteral("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(s.boxes[0].buttons, QStringList({QStringLiteral("确定"), QStringLiteral("取消")}));
+        if (replaced) {
+            QCOMPARE(s.boxes.size(), 2);
+            QCOMPARE(s.boxes[1].text, QStringLiteral("数据导出成功,是否要打开该文件?"));
+            QVERIFY(fileBytes(path).startsWith(QByteArray("\xD0\xCF\x11\xE0", 4)));
+        } else {
+            QCOMPARE(s.boxes.size(), 1);
+            QCOMPARE(fileBytes(path), earlier);
+        }
+        QCOMPARE(namesInFolder(dir.path()), QStringList{QStringLiteral("报表.xls")});
+    }
+
     // Cancel: no file, no message, and the dialog's name stays as it was.
     void cancel()
     {
@@ -399,6 +467,7 @@ private Q_SLOTS:
             s.file = dir.filePath("gone/报表");
         } else {
             s.file = dir.filePath("good.xls");
+            s.answer = QStringLiteral("确定"); // replace it
             QFile f(s.file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(good);
@@ -423,10 +492,12 @@ private Q_SLOTS:
         }
 #endif
         QCOMPARE(s.fileDialogs, 1);
-        QCOMPARE(s.boxes.size(), 1);
-        QCOMPARE(s.boxes[0].title, QStringLiteral("提示"));
-        QCOMPARE(s.boxes[0].text, QStringLiteral("导出数据失败..."));
-        QCOMPARE(s.boxes[0].buttons, QStringList{QStringLiteral("确定")});
+        // The earlier file is asked about first.
+        QCOMPARE(s.boxes.size(), kind == QLatin1String("disk full") ? 2 : 1);
+        const BoxRecord &failed = s.boxes.last();
+        QCOMPARE(failed.title, QStringLiteral("提示"));
+        QCOMPARE(failed.text, QStringLiteral("导出数据失败..."));
+        QCOMPARE(failed.buttons, QStringList{QStringLiteral("确定")});
         if (kind == QLatin1String("disk full")) {
             QCOMPARE(namesInFolder(dir.path()), QStringList{QStringLiteral("good.xls")});
             QCOMPARE(fileBytes(s.file), good);

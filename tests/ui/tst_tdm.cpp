@@ -43,6 +43,9 @@ class TstTdm : public QObject
         QList<BoxRecord> boxes;
         QStringList answers;
         QStringList dialogTitles;
+        // The button pressed where there is more than 确定 (the question about
+        // a new archive, the choice about a new configuration); 确定 otherwise.
+        QString choice = QStringLiteral("取消");
         std::unique_ptr<ModalDriver> driver;
 
         void start()
@@ -50,7 +53,8 @@ class TstTdm : public QObject
             driver = std::make_unique<ModalDriver>([this](QWidget *w) {
                 if (auto *box = qobject_cast<QMessageBox *>(w)) {
                     boxes.append(test::describe(box));
-                    test::press(box, QStringLiteral("确定"));
+                    if (!test::press(box, choice))
+                        test::press(box, QStringLiteral("确定"));
                 } else if (auto *dlg = qobject_cast<QFileDialog *>(w)) {
                     dialogTitles.append(dlg->windowTitle());
                     const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
@@ -108,9 +112,13 @@ private Q_SLOTS:
         QCOMPARE(d.dialogTitles, QStringList{QStringLiteral("请指定 sysfile.ini 的位置")});
         for (const BoxRecord &b : d.boxes) {
             QCOMPARE(b.title, QStringLiteral("系统提示"));
-            QCOMPARE(b.buttons, QStringList{QStringLiteral("确定")});
             QCOMPARE(b.icon, QMessageBox::NoIcon);
         }
+        // The first offers a default configuration as well.
+        QCOMPARE(d.boxes[0].buttons, QStringList({QStringLiteral("确定"), QStringLiteral("新建默认配置")}));
+        QVERIFY(d.boxes[0].detail.contains(QDir::toNativeSeparators(dir)));
+        QCOMPARE(d.boxes[1].buttons, QStringList{QStringLiteral("确定")});
+        QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/sysfile.ini")));
     }
 
     void wrongNameIsAskedAgainThenAccepted()
@@ -144,34 +152,100 @@ private Q_SLOTS:
         d.start();
         Tdm dm(dir);
         dm.DataModuleCreate();
-        // Port 1 and bb.db beside the chosen file; that archive does not exist.
+        // Port 1 and bb.db beside the chosen file; that archive does not exist,
+        // and the user declines to create it.
         QCOMPARE(dm.port_no, 1);
-        QCOMPARE(d.texts(), QStringList({QStringLiteral("配置文件丢失，请指定"),
-                                         QStringLiteral("数据库连接出错，系统自动退出!")}));
+        const QString db = QDir::toNativeSeparators(elsewhere + QStringLiteral("/bb.db"));
+        QCOMPARE(
+            d.texts(),
+            QStringList(
+                {QStringLiteral("配置文件丢失，请指定"),
+                 QStringLiteral("找不到数据库文件：%1\n是否在该位置新建一个空的数据库？（取消则退出系统）").arg(db),
+                 QStringLiteral("数据库连接出错，系统自动退出!")}));
         QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
+        QCOMPARE(d.boxes.last().detail, QStringLiteral("数据库文件：%1\n原因：文件不存在").arg(db));
         QVERIFY(!dm.db_ok);
-        QVERIFY(!QFileInfo::exists(elsewhere + QStringLiteral("/bb.db"))); // never created by the program
+        QVERIFY(!QFileInfo::exists(elsewhere + QStringLiteral("/bb.db"))); // not created without the user's word
     }
 
-    void archiveProblemsEndStartUp_data()
+    // A missing archive may be created where the configuration says; a
+    // foreign file is never replaced. The last message names the file and why.
+    void archiveProblemsAtStartUp_data()
     {
         QTest::addColumn<QByteArray>("archive"); // empty: no file
-        QTest::newRow("missing") << QByteArray();
-        QTest::newRow("foreign file") << QByteArray("Standard Jet DB\0\0\0", 18);
+        QTest::addColumn<QString>("choice");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("missing, 取消") << QByteArray() << "取消" << true << false;
+        QTest::newRow("missing, 确定 creates it") << QByteArray() << "确定" << true << true;
+        QTest::newRow("foreign file") << QByteArray("Standard Jet DB\0\0\0", 18) << "确定" << false << false;
     }
-    void archiveProblemsEndStartUp()
+    void archiveProblemsAtStartUp()
     {
         QFETCH(QByteArray, archive);
+        QFETCH(QString, choice);
+        QFETCH(bool, asked);
+        QFETCH(bool, ok);
         const QString dir = newDir();
+        const QString path = dir + QStringLiteral("/bb.db");
         writeFile(dir + QStringLiteral("/sysfile.ini"), "[系统]\n串口号=1\n数据库=bb.db\n");
         if (!archive.isEmpty())
-            writeFile(dir + QStringLiteral("/bb.db"), archive);
+            writeFile(path, archive);
         StartupDriver d;
+        d.choice = choice;
         d.start();
         Tdm dm(dir);
         dm.DataModuleCreate();
-        QVERIFY(!dm.db_ok);
-        QCOMPARE(d.texts(), QStringList{QStringLiteral("数据库连接出错，系统自动退出!")});
+        QCOMPARE(dm.db_ok, ok);
+        QStringList expected;
+        if (asked) {
+            expected << QStringLiteral("找不到数据库文件：%1\n是否在该位置新建一个空的数据库？（取消则退出系统）")
+                            .arg(QDir::toNativeSeparators(path));
+        }
+        if (!ok)
+            expected << QStringLiteral("数据库连接出错，系统自动退出!");
+        QCOMPARE(d.texts(), expected);
+        if (ok) {
+            // A new, empty archive the program works with.
+            QVERIFY(dm.adocacess.isOpen());
+            QVERIFY(!dm.adocacess.isReadOnly());
+            QCOMPARE(dm.adocacess.listDownloads().size(), 0);
+            QVERIFY(dm.adocacess.addDownload(QDateTime::currentDateTime()) > 0);
+        } else {
+            QVERIFY(d.boxes.last().detail.startsWith(
+                QStringLiteral("数据库文件：%1\n原因：").arg(QDir::toNativeSeparators(path))));
+            QCOMPARE(QFileInfo::exists(path), !archive.isEmpty());
+            if (!archive.isEmpty()) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QCOMPARE(f.readAll(), archive); // untouched
+            }
+        }
+    }
+
+    // A missing configuration: 新建默认配置 writes one beside the program, and
+    // start-up goes on with it (here also creating the archive it names).
+    void defaultConfigurationCreated()
+    {
+        const QString dir = newDir();
+        StartupDriver d;
+        d.choice = QStringLiteral("新建默认配置");
+        d.start();
+        Tdm dm(dir);
+        // The archive question comes next: 确定 is pressed for it (no such button
+        // as 新建默认配置 there).
+        dm.DataModuleCreate();
+        QVERIFY(dm.db_ok);
+        QVERIFY(d.dialogTitles.isEmpty());
+        QCOMPARE(dm.reg.fileName(), QDir(dir).filePath(QStringLiteral("sysfile.ini")));
+        QFile ini(dir + QStringLiteral("/sysfile.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(ini.readAll());
+        QVERIFY2(text.contains(QStringLiteral("[系统]")) && text.contains(QStringLiteral("串口号=1")) &&
+                     text.contains(QStringLiteral("数据库=bb.db")),
+                 qPrintable(text));
+        QCOMPARE(dm.port_no, 1);
+        QVERIFY(QFileInfo::exists(dir + QStringLiteral("/bb.db")));
     }
 
     // An archive of the original layout is upgraded at start-up, and the user
@@ -188,7 +262,7 @@ private Q_SLOTS:
         QVERIFY(dm.db_ok);
         const QString backup = dir + QStringLiteral("/bb.db.bak-v0");
         QCOMPARE(d.texts(),
-                 QStringList{QStringLiteral("archive upgraded from version 0 to 1; backup at %1").arg(backup)});
+                 QStringList{QStringLiteral("archive upgraded from version 0 to 2; backup at %1").arg(backup)});
         QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
         QVERIFY(QFileInfo::exists(backup));
         QCOMPARE(dm.adocacess.listDownloads().size(), 2);
@@ -206,7 +280,7 @@ private Q_SLOTS:
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
             db.setDatabaseName(path);
             QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=2")));
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=3")));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("newer"));
@@ -216,9 +290,10 @@ private Q_SLOTS:
         dm.DataModuleCreate();
         QVERIFY(!dm.db_ok);
         QCOMPARE(d.texts(), QStringList{QStringLiteral("数据库连接出错，系统自动退出!")});
-        QCOMPARE(d.boxes.last().detail, QStringLiteral("archive %1 is version 2; this program reads archives up to "
-                                                       "version 1: use a newer yltx")
-                                            .arg(path));
+        QCOMPARE(d.boxes.last().detail,
+                 QStringLiteral("数据库文件：%1\n原因：archive %2 is version 3; this program reads archives up to "
+                                "version 2: use a newer yltx")
+                     .arg(QDir::toNativeSeparators(path), path));
     }
 
     void pauseNotPositiveHandlesNothing_data()
@@ -363,7 +438,7 @@ private Q_SLOTS:
         QVERIFY(!wait.isVisible());
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(edit->cursor().shape(), Qt::IBeamCursor);
-        QCOMPARE(QString::fromUtf8(TFmwait::kText), QStringLiteral("正在对数据进行处理，请稍侯..."));
+        QCOMPARE(QString::fromUtf8(TFmwait::kText), QStringLiteral("正在对数据进行处理，请稍候..."));
     }
 };
 

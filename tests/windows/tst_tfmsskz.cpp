@@ -7,6 +7,8 @@
 #include "device/DeviceLink.h"
 #include "device/LoopbackTransport.h"
 #include "live/LiveRecordModel.h"
+#include "live/LiveRules.h"
+#include "live/ReplyWatch.h"
 #include "sim/GaugeSim.h"
 #include "ui/TNumEdit.h"
 #include "ui/Tdm.h"
@@ -137,7 +139,7 @@ private Q_SLOTS:
             QCOMPARE(r->conv(n), QStringLiteral("0.000000"));
             QVERIFY(r->w->conversionEdit(n)->isReadOnly());
         }
-        QCOMPARE(r->text("convLabel14"), QStringLiteral("kg/cm2 公斤每立方厘米"));
+        QCOMPARE(r->text("convLabel14"), QStringLiteral("kg/cm2 公斤每平方厘米"));
         QCOMPARE(r->text("convLabel1"), QStringLiteral("Pa   帕"));
         // Signal controls for a signal gauge; settings rows and Bluetooth for an ordinary one.
         for (const char *name : {"RzLabel2", "RzEdit3", "Label20"})
@@ -151,14 +153,17 @@ private Q_SLOTS:
         auto *grid = r->find<QTableView>("DBGridEh1");
         QCOMPARE(grid->isColumnHidden(3), !signal);
         QCOMPARE(grid->isColumnHidden(4), !signal);
-        // Grid order and widths: 序号 43, 压力数据 85, 单位 51.
+        // Grid order and widths: 序号 43, 时间 70, 压力数据 110, 单位 51.
         QStringList titles;
-        for (int v = 0; v < 5; ++v)
+        for (int v = 0; v < 6; ++v)
             titles << grid->model()->headerData(grid->horizontalHeader()->logicalIndex(v), Qt::Horizontal).toString();
-        QCOMPARE(titles, (QStringList{"序号", "压力数据", "单位", "电信号", "单位"}));
+        QCOMPARE(titles, (QStringList{"序号", "时间", "压力数据", "单位", "电信号", "单位"}));
         QCOMPARE(grid->columnWidth(0), 43);
-        QCOMPARE(grid->columnWidth(2), 85);
+        QCOMPARE(grid->columnWidth(5), 70);
+        QCOMPARE(grid->columnWidth(2), 110);
         QCOMPARE(grid->columnWidth(1), 51);
+        // The reading is the gauge's: the box takes no typing.
+        QVERIFY(r->find<QLineEdit>("RzEdit1")->isReadOnly());
         // Clock boxes from the computer's clock, one reading.
         QDateTime shown(QDate(2000 + r->find<QSpinBox>("RzSpinEdit1")->value(),
                               r->find<QSpinBox>("RzSpinEdit2")->value(), r->find<QSpinBox>("RzSpinEdit3")->value()),
@@ -193,7 +198,7 @@ private Q_SLOTS:
                                         << ""
                                         << QStringList{"100000.000000", "750.060000", "1.000000",   "14.504000",
                                                        "1000.000000",   "0.100000",   "750.060000", "10197.000000",
-                                                       "29.530000",     "414.700000", "0.986920",   "2088.500000",
+                                                       "29.530000",     "401.463076", "0.986920",   "2088.500000",
                                                        "1.019700"}
                                         << kP;
         QTest::newRow("0~1600, 1.5 MPa") << QStringList{"--pressure", "1500"} << false << 1000.0 << "0.000"
@@ -203,7 +208,7 @@ private Q_SLOTS:
                                          << "" << QStringList{"1500000.000000", "11250.900000",  "15.000000",
                                                               "217.560000",     "15000.000000",  "1.500000",
                                                               "11250.900000",   "152955.000000", "442.950000",
-                                                              "6220.500000",    "14.803800",     "31327.500000",
+                                                              "6021.946140",    "14.803800",     "31327.500000",
                                                               "15.295500"}
                                          << kP;
         QTest::newRow("signal gauge") << QStringList{"--signal", "--pressure", "1", "--signal-value", "4.012"} << true
@@ -213,7 +218,7 @@ private Q_SLOTS:
                                       << "4.012"
                                       << "mA"
                                       << QStringList{"1000.000000", "7.500600",  "0.010000",   "0.145040", "10.000000",
-                                                     "0.001000",    "7.500600",  "101.970000", "0.295300", "4.147000",
+                                                     "0.001000",    "7.500600",  "101.970000", "0.295300", "4.014631",
                                                      "0.009869",    "20.885000", "0.010197"}
                                       << kP + kS;
     }
@@ -394,7 +399,13 @@ private Q_SLOTS:
         r->click("RzBitBtn7");
         r->click("RzBitBtn3");
         QCOMPARE(r->text("ldc"), QStringLiteral("4.1V"));
-        r->click("bjl4");
+        {
+            ModalDriver yes([](QWidget *w) {
+                if (auto *box = qobject_cast<QMessageBox *>(w))
+                    press(box, QStringLiteral("确定"));
+            });
+            r->click("bjl4");
+        }
         QVERIFY(r->w->isVisible());
         r->click("RzBitBtn2");
         QVERIFY(!r->w->isVisible());
@@ -417,16 +428,28 @@ private Q_SLOTS:
         QCOMPARE(r->text("ldc"), QString());
     }
 
-    void spinBoxesStepOnly()
+    // Typed digits within the limits, and the steps of the arrows and page keys.
+    void spinBoxesTakeTypedDigits()
     {
         auto r = rig({}, false, 1, "0.00");
         QVERIFY(r);
         auto *s = r->find<QSpinBox>("RzSpinEdit8");
         s->setFocus();
+        s->selectAll();
         QTest::keyClicks(s, "42");
-        QCOMPARE(s->value(), 1);
-        QTest::keyClick(s, Qt::Key_Backspace);
-        QCOMPARE(s->value(), 1);
+        QCOMPARE(s->value(), 42);
+        QTest::keyClicks(s, "x-.");
+        QCOMPARE(s->text(), QStringLiteral("42")); // letters and signs refused
+        QTest::keyClicks(s, "000");                // 42000 is above 5000
+        QCOMPARE(s->value(), 4200);
+        QCOMPARE(s->text(), QStringLiteral("4200"));
+        auto *power = r->find<QSpinBox>("RzSpinEdit7");
+        power->setFocus();
+        power->selectAll();
+        QTest::keyClicks(power, "101");
+        QCOMPARE(power->value(), 10); // the third digit would pass 100
+        s->setValue(1);
+        s->setFocus();
         QTest::keyClick(s, Qt::Key_Up);
         QCOMPARE(s->value(), 2);
         QTest::keyClick(s, Qt::Key_PageUp);
@@ -440,6 +463,10 @@ private Q_SLOTS:
         month->setValue(1);
         QTest::keyClick(month, Qt::Key_Down);
         QCOMPARE(month->value(), 1);
+        month->setFocus();
+        month->selectAll();
+        QTest::keyClicks(month, "13");
+        QCOMPARE(month->value(), 1); // 13 is no month
         QCOMPARE(month->maximum(), 12);
         QCOMPARE(r->find<QSpinBox>("RzSpinEdit3")->minimum(), 0);
         QCOMPARE(r->find<QSpinBox>("RzSpinEdit7")->maximum(), 100);
@@ -458,26 +485,162 @@ private Q_SLOTS:
         QCOMPARE(r->text("RzEdit1"), QStringLiteral("12.34568"));
         QCOMPARE(r->conv(1), QStringLiteral("12345.680000")); // from the shown text
 
+        // Typing into the reading changes nothing: the box is read-only.
         auto *edit = r->find<QLineEdit>("RzEdit1");
-        edit->clear();
+        edit->setFocus();
         QTest::keyClicks(edit, "abc");
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), QStringLiteral("12.34568"));
         QCOMPARE(r->conv(1), QStringLiteral("12345.680000"));
-        edit->clear();
-        QTest::keyClicks(edit, "12.5");
+        // A shown text converts by the range scale (as a read in MPa shows it).
+        edit->setText(QStringLiteral("12.5"));
         QCOMPARE(r->conv(1), QStringLiteral("12500.000000"));
         r->link.state().range_scale = 1000;
-        edit->clear();
-        QTest::keyClicks(edit, "12.5");
+        edit->setText(QStringLiteral("12.50"));
         QCOMPARE(r->conv(1), QStringLiteral("12500000.000000"));
     }
 
-    void zeroSendsOneLine()
+    // 压力校零 asks first; 取消 sends nothing, 确定 one line.
+    void zeroAsksFirst()
     {
         auto r = rig({}, false, 1, "0.00");
         QVERIFY(r);
+        QList<BoxRecord> boxes;
+        QString answer = QStringLiteral("取消");
+        ModalDriver driver([&](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                boxes << describe(box);
+                press(box, answer);
+            }
+        });
         r->click("bjl4");
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].title, QStringLiteral("注意"));
+        QCOMPARE(boxes[0].text, QStringLiteral("确定将当前压力校零吗？"));
+        QCOMPARE(boxes[0].buttons, QStringList({QStringLiteral("确定"), QStringLiteral("取消")}));
+        QCOMPARE(r->sentAll(), QByteArray());
+        QCOMPARE(r->text("statusLine"), QString());
+        answer = QStringLiteral("确定");
+        r->click("bjl4");
+        QCOMPARE(boxes.size(), 2);
         QTRY_COMPARE(r->sent(), QByteArray("1:W:WZERO:0:0:\n\r"));
         QCOMPARE(r->sentAll().size(), 16);
+        QTRY_COMPARE(r->text("statusLine"), QStringLiteral("已发送：压力校零，仪表已确认"));
+    }
+
+    // Each 设定 says at once what it sent, and adds the gauge's confirmation
+    // when a reply naming the command comes; a silent gauge confirms nothing.
+    // A line that cannot be written is an error box, as before.
+    void settingsStatusLine_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("answering gauge") << QStringList{} << true;
+        QTest::newRow("silent gauge") << QStringList{"--silent"} << false;
+    }
+    void settingsStatusLine()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(bool, confirmed);
+        auto r = rig(simArgs, false, 1, "0.00");
+        QVERIFY(r);
+        r->find<QSpinBox>("RzSpinEdit7")->setValue(10);
+        r->find<QSpinBox>("RzSpinEdit8")->setValue(30);
+        r->find<QComboBox>("RzComboBox1")->setCurrentText(QStringLiteral("5"));
+        const QList<std::pair<const char *, QString>> cases{{"RzBitBtn5", QStringLiteral("已发送：自动关机 10 分")},
+                                                            {"RzBitBtn8", QStringLiteral("已发送：关闭背光 30 秒")},
+                                                            {"RzBitBtn7", QStringLiteral("已发送：滤波 5")}};
+        for (const auto &[button, sent] : cases) {
+            r->click(button);
+            QCOMPARE(r->text("statusLine"), sent); // at once, before any reply
+            if (confirmed) {
+                QTRY_COMPARE(r->text("statusLine"), sent + QStringLiteral("，仪表已确认"));
+            } else {
+                QTest::qWait(live::kConfirmWindowMs + 200);
+                QCOMPARE(r->text("statusLine"), sent);
+            }
+        }
+        // A reply naming another command is no confirmation of this one; a
+        // reply naming it within the wait is.
+        if (!confirmed) {
+            r->click("RzBitBtn7");
+            r->link.receiver().handleText("1:F:POWER:OK:");
+            QCOMPARE(r->text("statusLine"), QStringLiteral("已发送：滤波 5"));
+            r->link.receiver().handleText("1:F:AVERG:OK:");
+            QCOMPARE(r->text("statusLine"), QStringLiteral("已发送：滤波 5，仪表已确认"));
+        }
+
+        // The port gone: an error box, no "sent".
+        r->link.closePort();
+        QStringList boxes;
+        ModalDriver driver([&](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                boxes << box->text();
+                press(box, QStringLiteral("确定"));
+            }
+        });
+        const QString before = r->text("statusLine");
+        r->click("RzBitBtn5");
+        QCOMPARE(boxes, QStringList{QStringLiteral("写串口失败，请检查串口连接。")});
+        QCOMPARE(r->text("statusLine"), before);
+    }
+
+    // The clock boxes follow the computer's clock until one is edited; 设定
+    // then sends what was typed, 同步电脑时间 the time of its click.
+    void clockFollowsTheComputer()
+    {
+        auto r = rig({}, false, 1, "0.00");
+        QVERIFY(r);
+        const auto shown = [&] {
+            QStringList parts;
+            for (int i = 1; i <= 6; ++i)
+                parts << QString::number(
+                    r->find<QSpinBox>(QStringLiteral("RzSpinEdit%1").arg(i).toLatin1().constData())->value());
+            return QDateTime::fromString(QStringLiteral("20") + live::clockValue(parts),
+                                         QStringLiteral("yyyyMMddHHmmss"));
+        };
+        QVERIFY(r->w->clockFollows());
+        const QDateTime first = shown();
+        QVERIFY(first.isValid());
+        QVERIFY(qAbs(first.secsTo(QDateTime::currentDateTime())) <= 1);
+        // It ticks.
+        QTRY_VERIFY_WITH_TIMEOUT(shown() > first, 3000);
+        QVERIFY(qAbs(shown().secsTo(QDateTime::currentDateTime())) <= 1);
+
+        // An edit stops it; 设定 sends the typed value.
+        auto *year = r->find<QSpinBox>("RzSpinEdit1");
+        year->setFocus();
+        year->selectAll();
+        QTest::keyClicks(year, "30");
+        QCOMPARE(year->value(), 30);
+        QVERIFY(!r->w->clockFollows());
+        const QDateTime edited = shown();
+        QTest::qWait(1300);
+        QCOMPARE(shown(), edited);
+        r->click("RzBitBtn6");
+        const QByteArray typed = "1:W:TIME:" + live::clockValue(edited).toLatin1() + ":0\n\r";
+        QCOMPARE(r->sentAll(), typed);
+        QCOMPARE(r->text("statusLine").left(12), QStringLiteral("已发送：时间 2030-"));
+
+        // 同步电脑时间: the time of the click, and the boxes follow again.
+        auto *sync = r->find<QPushButton>("RzBitBtn11");
+        QVERIFY(sync);
+        QCOMPARE(sync->text(), QStringLiteral("同步电脑时间"));
+        const QDateTime click = QDateTime::currentDateTime();
+        sync->click();
+        const QByteArray line = r->sentAll().mid(typed.size());
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("^1:W:TIME:(\\d{12}):0\n\r$")).match(QString::fromLatin1(line));
+        QVERIFY2(m.hasMatch(), line.constData());
+        const QDateTime sent =
+            QDateTime::fromString(QStringLiteral("20") + m.captured(1), QStringLiteral("yyyyMMddHHmmss"));
+        QVERIFY2(qAbs(sent.msecsTo(click.addMSecs(-click.time().msec()))) < 1000, qPrintable(m.captured(1)));
+        QVERIFY(r->w->clockFollows());
+        QVERIFY(qAbs(shown().secsTo(QDateTime::currentDateTime())) <= 1);
+        // The gauge's reply may be read during the clock's own wait: still taken.
+        QTRY_COMPARE(r->text("statusLine"), QStringLiteral("已发送：时间 ") +
+                                                sent.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                                                QStringLiteral("，仪表已确认"));
     }
 
     void recordList()
@@ -536,8 +699,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("signal");
         QTest::addColumn<int>("reads");
         QTest::addColumn<bool>("viaMenu");
-        QTest::newRow("ordinary, three columns") << false << 2 << false;
-        QTest::newRow("signal, five columns") << true << 2 << true;
+        QTest::newRow("ordinary, four columns") << false << 2 << false;
+        QTest::newRow("signal, six columns") << true << 2 << true;
         QTest::newRow("recording off: header only") << false << 0 << true;
     }
     void exportList()
@@ -550,8 +713,10 @@ private Q_SLOTS:
         QVERIFY(r);
         if (reads > 0)
             r->find<QCheckBox>("RzCheckBox1")->setChecked(true);
+        const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
         for (int i = 0; i < reads; ++i)
             r->click("RzBitBtn9");
+        const QDateTime after = QDateTime::currentDateTime().addMSecs(1000);
         const QString target = m_dir.filePath(QStringLiteral("live%1.xls").arg(++m_n));
         QStringList boxes;
         ModalDriver driver([&](QWidget *w) {
@@ -575,22 +740,36 @@ private Q_SLOTS:
         QCOMPARE(boxes, QStringList{QStringLiteral("数据导出成功,是否要打开该文件?")});
         const QJsonObject book = readBack(target);
         const QJsonObject sheet = book.value("sheets").toArray().at(0).toObject();
-        const int cols = signal ? 5 : 3;
+        // The computer's time of each reading, the pressure as a number under
+        // a title that names its unit.
+        const int cols = signal ? 6 : 4;
         QCOMPARE(sheet.value("ncols").toInt(), cols);
         QCOMPARE(sheet.value("nrows").toInt(), 1 + reads);
         const QJsonObject rows = sheet.value("rows").toObject();
         QJsonArray header;
-        const QStringList titles{"序号", "压力数据", "单位", "电信号", "单位"};
+        const QStringList titles{QStringLiteral("序号"),
+                                 QStringLiteral("时间"),
+                                 reads > 0 ? QStringLiteral("压力数据（kPa）") : QStringLiteral("压力数据"),
+                                 QStringLiteral("单位"),
+                                 QStringLiteral("电信号"),
+                                 QStringLiteral("单位")};
         for (int c = 0; c < cols; ++c)
             header.append(QJsonArray{"text", titles[c]});
         QCOMPARE(rows.value("0").toArray(), header);
         for (int i = 1; i <= reads; ++i) {
-            QJsonArray row{QJsonArray{"number", double(i)}, QJsonArray{"text", "7.5"}, QJsonArray{"text", "kPa"}};
+            QJsonArray row = rows.value(QString::number(i)).toArray();
+            const QJsonArray time = row.at(1).toArray();
+            QCOMPARE(time.at(0).toString(), QStringLiteral("date"));
+            const QDateTime when = QDateTime::fromString(time.at(1).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            QVERIFY2(when >= before.addMSecs(-before.time().msec()) && when <= after,
+                     qPrintable(time.at(1).toString()));
+            row.removeAt(1);
+            QJsonArray expected{QJsonArray{"number", double(i)}, QJsonArray{"number", 7.5}, QJsonArray{"text", "kPa"}};
             if (signal) {
-                row.append(QJsonArray{"text", "12.000"});
-                row.append(QJsonArray{"text", "mA"});
+                expected.append(QJsonArray{"text", "12.000"});
+                expected.append(QJsonArray{"text", "mA"});
             }
-            QCOMPARE(rows.value(QString::number(i)).toArray(), row);
+            QCOMPARE(row, expected);
         }
     }
 };

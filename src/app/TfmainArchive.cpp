@@ -1,0 +1,72 @@
+// The main window's records commands: the details of a download, importing a
+// CSV file, and what to do with readings a new download repeats.
+#include "app/Tfmain.h"
+#include "app/Tfmfirst.h"
+#include "archive/CsvImport.h"
+#include "ui/Tdm.h"
+#include "windows/DuplicatePrompt.h"
+#include "windows/Tfmxzxx.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace yltx {
+
+void Tfmain::openDownloadDetails()
+{
+    const qint64 id = currentDownloadId();
+    if (id == 0)
+        return;
+    Tfmxzxx dialog(m_dm.adocacess, id, this);
+    dialog.exec();
+    // The fields may have changed: the list shows them, the same row stays current.
+    reopenList(id);
+}
+
+void Tfmain::importClick()
+{
+    if (m_downloadRunning || !archiveWritable())
+        return;
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("导入记录"), QString(),
+                                                      QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
+    if (!path.isEmpty())
+        importCsvFile(path);
+}
+
+bool Tfmain::importCsvFile(const QString &path)
+{
+    int stored = 0;
+    QString error;
+    const qint64 id = importCsv(m_dm.adocacess, path, {}, &stored, &error);
+    if (id == 0) {
+        m_dm.InfoBox(QStringLiteral("导入失败，没有导入任何记录。"), error);
+        return false;
+    }
+    reopenList(id);
+    m_dm.InfoBox(QStringLiteral("导入完成：%1 条记录").arg(stored));
+    checkDuplicates(id);
+    return true;
+}
+
+void Tfmain::checkDuplicates(qint64 id)
+{
+    DuplicateReport report;
+    QString error;
+    if (!m_dm.adocacess.findDuplicates(id, &report, &error)) {
+        reportError(error);
+        return;
+    }
+    if (!askDropRepeated(this, report))
+        return;
+    bool removedWhole = false;
+    if (!m_dm.adocacess.keepOnlyNewReadings(report, &removedWhole, &error)) {
+        reportError(error);
+        return;
+    }
+    // The record grid shows the readings left, not the ones it had.
+    q_sub->close();
+    reopenList(removedWhole ? 0 : id);
+}
+
+} // namespace yltx

@@ -1,0 +1,303 @@
+// The archive's details of each download: reading them, searching them, and
+// the user's fields with their history. Part of Archive (see Archive.h).
+#include "archive/Archive.h"
+#include "archive/SqlErrors.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace yltx {
+
+namespace {
+
+void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+QVariant nullIfEmpty(const QString &s)
+{
+    return s.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
+}
+
+QString textOf(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// Every download with its details, one row each, under the names the
+// filters use. A download stored without details (by a program that knows
+// only main and sub) gets its count and span from its readings.
+const char *const kDetailsSelect =
+    "select m.id as id, m.xzsj as xzsj, d.uuid as uuid, d.kind as kind, d.model as model, "
+    "d.range_low as range_low, d.range_high as range_high, d.range_unit as range_unit, "
+    "d.signal_model as signal_model, d.port as port, d.started as started, d.ended as ended, "
+    "case when d.fid is null then (select count(id) from sub where fid=m.id) else d.readings end as readings, "
+    "case when d.fid is null then (select min(rq) from sub where fid=m.id) else d.first_rq end as first_rq, "
+    "case when d.fid is null then (select max(rq) from sub where fid=m.id) else d.last_rq end as last_rq, "
+    "d.site as site, d.operator_name as operator_name, d.note as note "
+    "from main m left join download_info d on d.fid=m.id";
+
+// The same for an archive without the details tables (an older one read as it is).
+const char *const kDetailsSelectWithoutInfo =
+    "select m.id as id, m.xzsj as xzsj, null as uuid, null as kind, null as model, null as range_low, "
+    "null as range_high, null as range_unit, null as signal_model, null as port, null as started, null as ended, "
+    "(select count(id) from sub where fid=m.id) as readings, (select min(rq) from sub where fid=m.id) as first_rq, "
+    "(select max(rq) from sub where fid=m.id) as last_rq, null as site, null as operator_name, null as note "
+    "from main m";
+
+DownloadDetails detailsOf(const QSqlQuery &q)
+{
+    DownloadDetails d;
+    d.id = q.value(0).toLongLong();
+    d.xzsj = Archive::fromDbValue(q.value(1));
+    d.uuid = textOf(q.value(2));
+    d.source.kind = kindFromDb(textOf(q.value(3)));
+    d.source.model = textOf(q.value(4));
+    d.source.rangeLow = textOf(q.value(5));
+    d.source.rangeHigh = textOf(q.value(6));
+    d.source.rangeUnit = textOf(q.value(7));
+    if (!q.value(8).isNull())
+        d.source.signalModel = q.value(8).toInt() != 0;
+    d.source.port = textOf(q.value(9));
+    d.source.started = Archive::fromDbValue(q.value(10));
+    d.source.ended = Archive::fromDbValue(q.value(11));
+    d.readings = q.value(12).toLongLong();
+    d.firstReading = Archive::fromDbValue(q.value(13));
+    d.lastReading = Archive::fromDbValue(q.value(14));
+    d.notes.site = textOf(q.value(15));
+    d.notes.operatorName = textOf(q.value(16));
+    d.notes.note = textOf(q.value(17));
+    return d;
+}
+
+// A LIKE pattern that finds text anywhere, its wildcards taken literally.
+QString containsPattern(const QString &text)
+{
+    QString escaped;
+    for (const QChar c : text.toLower()) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            escaped += u'\\';
+        escaped += c;
+    }
+    return u'%' + escaped + u'%';
+}
+
+} // namespace
+
+bool Archive::details(qint64 id, DownloadDetails *out, QString *error) const
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    const QString statement = QStringLiteral("select * from (%1) x where x.id=?")
+                                  .arg(QLatin1String(hasDetails() ? kDetailsSelect : kDetailsSelectWithoutInfo));
+    if (!sql::runBound(q, statement, {id}, error))
+        return false;
+    if (!q.next())
+        return false;
+    *out = detailsOf(q);
+    return true;
+}
+
+QList<DownloadDetails> Archive::listDetails(const DownloadFilter &filter, QString *error) const
+{
+    QList<DownloadDetails> rows;
+    QStringList where;
+    QVariantList values;
+    const QString text = filter.text.trimmed();
+    if (!text.isEmpty()) {
+        where << QStringLiteral("(lower(x.model) like ? escape '\\' or lower(x.site) like ? escape '\\' or "
+                                "lower(x.operator_name) like ? escape '\\' or lower(x.note) like ? escape '\\')");
+        const QString pattern = containsPattern(text);
+        values << pattern << pattern << pattern << pattern;
+    }
+    // A download lies within the days when its readings (or its download
+    // time, without readings) reach into them.
+    if (filter.from.isValid()) {
+        where << QStringLiteral("coalesce(x.last_rq, x.xzsj) >= ?");
+        values << toDbText(QDateTime(filter.from, QTime(0, 0)));
+    }
+    if (filter.to.isValid()) {
+        where << QStringLiteral("coalesce(x.first_rq, x.xzsj) <= ?");
+        values << toDbText(QDateTime(filter.to, QTime(23, 59, 59)));
+    }
+    if (!filter.model.isEmpty()) {
+        where << QStringLiteral("x.model = ?");
+        values << filter.model;
+    }
+    QString statement = QStringLiteral("select * from (%1) x")
+                            .arg(QLatin1String(hasDetails() ? kDetailsSelect : kDetailsSelectWithoutInfo));
+    if (!where.isEmpty())
+        statement += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    statement += QStringLiteral(" order by x.id desc");
+
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!sql::runBound(q, statement, values, error))
+        return rows;
+    while (q.next())
+        rows.append(detailsOf(q));
+    return rows;
+}
+
+QStringList Archive::models(QString *error) const
+{
+    QStringList out;
+    if (!hasDetails())
+        return out;
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select distinct model from download_info where model is not null order by model"))) {
+        setError(error, sql::reason(q.lastError()));
+        return out;
+    }
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+bool Archive::setNotes(qint64 id, const DownloadNotes &notes, const QDateTime &when, QString *error)
+{
+    if (const QString problem = notes.problem(); !problem.isEmpty()) {
+        setError(error, problem);
+        return false;
+    }
+    if (isOpen() && !isReadOnly() && !hasDetails()) {
+        setError(error, QStringLiteral("the archive has no place for these fields"));
+        return false;
+    }
+    if (!beginWrite(error))
+        return false;
+    QSqlDatabase db = database();
+    const auto fail = [&](const QSqlQuery &q) {
+        setError(error, sql::reason(q.lastError()));
+        rollback();
+        return false;
+    };
+    QSqlQuery q(db);
+    if (!sql::runBound(q, QStringLiteral("select id from main where id=?"), {id}, nullptr))
+        return fail(q);
+    if (!q.next()) {
+        q.finish();
+        setError(error, QStringLiteral("there is no download %1").arg(id));
+        rollback();
+        return false;
+    }
+    q.finish();
+
+    // A download stored without details gets them now.
+    if (!sql::runBound(q, QStringLiteral("select site, operator_name, note from download_info where fid=?"), {id},
+                       nullptr))
+        return fail(q);
+    DownloadNotes before;
+    if (q.next()) {
+        before.site = textOf(q.value(0));
+        before.operatorName = textOf(q.value(1));
+        before.note = textOf(q.value(2));
+        q.finish();
+    } else {
+        q.finish();
+        if (!sql::runBound(q, QStringLiteral("insert into download_info(fid, uuid, readings) values(?,?,0)"),
+                           {id, QUuid::createUuid().toString(QUuid::WithoutBraces)}, nullptr))
+            return fail(q);
+        if (!refreshCounts(id, error)) {
+            rollback();
+            return false;
+        }
+    }
+
+    if (!sql::runBound(q, QStringLiteral("select max(seq) from note_history where fid=?"), {id}, nullptr) || !q.next())
+        return fail(q);
+    qint64 seq = q.value(0).toLongLong();
+    q.finish();
+
+    struct Field
+    {
+        const char *name;   // in the history
+        const char *column; // in download_info
+        QString oldText;
+        QString newText;
+    };
+    const Field fields[] = {{"site", "site", before.site, notes.site},
+                            {"operator", "operator_name", before.operatorName, notes.operatorName},
+                            {"note", "note", before.note, notes.note}};
+    for (const Field &f : fields) {
+        if (f.oldText == f.newText)
+            continue;
+        if (!sql::runBound(
+                q,
+                QStringLiteral("insert into note_history(fid, seq, field, old_text, new_text, changed) "
+                               "values(?,?,?,?,?,?)"),
+                {id, ++seq, QLatin1String(f.name), nullIfEmpty(f.oldText), nullIfEmpty(f.newText), toDbText(when)},
+                nullptr) ||
+            !sql::runBound(q, QStringLiteral("update download_info set %1=? where fid=?").arg(QLatin1String(f.column)),
+                           {nullIfEmpty(f.newText), id}, nullptr))
+            return fail(q);
+    }
+    q.finish();
+    return commit(error);
+}
+
+QList<NoteChange> Archive::noteHistory(qint64 id, QString *error) const
+{
+    QList<NoteChange> out;
+    if (!hasDetails())
+        return out;
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!sql::runBound(q,
+                       QStringLiteral("select field, old_text, new_text, changed from note_history where fid=? "
+                                      "order by seq"),
+                       {id}, error))
+        return out;
+    while (q.next())
+        out.append({q.value(0).toString(), textOf(q.value(1)), textOf(q.value(2)), fromDbValue(q.value(3))});
+    return out;
+}
+
+bool Archive::setEnded(qint64 id, const QDateTime &ended, QString *error)
+{
+    if (!hasDetails())
+        return true;
+    if (!beginWrite(error))
+        return false;
+    QSqlQuery q(database());
+    if (!sql::runBound(q, QStringLiteral("update download_info set ended=? where fid=?"), {toDbText(ended), id},
+                       error)) {
+        q.finish();
+        rollback();
+        return false;
+    }
+    q.finish();
+    return commit(error);
+}
+
+bool Archive::deleteReadings(qint64 fid, const QList<qint64> &readingIds, QString *error)
+{
+    if (!beginWrite(error))
+        return false;
+    {
+        QSqlQuery q(database());
+        bool ok = q.prepare(QStringLiteral("delete from sub where fid=? and id=?"));
+        for (qsizetype i = 0; ok && i < readingIds.size(); ++i) {
+            q.bindValue(0, fid);
+            q.bindValue(1, readingIds[i]);
+            ok = q.exec();
+        }
+        if (!ok) {
+            setError(error, sql::reason(q.lastError()));
+            q.finish();
+            rollback();
+            return false;
+        }
+    }
+    if (!refreshCounts(fid, error)) {
+        rollback();
+        return false;
+    }
+    return commit(error);
+}
+
+} // namespace yltx

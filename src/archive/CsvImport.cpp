@@ -1,0 +1,328 @@
+#include "archive/CsvImport.h"
+
+#include "archive/WallClock.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace yltx {
+
+namespace {
+
+// The text of the file: UTF-8 when it is valid UTF-8, else GB18030 (what a
+// Chinese Windows writes).
+QString decode(const QByteArray &bytes)
+{
+    QByteArray b = bytes;
+    if (b.startsWith("\xEF\xBB\xBF"))
+        b.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(b);
+    if (!utf8.hasError())
+        return text;
+    QStringDecoder gbk("GB18030");
+    return gbk.isValid() ? QString(gbk.decode(b)) : text;
+}
+
+struct Record
+{
+    int line = 0; // where the record starts
+    QStringList fields;
+};
+
+// Splits CSV text into records; a quoted field may hold commas, quotes
+// (doubled) and line breaks. False with *line and *error on an unclosed quote.
+bool splitRecords(const QString &text, QList<Record> *out, int *line, QString *error)
+{
+    Record cur;
+    QString field;
+    bool quoted = false;
+    bool wasQuoted = false;
+    int lineNo = 1;
+    cur.line = 1;
+    const auto endField = [&] {
+        cur.fields << (wasQuoted ? field : field.trimmed());
+        field.clear();
+        wasQuoted = false;
+    };
+    const auto endRecord = [&] {
+        endField();
+        out->append(cur);
+        cur = Record{};
+        cur.line = lineNo;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    field += u'"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                if (c == u'\n')
+                    ++lineNo;
+                field += c;
+            }
+            continue;
+        }
+        if (c == u'"' && field.trimmed().isEmpty()) {
+            quoted = true;
+            wasQuoted = true;
+            field.clear();
+        } else if (c == u',') {
+            endField();
+        } else if (c == u'\r') {
+            // CRLF ends the line at its LF; a lone CR is dropped
+        } else if (c == u'\n') {
+            ++lineNo;
+            endRecord();
+        } else {
+            field += c;
+        }
+    }
+    if (quoted) {
+        *line = cur.line;
+        *error = QStringLiteral("a quoted field is not closed");
+        return false;
+    }
+    if (!field.isEmpty() || !cur.fields.isEmpty() || wasQuoted)
+        endRecord();
+    return true;
+}
+
+enum Column
+{
+    Time,
+    Pressure,
+    Unit,
+    Signal,
+    SignalUnit,
+    Temperature,
+    ColumnCount
+};
+
+const char *const kColumnNames[ColumnCount] = {"time", "pressure", "unit", "signal", "signal unit", "temperature"};
+// The widths of the reading's text fields in the archive.
+constexpr int kWidths[ColumnCount] = {0, 0, 10, 15, 10, 20};
+
+// Which field holds which column, by a header row; false when the row is no
+// header this program knows (then *why says what was not understood).
+bool readHeader(const QStringList &fields, QList<int> *map, QString *why)
+{
+    map->clear();
+    bool afterSignal = false;
+    for (const QString &raw : fields) {
+        const QString f = raw.trimmed().toLower();
+        int c = -1;
+        if (f == QStringLiteral("时间") || f == QLatin1String("time"))
+            c = Time;
+        else if (f == QStringLiteral("压力") || f == QLatin1String("pressure"))
+            c = Pressure;
+        else if (f == QStringLiteral("电信号") || f == QLatin1String("signal"))
+            c = Signal;
+        else if (f == QStringLiteral("单位"))
+            c = afterSignal ? SignalUnit : Unit;
+        else if (f == QLatin1String("unit"))
+            c = Unit;
+        else if (f == QLatin1String("signal unit"))
+            c = SignalUnit;
+        else if (f.startsWith(QStringLiteral("温度")) || f == QLatin1String("temperature"))
+            c = Temperature;
+        if (c < 0) {
+            *why = QStringLiteral("the column \"%1\" is not one of time, pressure, unit, signal, signal unit, "
+                                  "temperature (or 时间, 压力, 单位, 电信号, 单位, 温度 ℃)")
+                       .arg(raw);
+            return false;
+        }
+        if (map->contains(c)) {
+            *why = QStringLiteral("the column \"%1\" is there twice").arg(raw);
+            return false;
+        }
+        afterSignal = c == Signal;
+        map->append(c);
+    }
+    for (int c : {Time, Pressure, Unit}) {
+        if (!map->contains(c)) {
+            *why = QStringLiteral("there is no %1 column").arg(QLatin1String(kColumnNames[c]));
+            return false;
+        }
+    }
+    return true;
+}
+
+QDateTime readTime(const QString &text)
+{
+    static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy/M/d H:mm:ss",
+                                          "yyyy/M/d H:mm", "yyyy-MM-ddTHH:mm:ss"};
+    for (const char *f : formats) {
+        const QDateTime t = QDateTime::fromString(text, QLatin1String(f));
+        if (t.isValid())
+            return wallClock(t.date(), t.time());
+    }
+    // A time local time skips (a gauge's clock does not) still reads.
+    const qsizetype sep = text.indexOf(u' ');
+    if (sep > 0) {
+        const QDate d = QDate::fromString(text.left(sep), QStringLiteral("yyyy-MM-dd"));
+        const QTime t = QTime::fromString(text.mid(sep + 1), QStringLiteral("HH:mm:ss"));
+        return wallClock(d, t);
+    }
+    return {};
+}
+
+} // namespace
+
+CsvImport CsvImport::parse(const QByteArray &bytes)
+{
+    CsvImport r;
+    QList<Record> records;
+    if (!splitRecords(decode(bytes), &records, &r.line, &r.error))
+        return r;
+    // Blank lines carry nothing.
+    records.removeIf([](const Record &rec) { return rec.fields.size() == 1 && rec.fields.first().isEmpty(); });
+    if (records.isEmpty()) {
+        r.line = 1;
+        r.error = QStringLiteral("the file holds no readings");
+        return r;
+    }
+    QList<int> map;
+    qsizetype first = 0;
+    if (readTime(records.first().fields.first()).isValid()) {
+        for (int c = 0; c < std::min<qsizetype>(records.first().fields.size(), ColumnCount); ++c)
+            map.append(c);
+    } else {
+        QString why;
+        if (!readHeader(records.first().fields, &map, &why)) {
+            r.line = records.first().line;
+            r.error = why;
+            return r;
+        }
+        first = 1;
+    }
+    if (map.size() < 3) {
+        r.line = records.first().line;
+        r.error = QStringLiteral("a reading needs at least time, pressure and unit");
+        return r;
+    }
+    for (qsizetype i = first; i < records.size(); ++i) {
+        const Record &rec = records[i];
+        const auto fail = [&](const QString &why) {
+            r.readings.clear();
+            r.line = rec.line;
+            r.error = why;
+        };
+        if (rec.fields.size() != map.size()) {
+            fail(QStringLiteral("%1 fields where %2 are expected").arg(rec.fields.size()).arg(map.size()));
+            return r;
+        }
+        Reading reading;
+        for (qsizetype k = 0; k < map.size(); ++k) {
+            const QString &f = rec.fields[k];
+            const int c = map[k];
+            if (kWidths[c] > 0 && f.size() > kWidths[c]) {
+                fail(QStringLiteral("the %1 \"%2\" is longer than %3 characters")
+                         .arg(QLatin1String(kColumnNames[c]), f)
+                         .arg(kWidths[c]));
+                return r;
+            }
+            switch (c) {
+            case Time:
+                reading.rq = readTime(f);
+                if (!reading.rq.isValid()) {
+                    fail(QStringLiteral("the time \"%1\" is not a date and time like 2025-03-04 09:15:00").arg(f));
+                    return r;
+                }
+                break;
+            case Pressure: {
+                bool ok = false;
+                reading.yl = f.toDouble(&ok);
+                if (!ok || !std::isfinite(reading.yl)) {
+                    fail(QStringLiteral("the pressure \"%1\" is not a number").arg(f));
+                    return r;
+                }
+                break;
+            }
+            case Unit:
+                if (f.isEmpty()) {
+                    fail(QStringLiteral("the unit is empty"));
+                    return r;
+                }
+                reading.dw = f;
+                break;
+            case Signal:
+                reading.dxh = f.isEmpty() ? QString() : f;
+                break;
+            case SignalUnit:
+                reading.dw1 = f.isEmpty() ? QString() : f;
+                break;
+            case Temperature:
+                reading.wd = f.isEmpty() ? QString() : f;
+                break;
+            default:
+                break;
+            }
+        }
+        r.readings.append(reading);
+    }
+    if (r.readings.isEmpty()) {
+        r.line = records.first().line;
+        r.error = QStringLiteral("the file holds no readings");
+    }
+    return r;
+}
+
+CsvImport CsvImport::read(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        CsvImport r;
+        r.error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+        return r;
+    }
+    return parse(f.readAll());
+}
+
+qint64 importCsv(Archive &archive, const QString &path, const DownloadNotes &notes, int *stored, QString *error)
+{
+    if (stored)
+        *stored = 0;
+    const QDateTime started = QDateTime::currentDateTime();
+    const CsvImport parsed = CsvImport::read(path);
+    if (!parsed.ok()) {
+        if (error)
+            *error = parsed.line > 0
+                         ? QStringLiteral("line %1: %2; nothing was imported").arg(parsed.line).arg(parsed.error)
+                         : parsed.error;
+        return 0;
+    }
+    DownloadSource source;
+    source.kind = DownloadKind::Import;
+    source.port = QFileInfo(path).fileName();
+    source.started = started;
+    source.ended = QDateTime::currentDateTime();
+    int refused = 0;
+    QString why;
+    const qint64 id = archive.addDownloadWithReadings(source.ended, parsed.readings, &refused, &why, source, notes);
+    if (id == 0) {
+        if (error)
+            *error = QStringLiteral("cannot store the readings: %1; nothing was imported").arg(why);
+        return 0;
+    }
+    if (refused > 0) {
+        // All or nothing: a reading the archive refused takes the import back.
+        archive.deleteDownload(id);
+        if (error)
+            *error = QStringLiteral("the archive refused %1 of the readings; nothing was imported").arg(refused);
+        return 0;
+    }
+    if (stored)
+        *stored = int(parsed.readings.size());
+    return id;
+}
+
+} // namespace yltx

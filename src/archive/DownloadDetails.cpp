@@ -1,0 +1,121 @@
+#include "archive/DownloadDetails.h"
+
+#include "archive/Archive.h"
+#include "device/DeviceLink.h"
+
+namespace yltx {
+
+namespace {
+
+struct KindName
+{
+    DownloadKind kind;
+    const char *db;
+    const char16_t *text;
+};
+
+constexpr KindName kKinds[] = {{DownloadKind::Block, "block", u"块下载"},
+                               {DownloadKind::TextRecord, "text", u"记录下载"},
+                               {DownloadKind::Live, "live", u"实时记录"},
+                               {DownloadKind::Import, "import", u"导入"}};
+
+} // namespace
+
+QString kindToDb(DownloadKind kind)
+{
+    for (const KindName &k : kKinds) {
+        if (k.kind == kind)
+            return QLatin1String(k.db);
+    }
+    return {};
+}
+
+DownloadKind kindFromDb(const QString &text)
+{
+    for (const KindName &k : kKinds) {
+        if (text == QLatin1String(k.db))
+            return k.kind;
+    }
+    return DownloadKind::Unknown;
+}
+
+QString kindText(DownloadKind kind)
+{
+    for (const KindName &k : kKinds) {
+        if (k.kind == kind)
+            return QString::fromUtf16(k.text);
+    }
+    return {};
+}
+
+QString DownloadNotes::problem() const
+{
+    const struct
+    {
+        const char16_t *name;
+        const QString &text;
+        int max;
+    } fields[] = {{u"位置/标签", site, kSiteMax}, {u"操作员", operatorName, kOperatorMax}, {u"备注", note, kNoteMax}};
+    for (const auto &f : fields) {
+        if (f.text.size() > f.max)
+            return QStringLiteral("%1 holds %2 characters; at most %3 fit")
+                .arg(QString::fromUtf16(f.name))
+                .arg(f.text.size())
+                .arg(f.max);
+    }
+    return {};
+}
+
+QString DownloadDetails::rangeText() const
+{
+    if (source.rangeLow.isEmpty() && source.rangeHigh.isEmpty())
+        return {};
+    QString t = source.rangeLow + QStringLiteral("～") + source.rangeHigh;
+    if (!source.rangeUnit.isEmpty())
+        t += u' ' + source.rangeUnit;
+    return t;
+}
+
+QString DownloadDetails::spanText() const
+{
+    if (!firstReading.isValid())
+        return {};
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    return firstReading.toString(format) + QStringLiteral(" – ") + lastReading.toString(format);
+}
+
+QString DuplicateReport::message() const
+{
+    if (whole()) {
+        return QStringLiteral("此次下载的 %1 条记录与第 %2 次下载（%3）完全相同")
+            .arg(total)
+            .arg(holders.first().id)
+            .arg(holders.first().xzsj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
+    if (repeated == 0)
+        return {};
+    QStringList ids;
+    for (const Holder &h : holders)
+        ids << QString::number(h.id);
+    return QStringLiteral("其中 %1 条已在第 %2 次下载中").arg(repeated).arg(ids.join(QStringLiteral("、")));
+}
+
+DownloadSource sourceFromLink(const DeviceLink &link, DownloadKind kind)
+{
+    const DeviceState &state = link.state();
+    DownloadSource s;
+    s.kind = kind;
+    s.model = state.model_code.trimmed();
+    s.rangeLow = state.range_low_text;
+    s.rangeHigh = state.range_high_text;
+    // The gauge gives its range in kPa (the display turns a large one into MPa).
+    if (!s.rangeLow.isEmpty() || !s.rangeHigh.isEmpty())
+        s.rangeUnit = QStringLiteral("kPa");
+    if (!s.model.isEmpty())
+        s.signalModel = state.signal_model;
+    s.port = link.portName();
+    s.started = QDateTime::currentDateTime();
+    return s;
+}
+
+} // namespace yltx

@@ -1,0 +1,236 @@
+// yltx-cli log: a headless logger. Live readings on a fixed interval go into
+// the archive as a recording, each committed as it comes, until the duration
+// is over or the user stops it (Ctrl-C, SIGTERM); a cable that drops is
+// waited for. The same core runs the real-time window's recording.
+#include "archive/LiveRecording.h"
+#include "cli/Cli.h"
+#include "cli/GaugeConnect.h"
+#include "cli/StopSignals.h"
+#include "device/DeviceLink.h"
+#include "device/Protocol.h"
+#include "device/Reconnector.h"
+#include "live/LiveLogger.h"
+#include "live/ReadingCsv.h"
+
+#include <QDateTime>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <climits>
+#include <cmath>
+#include <optional>
+
+namespace yltx::cli {
+
+namespace {
+
+using live::LiveLogger;
+
+const QString kLogUsage =
+    QStringLiteral("log [--interval S] [--duration D] [--site TEXT] [--operator TEXT] [--note TEXT] [--csv FILE]");
+
+// Seconds as a decimal number with an optional unit (ms, s, m, h, d), in ms;
+// nullopt for anything else or a value outside [minMs, maxMs].
+std::optional<qint64> parseSpan(const QString &text, qint64 minMs, qint64 maxMs)
+{
+    static const struct
+    {
+        const char *suffix;
+        double ms;
+    } kUnits[] = {{"ms", 1}, {"s", 1000}, {"m", 60000}, {"h", 3600000}, {"d", 86400000}};
+    QString number = text.trimmed();
+    double factor = 1000;
+    for (const auto &u : kUnits) {
+        if (number.endsWith(QLatin1String(u.suffix))) {
+            number.chop(qsizetype(qstrlen(u.suffix)));
+            factor = u.ms;
+            break;
+        }
+    }
+    bool ok = false;
+    const double v = number.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || number.contains(u'e') || number.contains(u'E'))
+        return std::nullopt;
+    const double ms = std::round(v * factor);
+    if (ms < double(minMs) || ms > double(maxMs))
+        return std::nullopt;
+    return qint64(ms);
+}
+
+QString seconds(qint64 ms)
+{
+    return QString::number(double(ms) / 1000.0, 'f', 1);
+}
+
+int runLog(Context &ctx)
+{
+    qint64 intervalMs = 1000;
+    qint64 durationMs = 0; // until stopped
+    RecordingDetails details;
+    QString csvPath;
+    const QStringList &a = ctx.args;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QString &opt = a.at(i);
+        const bool known = opt == QLatin1String("--interval") || opt == QLatin1String("--duration") ||
+                           opt == QLatin1String("--site") || opt == QLatin1String("--operator") ||
+                           opt == QLatin1String("--note") || opt == QLatin1String("--csv");
+        if (!known) {
+            Context::err(QStringLiteral("unexpected argument: %1").arg(opt));
+            Context::err(QStringLiteral("usage: yltx-cli ") + kLogUsage);
+            return kExitUsage;
+        }
+        if (i + 1 >= a.size()) {
+            Context::err(QStringLiteral("option %1 needs a value").arg(opt));
+            return kExitUsage;
+        }
+        const QString v = a.at(++i);
+        if (opt == QLatin1String("--interval")) {
+            const std::optional<qint64> ms = parseSpan(v, LiveLogger::kMinIntervalMs, 86400000);
+            if (!ms) {
+                Context::err(
+                    QStringLiteral("invalid interval %1: give seconds from 0.1 to 86400, such as 0.6 or 5m").arg(v));
+                return kExitUsage;
+            }
+            intervalMs = *ms;
+        } else if (opt == QLatin1String("--duration")) {
+            const std::optional<qint64> ms = parseSpan(v, 1, qint64(366) * 86400000);
+            if (!ms) {
+                Context::err(QStringLiteral("invalid duration %1: give a time such as 30s, 10m, 2h or 3d").arg(v));
+                return kExitUsage;
+            }
+            durationMs = *ms;
+        } else if (opt == QLatin1String("--site")) {
+            details.site = v;
+        } else if (opt == QLatin1String("--operator")) {
+            details.operatorName = v;
+        } else if (opt == QLatin1String("--note")) {
+            details.note = v;
+        } else {
+            csvPath = v;
+        }
+    }
+    details.intervalMs = int(intervalMs);
+
+    live::ReadingCsv csv;
+    if (!csvPath.isEmpty()) {
+        QString error;
+        if (!csv.open(csvPath, &error)) {
+            Context::err(QStringLiteral("cannot write the CSV file %1: %2").arg(csvPath, error));
+            return kExitFailure;
+        }
+    }
+    Archive *archive = ctx.archive(ArchiveAccess::WriteOrCreate);
+    if (!archive)
+        return kExitFailure;
+    QString error;
+    if (!archive->checkWritable(&error)) {
+        Context::err(QStringLiteral("cannot store into archive %1: %2").arg(archive->path(), error));
+        return kExitFailure;
+    }
+
+    DeviceLink link;
+    GaugeRange range;
+    if (const int rc = connectGauge(ctx, link, &range); rc != kExitOk)
+        return rc;
+    details.model = protocol::stripControl(link.state().model_code);
+    details.rangeLow = range.low;
+    details.rangeHigh = range.high;
+
+    LiveRecording recording(*archive);
+    if (!recording.begin(details, QDateTime::currentDateTime(), &error)) {
+        Context::err(QStringLiteral("cannot start the recording in archive %1: %2").arg(archive->path(), error));
+        return kExitFailure;
+    }
+
+    LiveLogger logger(link);
+    logger.setIntervalMs(int(intervalMs));
+    logger.setRecording(&recording);
+    QEventLoop loop;
+    int exitCode = kExitOk;
+    QString endReason = durationMs > 0 ? QStringLiteral("the duration is over") : QString();
+    QObject::connect(&logger, &LiveLogger::readingTaken, &loop, [&](const live::StampedReading &r) {
+        QString line = r.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('\t') +
+                       r.shown.pressureText + QLatin1Char(' ') + r.shown.unit;
+        if (r.signal)
+            line += QLatin1Char('\t') + r.shown.signalText + QLatin1Char(' ') + r.shown.signalUnit;
+        // The archive has it already; the CSV file next, then the screen.
+        if (!csvPath.isEmpty() && !csv.append(r)) {
+            Context::err(QStringLiteral("cannot write to the CSV file %1; the recording stops").arg(csvPath));
+            endReason = QStringLiteral("the CSV file could not be written");
+            exitCode = kExitFailure;
+            logger.stop();
+        }
+        Context::out(line);
+    });
+    QObject::connect(&logger, &LiveLogger::readingInvalid, &loop, [](const QString &text) {
+        Context::err(QStringLiteral("the reading \"%1\" is not a number; not stored").arg(text));
+    });
+    QObject::connect(&logger, &LiveLogger::connectionLost, &loop, [](const QString &reason) {
+        Context::err(QStringLiteral("connection lost (%1); trying again every %2 s")
+                         .arg(reason)
+                         .arg(Reconnector::kRetryMs / 1000));
+    });
+    QObject::connect(&logger, &LiveLogger::reconnected, &loop, [](qint64 gapMs) {
+        Context::err(QStringLiteral("the gauge answers again after %1 s; recording goes on").arg(seconds(gapMs)));
+    });
+    QObject::connect(&logger, &LiveLogger::ended, &loop, [&](LiveLogger::End how, const QString &message) {
+        if (how != LiveLogger::End::Stopped) {
+            endReason = message;
+            exitCode = kExitFailure;
+        }
+        loop.quit();
+    });
+
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &loop, [&](const QString &how) {
+        endReason = QStringLiteral("stopped (%1)").arg(how);
+        logger.stop();
+    });
+    QTimer duration;
+    duration.setSingleShot(true);
+    duration.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&duration, &QTimer::timeout, &logger, &LiveLogger::stop);
+
+    Context::err(QStringLiteral("recording into download %1 of %2 every %3 s%4; Ctrl-C ends it")
+                     .arg(recording.downloadId())
+                     .arg(archive->path(), seconds(intervalMs),
+                          durationMs > 0 ? QStringLiteral(" for %1 s").arg(seconds(durationMs)) : QString()));
+    if (durationMs > 0)
+        duration.start(int(qMin<qint64>(durationMs, INT_MAX)));
+    logger.start();
+    if (logger.isRunning())
+        loop.exec();
+    recording.end();
+    csv.close();
+
+    const qint64 elapsed = logger.elapsedMs();
+    if (recording.removed()) {
+        Context::out(QStringLiteral("no reading was stored; no download kept (%1)").arg(endReason));
+        return exitCode == kExitOk ? int(kExitFailure) : exitCode;
+    }
+    QString summary = QStringLiteral("download %1: %2 readings in %3 s at %4 s (%5)")
+                          .arg(recording.downloadId())
+                          .arg(recording.stored())
+                          .arg(seconds(elapsed), seconds(intervalMs), endReason);
+    Context::out(summary);
+    if (logger.skippedInGap() > 0 || logger.skippedBusy() > 0 || logger.unanswered() > 0 || logger.refused() > 0)
+        Context::out(QStringLiteral("not stored: %1 times while the gauge was away, %2 while a read was still "
+                                    "waiting, %3 requests unanswered, %4 readings refused by the archive")
+                         .arg(logger.skippedInGap())
+                         .arg(logger.skippedBusy())
+                         .arg(logger.unanswered())
+                         .arg(logger.refused()));
+    if (!endReason.isEmpty() && exitCode != kExitOk)
+        Context::err(endReason);
+    return exitCode;
+}
+
+const Registrar logCommand({QStringLiteral("log"), kLogUsage,
+                            QStringLiteral("record live readings into the archive every S seconds (default 1) for D "
+                                           "(30s, 10m, 2h; default until Ctrl-C), reconnecting when the cable "
+                                           "drops; --csv appends each reading to FILE too"),
+                            runLog});
+
+} // namespace
+
+} // namespace yltx::cli

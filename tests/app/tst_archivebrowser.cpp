@@ -1,0 +1,311 @@
+// The main window as a records browser: the list's columns and their sort,
+// the search above it, the details dialog with its history, and importing a
+// CSV file.
+#include "../windowtest.h"
+
+#include "app/Tfmain.h"
+#include "app/Tfmfirst.h"
+#include "ui/ArchiveSearchBar.h"
+#include "ui/Tdm.h"
+#include "ui/Tfmico.h"
+#include "windows/Tfmxzxx.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace yltx;
+using yltx::test::ModalDriver;
+
+namespace {
+
+QDateTime at(int day, int hour)
+{
+    return QDateTime(QDate(2025, 3, day), QTime(hour, 0));
+}
+
+QList<Reading> readingsFrom(const QDateTime &first, int n)
+{
+    QList<Reading> rows;
+    for (int i = 0; i < n; ++i) {
+        Reading r;
+        r.rq = first.addSecs(60 * i);
+        r.yl = 10 + i;
+        r.dw = QStringLiteral("kPa");
+        rows.append(r);
+    }
+    return rows;
+}
+
+} // namespace
+
+class TstArchiveBrowser : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+    int m_n = 0;
+
+    // A program folder whose archive holds three downloads: 1 KV3600 at
+    // 泵站 A on day 1, 2 KV5100 at 罐区 B on day 2, 3 KV3600 without fields on day 3.
+    QString programDir()
+    {
+        const QString dir = m_root.filePath(QStringLiteral("prog%1").arg(++m_n));
+        QDir().mkpath(dir);
+        QFile ini(dir + QStringLiteral("/sysfile.ini"));
+        if (!ini.open(QIODevice::WriteOnly))
+            return {};
+        ini.write("[系统]\n串口号=1\n数据库=bb.db\n");
+        ini.close();
+        const QString path = dir + QStringLiteral("/bb.db");
+        Archive a(QStringLiteral("tst-make"));
+        if (!Archive::createEmpty(path) || !a.open(path))
+            return {};
+        const auto source = [](const char *model, const char *high) {
+            DownloadSource s;
+            s.kind = DownloadKind::Block;
+            s.model = QLatin1String(model);
+            s.rangeLow = QStringLiteral("0");
+            s.rangeHigh = QLatin1String(high);
+            s.rangeUnit = QStringLiteral("kPa");
+            return s;
+        };
+        if (a.addDownloadWithReadings(at(1, 12), readingsFrom(at(1, 8), 3), nullptr, nullptr, source("KV3600", "1600"),
+                                      {QStringLiteral("泵站 A"), QStringLiteral("王工"), {}}) != 1 ||
+            a.addDownloadWithReadings(at(2, 12), readingsFrom(at(2, 8), 5), nullptr, nullptr, source("KV5100", "60000"),
+                                      {QStringLiteral("罐区 B"), {}, QStringLiteral("复检")}) != 2 ||
+            a.addDownloadWithReadings(at(3, 12), readingsFrom(at(3, 8), 1), nullptr, nullptr, source("KV3600", "1600"),
+                                      {}) != 3)
+            return {};
+        return dir;
+    }
+
+    static QList<qint64> listed(const Tfmain &w)
+    {
+        QList<qint64> ids;
+        for (const DownloadDetails &d : w.q_show->rows())
+            ids << d.id;
+        return ids;
+    }
+
+    // Answers every message box with 确定 and records what it said.
+    struct Boxes
+    {
+        QList<test::BoxRecord> seen;
+        ModalDriver driver{[this](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                seen << test::describe(box);
+                test::press(box, QStringLiteral("确定"));
+            }
+        }};
+    };
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(QDir().mkpath(m_root.filePath(QStringLiteral("home/Desktop"))));
+        qputenv("HOME", m_root.filePath(QStringLiteral("home")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_root.filePath(QStringLiteral("home/.config")).toUtf8());
+    }
+
+    // The list shows the job in its columns and sorts by a click on a
+    // header; the current download stays current through the sort.
+    void columnsAndHeaderSort()
+    {
+        Tfmico icons;
+        Tdm dm(programDir());
+        dm.DataModuleCreate();
+        Tfmain w(dm, icons);
+        w.show();
+        QTableView *grid = w.downloadGrid();
+        QCOMPARE(listed(w), (QList<qint64>{3, 2, 1}));
+        const QStringList titles{QStringLiteral("下载时间"), QStringLiteral("记录数"),   QStringLiteral("仪表型号"),
+                                 QStringLiteral("量程"),     QStringLiteral("时间范围"), QStringLiteral("位置/标签"),
+                                 QStringLiteral("备注")};
+        for (int c = 0; c < titles.size(); ++c)
+            QCOMPARE(grid->model()->headerData(c, Qt::Horizontal).toString(), titles[c]);
+        const auto cell = [&](int row, int column) { return grid->model()->index(row, column).data().toString(); };
+        QCOMPARE(cell(1, 0), QStringLiteral("2025-03-02 12:00:00"));
+        QCOMPARE(cell(1, 1), QStringLiteral("5"));
+        QCOMPARE(cell(1, 2), QStringLiteral("KV5100"));
+        QCOMPARE(cell(1, 3), QStringLiteral("0～60000 kPa"));
+        QCOMPARE(cell(1, 4), QStringLiteral("2025-03-02 08:00:00 – 2025-03-02 08:04:00"));
+        QCOMPARE(cell(1, 5), QStringLiteral("罐区 B"));
+        QCOMPARE(cell(1, 6), QStringLiteral("复检"));
+
+        grid->setCurrentIndex(grid->model()->index(1, 0)); // download 2
+        QHeaderView *header = grid->horizontalHeader();
+        const auto click = [&](int section) {
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+        };
+        click(DownloadListModel::ColSl);
+        const QList<qint64> first = listed(w);
+        click(DownloadListModel::ColSl);
+        const QList<qint64> second = listed(w);
+        // One click sorts one way, the next the other way.
+        QCOMPARE(QSet<QList<qint64>>({first, second}),
+                 QSet<QList<qint64>>({QList<qint64>{3, 1, 2}, QList<qint64>{2, 1, 3}}));
+        QCOMPARE(w.currentDownloadId(), 2);
+        QCOMPARE(w.q_sub->fid(), 2);
+        click(DownloadListModel::ColSite);
+        QCOMPARE(listed(w).last(), 3); // without a site: last
+        QCOMPARE(w.currentDownloadId(), 2);
+    }
+
+    // Typing, days and a model narrow the list; the readings follow the
+    // first download left; clearing brings every download back.
+    void searchNarrowsTheList()
+    {
+        Tfmico icons;
+        Tdm dm(programDir());
+        dm.DataModuleCreate();
+        Tfmain w(dm, icons);
+        w.show();
+        ArchiveSearchBar *bar = w.searchBar();
+        QCOMPARE(bar->modelBox()->count(), 3); // 全部型号, KV3600, KV5100
+        QCOMPARE(bar->modelBox()->itemText(1), QStringLiteral("KV3600"));
+
+        bar->textEdit()->insert(QStringLiteral("王")); // typed through an input method
+        QTRY_COMPARE(listed(w), QList<qint64>{1});
+        QCOMPARE(w.currentDownloadId(), 1);
+        QCOMPARE(w.q_sub->rowCount(), 3);
+        bar->textEdit()->clear();
+        QTRY_COMPARE(listed(w), (QList<qint64>{3, 2, 1}));
+        QTest::keyClicks(bar->textEdit(), QStringLiteral("kv36"));
+        QTRY_COMPARE(listed(w), (QList<qint64>{3, 1}));
+        bar->textEdit()->clear();
+        QTRY_COMPARE(listed(w), (QList<qint64>{3, 2, 1}));
+
+        bar->fromEdit()->setDate(QDate(2025, 3, 2));
+        bar->toEdit()->setDate(QDate(2025, 3, 3));
+        QCOMPARE(listed(w), (QList<qint64>{3, 2, 1})); // the days count once ticked
+        bar->daysBox()->setChecked(true);
+        QTRY_COMPARE(listed(w), (QList<qint64>{3, 2}));
+        bar->modelBox()->setCurrentIndex(bar->modelBox()->findText(QStringLiteral("KV5100")));
+        QCOMPARE(listed(w), QList<qint64>{2});
+        QCOMPARE(w.q_sub->fid(), 2);
+        bar->textEdit()->setText(QStringLiteral("nothing like it"));
+        QTRY_COMPARE(w.q_show->rowCount(), 0);
+        QVERIFY(!w.q_sub->isOpen());
+        bar->textEdit()->clear();
+        bar->daysBox()->setChecked(false);
+        bar->modelBox()->setCurrentIndex(0);
+        QTRY_COMPARE(listed(w), (QList<qint64>{3, 2, 1}));
+    }
+
+    // A double-click opens the download's details; 位置/标签, 操作员 and 备注
+    // are saved, the list shows them, and the next opening lists the change.
+    void detailsEditWithHistory()
+    {
+        Tfmico icons;
+        Tdm dm(programDir());
+        dm.DataModuleCreate();
+        Tfmain w(dm, icons);
+        w.show();
+        QTableView *grid = w.downloadGrid();
+        QString facts;
+        int historyRows = -1;
+        QStringList lastChange;
+        int openings = 0;
+        ModalDriver driver([&](QWidget *m) {
+            auto *dialog = qobject_cast<Tfmxzxx *>(m);
+            if (!dialog)
+                return;
+            ++openings;
+            facts = dialog->factsLabel()->text();
+            QTableWidget *h = dialog->historyTable();
+            historyRows = h->rowCount();
+            lastChange.clear();
+            if (historyRows > 0) {
+                for (int c = 0; c < h->columnCount(); ++c)
+                    lastChange << h->item(historyRows - 1, c)->text();
+            }
+            if (openings == 1) {
+                dialog->siteEdit()->setText(QStringLiteral("罐区 C"));
+                dialog->noteEdit()->setPlainText(QStringLiteral("复检：合格"));
+                QTimer::singleShot(0, dialog->saveButton(), &QPushButton::click);
+            } else {
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+            }
+        });
+        const QRect row2 = grid->visualRect(grid->model()->index(1, 0));
+        QSignalSpy doubleClicks(grid, &QAbstractItemView::doubleClicked);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row2.center());
+        QCOMPARE(doubleClicks.size(), 1);
+        QCOMPARE(openings, 1);
+        QVERIFY(facts.contains(QStringLiteral("KV5100")));
+        QVERIFY(facts.contains(QStringLiteral("0～60000 kPa")));
+        QCOMPARE(historyRows, 0);
+        QCOMPARE(w.currentDownloadId(), 2);
+        QCOMPARE(grid->model()->index(1, DownloadListModel::ColSite).data().toString(), QStringLiteral("罐区 C"));
+        QCOMPARE(grid->model()->index(1, DownloadListModel::ColNote).data().toString(), QStringLiteral("复检：合格"));
+
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(openings, 2);
+        QCOMPARE(historyRows, 2);
+        QCOMPARE(lastChange.mid(1),
+                 (QStringList{QStringLiteral("备注"), QStringLiteral("复检"), QStringLiteral("复检：合格")}));
+        // The readings are as they were.
+        QCOMPARE(dm.adocacess.readings(2).size(), 5);
+    }
+
+    // 导入 stores a CSV file as a new download, current at once; a broken
+    // line is told with its number and nothing is stored.
+    void importFromTheWindow()
+    {
+        Tfmico icons;
+        Tdm dm(programDir());
+        dm.DataModuleCreate();
+        Tfmain w(dm, icons);
+        w.show();
+        QVERIFY(w.findChild<QPushButton *>(QStringLiteral("importButton"))->isEnabled());
+        const QString good = m_root.filePath(QStringLiteral("good.csv"));
+        const QString bad = m_root.filePath(QStringLiteral("bad.csv"));
+        for (const auto &[path, bytes] : {std::pair{good, QByteArray("时间,压力,单位\n2025-04-01 10:00:00,1.5,MPa\n"
+                                                                     "2025-04-01 10:01:00,1.6,MPa\n")},
+                                          std::pair{bad, QByteArray("时间,压力,单位\n2025-04-01 10:00:00,1.5,MPa\n"
+                                                                    "2025-04-01 10:01:00,,MPa\n")}}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        {
+            Boxes boxes;
+            QVERIFY(!w.importCsvFile(bad));
+            QCOMPARE(boxes.seen.size(), 1);
+            QCOMPARE(boxes.seen[0].text, QStringLiteral("导入失败，没有导入任何记录。"));
+            QCOMPARE(boxes.seen[0].detail,
+                     QStringLiteral("line 3: the pressure \"\" is not a number; nothing was imported"));
+            QCOMPARE(listed(w), (QList<qint64>{3, 2, 1}));
+        }
+        {
+            Boxes boxes;
+            QVERIFY(w.importCsvFile(good));
+            QCOMPARE(boxes.seen.size(), 1);
+            QCOMPARE(boxes.seen[0].text, QStringLiteral("导入完成：2 条记录"));
+        }
+        QCOMPARE(listed(w), (QList<qint64>{4, 3, 2, 1}));
+        QCOMPARE(w.currentDownloadId(), 4);
+        QCOMPARE(w.q_sub->rowCount(), 2);
+        DownloadDetails d;
+        QVERIFY(dm.adocacess.details(4, &d));
+        QCOMPARE(d.source.kind, DownloadKind::Import);
+        QCOMPARE(d.source.port, QStringLiteral("good.csv"));
+    }
+};
+
+QTEST_MAIN(TstArchiveBrowser)
+#include "tst_archivebrowser.moc"

@@ -1,0 +1,223 @@
+// yltx-cli log against the simulated gauge on a real pseudo-terminal: the
+// readings stored for a duration, a clean end on SIGTERM, a CSV file that is
+// whole up to its last line after SIGKILL, and the arguments it refuses.
+#include "../testutil.h"
+#include "simprocess.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+// Readings and integrity of an archive file, read with a connection of its own.
+struct ArchiveFacts
+{
+    int downloads = -1;
+    int readings = -1;
+    QString integrity;
+    QList<double> values;
+};
+
+ArchiveFacts facts(const QString &path)
+{
+    ArchiveFacts f;
+    const QString conn = QStringLiteral("facts");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next())
+                f.integrity = q.value(0).toString();
+            if (q.exec(QStringLiteral("select count(*) from main")) && q.next())
+                f.downloads = q.value(0).toInt();
+            if (q.exec(QStringLiteral("select count(*) from sub")) && q.next())
+                f.readings = q.value(0).toInt();
+            if (q.exec(QStringLiteral("select yl from sub order by id"))) {
+                while (q.next())
+                    f.values << q.value(0).toDouble();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return f;
+}
+
+// Lines of reading output ("date time<TAB>value unit").
+int readingLines(const QByteArray &out)
+{
+    static const QRegularExpression re(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\t"),
+                                       QRegularExpression::MultilineOption);
+    int n = 0;
+    auto it = re.globalMatch(QString::fromUtf8(out));
+    while (it.hasNext()) {
+        it.next();
+        ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+class TstLogCli : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    int m_n = 0;
+
+    QStringList base(const QString &port, const QString &db)
+    {
+        return {"--config", m_dir.filePath("absent.ini"), "--port", port, "--db", db, "log"};
+    }
+    QString newDb() { return m_dir.filePath(QStringLiteral("log%1.db").arg(++m_n)); }
+
+    // Starts yltx-cli log and waits until it has printed `lines` readings.
+    bool startUntil(QProcess &p, const QStringList &args, int lines, QByteArray *out)
+    {
+        p.start(QStringLiteral(YLTX_BINARY_DIR "/yltx-cli"), args);
+        if (!p.waitForStarted(5000))
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (readingLines(*out) < lines && t.elapsed() < 20000) {
+            p.waitForReadyRead(200);
+            *out += p.readAllStandardOutput();
+        }
+        return readingLines(*out) >= lines;
+    }
+
+private Q_SLOTS:
+    // Five seconds at 0.6 s: a reading at the start and one per interval
+    // after it, each stored, the download closed and summed up.
+    void durationStoresTheExpectedReadings()
+    {
+        yltx::test::SimProcess sim;
+        const QString port = sim.start({"--range", "0:100", "--pressure", "42.5"});
+        QVERIFY(!port.isEmpty());
+        const QString db = newDb();
+        const yltx::test::CliRun r = yltx::test::runCli(
+            base(port, db) + QStringList{"--duration", "5s", "--interval", "0.6", "--site", "泵站 3"}, 30000);
+        QCOMPARE(r.code, 0);
+        const int expected = 5000 / 600 + 1; // 9
+        const ArchiveFacts f = facts(db);
+        QCOMPARE(f.integrity, QStringLiteral("ok"));
+        QCOMPARE(f.downloads, 1);
+        QVERIFY2(qAbs(f.readings - expected) <= 1, qPrintable(QString::number(f.readings)));
+        for (const double v : f.values)
+            QCOMPARE(v, 42.5);
+        QCOMPARE(readingLines(r.out.toUtf8()), f.readings);
+        QVERIFY2(r.out.contains(QStringLiteral("download 1: %1 readings").arg(f.readings)), qPrintable(r.out));
+        QVERIFY(r.out.contains(QStringLiteral("the duration is over")));
+    }
+
+    // SIGTERM (and Ctrl-C) end the run cleanly: exit 0, the summary, and
+    // exactly the readings it printed in the archive.
+    void signalEndsCleanly_data()
+    {
+        QTest::addColumn<int>("sig");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << "stopped (SIGTERM)";
+        QTest::newRow("Ctrl-C") << int(SIGINT) << "stopped (Ctrl-C)";
+    }
+    void signalEndsCleanly()
+    {
+        QFETCH(int, sig);
+        QFETCH(QString, said);
+        yltx::test::SimProcess sim;
+        const QString port = sim.start({});
+        QVERIFY(!port.isEmpty());
+        const QString db = newDb();
+        QProcess p;
+        QByteArray out;
+        QVERIFY(startUntil(p, base(port, db) + QStringList{"--interval", "0.2"}, 4, &out));
+        ::kill(pid_t(p.processId()), sig);
+        QVERIFY(p.waitForFinished(10000));
+        out += p.readAllStandardOutput();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        const ArchiveFacts f = facts(db);
+        QCOMPARE(f.integrity, QStringLiteral("ok"));
+        QCOMPARE(f.readings, readingLines(out));
+        QVERIFY2(out.contains(QStringLiteral("download 1: %1 readings").arg(f.readings).toUtf8()), out.constData());
+        QVERIFY(out.contains(said.toUtf8()));
+    }
+
+    // Killed outright: the CSV file holds whole lines only, each of them a
+    // reading the archive committed (the archive may hold the one in flight).
+    void csvWholeAfterSigkill()
+    {
+        yltx::test::SimProcess sim;
+        const QString port = sim.start({"--range", "0:1600", "--pressure", "1500"});
+        QVERIFY(!port.isEmpty());
+        const QString db = newDb();
+        const QString csvPath = m_dir.filePath(QStringLiteral("killed.csv"));
+        QProcess p;
+        QByteArray out;
+        QVERIFY(startUntil(p, base(port, db) + QStringList{"--interval", "0.1", "--csv", csvPath}, 12, &out));
+        p.kill();
+        QVERIFY(p.waitForFinished(5000));
+        QFile f(csvPath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray csv = f.readAll();
+        QVERIFY(csv.endsWith("\r\n"));
+        const QList<QByteArray> lines = csv.trimmed().split('\n');
+        QCOMPARE(lines.first().trimmed(), QByteArray("time,pressure,unit,signal,signal unit"));
+        static const QRegularExpression line(
+            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3},1\\.5000,MPa,,$"));
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            QVERIFY2(line.match(QString::fromUtf8(lines[i].trimmed())).hasMatch(), lines[i].constData());
+        const int csvReadings = int(lines.size() - 1);
+        QVERIFY(csvReadings >= 12);
+        const ArchiveFacts a = facts(db);
+        QCOMPARE(a.integrity, QStringLiteral("ok"));
+        QVERIFY2(a.readings >= csvReadings && a.readings <= csvReadings + 1,
+                 qPrintable(QStringLiteral("%1 in the archive, %2 in the CSV").arg(a.readings).arg(csvReadings)));
+    }
+
+    // Arguments it refuses, before anything is opened or created.
+    void refusedArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("interval too short") << QStringList{"--interval", "0.05"} << "invalid interval 0.05";
+        QTest::newRow("interval not a number") << QStringList{"--interval", "fast"} << "invalid interval fast";
+        QTest::newRow("duration with an unknown unit") << QStringList{"--duration", "5x"} << "invalid duration 5x";
+        QTest::newRow("negative duration") << QStringList{"--duration", "-5s"} << "invalid duration -5s";
+        QTest::newRow("option without its value") << QStringList{"--site"} << "option --site needs a value";
+        QTest::newRow("unknown option") << QStringList{"--fast"} << "unexpected argument: --fast";
+    }
+    void refusedArguments()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        const QString db = newDb();
+        const yltx::test::CliRun r = yltx::test::runCli(base(QStringLiteral("/dev/null-port"), db) + args, 30000);
+        QCOMPARE(r.code, 2);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QVERIFY(!QFile::exists(db));
+    }
+
+    // A gauge that does not answer: a failure, and no empty download left.
+    void silentGaugeStoresNothing()
+    {
+        yltx::test::SimProcess sim;
+        const QString port = sim.start({"--silent"});
+        QVERIFY(!port.isEmpty());
+        const QString db = newDb();
+        const yltx::test::CliRun r = yltx::test::runCli(base(port, db) + QStringList{"--duration", "2s"}, 30000);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("no answer")), qPrintable(r.err));
+        const ArchiveFacts f = facts(db);
+        QVERIFY(f.downloads <= 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLogCli)
+#include "tst_log_cli.moc"

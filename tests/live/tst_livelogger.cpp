@@ -1,0 +1,408 @@
+// Live readings on a schedule, recorded into the archive as they come,
+// through a cable that drops: simulated gauges on named in-process ports,
+// real archive files.
+#include "../testutil.h"
+#include "archive/LiveRecording.h"
+#include "device/DeviceLink.h"
+#include "device/LoopbackPorts.h"
+#include "device/Protocol.h"
+#include "device/Reconnector.h"
+#include "live/LiveLogger.h"
+#include "live/ReadingCsv.h"
+#include "sim/GaugeSim.h"
+
+#include <QPointer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace yltx;
+using live::LiveLogger;
+
+namespace {
+
+const QString kPort = QStringLiteral("/dev/ttyUSB0");
+const char *const kChildMark = "YLTX_TEST_RECORDING_CHILD";
+
+// A simulated gauge of this model on the line the host opens; *sim follows it.
+LoopbackPorts::Attach gauge(const QString &model, const QString &pressure, QPointer<sim::GaugeSim> *sim = nullptr)
+{
+    return [=](LoopbackTransport &line) -> QObject * {
+        sim::SimOptions o;
+        o.model = model;
+        o.pressure = pressure;
+        o.rangeHigh = QStringLiteral("100"); // shown in kPa
+        o.quietLog = true;
+        auto *g = new sim::GaugeSim(o);
+        g->start(line, nullptr);
+        if (sim)
+            *sim = g;
+        return g;
+    };
+}
+
+// The link on kPort, the gauge identified and its range known.
+bool connectLink(DeviceLink &link)
+{
+    if (!link.OpenPort(0, kPort) || !link.SendCommand(protocol::kIdentify))
+        return false;
+    if (!QTest::qWaitFor([&] { return !link.state().model_code.isEmpty(); }, 3000))
+        return false;
+    link.state().signal_model = protocol::isSignalModel(link.state().model_code);
+    return link.SendCommand(protocol::kReadRange) &&
+           QTest::qWaitFor([&] { return link.state().range_scale != 0; }, 3000);
+}
+
+bool newArchive(const QString &path, Archive &archive)
+{
+    return Archive::createEmpty(path) && archive.open(path);
+}
+
+QList<Reading> storedReadings(const QString &path)
+{
+    Archive a(QStringLiteral("readback"));
+    if (!a.open(path, nullptr, Archive::OpenMode::Browse))
+        return {};
+    const QList<DownloadRow> downloads = a.listDownloads();
+    return downloads.isEmpty() ? QList<Reading>{} : a.readings(downloads.first().id);
+}
+
+// The child of the crash test: records from an in-process gauge every 100 ms
+// into the archive named by the environment and prints the number stored
+// after each commit, until it is killed.
+int recordUntilKilled(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    LoopbackPorts ports;
+    ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("101.325")));
+    DeviceLink link(nullptr, ports.create());
+    if (!connectLink(link))
+        return 3;
+    Archive archive;
+    if (!archive.open(qEnvironmentVariable(kChildMark)))
+        return 4;
+    LiveRecording recording(archive);
+    if (!recording.begin(RecordingDetails{}, QDateTime::currentDateTime()))
+        return 5;
+    LiveLogger logger(link);
+    logger.setIntervalMs(100);
+    logger.setRecording(&recording);
+    QObject::connect(&logger, &LiveLogger::readingTaken, [&] {
+        std::printf("stored %lld\n", static_cast<long long>(recording.stored()));
+        std::fflush(stdout);
+    });
+    logger.start();
+    return app.exec();
+}
+
+} // namespace
+
+class TstLiveLogger : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // N readings at a short interval: each is in the archive, in order, as
+    // it was taken, and the schedule kept its rate.
+    void recordsEveryReadingExactly()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("a.db"));
+        LoopbackPorts ports;
+        ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("101.325")));
+        DeviceLink link(nullptr, ports.create());
+        QVERIFY(connectLink(link));
+        Archive archive;
+        QVERIFY(newArchive(path, archive));
+        LiveRecording recording(archive);
+        QVERIFY(recording.begin(RecordingDetails{}, QDateTime::currentDateTime()));
+
+        LiveLogger logger(link);
+        logger.setIntervalMs(150);
+        logger.setRecording(&recording);
+        QList<live::StampedReading> taken;
+        connect(&logger, &LiveLogger::readingTaken, this, [&](const live::StampedReading &r) { taken.append(r); });
+        logger.start();
+        constexpr int kN = 12;
+        QTRY_VERIFY_WITH_TIMEOUT(taken.size() >= kN, 10000);
+        logger.stop();
+        const qint64 elapsed = logger.elapsedMs();
+        recording.end();
+        QVERIFY(!recording.removed());
+
+        QCOMPARE(logger.stored(), qint64(taken.size()));
+        QCOMPARE(logger.taken(), qint64(taken.size()));
+        const QList<Reading> rows = storedReadings(path);
+        QCOMPARE(rows.size(), taken.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].yl, 101.325);
+            QCOMPARE(rows[i].dw, QStringLiteral("kPa"));
+            QVERIFY(rows[i].dxh.isEmpty());
+            // Stored with its milliseconds, as it was taken.
+            QCOMPARE(rows[i].rq, taken[i].time);
+            if (i > 0)
+                QVERIFY(rows[i].rq > rows[i - 1].rq);
+        }
+        // A read ends with the gauge's answer, not after a fixed wait longer
+        // than the interval: ticks are rarely skipped (a 250 ms wait would
+        // skip every other one), and the schedule keeps its rate.
+        QVERIFY2(logger.skippedBusy() <= qint64(taken.size()) / 4, qPrintable(QString::number(logger.skippedBusy())));
+        QVERIFY(logger.ticks() - logger.skippedBusy() - qint64(taken.size()) <= 1); // the read stop() dropped
+        QVERIFY2(qAbs(elapsed - 150 * (logger.ticks() - 1)) < 150 + 100,
+                 qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(logger.ticks()).arg(elapsed)));
+    }
+
+    // A recording killed with SIGKILL keeps every reading it committed and
+    // leaves an archive that passes SQLite's integrity check.
+    void killedRecordingKeepsCommittedReadings()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("killed.db"));
+        QVERIFY(Archive::createEmpty(path));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kChildMark), path);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted(5000));
+        qint64 reported = 0;
+        QByteArray out;
+        const auto readReported = [&] {
+            out += child.readAllStandardOutput();
+            const QList<QByteArray> lines = out.split('\n');
+            for (const QByteArray &l : lines) {
+                if (l.startsWith("stored "))
+                    reported = l.mid(7).toLongLong();
+            }
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (reported < 15 && waited.elapsed() < 20000) {
+            child.waitForReadyRead(500);
+            readReported();
+        }
+        QVERIFY2(reported >= 15, child.readAllStandardError().constData());
+        child.kill(); // SIGKILL, in the middle of the schedule
+        QVERIFY(child.waitForFinished(5000));
+        readReported();
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA integrity_check")) && q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("ok"));
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        const QList<Reading> rows = storedReadings(path);
+        // Every reading it said was committed is there; at most the one in
+        // flight (committed, not yet reported) more.
+        QVERIFY2(rows.size() >= reported && rows.size() <= reported + 1,
+                 qPrintable(QStringLiteral("%1 stored, %2 reported").arg(rows.size()).arg(reported)));
+        for (const Reading &r : rows) {
+            QCOMPARE(r.yl, 101.325);
+            QVERIFY(r.rq.isValid());
+        }
+    }
+
+    // The connection goes away mid-recording and comes back: the recording
+    // goes on after the gap, and nothing is stored for the time in between.
+    void gapWithoutInventedReadings_data()
+    {
+        QTest::addColumn<bool>("unplug"); // the device goes away; otherwise the gauge falls silent
+        QTest::newRow("port lost") << true;
+        QTest::newRow("gauge silent") << false;
+    }
+    void gapWithoutInventedReadings()
+    {
+        QFETCH(bool, unplug);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("gap.db"));
+        LoopbackPorts ports;
+        QPointer<sim::GaugeSim> sim;
+        ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &sim));
+        DeviceLink link(nullptr, ports.create());
+        QVERIFY(connectLink(link));
+        Archive archive;
+        QVERIFY(newArchive(path, archive));
+        LiveRecording recording(archive);
+        QVERIFY(recording.begin(RecordingDetails{}, QDateTime::currentDateTime()));
+
+        LiveLogger logger(link);
+        logger.setIntervalMs(100);
+        logger.setReplyWaitMs(150);
+        logger.reconnector().setRetryMs(200);
+        logger.setRecording(&recording);
+        QSignalSpy lost(&logger, &LiveLogger::connectionLost);
+        QSignalSpy back(&logger, &LiveLogger::reconnected);
+        QList<live::StampedReading> taken;
+        connect(&logger, &LiveLogger::readingTaken, this, [&](const live::StampedReading &r) { taken.append(r); });
+        logger.start();
+        QTRY_VERIFY_WITH_TIMEOUT(taken.size() >= 5, 5000);
+
+        QDateTime gapStart;
+        if (unplug) {
+            gapStart = QDateTime::currentDateTime();
+            ports.unplug(kPort);
+        } else {
+            QVERIFY(sim);
+            gapStart = QDateTime::currentDateTime();
+            sim->setSilent(true);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 5000);
+        QVERIFY(logger.isReconnecting());
+        const qsizetype before = taken.size();
+        QTest::qWait(700); // ticks fall due in the gap
+        QCOMPARE(taken.size(), before);
+        // The same gauge comes back, now at another pressure.
+        const QDateTime gapEnd = QDateTime::currentDateTime();
+        ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("99.5")));
+        QTRY_COMPARE_WITH_TIMEOUT(back.size(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(taken.size() >= before + 5, 5000);
+        logger.stop();
+        recording.end();
+
+        QVERIFY(logger.skippedInGap() > 0);
+        const QList<Reading> rows = storedReadings(path);
+        QCOMPARE(rows.size(), taken.size());
+        QCOMPARE(qint64(rows.size()), logger.stored());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            // No reading stands in the gap: each one is either before it,
+            // with the first gauge's pressure, or after it, with the second's.
+            const bool after = rows[i].rq >= gapEnd;
+            // (A reply already on its way when the gauge fell silent is
+            // still handled once the line is quiet.)
+            QVERIFY2(after || rows[i].rq <= gapStart.addMSecs(150),
+                     qPrintable(rows[i].rq.toString(QStringLiteral("HH:mm:ss.zzz"))));
+            QCOMPARE(rows[i].yl, after ? 99.5 : 101.325);
+        }
+        QVERIFY(rows.last().yl == 99.5);
+    }
+
+    // Another gauge on the port after the gap ends the recording; what was
+    // stored stays.
+    void otherGaugeEndsTheRecording()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("other.db"));
+        LoopbackPorts ports;
+        ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("101.325")));
+        DeviceLink link(nullptr, ports.create());
+        QVERIFY(connectLink(link));
+        Archive archive;
+        QVERIFY(newArchive(path, archive));
+        LiveRecording recording(archive);
+        QVERIFY(recording.begin(RecordingDetails{}, QDateTime::currentDateTime()));
+        LiveLogger logger(link);
+        logger.setIntervalMs(100);
+        logger.reconnector().setRetryMs(100);
+        logger.setRecording(&recording);
+        QSignalSpy ended(&logger, &LiveLogger::ended);
+        logger.start();
+        QTRY_VERIFY_WITH_TIMEOUT(logger.stored() >= 3, 5000);
+        ports.unplug(kPort);
+        ports.plug(kPort, gauge(QStringLiteral("KV3500"), QStringLiteral("50.0")));
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
+        QCOMPARE(ended.first().first().value<LiveLogger::End>(), LiveLogger::End::OtherGauge);
+        QVERIFY(ended.first().at(1).toString().contains(QStringLiteral("KV3500")));
+        QVERIFY(!logger.isRunning());
+        const qint64 stored = logger.stored();
+        QTest::qWait(300); // nothing more is read
+        QCOMPARE(logger.stored(), stored);
+        recording.end();
+        const QList<Reading> rows = storedReadings(path);
+        QCOMPARE(qint64(rows.size()), stored);
+        for (const Reading &r : rows)
+            QCOMPARE(r.yl, 101.325);
+    }
+
+    // A recording that stored nothing leaves no empty download; one the
+    // archive refuses to begin stores nothing.
+    void emptyAndRefusedRecordings()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("e.db"));
+        Archive archive;
+        QVERIFY(newArchive(path, archive));
+        LiveRecording recording(archive);
+        QVERIFY(recording.begin(RecordingDetails{}, QDateTime::currentDateTime()));
+        QCOMPARE(archive.listDownloads().size(), 1);
+        recording.end();
+        QVERIFY(recording.removed());
+        QCOMPARE(archive.listDownloads().size(), 0);
+
+        // Another program holds the archive's write lock.
+        Archive locker(QStringLiteral("locker"));
+        QVERIFY(locker.open(path));
+        QSqlQuery lock(locker.database());
+        QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        archive.setBusyTimeoutMs(50);
+        LiveRecording refused(archive);
+        QString error;
+        QVERIFY(!refused.begin(RecordingDetails{}, QDateTime::currentDateTime(), &error));
+        QVERIFY(error.contains(QStringLiteral("locked")));
+        QVERIFY(!refused.isOpen());
+        QVERIFY(!refused.add(Reading{}, &error));
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        QCOMPARE(archive.listDownloads().size(), 0);
+    }
+
+    // A CSV line per reading: the time with milliseconds, the texts as
+    // shown, quoted where they hold a separator.
+    void csvLines_data()
+    {
+        QTest::addColumn<QString>("pressure");
+        QTest::addColumn<bool>("signal");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("ordinary gauge") << "101.33" << false << "2026-03-04 05:06:07.089,101.33,kPa,,";
+        QTest::newRow("signal gauge") << "1.500" << true << "2026-03-04 05:06:07.089,1.500,kPa,4.012,mA";
+        QTest::newRow("decimal comma quoted") << "101,33" << false << "2026-03-04 05:06:07.089,\"101,33\",kPa,,";
+    }
+    void csvLines()
+    {
+        QFETCH(QString, pressure);
+        QFETCH(bool, signal);
+        QFETCH(QString, line);
+        live::StampedReading r;
+        r.time = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
+        r.shown.ok = true;
+        r.shown.pressureText = pressure;
+        r.shown.unit = QStringLiteral("kPa");
+        r.shown.signalText = QStringLiteral("4.012");
+        r.shown.signalUnit = QStringLiteral("mA");
+        r.signal = signal;
+        QCOMPARE(live::ReadingCsv::line(r), line);
+
+        // Appended to an existing file below its header, never over it.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("r.csv"));
+        for (int run = 0; run < 2; ++run) {
+            live::ReadingCsv csv;
+            QVERIFY(csv.open(path));
+            QVERIFY(csv.append(r));
+        }
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString all = QString::fromUtf8(f.readAll());
+        QCOMPARE(all, live::ReadingCsv::header() + QStringLiteral("\r\n") + line + QStringLiteral("\r\n") + line +
+                          QStringLiteral("\r\n"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(kChildMark))
+        return recordUntilKilled(argc, argv);
+    QCoreApplication app(argc, argv);
+    TstLiveLogger t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_livelogger.moc"

@@ -1,0 +1,294 @@
+// Recording into the archive from the real-time window and its live trend:
+// simulated gauges on named in-process ports, a real archive file, the
+// window on the offscreen platform.
+#include "windows/Tfmsskz.h"
+
+#include "device/DeviceLink.h"
+#include "device/LoopbackPorts.h"
+#include "device/Protocol.h"
+#include "device/Reconnector.h"
+#include "live/LiveLogger.h"
+#include "sim/GaugeSim.h"
+#include "ui/Tdm.h"
+#include "ui/Tfmico.h"
+#include "ui/TrendChart.h"
+
+#include "../windowtest.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace yltx;
+using namespace yltx::test;
+
+namespace {
+
+const QString kPort = QStringLiteral("/dev/ttyUSB0");
+
+LoopbackPorts::Attach gauge(const QString &model, const QString &pressure, QPointer<sim::GaugeSim> *sim = nullptr)
+{
+    return [=](LoopbackTransport &line) -> QObject * {
+        sim::SimOptions o;
+        o.model = model;
+        o.pressure = pressure;
+        o.rangeHigh = QStringLiteral("100"); // shown in kPa
+        o.quietLog = true;
+        auto *g = new sim::GaugeSim(o);
+        g->start(line, nullptr);
+        if (sim)
+            *sim = g;
+        return g;
+    };
+}
+
+} // namespace
+
+class TstTfmsskzRecording : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    int m_n = 0;
+
+    struct Rig
+    {
+        LoopbackPorts ports;
+        QPointer<sim::GaugeSim> sim; // the gauge on the port now
+        Tfmico icons;
+        std::unique_ptr<Tdm> dm;
+        std::unique_ptr<DeviceLink> link;
+        std::unique_ptr<Tfmsskz> w;
+        QString archivePath;
+
+        template <typename T> T *find(const char *name) const { return w->findChild<T *>(QString::fromLatin1(name)); }
+        QString label(const char *name) const { return find<QLabel>(name)->text(); }
+        QList<Reading> stored() const
+        {
+            const QList<DownloadRow> d = dm->adocacess.listDownloads();
+            return d.isEmpty() ? QList<Reading>{} : dm->adocacess.readings(d.first().id);
+        }
+    };
+
+    std::unique_ptr<Rig> rig()
+    {
+        auto r = std::make_unique<Rig>();
+        r->ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &r->sim));
+        r->link = std::make_unique<DeviceLink>(nullptr, r->ports.create());
+        if (!r->link->OpenPort(0, kPort))
+            return nullptr;
+        r->link->state().model_code = QStringLiteral("KV3640");
+        r->link->state().range_scale = 1;
+        r->link->state().value_format = QStringLiteral("0.000");
+        r->dm = std::make_unique<Tdm>(m_dir.path());
+        r->archivePath = m_dir.filePath(QStringLiteral("w%1.db").arg(++m_n));
+        if (!Archive::createEmpty(r->archivePath) || !r->dm->adocacess.open(r->archivePath))
+            return nullptr;
+        r->w = std::make_unique<Tfmsskz>(*r->dm, *r->link, r->icons);
+        r->w->setLoggerSetup([](live::LiveLogger &l) {
+            l.setReplyWaitMs(150);
+            l.reconnector().setRetryMs(150);
+        });
+        r->w->show();
+        return r;
+    }
+
+    // Switches recording on at the interval (ms), answering the details
+    // question with a site (or cancelling it).
+    static void startRecording(Rig &r, int intervalMs, bool accept = true)
+    {
+        auto *interval = r.find<QComboBox>("recordInterval");
+        interval->setCurrentIndex(interval->findData(intervalMs));
+        QStringList asked;
+        ModalDriver driver([accept, &asked](QWidget *w) {
+            asked << w->objectName();
+            if (auto *site = w->findChild<QLineEdit *>(QStringLiteral("site")))
+                site->setText(QStringLiteral("3 号泵站"));
+            auto *d = qobject_cast<QDialog *>(w);
+            accept ? d->accept() : d->reject();
+        });
+        r.find<QCheckBox>("recordToArchive")->setChecked(true);
+        QCOMPARE(asked, QStringList{QStringLiteral("recordDetails")});
+    }
+
+private Q_SLOTS:
+    // Switched on, the window stores a reading per interval, shows elapsed
+    // time and count, and draws the trend; switched off, the download holds
+    // exactly what was counted.
+    void recordsIntoTheArchive()
+    {
+        auto r = rig();
+        QVERIFY(r);
+        startRecording(*r, 600);
+        QVERIFY(r->w->logger());
+        // The window's own reading gives way while the recording reads.
+        QVERIFY(!r->find<QPushButton>("RzBitBtn4")->isEnabled());
+        QVERIFY(!r->find<QPushButton>("RzBitBtn9")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(r->w->logger()->stored() >= 4, 10000);
+        QTRY_VERIFY(r->label("recordStatus").contains(QStringLiteral("，%1 条").arg(r->w->logger()->stored())));
+        QVERIFY(r->label("recordStatus").startsWith(QStringLiteral("已记录 00:00:0")));
+        QCOMPARE(r->find<QLineEdit>("RzEdit1")->text(), QStringLiteral("101.325"));
+
+        r->find<QCheckBox>("recordToArchive")->setChecked(false);
+        QVERIFY(!r->w->logger());
+        const QList<Reading> rows = r->stored();
+        QVERIFY(rows.size() >= 4);
+        QCOMPARE(r->label("linkStatus"), QStringLiteral("记录已结束：共 %1 条读数").arg(rows.size()));
+        QCOMPARE(r->w->recordingId(), r->dm->adocacess.listDownloads().first().id);
+        for (const Reading &row : rows)
+            QCOMPARE(row.yl, 101.325);
+        QVERIFY(r->find<QPushButton>("RzBitBtn9")->isEnabled());
+        // Every reading shown is in the trend, drawn as one unbroken line.
+        QCOMPARE(r->w->trend().count(), qint64(rows.size()));
+        QCOMPARE(r->w->trend().min(), 101.325);
+        QCOMPARE(r->w->trendChart()->pressurePieces().size(), 1);
+        QVERIFY(r->label("trendValues").contains(QStringLiteral("当前 101.325 kPa")));
+    }
+
+    // At a longer interval the display keeps reading every second, and only
+    // the due readings are stored.
+    void storesOnlyAtTheInterval()
+    {
+        auto r = rig();
+        QVERIFY(r);
+        startRecording(*r, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(r->w->trend().count() >= 5, 10000);
+        r->find<QCheckBox>("recordToArchive")->setChecked(false);
+        const qint64 shown = r->w->trend().count();
+        const QList<Reading> rows = r->stored();
+        QCOMPARE(qint64(rows.size()), (shown + 1) / 2);
+        for (qsizetype i = 1; i < rows.size(); ++i) {
+            const qint64 apart = rows[i - 1].rq.msecsTo(rows[i].rq);
+            QVERIFY2(apart > 1700 && apart < 2300, qPrintable(QString::number(apart)));
+        }
+    }
+
+    // The details question cancelled: nothing starts, nothing is stored.
+    void cancelledQuestionStartsNothing()
+    {
+        auto r = rig();
+        QVERIFY(r);
+        startRecording(*r, 600, false);
+        QVERIFY(!r->w->logger());
+        QVERIFY(!r->find<QCheckBox>("recordToArchive")->isChecked());
+        QVERIFY(r->find<QPushButton>("RzBitBtn9")->isEnabled());
+        QCOMPARE(r->dm->adocacess.listDownloads().size(), 0);
+    }
+
+    // The cable drops: the window says so in its status line (no box), the
+    // recording resumes when the gauge is back, and the trend shows the gap.
+    // Another gauge on the port ends the recording with a message.
+    void connectionLostAndBack_data()
+    {
+        QTest::addColumn<QString>("modelBack");
+        QTest::newRow("the same gauge") << "KV3640";
+        QTest::newRow("another gauge") << "KV3500";
+    }
+    void connectionLostAndBack()
+    {
+        QFETCH(QString, modelBack);
+        auto r = rig();
+        QVERIFY(r);
+        startRecording(*r, 600);
+        QTRY_VERIFY_WITH_TIMEOUT(r->w->logger()->stored() >= 3, 10000);
+        ModalDriver noBoxes([](QWidget *w) { w->close(); });
+        r->ports.unplug(kPort);
+        QTRY_VERIFY_WITH_TIMEOUT(r->label("linkStatus").startsWith(QStringLiteral("与仪表的连接中断")), 5000);
+        QVERIFY(r->w->logger()->isRunning());
+        QTest::qWait(2500); // longer than a break the archive's chart shows
+        r->ports.plug(kPort, gauge(modelBack, QStringLiteral("99.5")));
+        if (modelBack == QLatin1String("KV3640")) {
+            QTRY_VERIFY_WITH_TIMEOUT(r->label("linkStatus").startsWith(QStringLiteral("已重新连接")), 5000);
+            const qint64 before = r->w->trend().count();
+            QTRY_VERIFY_WITH_TIMEOUT(r->w->trend().count() >= before + 2, 5000);
+            QCOMPARE(r->w->trendChart()->pressurePieces().size(), 2);
+            QCOMPARE(r->w->trend().min(), 99.5);
+            QCOMPARE(r->w->trend().max(), 101.325);
+            QVERIFY(r->w->logger()->isRunning());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!r->w->logger(), 5000);
+            QCOMPARE(
+                r->label("linkStatus"),
+                QStringLiteral("端口上换了另一台仪表（KV3500），记录已结束：共 %1 条读数").arg(r->stored().size()));
+            QVERIFY(!r->find<QCheckBox>("recordToArchive")->isChecked());
+        }
+        QCOMPARE(noBoxes.seen.size(), 0);
+        for (const Reading &row : r->stored())
+            QVERIFY(row.yl == 101.325 || (row.yl == 99.5 && modelBack == QLatin1String("KV3640")));
+    }
+
+    // Continuous reading without a recording keeps its gauge too: the loss
+    // is told in the status line (no box), no reading is shown meanwhile, and
+    // the reading goes on when the gauge is back.
+    void continuousReadingThroughALoss_data()
+    {
+        QTest::addColumn<bool>("unplug"); // otherwise the gauge falls silent
+        QTest::newRow("port lost") << true;
+        QTest::newRow("gauge silent") << false;
+    }
+    void continuousReadingThroughALoss()
+    {
+        QFETCH(bool, unplug);
+        auto r = rig();
+        QVERIFY(r);
+        ModalDriver noBoxes([](QWidget *w) { w->close(); });
+        r->find<QPushButton>("RzBitBtn4")->click();
+        QVERIFY(r->w->keepsConnection());
+        QTRY_VERIFY_WITH_TIMEOUT(r->w->trend().count() >= 2, 10000);
+        if (unplug)
+            r->ports.unplug(kPort);
+        else
+            r->sim->setSilent(true);
+        QTRY_VERIFY_WITH_TIMEOUT(r->label("linkStatus").startsWith(QStringLiteral("与仪表的连接中断")), 10000);
+        const qint64 during = r->w->trend().count();
+        QTest::qWait(1500);
+        QCOMPARE(r->w->trend().count(), during); // nothing shown for the gap
+        r->ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("99.5")));
+        QTRY_VERIFY_WITH_TIMEOUT(r->label("linkStatus").startsWith(QStringLiteral("已重新连接")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(r->find<QLineEdit>("RzEdit1")->text(), QStringLiteral("99.50"),
+                                  10000); // the range reply set two decimals
+        QCOMPARE(r->find<QPushButton>("RzBitBtn4")->text(), QStringLiteral("关闭读取"));
+        QCOMPARE(r->w->trendChart()->pressurePieces().size(), 2);
+        QCOMPARE(noBoxes.seen.size(), 0);
+        r->find<QPushButton>("RzBitBtn4")->click();
+        QVERIFY(!r->w->keepsConnection());
+    }
+
+    // Pausing the trend freezes the view, not the reading; the spans choose
+    // what is drawn; closing the window ends the recording.
+    void pauseSpanAndClose()
+    {
+        auto r = rig();
+        QVERIFY(r);
+        startRecording(*r, 600);
+        QTRY_VERIFY_WITH_TIMEOUT(r->w->trend().count() >= 2, 10000);
+        auto *pause = r->find<QPushButton>("trendPause");
+        pause->click();
+        QCOMPARE(pause->text(), QStringLiteral("继续曲线"));
+        const QList<QPolygonF> frozen = r->w->trendChart()->pressurePieces();
+        const qint64 countThen = r->w->trend().count();
+        QTRY_VERIFY_WITH_TIMEOUT(r->w->trend().count() >= countThen + 2, 10000);
+        QCOMPARE(r->w->trendChart()->pressurePieces(), frozen);
+        pause->click();
+        QCOMPARE(pause->text(), QStringLiteral("暂停曲线"));
+        QVERIFY(r->w->trendChart()->pressurePieces() != frozen);
+        auto *span = r->find<QComboBox>("trendSpan");
+        QCOMPARE(span->count(), 4);
+        span->setCurrentIndex(3); // 全部
+        QCOMPARE(r->w->trendChart()->pressurePieces().first().size(), qsizetype(r->w->trend().count()));
+
+        r->w->close();
+        QVERIFY(!r->w->logger());
+        const qint64 stored = r->stored().size();
+        QVERIFY(stored >= 4);
+        QTest::qWait(800);
+        QCOMPARE(qint64(r->stored().size()), stored);
+    }
+};
+
+QTEST_MAIN(TstTfmsskzRecording)
+#include "tst_tfmsskz_recording.moc"
