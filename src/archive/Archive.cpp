@@ -628,7 +628,7 @@ bool Archive::deleteDownload(qint64 id, QString *error)
 }
 
 qint64 Archive::insertDownloadRow(const QDateTime &xzsj, const DownloadSource &source, const DownloadNotes &notes,
-                                  QString *error)
+                                  QString *error, const QString &uuid)
 {
     QSqlQuery q(database());
     // The server's driver has no last insert id: the statement returns it.
@@ -665,8 +665,9 @@ qint64 Archive::insertDownloadRow(const QDateTime &xzsj, const DownloadSource &s
                        QStringLiteral("insert into download_info(fid,uuid,kind,model,range_low,range_high,range_unit,"
                                       "signal_model,port,started,ended,readings,site,operator_name,note) "
                                       "values(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?)"),
-                       {id, QUuid::createUuid().toString(QUuid::WithoutBraces), textOrNull(kindToDb(source.kind)),
-                        text(source.model), text(source.rangeLow), text(source.rangeHigh), text(source.rangeUnit),
+                       {id, uuid.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : uuid,
+                        textOrNull(kindToDb(source.kind)), text(source.model), text(source.rangeLow),
+                        text(source.rangeHigh), text(source.rangeUnit),
                         source.signalModel ? QVariant(int(*source.signalModel)) : QVariant(QMetaType::fromType<int>()),
                         text(source.port), time(source.started), time(source.ended), text(notes.site),
                         text(notes.operatorName), text(notes.note)},
@@ -761,29 +762,11 @@ StoreFault Archive::insertReadingsOneByOne(qint64 fid, const QList<Reading> &row
     return StoreFault::None;
 }
 
-qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused, QString *error,
-                                        const DownloadSource &source, const DownloadNotes &notes)
+QSqlError Archive::insertReadings(qint64 id, const QList<Reading> &rows, QSqlQuery &ins, QSqlQuery &chunk)
 {
-    if (refused)
-        *refused = 0;
-    if (!beginWrite(error))
-        return 0;
-    qint64 id = insertDownloadRow(xzsj, source, notes, error);
-    if (id == 0) {
-        rollback();
-        return 0;
-    }
-    // The common case: every reading goes in through one statement.
     QSqlError failure;
-    // Kept until the transaction has ended: a server frees a prepared
-    // statement only in a transaction that has not failed.
-    QSqlQuery ins(database());
-    if (!ins.prepare(QLatin1String(kInsertReading))) {
-        setError(error, reason(ins.lastError()));
-        rollback();
-        return 0;
-    }
-    QSqlQuery chunk(database());
+    if (!ins.prepare(QLatin1String(kInsertReading)))
+        return ins.lastError();
     qsizetype done = 0;
     if (isServer() && rows.size() >= kServerChunk) {
         // On a server every statement is a round trip: the readings go in
@@ -798,15 +781,34 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
         }
         chunk.finish();
         if (failure.type() != QSqlError::NoError)
-            done = rows.size();
+            return failure;
     }
     for (qsizetype i = done; i < rows.size(); ++i) {
         bindReading(ins, id, rows[i]);
-        if (!ins.exec()) {
-            failure = ins.lastError();
-            break;
-        }
+        if (!ins.exec())
+            return ins.lastError();
     }
+    return failure;
+}
+
+qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused, QString *error,
+                                        const DownloadSource &source, const DownloadNotes &notes)
+{
+    if (refused)
+        *refused = 0;
+    if (!beginWrite(error))
+        return 0;
+    qint64 id = insertDownloadRow(xzsj, source, notes, error);
+    if (id == 0) {
+        rollback();
+        return 0;
+    }
+    // The common case: every reading goes in through one statement.
+    // Kept until the transaction has ended: a server frees a prepared
+    // statement only in a transaction that has not failed.
+    QSqlQuery ins(database());
+    QSqlQuery chunk(database());
+    const QSqlError failure = insertReadings(id, rows, ins, chunk);
     ins.finish();
     if (failure.type() == QSqlError::NoError) {
         if (!refreshCounts(id, error)) {

@@ -6,9 +6,14 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 
 namespace yltx {
 
@@ -205,6 +210,15 @@ public:
     // span), all or none.
     bool deleteReadings(qint64 fid, const QList<qint64> &readingIds, QString *error = nullptr);
 
+    // Stores a download copied from another archive as it stands there: its
+    // time, uuid, source, user's fields, readings and their history, all in
+    // one transaction (a copy stopped half-way leaves none of it);
+    // beforeCommit, when set, runs just before the commit.
+    qint64 addCopiedDownload(const DownloadDetails &d, const QList<Reading> &rows, const QList<NoteChange> &history,
+                             QString *error, const std::function<void()> &beforeCommit = {});
+    // The uuids of the downloads here.
+    QSet<QString> downloadUuids(QString *error = nullptr) const;
+
 private:
     bool openServer(const ArchiveLocation &loc, QString *error, OpenMode mode);
     // Whether the server lets this connection's user store and delete in an
@@ -223,8 +237,14 @@ private:
     // COMMIT; on failure the transaction is rolled back and the reason given.
     bool commit(QString *error);
     void rollback();
+    // uuid: the download's own when it is copied from another archive (a
+    // new one when empty).
     qint64 insertDownloadRow(const QDateTime &xzsj, const DownloadSource &source, const DownloadNotes &notes,
-                             QString *error);
+                             QString *error, const QString &uuid = {});
+    // Inserts the readings of download id through ins (and, on a server,
+    // chunk); the first failure, none when all went in. The queries belong
+    // to the caller so that they outlive its transaction.
+    QSqlError insertReadings(qint64 id, const QList<Reading> &rows, QSqlQuery &ins, QSqlQuery &chunk);
     // Sets a download's count and span from its readings (inside a write).
     bool refreshCounts(qint64 fid, QString *error);
     // The readings under savepoints, each refused one left out alone.
