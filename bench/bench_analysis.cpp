@@ -3,8 +3,10 @@
 // million readings, the statistics of a million readings, and the test
 // report of 21,428 readings with its readings table. Prints the median of
 // several runs of each. Targets: 150 ms, 300 ms, 30 ms, 50 ms and 2 s.
+// bench_analysis [chart] [zoom] [stats] [report] times only the parts named.
 #include "analysis/Statistics.h"
 #include "archive/ReadingSeries.h"
+#include "base/LocalZone.h"
 #include "report/TestReport.h"
 #include "ui/AnalysisChartView.h"
 #include "ui/ChartPanel.h"
@@ -64,7 +66,12 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program starts.
+    yltx::keepLocalZoneLoaded();
     QApplication app(argc, argv);
+    // Parts to time (chart, zoom, stats, report); all when none is named.
+    const QStringList only = QApplication::arguments().mid(1);
+    const auto wanted = [&only](const char *part) { return only.isEmpty() || only.contains(QLatin1String(part)); };
 
     const QList<Reading> small = readings(21'428);
     const QList<Reading> large = readings(1'000'000);
@@ -81,16 +88,18 @@ int main(int argc, char *argv[])
         return double(t.nsecsElapsed()) / 1e6;
     };
     std::vector<double> smallMs, largeMs;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; wanted("chart") && i < 5; ++i) {
         smallMs.push_back(firstShown(small));
         largeMs.push_back(firstShown(large));
     }
     std::sort(smallMs.begin(), smallMs.end());
     std::sort(largeMs.begin(), largeMs.end());
-    report("chart first shown, 21,428 readings", smallMs[2], 150);
-    report("chart first shown, 1,000,000 readings", largeMs[2], 300);
+    if (wanted("chart")) {
+        report("chart first shown, 21,428 readings", smallMs[2], 150);
+        report("chart first shown, 1,000,000 readings", largeMs[2], 300);
+    }
 
-    {
+    if (wanted("zoom")) {
         ChartPanel panel;
         panel.resize(1400, 800);
         panel.show();
@@ -108,14 +117,14 @@ int main(int argc, char *argv[])
         report("zoom step, 1,000,000 readings (with repaint)", ms, 30);
     }
 
-    {
+    if (wanted("stats")) {
         const SeriesSet series = seriesFromReadings(large);
         volatile double sink = 0;
         const double ms = medianMs(9, [&] { sink = sink + wholeStats(series).channels[0].mean; });
         report("statistics, 1,000,000 readings", ms, 50);
     }
 
-    {
+    if (wanted("report")) {
         QTemporaryDir dir;
         const SeriesSet series = seriesFromReadings(small);
         ReportInput in;

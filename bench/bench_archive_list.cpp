@@ -1,6 +1,7 @@
 // Times the download list statement on a large archive: 1,000 downloads with
 // 2,000 readings each. Prints the median of several runs.
 #include "archive/Archive.h"
+#include "base/LocalZone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,6 +16,8 @@ using namespace yltx;
 
 int main(int argc, char *argv[])
 {
+    // As the program starts.
+    yltx::keepLocalZoneLoaded();
     QCoreApplication app(argc, argv);
     const int downloads = argc > 1 ? atoi(argv[1]) : 1000;
     const int perDownload = argc > 2 ? atoi(argv[2]) : 2000;

@@ -4,12 +4,15 @@
 // Prints the median of several runs of each, in wall-clock and in CPU time
 // (on a busy machine the wall clock mostly measures the others).
 // bench_archive_search --archive FILE times an archive made elsewhere (a
-// version-2 archive of that size) instead of filling a new one.
+// version-2 archive of that size) instead of filling a new one; a FILE that
+// does not exist yet is filled and kept.
 #include "archive/Archive.h"
 #include "archive/ArchiveModels.h"
+#include "base/LocalZone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -47,6 +50,7 @@ double medianMs(const std::function<void()> &run, double *minMs, double *maxMs, 
 
 int main(int argc, char *argv[])
 {
+    yltx::keepLocalZoneLoaded();
     QCoreApplication app(argc, argv);
     QString given;
     if (argc > 2 && QLatin1String(argv[1]) == QLatin1String("--archive")) {
@@ -60,8 +64,11 @@ int main(int argc, char *argv[])
 
     QTemporaryDir dir;
     const QString path = given.isEmpty() ? dir.filePath(QStringLiteral("bench.db")) : given;
+    // A named archive that does not exist yet is filled and kept, so later
+    // runs can time it without filling it again.
+    const bool filling = given.isEmpty() || !QFileInfo::exists(given);
     Archive archive;
-    if ((given.isEmpty() && !Archive::createEmpty(path)) || !archive.open(path)) {
+    if ((filling && !Archive::createEmpty(path)) || !archive.open(path)) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
         return 1;
     }
@@ -70,8 +77,8 @@ int main(int argc, char *argv[])
     QElapsedTimer fill;
     fill.start();
     const QDateTime t0(QDate(2024, 1, 1), QTime(0, 0));
-    const int total = given.isEmpty() ? small + large : int(archive.listDetails().size());
-    for (int d = 0; given.isEmpty() && d < total; ++d) {
+    const int total = filling ? small + large : int(archive.listDetails().size());
+    for (int d = 0; filling && d < total; ++d) {
         const int n = d < small ? smallReadings : largeReadings;
         QList<Reading> rows(n);
         const QDateTime start = t0.addSecs(qint64(d) * 3600);
@@ -97,7 +104,7 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    if (given.isEmpty())
+    if (filling)
         std::printf("archive: %d downloads x %d readings + %d x %d, filled in %.1f s\n", small, smallReadings, large,
                     largeReadings, fill.elapsed() / 1000.0);
     else
@@ -118,7 +125,11 @@ int main(int argc, char *argv[])
     double lo = 0;
     double hi = 0;
     double cpu = 0;
-    double med = medianMs(openList, &lo, &hi, &cpu);
+    // The statement and the reading of its rows alone, without the cells' text.
+    double med = medianMs([&] { listed = archive.listDetails().size(); }, &lo, &hi, &cpu);
+    std::printf("list rows read: %lld rows, median %.1f ms over %d runs (min %.1f, max %.1f), CPU %.1f ms\n",
+                qlonglong(listed), med, kRuns, lo, hi, cpu);
+    med = medianMs(openList, &lo, &hi, &cpu);
     std::printf("list, every column: %lld rows, median %.1f ms over %d runs (min %.1f, max %.1f), CPU %.1f ms; "
                 "target < 100 ms\n",
                 qlonglong(listed), med, kRuns, lo, hi, cpu);

@@ -3,6 +3,7 @@
 // Prints the median of several runs.
 #include "archive/Archive.h"
 #include "archive/RecordDecoders.h"
+#include "base/LocalZone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,6 +16,8 @@ using namespace yltx;
 
 int main(int argc, char *argv[])
 {
+    // As the program starts.
+    yltx::keepLocalZoneLoaded();
     QCoreApplication app(argc, argv);
     const int records = argc > 1 ? atoi(argv[1]) : 21428;
     const int runs = 7;

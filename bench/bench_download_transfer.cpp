@@ -5,6 +5,7 @@
 //   bench_download_transfer [full-records [paced-records [runs]]]
 #include "archive/Archive.h"
 #include "archive/BlockDownload.h"
+#include "base/LocalZone.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
 #include "sim/GaugeSim.h"
@@ -75,6 +76,8 @@ double median(QList<double> v)
 
 int main(int argc, char *argv[])
 {
+    // As the program starts.
+    yltx::keepLocalZoneLoaded();
     QCoreApplication app(argc, argv);
     const int fullRecords = argc > 1 ? atoi(argv[1]) : 21418; // 1,595 frames: all the buffer holds
     const int pacedRecords = argc > 2 ? atoi(argv[2]) : 400;

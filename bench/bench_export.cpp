@@ -3,6 +3,7 @@
 // written as .xls, .xlsx and CSV. Prints the median of several runs of each.
 // Target: under one second each for .xls and .xlsx.
 #include "archive/ArchiveModels.h"
+#include "base/LocalZone.h"
 #include "export/CsvWriter.h"
 #include "export/Spreadsheet.h"
 #include "export/XlsWriter.h"
@@ -45,6 +46,8 @@ double medianMs(const std::function<bool()> &run)
 
 int main(int argc, char *argv[])
 {
+    // As the program starts.
+    yltx::keepLocalZoneLoaded();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
 

@@ -55,11 +55,12 @@ xvfb_pid=$!
 trap 'cleanup; kill $xvfb_pid 2> /dev/null || true' EXIT
 export DISPLAY=$display QT_QPA_PLATFORM=xcb
 for _ in $(seq 50); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.1; done
-"$work/root/usr/bin/yltx" > "$work/yltx.log" 2>&1 &
+# An English locale: the window's title is the English one compiled into the program.
+LC_ALL=C.UTF-8 LANG=C.UTF-8 "$work/root/usr/bin/yltx" > "$work/yltx.log" 2>&1 &
 app_pid=$!
 shown=""
 for _ in $(seq 150); do
-  if xwininfo -root -tree 2> /dev/null | grep -q '"压力通信软件"'; then
+  if xwininfo -root -tree 2> /dev/null | grep -q '"Pressure gauge communication"'; then
     shown=yes
     break
   fi

@@ -6,7 +6,9 @@
 #    header (Qt Widgets, Gui or Charts);
 #  - the program builds for Windows too: POSIX headers and calls appear only
 #    in files named for their platform (Name_posix.cpp) and in the
-#    pseudo-terminal of the simulator (src/sim/Pty.*).
+#    pseudo-terminal of the simulator (src/sim/Pty.*);
+#  - the English translation is current with the sources (lupdate would
+#    change nothing) and has no unfinished text.
 # Exits non-zero and names each offence.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -86,5 +88,30 @@ while IFS= read -r hit; do
   esac
 done < <(grep -rnE "^#include <($posix_headers)\.h>|$posix_calls" src --include='*.cpp' --include='*.h')
 
-[ $status -eq 0 ] && echo "check.sh: format, layers and platform files in order"
+# The English translation: lupdate run over the sources into a copy must
+# leave it as committed, and every text must have its translation.
+ts=translations/yltx_en.ts
+lupdate=$(command -v lupdate || echo /usr/lib/qt6/bin/lupdate)
+if [ -x "$lupdate" ]; then
+  tmp=$(mktemp -d)
+  cp "$ts" "$tmp/yltx_en.ts"
+  "$lupdate" -silent -no-obsolete -locations none -extensions cpp,h src -ts "$tmp/yltx_en.ts"
+  if ! cmp -s "$ts" "$tmp/yltx_en.ts"; then
+    echo "check.sh: $ts is not current with the sources (cmake --build build --target update_translations):"
+    diff "$ts" "$tmp/yltx_en.ts" | head -20
+    status=1
+  fi
+  unfinished=$(grep -c 'type="unfinished"' "$tmp/yltx_en.ts" || true)
+  if [ "$unfinished" -gt 0 ]; then
+    echo "check.sh: $unfinished English text(s) not translated in $ts:"
+    grep -B2 'type="unfinished"' "$tmp/yltx_en.ts" | grep '<source>' | head -20
+    status=1
+  fi
+  rm -rf "$tmp"
+else
+  echo "check.sh: lupdate not found (qt6-l10n-tools); translation not checked"
+  status=1
+fi
+
+[ $status -eq 0 ] && echo "check.sh: format, layers, platform files and translation in order"
 exit $status

@@ -45,41 +45,39 @@ QList<QPointF> decimateMinMax(const double *t, const double *v, size_t n, double
             return columns;
         return std::min<long long>(columns - 1, (long long)std::floor((x - from) / width));
     };
-    long long col = LLONG_MIN;
-    size_t first = 0, last = 0, lo = 0, hi = 0;
-    bool open = false;
-    const auto flush = [&] {
-        if (!open)
-            return;
-        std::array<size_t, 4> idx = {first, lo, hi, last};
-        std::sort(idx.begin(), idx.end());
-        size_t prev = size_t(-1);
-        for (size_t i : idx) {
-            if (i != prev)
-                out.append(QPointF(t[i], v[i]));
-            prev = i;
+    // Times are in order, so each column's readings lie together: its end is
+    // found by a binary search with the same column rule, and only the
+    // extremes are looked for inside (no division per reading).
+    for (size_t i = b; i < e;) {
+        const long long col = columnOf(t[i]);
+        const size_t end = size_t(std::partition_point(t + i, t + e, [&](double x) { return columnOf(x) <= col; }) - t);
+        size_t first = end, last = 0, lo = 0, hi = 0;
+        for (size_t k = i; k < end; ++k) {
+            const double y = v[k];
+            if (!hasValue(y))
+                continue;
+            if (first == end) {
+                first = last = lo = hi = k;
+                continue;
+            }
+            last = k;
+            if (y < v[lo])
+                lo = k;
+            if (y > v[hi])
+                hi = k;
         }
-        open = false;
-    };
-    for (size_t i = b; i < e; ++i) {
-        const double y = v[i];
-        if (!hasValue(y))
-            continue;
-        const long long c = columnOf(t[i]);
-        if (c != col || !open) {
-            flush();
-            col = c;
-            first = last = lo = hi = i;
-            open = true;
-            continue;
+        if (first != end) {
+            std::array<size_t, 4> idx = {first, lo, hi, last};
+            std::sort(idx.begin(), idx.end());
+            size_t prev = size_t(-1);
+            for (size_t k : idx) {
+                if (k != prev)
+                    out.append(QPointF(t[k], v[k]));
+                prev = k;
+            }
         }
-        last = i;
-        if (y < v[lo])
-            lo = i;
-        if (y > v[hi])
-            hi = i;
+        i = end;
     }
-    flush();
     return out;
 }
 

@@ -2,29 +2,16 @@
 
 #include "convert/PressureFactors.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
 namespace yltx {
 
-namespace {
-
-// The unit of a reading among the 14; gauges name two of them their own way.
-int unitOfReadings(const QString &symbol)
-{
-    if (symbol.compare(QStringLiteral("mbar"), Qt::CaseInsensitive) == 0)
-        return pressureUnitBySymbol(QStringLiteral("mba"));
-    if (symbol.compare(QStringLiteral("kgf/cm2"), Qt::CaseInsensitive) == 0)
-        return pressureUnitBySymbol(QStringLiteral("kg/cm2"));
-    return pressureUnitBySymbol(symbol);
-}
-
-} // namespace
-
 QString HoldCriterion::describe() const
 {
     if (kind == Kind::Percent)
-        return QStringLiteral("≤ %1 % 起始压力").arg(QString::number(value, 'g', 7));
+        return QCoreApplication::translate("yltx::HoldTest", "≤ %1 % 起始压力").arg(QString::number(value, 'g', 7));
     return QStringLiteral("≤ %1 %2").arg(QString::number(value, 'g', 7), pressureSymbol(unit));
 }
 
@@ -32,7 +19,8 @@ QString HoldResult::verdictText() const
 {
     if (!ok)
         return {};
-    return passed ? QStringLiteral("合格") : QStringLiteral("不合格");
+    return passed ? QCoreApplication::translate("yltx::HoldTest", "合格")
+                  : QCoreApplication::translate("yltx::HoldTest", "不合格");
 }
 
 HoldResult runHoldTest(const double *t, const double *p, const double *temp, size_t n, const QString &unit,
@@ -41,27 +29,29 @@ HoldResult runHoldTest(const double *t, const double *p, const double *temp, siz
     HoldResult r;
     r.unit = unit;
     if (!(criterion.value >= 0) || !std::isfinite(criterion.value)) {
-        r.error = QStringLiteral("允许压降必须是不小于 0 的数值。");
+        r.error = QCoreApplication::translate("yltx::HoldTest", "允许压降必须是不小于 0 的数值。");
         return r;
     }
     if (!(span.stabiliseMs >= 0) || !(span.end > span.start)) {
-        r.error = QStringLiteral("保压时段无效：结束时间须晚于开始时间，稳定时间不能为负。");
+        r.error =
+            QCoreApplication::translate("yltx::HoldTest", "保压时段无效：结束时间须晚于开始时间，稳定时间不能为负。");
         return r;
     }
     const double from = span.start + span.stabiliseMs;
     if (from >= span.end) {
-        r.error = QStringLiteral("稳定时间不短于保压时段，没有可判定的读数。");
+        r.error = QCoreApplication::translate("yltx::HoldTest", "稳定时间不短于保压时段，没有可判定的读数。");
         return r;
     }
     double perDataUnit = 0; // data units per criterion unit
     if (criterion.kind == HoldCriterion::Kind::Absolute) {
-        const int dataUnit = unitOfReadings(unit);
+        const int dataUnit = pressureUnitBySymbol(unit); // the gauges' own names too
         if (criterion.unit < 1 || criterion.unit > kPressureUnitCount) {
-            r.error = QStringLiteral("允许压降的单位无效。");
+            r.error = QCoreApplication::translate("yltx::HoldTest", "允许压降的单位无效。");
             return r;
         }
         if (dataUnit == 0) {
-            r.error = QStringLiteral("读数的压力单位“%1”无法换算，请改用百分比判据。").arg(unit);
+            r.error = QCoreApplication::translate("yltx::HoldTest", "读数的压力单位“%1”无法换算，请改用百分比判据。")
+                          .arg(unit);
             return r;
         }
         perDataUnit = dataUnit == criterion.unit ? 1.0 : pressureFactor(dataUnit) / pressureFactor(criterion.unit);
@@ -78,7 +68,7 @@ HoldResult runHoldTest(const double *t, const double *p, const double *temp, siz
         ++r.count;
     }
     if (r.count < 2 || t[last] <= t[first]) {
-        r.error = QStringLiteral("保压时段内的压力读数不足两个，无法判定。");
+        r.error = QCoreApplication::translate("yltx::HoldTest", "保压时段内的压力读数不足两个，无法判定。");
         return r;
     }
     r.judgedFrom = t[first];

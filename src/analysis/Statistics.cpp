@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace yltx {
@@ -123,7 +124,7 @@ QList<StatLine> statLines(const SpanStats &stats)
             l.channelKey = QLatin1String(channelKeys[c]);
             l.channel = stats.names[c];
             l.key = QLatin1String(key);
-            l.label = QString::fromUtf8(label);
+            l.label = QCoreApplication::translate("yltx::Statistics", label);
             l.number = number;
             l.time = time;
             l.unit = figUnit;
@@ -132,16 +133,16 @@ QList<StatLine> statLines(const SpanStats &stats)
         };
         const QString perMin = unit.isEmpty() ? QStringLiteral("/min") : unit + QStringLiteral("/min");
         const QString perHour = unit.isEmpty() ? QStringLiteral("/h") : unit + QStringLiteral("/h");
-        add("count", "个数", double(s.count), {});
-        add("first", "起始值", s.first, unit, s.firstTime);
-        add("last", "结束值", s.last, unit, s.lastTime);
-        add("min", "最小值", s.min, unit, s.minTime);
-        add("max", "最大值", s.max, unit, s.maxTime);
-        add("mean", "平均值", s.mean, unit);
-        add("stddev", "标准差", s.stddev, unit);
-        add("change", "总变化", s.change, unit);
-        add("rate_per_min", "变化率", s.ratePerMinute, perMin);
-        add("rate_per_hour", "变化率", s.ratePerHour, perHour);
+        add("count", QT_TRANSLATE_NOOP("yltx::Statistics", "个数"), double(s.count), {});
+        add("first", QT_TRANSLATE_NOOP("yltx::Statistics", "起始值"), s.first, unit, s.firstTime);
+        add("last", QT_TRANSLATE_NOOP("yltx::Statistics", "结束值"), s.last, unit, s.lastTime);
+        add("min", QT_TRANSLATE_NOOP("yltx::Statistics", "最小值"), s.min, unit, s.minTime);
+        add("max", QT_TRANSLATE_NOOP("yltx::Statistics", "最大值"), s.max, unit, s.maxTime);
+        add("mean", QT_TRANSLATE_NOOP("yltx::Statistics", "平均值"), s.mean, unit);
+        add("stddev", QT_TRANSLATE_NOOP("yltx::Statistics", "标准差"), s.stddev, unit);
+        add("change", QT_TRANSLATE_NOOP("yltx::Statistics", "总变化"), s.change, unit);
+        add("rate_per_min", QT_TRANSLATE_NOOP("yltx::Statistics", "变化率"), s.ratePerMinute, perMin);
+        add("rate_per_hour", QT_TRANSLATE_NOOP("yltx::Statistics", "变化率"), s.ratePerHour, perHour);
     }
     return lines;
 }
@@ -149,7 +150,8 @@ QList<StatLine> statLines(const SpanStats &stats)
 QString statsText(const SpanStats &stats)
 {
     QStringList out;
-    out << QStringLiteral("时段\t%1 至 %2").arg(formatWallClock(stats.from), formatWallClock(stats.to));
+    out << QCoreApplication::translate("yltx::Statistics", "时段\t%1 至 %2")
+               .arg(formatWallClock(stats.from), formatWallClock(stats.to));
     for (const StatLine &l : statLines(stats)) {
         QString line = l.channel + u'\t' + l.label + u'\t' + l.value;
         if (!l.unit.isEmpty())

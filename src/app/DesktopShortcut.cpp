@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,7 +66,8 @@ bool DesktopShortcut::makeShellLink(const QString &target, const QString &argume
 {
     const QString ext = extension();
     if (!linkFile.endsWith(ext, Qt::CaseInsensitive)) {
-        const QString message = QStringLiteral("快捷方式的扩展名必须是 ′′%1′′!").arg(ext.mid(1).toUpper());
+        const QString message = QCoreApplication::translate("yltx::DesktopShortcut", "快捷方式的扩展名必须是 ′′%1′′!")
+                                    .arg(ext.mid(1).toUpper());
         throw std::runtime_error(message.toStdString());
     }
 #ifdef Q_OS_WIN

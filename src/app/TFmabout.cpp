@@ -7,6 +7,7 @@
 #include "ui/Tfmico.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -58,7 +59,7 @@ TFmabout::TFmabout(const Tfmico &icons, QWidget *parent) : QDialog(parent, Qt::D
     icon->setPixmap(gaugePicture(62));
     icon->setAlignment(Qt::AlignCenter);
 
-    auto *title = new QLabel(QString::fromUtf8(kAppTitle), Panel1);
+    auto *title = new QLabel(QCoreApplication::translate("yltx::Tfmain", kAppTitle), Panel1);
     title->setObjectName(QStringLiteral("Label1"));
     title->setFont(songti(24, true));
     title->setStyleSheet(QStringLiteral("color: white;"));
@@ -69,14 +70,14 @@ TFmabout::TFmabout(const Tfmico &icons, QWidget *parent) : QDialog(parent, Qt::D
     title->setGraphicsEffect(shadow);
     title->setGeometry(80, 10, 300, 52);
 
-    Label2 = new QLabel(QStringLiteral("版本："), Panel1);
+    Label2 = new QLabel(tr("版本："), Panel1);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setFont(songti(12));
     Label2->setStyleSheet(QStringLiteral("color: white;"));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label2->setGeometry(330, 44, 180, 20);
 
-    auto *heading = new QLabel(QStringLiteral("技术支持"), RzPanel1);
+    auto *heading = new QLabel(tr("技术支持"), RzPanel1);
     heading->setObjectName(QStringLiteral("Label3"));
     heading->setFont(songti(14, true));
     heading->setStyleSheet(QStringLiteral("color: rgb(70,70,70);"));
@@ -93,21 +94,21 @@ TFmabout::TFmabout(const Tfmico &icons, QWidget *parent) : QDialog(parent, Qt::D
     memo->setFrameShape(QFrame::NoFrame);
     memo->setFont(songti(12));
     memo->setStyleSheet(QStringLiteral("background: transparent;"));
-    memo->setPlainText(QStringLiteral("压力通信软件用于手持式数字压力表：\n"
-                                      "识别仪表、实时读取、设置时钟和参数、\n"
-                                      "下载存储的数据并归档、浏览、绘图和导出。\n"
-                                      "\n"
-                                      "支持的型号：KV3500、KV3640、KV3650、KV3660\n"
-                                      "\n"
-                                      "使用中如有问题，请与仪表的供应商联系，\n"
-                                      "并提供仪表型号、机器编号和本软件的版本号。\n"
-                                      "\n"
-                                      "以 yltx --trace 启动时，与仪表之间的通信\n"
-                                      "记录在：") +
+    memo->setPlainText(tr("压力通信软件用于手持式数字压力表：\n"
+                          "识别仪表、实时读取、设置时钟和参数、\n"
+                          "下载存储的数据并归档、浏览、绘图和导出。\n"
+                          "\n"
+                          "支持的型号：KV3500、KV3640、KV3650、KV3660\n"
+                          "\n"
+                          "使用中如有问题，请与仪表的供应商联系，\n"
+                          "并提供仪表型号、机器编号和本软件的版本号。\n"
+                          "\n"
+                          "以 yltx --trace 启动时，与仪表之间的通信\n"
+                          "记录在：") +
                        TraceLog::folder());
     memo->setGeometry(248, 108, 262, 217);
 
-    Action1 = new QAction(icons.icon(Tfmico::kClose), QStringLiteral("关闭"), this);
+    Action1 = new QAction(icons.icon(Tfmico::kClose), tr("关闭"), this);
     Action1->setObjectName(QStringLiteral("Action1"));
     connect(Action1, &QAction::triggered, this, &TFmabout::Action1Execute);
 
@@ -138,7 +139,7 @@ void TFmabout::showEvent(QShowEvent *e)
 
 void TFmabout::FormShow()
 {
-    Label2->setText(QStringLiteral("版本:") + QString::fromUtf8(kFileVersion));
+    Label2->setText(tr("版本:") + QString::fromUtf8(kFileVersion));
 }
 
 bool TFmabout::eventFilter(QObject *watched, QEvent *event)

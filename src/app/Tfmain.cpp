@@ -5,6 +5,7 @@
 #include "app/TFmabout.h"
 #include "app/Tfmfirst.h"
 #include "archive/PressureUnits.h"
+#include "base/Language.h"
 #include "base/Version.h"
 #include "device/Connection.h"
 #include "device/GaugeFinder.h"
@@ -20,6 +21,7 @@
 #include "windows/Tfmsz.h"
 #include "windows/Tfmylzh.h"
 
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -27,6 +29,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -38,6 +41,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -71,7 +75,7 @@ QPixmap logoPicture()
 Tfmain::Tfmain(Tdm &dm, Tfmico &icons, QWidget *parent) : QMainWindow(parent), m_dm(dm), m_icons(icons)
 {
     setObjectName(QStringLiteral("fmain"));
-    setWindowTitle(QString::fromUtf8(kAppTitle));
+    setWindowTitle(tr(kAppTitle));
     setFont(songti(12));
     resize(1024, 700);
 
@@ -125,25 +129,31 @@ void Tfmain::buildToolbar()
     row->setSpacing(0);
 
     const auto button = [&](QPushButton *&b, const char *name, const char *caption, int icon, const char *tip) {
-        b = new QPushButton(m_icons.icon(icon), QString::fromUtf8(caption), toolbar);
+        b = new QPushButton(m_icons.icon(icon), tr(caption), toolbar);
         b->setObjectName(QLatin1String(name));
-        b->setToolTip(QString::fromUtf8(tip));
+        b->setToolTip(tr(tip));
         b->setFont(songti(16, true));
         b->setIconSize(QSize(16, 16));
         b->setFocusPolicy(Qt::TabFocus);
         b->setMinimumHeight(34);
         row->addWidget(b);
     };
-    button(RzBitBtn1, "RzBitBtn1", "联机", Tfmico::kConnect, "连接仪表，读取型号和量程（F5）");
-    button(RzBitBtn4, "RzBitBtn4", "实时控制", Tfmico::kLive,
-           "实时读取压力，设定仪表的时钟、关机、滤波和背光（联机后可用）");
-    button(RzBitBtn5, "RzBitBtn5", "数据下载", Tfmico::kDownload, "把仪表中存储的数据下载到数据库（联机后可用）");
-    button(RzBitBtn6, "RzBitBtn6", "串口设定", Tfmico::kPortSettings, "选择仪表连接的串口，然后联机");
-    button(RzBitBtn8, "RzBitBtn8", "数据分析", Tfmico::kChart, "显示或隐藏当前下载数据的曲线图");
-    button(RzBitBtn7, "RzBitBtn7", "删除", Tfmico::kDelete, "删除选中的下载及其全部记录（Delete）");
-    button(RzBitBtn2, "RzBitBtn2", "Excel", Tfmico::kExcel, "把当前下载的记录导出为 Excel 或 CSV 文件（Ctrl+E）");
-    button(RzBitBtn9, "RzBitBtn9", "转换工具", Tfmico::kConverter, "压力单位换算");
-    button(m_importButton, "importButton", "导入", Tfmico::kDownload, "把 CSV 文件中的记录导入为一次新的下载");
+    button(RzBitBtn1, "RzBitBtn1", QT_TR_NOOP("联机"), Tfmico::kConnect, QT_TR_NOOP("连接仪表，读取型号和量程（F5）"));
+    button(RzBitBtn4, "RzBitBtn4", QT_TR_NOOP("实时控制"), Tfmico::kLive,
+           QT_TR_NOOP("实时读取压力，设定仪表的时钟、关机、滤波和背光（联机后可用）"));
+    button(RzBitBtn5, "RzBitBtn5", QT_TR_NOOP("数据下载"), Tfmico::kDownload,
+           QT_TR_NOOP("把仪表中存储的数据下载到数据库（联机后可用）"));
+    button(RzBitBtn6, "RzBitBtn6", QT_TR_NOOP("串口设定"), Tfmico::kPortSettings,
+           QT_TR_NOOP("选择仪表连接的串口，然后联机"));
+    button(RzBitBtn8, "RzBitBtn8", QT_TR_NOOP("数据分析"), Tfmico::kChart,
+           QT_TR_NOOP("显示或隐藏当前下载数据的曲线图"));
+    button(RzBitBtn7, "RzBitBtn7", QT_TR_NOOP("删除"), Tfmico::kDelete,
+           QT_TR_NOOP("删除选中的下载及其全部记录（Delete）"));
+    button(RzBitBtn2, "RzBitBtn2", "Excel", Tfmico::kExcel,
+           QT_TR_NOOP("把当前下载的记录导出为 Excel 或 CSV 文件（Ctrl+E）"));
+    button(RzBitBtn9, "RzBitBtn9", QT_TR_NOOP("转换工具"), Tfmico::kConverter, QT_TR_NOOP("压力单位换算"));
+    button(m_importButton, "importButton", QT_TR_NOOP("导入"), Tfmico::kDownload,
+           QT_TR_NOOP("把 CSV 文件中的记录导入为一次新的下载"));
     row->addStretch(1);
 
     // The device buttons wait for a gauge to answer.
@@ -159,14 +169,46 @@ void Tfmain::buildToolbar()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(logoPicture());
     Image1->setCursor(Qt::PointingHandCursor);
-    Image1->setToolTip(QStringLiteral("关于本软件（F1）"));
+    Image1->setToolTip(tr("关于本软件（F1）"));
     Image1->installEventFilter(this);
     rightRow->addWidget(Image1);
-    RzBitBtn3 = new QPushButton(m_icons.icon(Tfmico::kExit), QStringLiteral("关闭"), right);
+    m_languageButton = new QToolButton(right);
+    m_languageButton->setObjectName(QStringLiteral("languageButton"));
+    m_languageButton->setText(tr("语言"));
+    m_languageButton->setToolTip(tr("界面语言（重新启动程序后生效）"));
+    m_languageButton->setPopupMode(QToolButton::InstantPopup);
+    m_languageButton->setMinimumHeight(34);
+    auto *languageMenu = new QMenu(m_languageButton);
+    languageMenu->setObjectName(QStringLiteral("languageMenu"));
+    auto *languageGroup = new QActionGroup(languageMenu);
+    const struct
+    {
+        const char *name;
+        const char *text;
+        QString setting;
+    } languages[] = {{"languageSystem", QT_TR_NOOP("跟随系统"), QString()},
+                     {"languageChinese", QT_TR_NOOP("中文"), languageSetting(UiLanguage::Chinese)},
+                     {"languageEnglish", QT_TR_NOOP("英文"), languageSetting(UiLanguage::English)}};
+    for (const auto &l : languages) {
+        QAction *a = languageMenu->addAction(tr(l.text));
+        a->setObjectName(QLatin1String(l.name));
+        a->setCheckable(true);
+        a->setData(l.setting);
+        languageGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, setting = l.setting] { chooseLanguage(setting); });
+    }
+    connect(languageMenu, &QMenu::aboutToShow, this, [this, languageMenu] {
+        const QString current = m_dm.languageSetting();
+        for (QAction *a : languageMenu->actions())
+            a->setChecked(a->data().toString() == current);
+    });
+    m_languageButton->setMenu(languageMenu);
+    rightRow->addWidget(m_languageButton);
+    RzBitBtn3 = new QPushButton(m_icons.icon(Tfmico::kExit), tr("关闭"), right);
     RzBitBtn3->setObjectName(QStringLiteral("RzBitBtn3"));
     RzBitBtn3->setFont(songti(16, true));
     RzBitBtn3->setMinimumHeight(34);
-    RzBitBtn3->setToolTip(QStringLiteral("退出程序"));
+    RzBitBtn3->setToolTip(tr("退出程序"));
     rightRow->addWidget(RzBitBtn3);
     row->addWidget(right);
 
@@ -363,9 +405,9 @@ void Tfmain::showEvent(QShowEvent *e)
 
 void Tfmain::reportError(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kAppTitle), text, QMessageBox::NoButton, this);
+    QMessageBox box(QMessageBox::Critical, tr(kAppTitle), text, QMessageBox::NoButton, this);
     box.setObjectName(QStringLiteral("errorReport"));
-    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.addButton(tr("确定"), QMessageBox::AcceptRole);
     box.exec();
 }
 
@@ -392,13 +434,24 @@ void Tfmain::FormShow()
     if (!archiveWritable()) {
         RzBitBtn7->setEnabled(false);
         m_importButton->setEnabled(false);
-        m_dm.InfoBox(QString::fromUtf8(kReadOnlyArchiveText));
+        m_dm.InfoBox(tr(kReadOnlyArchiveText));
     }
 }
 
 bool Tfmain::archiveWritable() const
 {
     return !m_dm.adocacess.isReadOnly();
+}
+
+void Tfmain::chooseLanguage(const QString &setting)
+{
+    if (setting == m_dm.languageSetting())
+        return;
+    if (!m_dm.writeLanguage(setting)) {
+        m_dm.InfoBox(tr("无法保存语言设置：配置文件不能写入。"));
+        return;
+    }
+    m_dm.InfoBox(tr("语言设置已保存，重新启动程序后生效。"));
 }
 
 bool Tfmain::ShortcutExists(const QString &fileName) const
@@ -409,7 +462,7 @@ bool Tfmain::ShortcutExists(const QString &fileName) const
 void Tfmain::CreateShortcut(const QString &name)
 {
     DesktopShortcut::create(DesktopShortcut::desktopDir(), name, QCoreApplication::applicationFilePath(),
-                            QString::fromUtf8(kAppTitle));
+                            tr(kAppTitle));
 }
 
 qint64 Tfmain::currentDownloadId() const
@@ -496,7 +549,7 @@ void Tfmain::setDeviceButtons(bool enabled)
 
 QString Tfmain::noAnswerText(const QString &port)
 {
-    return QStringLiteral("仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。").arg(port);
+    return tr("仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。").arg(port);
 }
 
 QString Tfmain::portErrorText(const QString &port, const QString &systemReason)
@@ -504,24 +557,24 @@ QString Tfmain::portErrorText(const QString &port, const QString &systemReason)
     QString advice;
     switch (diagnosePort(port)) {
     case PortProblem::NotFound:
-        advice = QStringLiteral("找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。");
+        advice = tr("找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。");
         break;
     case PortProblem::NoPermission:
 #ifdef Q_OS_LINUX
-        advice = QStringLiteral("没有读写该端口的权限（%1）。请把当前用户加入 dialout 组"
-                                "（sudo usermod -aG dialout 用户名），重新登录后再试。");
+        advice = tr("没有读写该端口的权限（%1）。请把当前用户加入 dialout 组"
+                    "（sudo usermod -aG dialout 用户名），重新登录后再试。");
 #else
-        advice = QStringLiteral("没有读写该端口的权限（%1）。");
+        advice = tr("没有读写该端口的权限（%1）。");
 #endif
         break;
     case PortProblem::Busy:
-        advice = QStringLiteral("端口正被其他程序使用（%1）。请关闭该程序后再试。");
+        advice = tr("端口正被其他程序使用（%1）。请关闭该程序后再试。");
         break;
     case PortProblem::Unknown:
         advice = QStringLiteral("%1");
         break;
     }
-    return QStringLiteral("端口号错误，请重新设置\n端口 %1：").arg(port) + advice.arg(systemReason);
+    return tr("端口号错误，请重新设置\n端口 %1：").arg(port) + advice.arg(systemReason);
 }
 
 void Tfmain::reportNoAnswer(const QString &port)
@@ -544,7 +597,7 @@ void Tfmain::Connect()
     const QString port = m_link->portName();
     switch (result) {
     case Connection::Result::Connected:
-        m_dm.InfoBox(QStringLiteral("联机成功，机器编号：") + m_link->state().model_code);
+        m_dm.InfoBox(tr("联机成功，机器编号：") + m_link->state().model_code);
         connection.decideKind();
         setDeviceButtons(true);
         // The range reply sets the title, scale and format whenever it comes.
@@ -606,10 +659,10 @@ Tfmain::FindResult Tfmain::findGaugeElsewhere()
             serial = e.serialNumber;
     }
     const bool sameAdapter = !serial.isEmpty() && serial == m_dm.port_serial;
-    if (!sameAdapter && !m_dm.ConfirmBox(QStringLiteral("在 %1 上找到仪表 %2，是否使用此端口？").arg(port, model)))
+    if (!sameAdapter && !m_dm.ConfirmBox(tr("在 %1 上找到仪表 %2，是否使用此端口？").arg(port, model)))
         return FindResult::Declined; // the user has been told of the gauge; no second box
     if (!m_dm.writePort(m_dm.port_no, port, serial)) {
-        m_dm.InfoBox(QStringLiteral("无法保存串口设置，本次仍使用 %1。").arg(port));
+        m_dm.InfoBox(tr("无法保存串口设置，本次仍使用 %1。").arg(port));
         m_dm.port_path = port;
     }
     m_finding = true;
@@ -640,7 +693,7 @@ void Tfmain::onPortLost(bool tellUser)
     // The port is closed already; what is stored stays as it is.
     setDeviceButtons(false);
     if (tellUser)
-        m_dm.InfoBox(QStringLiteral("与仪表的连接已断开（串口不可用），请检查连接后重新联机。"));
+        m_dm.InfoBox(tr("与仪表的连接已断开（串口不可用），请检查连接后重新联机。"));
 }
 
 void Tfmain::RzBitBtn2Click()
@@ -657,14 +710,14 @@ void Tfmain::RzBitBtn7Click()
     if (!archiveWritable())
         return; // the button stays off; nothing to delete from a read-only archive
     if (q_show->rowCount() == 0) {
-        m_dm.InfoBox(QStringLiteral("没有数据可以删除！"));
+        m_dm.InfoBox(tr("没有数据可以删除！"));
         return;
     }
     const QModelIndex cur = DBGridEh2->currentIndex();
     const int row = cur.isValid() ? cur.row() : 0;
     const DownloadDetails download = q_show->rows().at(row);
     const QString when = Archive::toDbText(download.xzsj);
-    if (!m_dm.ConfirmBox(QStringLiteral("确定要删除 ") + when + QStringLiteral(" 导出的所有记录吗？")))
+    if (!m_dm.ConfirmBox(tr("确定要删除 ") + when + tr(" 导出的所有记录吗？")))
         return;
     QString error;
     if (!m_dm.adocacess.deleteDownload(download.id, &error)) {
@@ -677,7 +730,7 @@ void Tfmain::RzBitBtn7Click()
     if (q_show->rowCount() > 0)
         DBGridEh2->setCurrentIndex(q_show->index(std::min(row, q_show->rowCount() - 1), 0));
     D_showDataChange();
-    m_dm.InfoBox(QStringLiteral("删除成功！"));
+    m_dm.InfoBox(tr("删除成功！"));
 }
 
 void Tfmain::RzBitBtn8Click()

@@ -16,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QSplitter;
 class QTableView;
+class QToolButton;
 
 namespace yltx {
 
@@ -36,7 +37,8 @@ class Tfmain : public QMainWindow
 public:
     static constexpr const char *kShortcutName = "KV3600控制";
     // Told once at start-up when the archive cannot be written.
-    static constexpr const char *kReadOnlyArchiveText = "数据库文件为只读，只能浏览和导出数据，不能下载或删除数据。";
+    static constexpr const char *kReadOnlyArchiveText =
+        QT_TR_NOOP("数据库文件为只读，只能浏览和导出数据，不能下载或删除数据。");
 
     Tfmain(Tdm &dm, Tfmico &icons, QWidget *parent = nullptr);
     ~Tfmain() override;
@@ -125,6 +127,8 @@ protected:
 
 private:
     void buildToolbar();
+    // Saves 语言 (empty: follow the system) for the next start, and says so.
+    void chooseLanguage(const QString &setting);
     // The window at most as large as the screen it opens on, and on it.
     void fitToScreen();
     // The size and place of the last run, kept fitting the screen.
@@ -189,6 +193,8 @@ private:
     QTableView *DBGridEh2 = nullptr;
     ArchiveSearchBar *m_search = nullptr;
     QPushButton *m_importButton = nullptr;
+    // 语言: the interface language, saved in sysfile.ini for the next start.
+    QToolButton *m_languageButton = nullptr;
     QTableView *DBGridEh1 = nullptr;
     QWidget *m_recordArea = nullptr;
     QSplitter *m_recordSplitter = nullptr;

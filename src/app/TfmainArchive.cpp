@@ -28,8 +28,8 @@ void Tfmain::importClick()
 {
     if (m_downloadRunning || !archiveWritable())
         return;
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("导入记录"), QString(),
-                                                      QStringLiteral("CSV 文件 (*.csv);;所有文件 (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("导入记录"), QString(), tr("CSV 文件 (*.csv);;所有文件 (*)"));
     if (!path.isEmpty())
         importCsvFile(path);
 }
@@ -40,11 +40,11 @@ bool Tfmain::importCsvFile(const QString &path)
     QString error;
     const qint64 id = importCsv(m_dm.adocacess, path, {}, &stored, &error);
     if (id == 0) {
-        m_dm.InfoBox(QStringLiteral("导入失败，没有导入任何记录。"), error);
+        m_dm.InfoBox(tr("导入失败，没有导入任何记录。"), error);
         return false;
     }
     reopenList(id);
-    m_dm.InfoBox(QStringLiteral("导入完成：%1 条记录").arg(stored));
+    m_dm.InfoBox(tr("导入完成：%1 条记录").arg(stored));
     checkDuplicates(id);
     return true;
 }

@@ -82,10 +82,10 @@ void Tfmain::finishBlockDownload(BlockDownload *download)
     const BlockDownloadResult &result = download->result();
     QStringList leftOut;
     if (result.leftOut > 0)
-        leftOut << QStringLiteral("下载的数据超出了缓冲区，另有 %1 条记录未能保存。").arg(result.leftOut);
+        leftOut << tr("下载的数据超出了缓冲区，另有 %1 条记录未能保存。").arg(result.leftOut);
     if (result.invalidTime + result.refused > 0)
-        leftOut << QStringLiteral("另有 %1 条记录的日期时间无效或不能写入数据库，未保存。")
-                       .arg(result.invalidTime + result.refused);
+        leftOut
+            << tr("另有 %1 条记录的日期时间无效或不能写入数据库，未保存。").arg(result.invalidTime + result.refused);
     reportDownloadFinished(result.stored, leftOut);
     // Once the user has been told how the download ended.
     if (download->state() == BlockDownload::State::Stored)
@@ -94,7 +94,7 @@ void Tfmain::finishBlockDownload(BlockDownload *download)
 
 void Tfmain::reportDownloadFinished(int stored, const QStringList &leftOut)
 {
-    QString text = QStringLiteral("下载完成：%1 条记录").arg(stored);
+    QString text = tr("下载完成：%1 条记录").arg(stored);
     for (const QString &line : leftOut)
         text += QLatin1Char('\n') + line;
     m_dm.InfoBox(text);
@@ -102,7 +102,7 @@ void Tfmain::reportDownloadFinished(int stored, const QStringList &leftOut)
 
 void Tfmain::startMdataDownload()
 {
-    if (!m_dm.ConfirmBox(QStringLiteral("确定要下载数据记录吗？")))
+    if (!m_dm.ConfirmBox(tr("确定要下载数据记录吗？")))
         return;
     auto *download = new MdataDownload(*m_link, m_dm.adocacess, this);
     download->setObjectName(QStringLiteral("mdataDownload"));
@@ -146,7 +146,7 @@ void Tfmain::finishMdataDownload(MdataDownload::Outcome outcome)
     case MdataDownload::Outcome::EndMarker: {
         QStringList leftOut;
         if (download->damaged() > 0)
-            leftOut << QStringLiteral("另有 %1 条记录在传输中损坏，未能保存，请重新下载。").arg(download->damaged());
+            leftOut << tr("另有 %1 条记录在传输中损坏，未能保存，请重新下载。").arg(download->damaged());
         reportDownloadFinished(stored, leftOut);
         return;
     }
@@ -154,15 +154,14 @@ void Tfmain::finishMdataDownload(MdataDownload::Outcome outcome)
         if (removed)
             m_dm.InfoBox(Tfmxz::noDataText());
         else
-            m_dm.InfoBox(QStringLiteral("仪表没有发送数据结束标记，下载已结束，共保存 %1 条记录。").arg(stored));
+            m_dm.InfoBox(tr("仪表没有发送数据结束标记，下载已结束，共保存 %1 条记录。").arg(stored));
         return;
     case MdataDownload::Outcome::PortLost:
-        m_dm.InfoBox(QStringLiteral("下载已中断，共保存 %1 条记录。").arg(stored));
+        m_dm.InfoBox(tr("下载已中断，共保存 %1 条记录。").arg(stored));
         return;
     case MdataDownload::Outcome::StoreFailed:
-        m_dm.InfoBox(QStringLiteral("保存数据出错，下载已停止，共保存 %1 条记录。\n原因：%2")
-                         .arg(stored)
-                         .arg(download->errorText()));
+        m_dm.InfoBox(
+            tr("保存数据出错，下载已停止，共保存 %1 条记录。\n原因：%2").arg(stored).arg(download->errorText()));
         return;
     }
 }

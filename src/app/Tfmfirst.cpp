@@ -21,7 +21,7 @@ Tfmfirst::Tfmfirst(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint | 
     setFixedSize(730, 462);
     Image1 = artwork();
 
-    Label1 = new QLabel(QStringLiteral("适用KV3500、KV3640、KV3650、KV3660"), this);
+    Label1 = new QLabel(tr("适用KV3500、KV3640、KV3650、KV3660"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setFont(songti(11));
     Label1->setAttribute(Qt::WA_TranslucentBackground);
@@ -141,9 +141,9 @@ QPixmap Tfmfirst::artwork()
     title.setBold(true);
     p.setFont(title);
     p.setPen(QColor(0, 0, 0, 120));
-    p.drawText(QRectF(44, 144, 420, 90), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("压力通信软件"));
+    p.drawText(QRectF(44, 144, 420, 90), Qt::AlignLeft | Qt::AlignVCenter, tr("压力通信软件"));
     p.setPen(Qt::white);
-    p.drawText(QRectF(40, 140, 420, 90), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("压力通信软件"));
+    p.drawText(QRectF(40, 140, 420, 90), Qt::AlignLeft | Qt::AlignVCenter, tr("压力通信软件"));
     QFont sub(QStringLiteral("DejaVu Sans"));
     sub.setPixelSize(22);
     p.setFont(sub);

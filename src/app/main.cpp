@@ -3,32 +3,28 @@
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
 #include "app/TraceLog.h"
+#include "base/Language.h"
+#include "base/LocalZone.h"
 #include "base/Version.h"
+#include "config/AppConfig.h"
 #include "ui/TFmwait.h"
 #include "ui/Tdm.h"
 #include "ui/Tfmico.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
+    yltx::keepLocalZoneLoaded();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("yltx"));
     QApplication::setApplicationVersion(QString::fromUtf8(yltx::kFileVersion));
     // --trace: every byte to and from the gauge goes to the trace log.
     if (QApplication::arguments().contains(QStringLiteral("--trace")))
         yltx::TraceLog::start();
-
-    // Qt's own dialogs (file dialogs, standard buttons) in Chinese, like the rest.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
 
     // The shared pictures first: every window takes its button images from them.
     yltx::Tfmico icons;
@@ -39,6 +35,12 @@ int main(int argc, char *argv[])
     QString whyNot;
     if (!yltx::prepareInstalledUse(locations, &whyNot))
         qWarning("yltx: %s", qUtf8Printable(whyNot)); // the data module then says what is missing
+    // The interface language: 语言 in sysfile.ini, else the system's locale;
+    // chosen before the first window is made (Qt's own dialogs follow it).
+    {
+        const yltx::IniFile ini(locations.configFile);
+        yltx::applyLanguage(yltx::chooseLanguage(yltx::AppConfig::read(ini).language, QLocale::system()));
+    }
     // The data module finds the configuration and opens the archive.
     yltx::Tdm dm(QFileInfo(locations.configFile).absolutePath());
     dm.DataModuleCreate();

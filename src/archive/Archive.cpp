@@ -132,7 +132,7 @@ QString serverChunkInsert()
 
 QString Archive::toDbText(const QDateTime &dt)
 {
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return wallClockText(dt);
 }
 
 QDateTime Archive::fromDbValue(const QVariant &v)
@@ -147,6 +147,12 @@ QDateTime Archive::fromDbValue(const QVariant &v)
     // Date and time are read as fields and put together as wall-clock time, so
     // that a time local time skips (a gauge's clock does not) keeps its value.
     const QString s = v.toString().trimmed();
+    // The form this program writes is read by hand: a list of ten thousand
+    // downloads reads five times per row, and the general parser is slow.
+    QDate storedDate;
+    QTime storedTime;
+    if (wallClockFields(s, &storedDate, &storedTime))
+        return wallClock(storedDate, storedTime);
     qsizetype sep = s.indexOf(u' ');
     if (sep < 0)
         sep = s.indexOf(u'T');

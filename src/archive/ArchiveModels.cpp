@@ -1,5 +1,8 @@
 #include "archive/ArchiveModels.h"
 
+#include "archive/WallClock.h"
+#include "base/HeaderRoles.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,7 +60,7 @@ QString DownloadListModel::displayTime(const QDateTime &xzsj)
 
 QString DownloadListModel::listTime(const QDateTime &xzsj)
 {
-    return xzsj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return wallClockText(xzsj);
 }
 
 namespace {
@@ -125,19 +128,19 @@ QVariant DownloadListModel::headerData(int section, Qt::Orientation orientation,
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
     case ColXzsj:
-        return QStringLiteral("下载时间");
+        return tr("下载时间");
     case ColSl:
-        return QStringLiteral("记录数");
+        return tr("记录数");
     case ColModel:
-        return QStringLiteral("仪表型号");
+        return tr("仪表型号");
     case ColRange:
-        return QStringLiteral("量程");
+        return tr("量程");
     case ColSpan:
-        return QStringLiteral("时间范围");
+        return tr("时间范围");
     case ColSite:
-        return QStringLiteral("位置/标签");
+        return tr("位置/标签");
     case ColNote:
-        return QStringLiteral("备注");
+        return tr("备注");
     default:
         return {};
     }
@@ -264,7 +267,7 @@ int RecordTableModel::columnCount(const QModelIndex &parent) const
 
 QString RecordTableModel::displayTime(const QDateTime &rq)
 {
-    return rq.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return wallClockText(rq);
 }
 
 QString RecordTableModel::displayNumber(double v)
@@ -341,21 +344,25 @@ QList<int> RecordTableModel::exportColumns() const
 
 QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != kFileHeaderRole))
         return QAbstractTableModel::headerData(section, orientation, role);
+    // Shown in the interface language; in files as the program's own title.
+    const auto title = [role](const char *source) {
+        return role == kFileHeaderRole ? QString::fromUtf8(source) : tr(source);
+    };
     switch (section) {
     case ColRq:
-        return QStringLiteral("时间");
+        return title(QT_TR_NOOP("时间"));
     case ColYl:
-        return QStringLiteral("压力");
+        return title(QT_TR_NOOP("压力"));
     case ColDw:
-        return QStringLiteral("单位");
+        return title(QT_TR_NOOP("单位"));
     case ColDxh:
-        return QStringLiteral("电信号");
+        return title(QT_TR_NOOP("电信号"));
     case ColDw1:
-        return QStringLiteral("单位");
+        return title(QT_TR_NOOP("单位"));
     case ColWd:
-        return QStringLiteral("温度 ℃");
+        return title(QT_TR_NOOP("温度 ℃"));
     default:
         return {};
     }

@@ -1,7 +1,9 @@
 #include "archive/DownloadDetails.h"
 
 #include "archive/Archive.h"
+#include "archive/WallClock.h"
 #include "device/DeviceLink.h"
+#include <QCoreApplication>
 
 namespace yltx {
 
@@ -11,13 +13,14 @@ struct KindName
 {
     DownloadKind kind;
     const char *db;
-    const char16_t *text;
+    const char *text; // shown to a person: translated
 };
 
-constexpr KindName kKinds[] = {{DownloadKind::Block, "block", u"块下载"},
-                               {DownloadKind::TextRecord, "text", u"记录下载"},
-                               {DownloadKind::Live, "live", u"实时记录"},
-                               {DownloadKind::Import, "import", u"导入"}};
+constexpr KindName kKinds[] = {
+    {DownloadKind::Block, "block", QT_TRANSLATE_NOOP("yltx::DownloadDetails", "块下载")},
+    {DownloadKind::TextRecord, "text", QT_TRANSLATE_NOOP("yltx::DownloadDetails", "记录下载")},
+    {DownloadKind::Live, "live", QT_TRANSLATE_NOOP("yltx::DownloadDetails", "实时记录")},
+    {DownloadKind::Import, "import", QT_TRANSLATE_NOOP("yltx::DownloadDetails", "导入")}};
 
 } // namespace
 
@@ -43,7 +46,7 @@ QString kindText(DownloadKind kind)
 {
     for (const KindName &k : kKinds) {
         if (k.kind == kind)
-            return QString::fromUtf16(k.text);
+            return QCoreApplication::translate("yltx::DownloadDetails", k.text);
     }
     return {};
 }
@@ -52,14 +55,16 @@ QString DownloadNotes::problem() const
 {
     const struct
     {
-        const char16_t *name;
+        const char *name;
         const QString &text;
         int max;
-    } fields[] = {{u"位置/标签", site, kSiteMax}, {u"操作员", operatorName, kOperatorMax}, {u"备注", note, kNoteMax}};
+    } fields[] = {{QT_TRANSLATE_NOOP("yltx::DownloadDetails", "位置/标签"), site, kSiteMax},
+                  {QT_TRANSLATE_NOOP("yltx::DownloadDetails", "操作员"), operatorName, kOperatorMax},
+                  {QT_TRANSLATE_NOOP("yltx::DownloadDetails", "备注"), note, kNoteMax}};
     for (const auto &f : fields) {
         if (f.text.size() > f.max)
             return QStringLiteral("%1 holds %2 characters; at most %3 fit")
-                .arg(QString::fromUtf16(f.name))
+                .arg(QCoreApplication::translate("yltx::DownloadDetails", f.name))
                 .arg(f.text.size())
                 .arg(f.max);
     }
@@ -80,24 +85,25 @@ QString DownloadDetails::spanText() const
 {
     if (!firstReading.isValid())
         return {};
-    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-    return firstReading.toString(format) + QStringLiteral(" – ") + lastReading.toString(format);
+    return wallClockText(firstReading) + QStringLiteral(" – ") + wallClockText(lastReading);
 }
 
 QString DuplicateReport::message() const
 {
     if (whole()) {
-        return QStringLiteral("此次下载的 %1 条记录与第 %2 次下载（%3）完全相同")
+        return QCoreApplication::translate("yltx::DownloadDetails", "此次下载的 %1 条记录与第 %2 次下载（%3）完全相同")
             .arg(total)
             .arg(holders.first().id)
-            .arg(holders.first().xzsj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            .arg(wallClockText(holders.first().xzsj));
     }
     if (repeated == 0)
         return {};
     QStringList ids;
     for (const Holder &h : holders)
         ids << QString::number(h.id);
-    return QStringLiteral("其中 %1 条已在第 %2 次下载中").arg(repeated).arg(ids.join(QStringLiteral("、")));
+    return QCoreApplication::translate("yltx::DownloadDetails", "其中 %1 条已在第 %2 次下载中")
+        .arg(repeated)
+        .arg(ids.join(QStringLiteral("、")));
 }
 
 DownloadSource sourceFromLink(const DeviceLink &link, DownloadKind kind)

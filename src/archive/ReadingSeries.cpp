@@ -3,7 +3,9 @@
 #include "archive/WallClock.h"
 #include "convert/PressureFactors.h"
 
+#include <QCoreApplication>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numeric>
 
@@ -12,16 +14,42 @@ namespace yltx {
 namespace {
 
 // The number a stored text holds, NaN when it holds none or more than one.
+// Read without copying: a series is made from a million of them.
 double numberOf(const QString &text, const QString &unit = {})
 {
-    if (text.isEmpty())
+    QStringView s = QStringView(text).trimmed();
+    if (s.isEmpty())
         return kNoValue;
-    QString s = text.trimmed();
-    for (const QString &suffix : {QStringLiteral("℃"), QStringLiteral("°C"), unit}) {
-        if (!suffix.isEmpty() && s.endsWith(suffix)) {
-            s.chop(suffix.size());
-            s = s.trimmed();
-            break;
+    // A unit after the number ("21.5℃", "12.0 mA"); a number ends in a digit or a point.
+    if (const QChar last = s.back(); !last.isDigit() && last != u'.') {
+        for (const QString &suffix : {QStringLiteral("℃"), QStringLiteral("°C"), unit}) {
+            if (!suffix.isEmpty() && s.endsWith(suffix)) {
+                s.chop(suffix.size());
+                s = s.trimmed();
+                break;
+            }
+        }
+    }
+    // Plain ASCII numbers by std::from_chars (QString's parser is many times
+    // slower); anything else the general way.
+    char buf[64];
+    if (s.size() < qsizetype(sizeof buf)) {
+        qsizetype n = 0;
+        bool ascii = true;
+        for (const QChar c : s) {
+            if (c.unicode() > 0x7f) {
+                ascii = false;
+                break;
+            }
+            buf[n++] = char(c.unicode());
+        }
+        if (ascii) {
+            const char *begin = buf;
+            if (n > 0 && *begin == '+')
+                ++begin;
+            double v = 0;
+            const auto [end, ec] = std::from_chars(begin, buf + n, v);
+            return ec == std::errc() && end == buf + n && std::isfinite(v) ? v : kNoValue;
         }
     }
     bool ok = false;
@@ -45,10 +73,10 @@ QDateTime wallClockFromMs(double ms)
 SeriesSet seriesFromReadings(const QList<Reading> &readings)
 {
     SeriesSet s;
-    s.pressure().name = QStringLiteral("压力");
-    s.temperature().name = QStringLiteral("温度");
+    s.pressure().name = QCoreApplication::translate("yltx::ReadingSeries", "压力");
+    s.temperature().name = QCoreApplication::translate("yltx::ReadingSeries", "温度");
     s.temperature().unit = QStringLiteral("°C");
-    s.signal().name = QStringLiteral("电信号");
+    s.signal().name = QCoreApplication::translate("yltx::ReadingSeries", "电信号");
 
     std::vector<double> times;
     std::vector<qsizetype> order;
@@ -80,7 +108,8 @@ SeriesSet seriesFromReadings(const QList<Reading> &readings)
             pressureUnit = pressureUnitBySymbol(r.dw);
             pressureUnitSet = true;
         }
-        if (r.dw == s.pressure().unit) {
+        // Stored texts of one download mostly share one string: same data, same unit.
+        if (r.dw.constData() == s.pressure().unit.constData() || r.dw == s.pressure().unit) {
             s.pressure().v[k] = r.yl;
         } else if (const int u = pressureUnitBySymbol(r.dw); u && pressureUnit) {
             s.pressure().v[k] = double(fromPascal(toPascal(r.yl, u), pressureUnit));

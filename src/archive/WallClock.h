@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QString>
+#include <QStringView>
 #include <QTime>
 
 namespace yltx {
@@ -21,5 +23,15 @@ inline QDateTime wallClock(const QDate &date, const QTime &time)
         return local;
     return QDateTime(date, time, Qt::UTC);
 }
+
+// A date-time as "yyyy-MM-dd HH:mm:ss", the text the archive stores and the
+// grids show; empty when invalid. Made by hand: a grid of a full gauge memory
+// or a list of ten thousand downloads makes one per row, and the general
+// formatter is many times slower.
+QString wallClockText(const QDateTime &dt);
+
+// Reads exactly "yyyy-MM-dd HH:mm:ss" (a valid date and time) into its fields;
+// false for any other text, which the caller then reads the general way.
+bool wallClockFields(QStringView text, QDate *date, QTime *time);
 
 } // namespace yltx

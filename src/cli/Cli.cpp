@@ -104,6 +104,10 @@ Archive *Context::archive(ArchiveAccess access)
     }
     if (a->upgrade().happened())
         err(a->upgrade().message());
+    if (access == ArchiveAccess::WriteOrCreate && !a->checkWritable(&error)) {
+        err(QStringLiteral("cannot store into archive %1: %2").arg(a->path(), error));
+        return nullptr;
+    }
     m_archive = std::move(a);
     return m_archive.get();
 }

@@ -24,7 +24,9 @@ enum class ArchiveAccess
 {
     Browse,       // reads it; works on a read-only archive
     Write,        // changes it; it must exist and be writable
-    WriteOrCreate // stores into it; a missing file is created empty
+    WriteOrCreate // stores into it; a missing file is created empty, and it is
+                  // found writable (not locked by another program) before the
+                  // command asks a gauge for anything
 };
 
 // What every command gets: the global options, the configuration, and the

@@ -46,7 +46,7 @@ QString oneField(const QString &s)
 }
 
 // The downloads the filter lets through, one line each: id, time, number of
-// readings (the first three as they always were), model, 位置/标签, 备注.
+// readings (the first three as they always were), model, site, note.
 int printDownloads(Context &ctx, const DownloadFilter &filter)
 {
     Archive *archive = ctx.archive(ArchiveAccess::Browse);
@@ -142,7 +142,7 @@ int tag(Context &ctx)
         Context::err(QStringLiteral("cannot change download %1: %2").arg(id).arg(error));
         return kExitFailure;
     }
-    Context::out(QStringLiteral("download %1: 位置/标签 %2, 操作员 %3, 备注 %4")
+    Context::out(QStringLiteral("download %1: site %2, operator %3, note %4")
                      .arg(id)
                      .arg(oneField(notes.site), oneField(notes.operatorName), oneField(notes.note)));
     return kExitOk;
@@ -275,16 +275,16 @@ const Registrar copyCommand({QStringLiteral("copy-archive"), QStringLiteral("cop
                              copyArchiveCommand});
 const Registrar listCommand({QStringLiteral("list"), QStringLiteral("list"),
                              QStringLiteral("list the downloads, newest first: id, time, number of readings, "
-                                            "model, 位置/标签, 备注 (tab separated)"),
+                                            "model, site, note (tab separated)"),
                              list});
 const Registrar findCommand({QStringLiteral("find"),
                              QStringLiteral("find TEXT [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--model M]"),
-                             QStringLiteral("list the downloads whose model, 位置/标签, 操作员 or 备注 holds TEXT "
+                             QStringLiteral("list the downloads whose model, site, operator or note holds TEXT "
                                             "(\"\" for any), whose readings reach into the days given, of model M"),
                              find});
 const Registrar tagCommand({QStringLiteral("tag"),
                             QStringLiteral("tag ID [--site TEXT] [--operator TEXT] [--note TEXT]"),
-                            QStringLiteral("set 位置/标签, 操作员 or 备注 of download ID (each change is kept in its "
+                            QStringLiteral("set site, operator or note of download ID (each change is kept in its "
                                            "history)"),
                             tag});
 const Registrar showCommand({QStringLiteral("show"), QStringLiteral("show [--header] ID"),

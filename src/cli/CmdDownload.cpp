@@ -169,16 +169,10 @@ int download(Context &ctx)
         Context::err(problem);
         return kExitUsage;
     }
+    // Opened and found writable before the gauge is asked for anything.
     Archive *archive = ctx.archive(ArchiveAccess::WriteOrCreate);
     if (!archive)
         return kExitFailure;
-    // Found out before the gauge is asked for anything: whether the readings
-    // could be stored at all (another program may hold the archive's lock).
-    QString error;
-    if (!archive->checkWritable(&error)) {
-        Context::err(QStringLiteral("cannot store into archive %1: %2").arg(archive->path(), error));
-        return kExitFailure;
-    }
 
     // Connected as the program does, range included, before the transfer starts.
     DeviceLink link;
@@ -192,7 +186,7 @@ const Registrar registrar({QStringLiteral("download"),
                            QStringLiteral("connect to the gauge, download its stored readings into the archive "
                                           "and print: download ID: N readings; then how many of them were "
                                           "archived already (--only-new keeps only the new ones); --site, "
-                                          "--operator and --note set 位置/标签, 操作员 and 备注"),
+                                          "--operator and --note set site, operator and note"),
                            download});
 
 int import(Context &ctx)

@@ -123,10 +123,6 @@ int runLog(Context &ctx)
     if (!archive)
         return kExitFailure;
     QString error;
-    if (!archive->checkWritable(&error)) {
-        Context::err(QStringLiteral("cannot store into archive %1: %2").arg(archive->path(), error));
-        return kExitFailure;
-    }
 
     DeviceLink link;
     GaugeRange range;

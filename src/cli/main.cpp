@@ -1,4 +1,6 @@
 // yltx-cli: the program's core without windows, for scripts and tests.
+#include "base/Language.h"
+#include "base/LocalZone.h"
 #include "base/Version.h"
 #include "cli/Cli.h"
 #include "config/AppLocations.h"
@@ -57,8 +59,13 @@ bool commandDraws(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    yltx::keepLocalZoneLoaded();
     const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv, commandDraws(argc, argv));
     QCoreApplication &app = *application;
+    // yltx-cli speaks English always (it is for scripts, whatever the
+    // system's language): the core's messages it prints come through the
+    // program's English translation; its numbers and dates keep their fixed forms.
+    installTranslations(UiLanguage::English, QLocale::c());
     Context ctx;
     // Installed, the configuration lives in the user's folders (the program
     // makes it on its first start; until then the defaults hold); otherwise

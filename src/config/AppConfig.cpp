@@ -18,6 +18,7 @@ AppConfig AppConfig::read(const IniFile &ini)
     }
     c.portSerial = ini.readString(section, QString::fromUtf8(kPortSerialKey), QString()).trimmed();
     c.database = ini.readString(section, QString::fromUtf8(kDatabaseKey), QString::fromUtf8(kDefaultDatabase));
+    c.language = ini.readString(section, QString::fromUtf8(kLanguageKey), QString()).trimmed();
     return c;
 }
 
@@ -56,6 +57,11 @@ bool AppConfig::writePort(IniFile &ini, int portNo, const QString &portPath)
 bool AppConfig::writePortSerial(IniFile &ini, const QString &serial)
 {
     return ini.writeString(QString::fromUtf8(kSection), QString::fromUtf8(kPortSerialKey), serial);
+}
+
+bool AppConfig::writeLanguage(IniFile &ini, const QString &language)
+{
+    return ini.writeString(QString::fromUtf8(kSection), QString::fromUtf8(kLanguageKey), language);
 }
 
 } // namespace yltx

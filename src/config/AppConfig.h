@@ -17,6 +17,9 @@ struct AppConfig
     // the adapter is found again under another device name.
     static constexpr const char *kPortSerialKey = "串口序列号";
     static constexpr const char *kDefaultDatabase = "bb.db";
+    // The interface language: "zh_CN" or "en"; absent or anything else
+    // follows the system's locale.
+    static constexpr const char *kLanguageKey = "语言";
 
     // 串口号 as a number (1 = COM1, /dev/ttyS0 on Linux); 1 when absent or not an integer.
     int portNo = 1;
@@ -27,6 +30,8 @@ struct AppConfig
     QString portSerial;
     // 数据库 exactly as written.
     QString database = QString::fromUtf8(kDefaultDatabase);
+    // 语言 exactly as written (trimmed); empty when absent.
+    QString language;
 
     static AppConfig read(const IniFile &ini);
 
@@ -45,6 +50,8 @@ struct AppConfig
     static bool writePort(IniFile &ini, int portNo, const QString &portPath = {});
     // Writes 串口序列号 (empty: the port has no serial number to follow).
     static bool writePortSerial(IniFile &ini, const QString &serial);
+    // Writes 语言 ("zh_CN", "en"; empty: follow the system).
+    static bool writeLanguage(IniFile &ini, const QString &language);
 };
 
 } // namespace yltx

@@ -1,5 +1,7 @@
 #include "convert/PressureFactors.h"
 
+#include <QCoreApplication>
+
 namespace yltx {
 
 namespace {
@@ -11,20 +13,20 @@ constexpr double kPaPerInH2O = 249.08891;
 // the standard atmosphere. Conversions are as accurate as these values; the
 // inch of water is exact to the conventional value.
 constexpr std::array<PressureUnit, kPressureUnitCount> kUnits{{
-    {1, "Pa", "Pa 帕", 1},
-    {2, "Torr", "Torr 托", 0.0075006},
-    {3, "bar", "bar 巴", 0.00001},
-    {4, "psi", "psi 磅", 0.00014504},
-    {5, "mbar", "mbar 毫巴", 0.01},
-    {6, "MPa", "MPa 兆帕", 0.000001},
-    {7, "kPa", "kPa 千帕", 0.001},
-    {8, "mmHG", "mmHG 毫米汞柱", 0.0075006},
-    {9, "mmH2O", "mmH2O 毫米水柱", 0.10197},
-    {10, "inHg", "inHg  英寸汞柱", 0.0002953},
-    {11, "inH2O", "inH2O 英寸水柱", 1.0 / kPaPerInH2O},
-    {12, "atm", "atm  标准大气压", 0.0000098692},
-    {13, "lb/ft2", "lb/ft2 磅每平方英尺", 0.020885},
-    {14, "kg/cm2", "kg/cm2 公斤每平方厘米", 0.000010197},
+    {1, "Pa", QT_TRANSLATE_NOOP("yltx::PressureFactors", "Pa 帕"), 1},
+    {2, "Torr", QT_TRANSLATE_NOOP("yltx::PressureFactors", "Torr 托"), 0.0075006},
+    {3, "bar", QT_TRANSLATE_NOOP("yltx::PressureFactors", "bar 巴"), 0.00001},
+    {4, "psi", QT_TRANSLATE_NOOP("yltx::PressureFactors", "psi 磅"), 0.00014504},
+    {5, "mbar", QT_TRANSLATE_NOOP("yltx::PressureFactors", "mbar 毫巴"), 0.01},
+    {6, "MPa", QT_TRANSLATE_NOOP("yltx::PressureFactors", "MPa 兆帕"), 0.000001},
+    {7, "kPa", QT_TRANSLATE_NOOP("yltx::PressureFactors", "kPa 千帕"), 0.001},
+    {8, "mmHG", QT_TRANSLATE_NOOP("yltx::PressureFactors", "mmHG 毫米汞柱"), 0.0075006},
+    {9, "mmH2O", QT_TRANSLATE_NOOP("yltx::PressureFactors", "mmH2O 毫米水柱"), 0.10197},
+    {10, "inHg", QT_TRANSLATE_NOOP("yltx::PressureFactors", "inHg  英寸汞柱"), 0.0002953},
+    {11, "inH2O", QT_TRANSLATE_NOOP("yltx::PressureFactors", "inH2O 英寸水柱"), 1.0 / kPaPerInH2O},
+    {12, "atm", QT_TRANSLATE_NOOP("yltx::PressureFactors", "atm  标准大气压"), 0.0000098692},
+    {13, "lb/ft2", QT_TRANSLATE_NOOP("yltx::PressureFactors", "lb/ft2 磅每平方英尺"), 0.020885},
+    {14, "kg/cm2", QT_TRANSLATE_NOOP("yltx::PressureFactors", "kg/cm2 公斤每平方厘米"), 0.000010197},
 }};
 
 // Other names of the converter's units: those the archive and the gauge use
@@ -57,7 +59,8 @@ double pressureFactor(int n)
 
 QString pressureLabel(int n)
 {
-    return inRange(n) ? QString::fromUtf8(kUnits[std::size_t(n - 1)].label) : QString();
+    return inRange(n) ? QCoreApplication::translate("yltx::PressureFactors", kUnits[std::size_t(n - 1)].label)
+                      : QString();
 }
 
 QString pressureSymbol(int n)

@@ -1,5 +1,6 @@
 #include "device/Protocol.h"
 
+#include <QCoreApplication>
 #include <cmath>
 
 namespace yltx::protocol {
@@ -175,7 +176,8 @@ RangeResult computeRange(const QString &low, const QString &high)
 
 QString rangeTitle(const QString &low, const QString &high)
 {
-    return QStringLiteral("KV36 数据下载软件   量程：") + low + QStringLiteral("～") + high;
+    return QCoreApplication::translate("yltx::Protocol", "KV36 数据下载软件   量程：") + low + QStringLiteral("～") +
+           high;
 }
 
 bool isSignalModel(const QString &modelCode)

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include "base/HeaderRoles.h"
+
 #include <cmath>
 
 namespace yltx {
@@ -17,7 +19,12 @@ SpreadsheetTable tableFromModel(const QAbstractItemModel &model, const QList<Mod
     SpreadsheetTable table;
     table.columns.reserve(columns.size());
     for (const ModelColumn &c : columns) {
-        table.columns.append({model.headerData(c.section, Qt::Horizontal, Qt::DisplayRole).toString(), c.widthPx});
+        // A file keeps the program's own titles; a model without them gives its shown ones.
+        const QVariant fileTitle = model.headerData(c.section, Qt::Horizontal, kFileHeaderRole);
+        const QString title = fileTitle.isValid()
+                                  ? fileTitle.toString()
+                                  : model.headerData(c.section, Qt::Horizontal, Qt::DisplayRole).toString();
+        table.columns.append({title, c.widthPx});
     }
     const int rowCount = model.rowCount();
     table.rows.reserve(rowCount);

@@ -1,5 +1,6 @@
 #include "live/LiveRecordModel.h"
 
+#include "base/HeaderRoles.h"
 #include "live/LiveRules.h"
 
 namespace yltx::live {
@@ -85,23 +86,27 @@ QVariant LiveRecordModel::data(const QModelIndex &index, int role) const
 
 QVariant LiveRecordModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != kFileHeaderRole))
         return QAbstractTableModel::headerData(section, orientation, role);
+    // Shown in the interface language; in files as the program's own title.
+    const auto title = [role](const char *source) {
+        return role == kFileHeaderRole ? QString::fromUtf8(source) : tr(source);
+    };
     switch (section) {
     case kXh:
-        return QStringLiteral("序号");
+        return title(QT_TR_NOOP("序号"));
     case kDw:
-        return QStringLiteral("单位");
+        return title(QT_TR_NOOP("单位"));
     case kSj:
         if (!m_records.isEmpty() && !m_records.constFirst().dw.isEmpty())
-            return QStringLiteral("压力数据（%1）").arg(m_records.constFirst().dw);
-        return QStringLiteral("压力数据");
+            return title(QT_TR_NOOP("压力数据（%1）")).arg(m_records.constFirst().dw);
+        return title(QT_TR_NOOP("压力数据"));
     case kDxh:
-        return QStringLiteral("电信号");
+        return title(QT_TR_NOOP("电信号"));
     case kDw1:
-        return QStringLiteral("单位");
+        return title(QT_TR_NOOP("单位"));
     case kTime:
-        return QStringLiteral("时间");
+        return title(QT_TR_NOOP("时间"));
     default:
         return {};
     }

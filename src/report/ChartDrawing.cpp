@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -70,7 +71,7 @@ void drawSeriesChart(QPainter &painter, const QRectF &rect, const SeriesSet &ser
                          Qt::AlignHCenter | Qt::AlignTop, tick.label);
     }
     painter.drawText(QRectF(plot.left(), plot.bottom() + fm.height() * 1.3, plot.width(), fm.height()),
-                     Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("时间"));
+                     Qt::AlignHCenter | Qt::AlignTop, QCoreApplication::translate("yltx::ChartDrawing", "时间"));
 
     // Value axes and lines.
     const int columns = std::max(100, int(plot.width() / (0.15 * unit)));
@@ -155,7 +156,7 @@ void drawSeriesChart(QPainter &painter, const QRectF &rect, const SeriesSet &ser
     }
     if (channels.isEmpty()) {
         painter.setPen(Qt::gray);
-        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("没有可显示的读数"));
+        painter.drawText(plot, Qt::AlignCenter, QCoreApplication::translate("yltx::ChartDrawing", "没有可显示的读数"));
     }
     painter.restore();
 }

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -70,8 +71,10 @@ struct TestReport::Layout
         p->setPen(Qt::black);
         const QRectF r(body.left(), footerY, body.width(), mm(6));
         p->drawLine(QPointF(body.left(), footerY), QPointF(body.right(), footerY));
-        p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("生成时间：") + madeAt);
-        p->drawText(r, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(total));
+        p->drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
+                    QCoreApplication::translate("yltx::TestReport", "生成时间：") + madeAt);
+        p->drawText(r, Qt::AlignRight | Qt::AlignVCenter,
+                    QCoreApplication::translate("yltx::TestReport", "第 %1 页 / 共 %2 页").arg(page).arg(total));
         p->restore();
     }
     void newPage()
@@ -181,7 +184,8 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
             painter.setFont(title);
             painter.setPen(Qt::black);
         }
-        L.text(QRectF(L.body.left(), L.y, L.body.width(), th), Qt::AlignCenter, QStringLiteral("压力测试报告"));
+        L.text(QRectF(L.body.left(), L.y, L.body.width(), th), Qt::AlignCenter,
+               QCoreApplication::translate("yltx::TestReport", "压力测试报告"));
         L.y += th;
         const QFont small = reportFont(8.5);
         const double sh = QFontMetricsF(small, &device).height() * 1.3;
@@ -190,24 +194,29 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
             painter.setPen(QColor(0x40, 0x40, 0x40));
         }
         L.text(QRectF(L.body.left(), L.y, L.body.width(), sh), Qt::AlignCenter,
-               QStringLiteral("%1  yltx %2").arg(QString::fromUtf8(kAppTitle), QString::fromUtf8(kFileVersion)));
+               QStringLiteral("%1  yltx %2")
+                   .arg(QCoreApplication::translate("yltx::Tfmain", kAppTitle), QString::fromUtf8(kFileVersion)));
         L.y += sh + L.mm(3);
 
         // Details of the download.
         QList<QStringList> details = {
-            {QStringLiteral("仪表型号"), orDash(in.details.gaugeModel), QStringLiteral("量程"),
-             orDash(in.details.range)},
-            {QStringLiteral("下载时间"), in.downloadTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-             QStringLiteral("下载编号"), QString::number(in.downloadId)},
+            {QCoreApplication::translate("yltx::TestReport", "仪表型号"), orDash(in.details.gaugeModel),
+             QCoreApplication::translate("yltx::TestReport", "量程"), orDash(in.details.range)},
+            {QCoreApplication::translate("yltx::TestReport", "下载时间"),
+             in.downloadTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+             QCoreApplication::translate("yltx::TestReport", "下载编号"), QString::number(in.downloadId)},
         };
         if (!in.details.site.isEmpty() || !in.details.operatorName.isEmpty())
-            details.append({QStringLiteral("测点/位号"), orDash(in.details.site), QStringLiteral("操作员"),
+            details.append({QCoreApplication::translate("yltx::TestReport", "测点/位号"), orDash(in.details.site),
+                            QCoreApplication::translate("yltx::TestReport", "操作员"),
                             orDash(in.details.operatorName)});
         if (!in.details.note.isEmpty())
-            details.append({QStringLiteral("备注"), in.details.note, QString(), QString()});
-        details.append({QStringLiteral("分析时段"),
-                        QStringLiteral("%1 至 %2").arg(wallClockText(in.from), wallClockText(in.to)), QString(),
-                        QString()});
+            details.append(
+                {QCoreApplication::translate("yltx::TestReport", "备注"), in.details.note, QString(), QString()});
+        details.append({QCoreApplication::translate("yltx::TestReport", "分析时段"),
+                        QCoreApplication::translate("yltx::TestReport", "%1 至 %2")
+                            .arg(wallClockText(in.from), wallClockText(in.to)),
+                        QString(), QString()});
         {
             const QFont f = reportFont(9);
             const QFont fb = reportFont(9, true);
@@ -234,9 +243,9 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
         }
 
         // Statistics: one column per quantity.
-        L.heading(QStringLiteral("统计"));
+        L.heading(QCoreApplication::translate("yltx::TestReport", "统计"));
         QList<int> present;
-        QStringList head{QStringLiteral("项目")};
+        QStringList head{QCoreApplication::translate("yltx::TestReport", "项目")};
         for (int c = 0; c < SeriesSet::ChannelCount; ++c) {
             if (!stats.present[c])
                 continue;
@@ -255,18 +264,18 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
             return nullptr;
         };
         const QList<std::pair<QString, QString>> order = {
-            {QStringLiteral("count"), QStringLiteral("个数")},
-            {QStringLiteral("first"), QStringLiteral("起始值")},
-            {QStringLiteral("last"), QStringLiteral("结束值")},
-            {QStringLiteral("min"), QStringLiteral("最小值")},
-            {QStringLiteral("min@"), QStringLiteral("最小值时间")},
-            {QStringLiteral("max"), QStringLiteral("最大值")},
-            {QStringLiteral("max@"), QStringLiteral("最大值时间")},
-            {QStringLiteral("mean"), QStringLiteral("平均值")},
-            {QStringLiteral("stddev"), QStringLiteral("标准差")},
-            {QStringLiteral("change"), QStringLiteral("总变化")},
-            {QStringLiteral("rate_per_min"), QStringLiteral("变化率 (每分钟)")},
-            {QStringLiteral("rate_per_hour"), QStringLiteral("变化率 (每小时)")},
+            {QStringLiteral("count"), QCoreApplication::translate("yltx::TestReport", "个数")},
+            {QStringLiteral("first"), QCoreApplication::translate("yltx::TestReport", "起始值")},
+            {QStringLiteral("last"), QCoreApplication::translate("yltx::TestReport", "结束值")},
+            {QStringLiteral("min"), QCoreApplication::translate("yltx::TestReport", "最小值")},
+            {QStringLiteral("min@"), QCoreApplication::translate("yltx::TestReport", "最小值时间")},
+            {QStringLiteral("max"), QCoreApplication::translate("yltx::TestReport", "最大值")},
+            {QStringLiteral("max@"), QCoreApplication::translate("yltx::TestReport", "最大值时间")},
+            {QStringLiteral("mean"), QCoreApplication::translate("yltx::TestReport", "平均值")},
+            {QStringLiteral("stddev"), QCoreApplication::translate("yltx::TestReport", "标准差")},
+            {QStringLiteral("change"), QCoreApplication::translate("yltx::TestReport", "总变化")},
+            {QStringLiteral("rate_per_min"), QCoreApplication::translate("yltx::TestReport", "变化率 (每分钟)")},
+            {QStringLiteral("rate_per_hour"), QCoreApplication::translate("yltx::TestReport", "变化率 (每小时)")},
         };
         for (const auto &[key, label] : order) {
             QStringList row{label};
@@ -281,37 +290,44 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
         for (qsizetype k = 0; k < present.size(); ++k)
             widths << 0.72 / double(std::max<qsizetype>(1, present.size()));
         if (present.isEmpty())
-            rows = {{QStringLiteral("项目")}, {QStringLiteral("个数"), QStringLiteral("0")}};
+            rows = {{QCoreApplication::translate("yltx::TestReport", "项目")},
+                    {QCoreApplication::translate("yltx::TestReport", "个数"), QStringLiteral("0")}};
         L.table(rows, present.isEmpty() ? QList<double>{0.28, 0.72} : widths, true);
 
         // The hold test.
         if (in.hold) {
             const ReportHold &h = *in.hold;
             const HoldResult &r = h.result;
-            L.heading(QStringLiteral("保压测试"));
+            L.heading(QCoreApplication::translate("yltx::TestReport", "保压测试"));
             const QString u = r.unit;
             const QString criterion =
-                QStringLiteral("允许压降 ") + h.criterion.describe() +
+                QCoreApplication::translate("yltx::TestReport", "允许压降 ") + h.criterion.describe() +
                 (h.criterion.name.isEmpty() ? QString() : QStringLiteral("（%1）").arg(h.criterion.name));
             QList<QStringList> hold;
             QHash<int, QColor> colors;
             // The end's date only when it differs from the start's.
             const QString endText = wallClockText(h.span.end);
             const QString spanText =
-                QStringLiteral("%1 至 %2")
+                QCoreApplication::translate("yltx::TestReport", "%1 至 %2")
                     .arg(wallClockText(h.span.start),
                          endText.left(10) == wallClockText(h.span.start).left(10) ? endText.mid(11) : endText);
             if (r.ok) {
-                hold << QStringList{QStringLiteral("结论"), r.verdictText(), QStringLiteral("判据"), criterion}
-                     << QStringList{QStringLiteral("保压时段"), spanText, QStringLiteral("稳定时间"),
+                hold << QStringList{QCoreApplication::translate("yltx::TestReport", "结论"), r.verdictText(),
+                                    QCoreApplication::translate("yltx::TestReport", "判据"), criterion}
+                     << QStringList{QCoreApplication::translate("yltx::TestReport", "保压时段"), spanText,
+                                    QCoreApplication::translate("yltx::TestReport", "稳定时间"),
                                     minutesText(h.span.stabiliseMs)}
-                     << QStringList{QStringLiteral("起始压力"), formatFigure(r.startPressure) + u' ' + u,
-                                    QStringLiteral("结束压力"), formatFigure(r.endPressure) + u' ' + u}
-                     << QStringList{QStringLiteral("压降"), formatFigure(r.drop) + u' ' + u, QStringLiteral("允许压降"),
+                     << QStringList{QCoreApplication::translate("yltx::TestReport", "起始压力"),
+                                    formatFigure(r.startPressure) + u' ' + u,
+                                    QCoreApplication::translate("yltx::TestReport", "结束压力"),
+                                    formatFigure(r.endPressure) + u' ' + u}
+                     << QStringList{QCoreApplication::translate("yltx::TestReport", "压降"),
+                                    formatFigure(r.drop) + u' ' + u,
+                                    QCoreApplication::translate("yltx::TestReport", "允许压降"),
                                     formatFigure(r.allowedDrop) + u' ' + u}
-                     << QStringList{QStringLiteral("压降速率"),
+                     << QStringList{QCoreApplication::translate("yltx::TestReport", "压降速率"),
                                     QStringLiteral("%1 %2/min").arg(formatFigure(r.dropRatePerMinute), u),
-                                    QStringLiteral("温度变化"),
+                                    QCoreApplication::translate("yltx::TestReport", "温度变化"),
                                     r.hasTemperature
                                         ? QStringLiteral("%1 °C（%2 → %3 °C）")
                                               .arg(formatFigure(r.temperatureChange), formatFigure(r.temperatureStart),
@@ -319,9 +335,11 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
                                         : QStringLiteral("—")};
                 colors.insert(1, r.passed ? QColor(0x10, 0x80, 0x20) : QColor(0xC0, 0x10, 0x10));
             } else {
-                hold << QStringList{QStringLiteral("结论"), QStringLiteral("无法判定：") + r.error,
-                                    QStringLiteral("判据"), criterion}
-                     << QStringList{QStringLiteral("保压时段"), spanText, QStringLiteral("稳定时间"),
+                hold << QStringList{QCoreApplication::translate("yltx::TestReport", "结论"),
+                                    QCoreApplication::translate("yltx::TestReport", "无法判定：") + r.error,
+                                    QCoreApplication::translate("yltx::TestReport", "判据"), criterion}
+                     << QStringList{QCoreApplication::translate("yltx::TestReport", "保压时段"), spanText,
+                                    QCoreApplication::translate("yltx::TestReport", "稳定时间"),
                                     minutesText(h.span.stabiliseMs)};
             }
             L.table(hold, {0.13, 0.37, 0.13, 0.37}, false, colors, true);
@@ -334,7 +352,7 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
             if (L.body.bottom() - L.y - headingH < L.mm(70))
                 L.newPage();
         }
-        L.heading(QStringLiteral("曲线"));
+        L.heading(QCoreApplication::translate("yltx::TestReport", "曲线"));
         const double chartH = std::min(L.mm(110), L.body.bottom() - L.y - L.mm(3));
         if (L.draw) {
             painter.setFont(reportFont(8));
@@ -346,15 +364,19 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
 
         // The readings, continued over pages with the header repeated.
         if (!readings.isEmpty()) {
-            L.heading(QStringLiteral("读数（%1 条）").arg(readings.size()));
+            L.heading(QCoreApplication::translate("yltx::TestReport", "读数（%1 条）").arg(readings.size()));
             const QFont f = reportFont(8);
             const QFont fb = reportFont(8, true);
             const QFontMetricsF fm(f, &device);
             const double rowH = fm.lineSpacing();
             const QList<std::pair<QString, double>> cols = {
-                {QStringLiteral("序号"), 0.09},  {QStringLiteral("时间"), 0.27},   {QStringLiteral("压力"), 0.17},
-                {QStringLiteral("单位"), 0.10},  {QStringLiteral("电信号"), 0.14}, {QStringLiteral("单位"), 0.08},
-                {QStringLiteral("温度 ℃"), 0.15}};
+                {QCoreApplication::translate("yltx::TestReport", "序号"), 0.09},
+                {QCoreApplication::translate("yltx::TestReport", "时间"), 0.27},
+                {QCoreApplication::translate("yltx::TestReport", "压力"), 0.17},
+                {QCoreApplication::translate("yltx::TestReport", "单位"), 0.10},
+                {QCoreApplication::translate("yltx::TestReport", "电信号"), 0.14},
+                {QCoreApplication::translate("yltx::TestReport", "单位"), 0.08},
+                {QCoreApplication::translate("yltx::TestReport", "温度 ℃"), 0.15}};
             qsizetype next = 0;
             while (next < readings.size()) {
                 L.ensure(rowH * 3);
@@ -430,7 +452,7 @@ bool TestReport::writePdf(const QString &path, QString *error) const
         writer.setResolution(300);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 15, 10),
                                          QPageLayout::Millimeter));
-        writer.setTitle(QStringLiteral("压力测试报告"));
+        writer.setTitle(QCoreApplication::translate("yltx::TestReport", "压力测试报告"));
         writer.setCreator(QStringLiteral("yltx %1").arg(QString::fromUtf8(kFileVersion)));
         QPainter painter;
         if (!painter.begin(&writer)) {

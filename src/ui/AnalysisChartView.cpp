@@ -45,7 +45,7 @@ AnalysisChartView::AnalysisChartView(QWidget *parent) : QChartView(parent)
     setCursor(Qt::CrossCursor);
 
     auto *c = new QChart;
-    c->setTitle(QStringLiteral("数据分析"));
+    c->setTitle(tr("数据分析"));
     c->setBackgroundBrush(Qt::white);
     c->setPlotAreaBackgroundVisible(false);
     c->legend()->setAlignment(Qt::AlignTop);
@@ -54,14 +54,15 @@ AnalysisChartView::AnalysisChartView(QWidget *parent) : QChartView(parent)
 
     m_x = new QCategoryAxis(c);
     m_x->setObjectName(QStringLiteral("timeAxis"));
-    m_x->setTitleText(QStringLiteral("时间"));
+    m_x->setTitleText(tr("时间"));
     m_x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     c->addAxis(m_x, Qt::AlignBottom);
     static const char *const names[] = {"Series1", "Series2", "Series3"};
     for (int ch = 0; ch < SeriesSet::ChannelCount; ++ch) {
         m_lines[ch] = new QLineSeries(c);
         m_lines[ch]->setObjectName(QLatin1String(names[ch]));
-        m_lines[ch]->setPen(QPen(ch == SeriesSet::Pressure ? QColor(Qt::red) : channelColor(ch), 1.5));
+        // One pixel wide: a dense line is drawn without the stroker, faster.
+        m_lines[ch]->setPen(QPen(ch == SeriesSet::Pressure ? QColor(Qt::red) : channelColor(ch), 1));
         m_lines[ch]->setPointsVisible(false);
         m_lines[ch]->setPointLabelsVisible(false);
         c->addSeries(m_lines[ch]);
@@ -92,7 +93,7 @@ void AnalysisChartView::setSeries(SeriesSet series)
     m_deltaText.clear();
     for (int ch = 0; ch < SeriesSet::ChannelCount; ++ch) {
         const Channel &c = m_data.channels[ch];
-        const QString name = c.name.isEmpty() ? QStringLiteral("压力") : c.name;
+        const QString name = c.name.isEmpty() ? tr("压力") : c.name;
         const QString title = c.unit.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, c.unit);
         m_lines[ch]->setName(title);
         m_y[ch]->setTitleText(title);

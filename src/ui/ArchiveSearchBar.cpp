@@ -19,8 +19,8 @@ ArchiveSearchBar::ArchiveSearchBar(QWidget *parent) : QWidget(parent)
 
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("searchText"));
-    m_text->setPlaceholderText(QStringLiteral("搜索型号、位置/标签、操作员、备注"));
-    m_text->setToolTip(QStringLiteral("在仪表型号、位置/标签、操作员和备注中查找"));
+    m_text->setPlaceholderText(tr("搜索型号、位置/标签、操作员、备注"));
+    m_text->setToolTip(tr("在仪表型号、位置/标签、操作员和备注中查找"));
     m_text->setClearButtonEnabled(true);
     auto *first = new QHBoxLayout;
     first->setSpacing(4);
@@ -29,9 +29,9 @@ ArchiveSearchBar::ArchiveSearchBar(QWidget *parent) : QWidget(parent)
 
     auto *second = new QHBoxLayout;
     second->setSpacing(4);
-    m_days = new QCheckBox(QStringLiteral("日期"), this);
+    m_days = new QCheckBox(tr("日期"), this);
     m_days->setObjectName(QStringLiteral("searchDays"));
-    m_days->setToolTip(QStringLiteral("只列出记录时间落在这些日期内的下载"));
+    m_days->setToolTip(tr("只列出记录时间落在这些日期内的下载"));
     const QDate today = QDate::currentDate();
     const auto dateEdit = [this](const char *name, const QDate &date) {
         auto *e = new QDateEdit(date, this);
@@ -45,14 +45,14 @@ ArchiveSearchBar::ArchiveSearchBar(QWidget *parent) : QWidget(parent)
     m_to = dateEdit("searchTo", today);
     m_model = new QComboBox(this);
     m_model->setObjectName(QStringLiteral("searchModel"));
-    m_model->addItem(QStringLiteral("全部型号"), QString());
+    m_model->addItem(tr("全部型号"), QString());
     m_model->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_model->setToolTip(QStringLiteral("只列出这个型号的仪表的下载"));
+    m_model->setToolTip(tr("只列出这个型号的仪表的下载"));
     m_model->setMinimumContentsLength(6);
     first->addWidget(m_model);
     second->addWidget(m_days);
     second->addWidget(m_from, 1);
-    second->addWidget(new QLabel(QStringLiteral("至"), this));
+    second->addWidget(new QLabel(tr("至"), this));
     second->addWidget(m_to, 1);
     rows->addLayout(second);
 
@@ -99,7 +99,7 @@ void ArchiveSearchBar::setModels(const QStringList &models)
     {
         const QSignalBlocker quiet(m_model);
         m_model->clear();
-        m_model->addItem(QStringLiteral("全部型号"), QString());
+        m_model->addItem(tr("全部型号"), QString());
         for (const QString &m : models)
             m_model->addItem(m, m);
         const int i = m_model->findData(chosen);

@@ -50,10 +50,10 @@ ChartPanel::ChartPanel(QWidget *parent) : QWidget(parent)
     auto *bar = new QHBoxLayout;
     bar->setSpacing(6);
     static const char *const boxNames[] = {"showPressure", "showTemperature", "showSignal"};
-    static const char *const boxTexts[] = {"压力", "温度", "电信号"};
+    static const char *const boxTexts[] = {QT_TR_NOOP("压力"), QT_TR_NOOP("温度"), QT_TR_NOOP("电信号")};
     DBChart1 = new AnalysisChartView(this);
     for (int c = 0; c < SeriesSet::ChannelCount; ++c) {
-        m_showBox[c] = new QCheckBox(QString::fromUtf8(boxTexts[c]), this);
+        m_showBox[c] = new QCheckBox(tr(boxTexts[c]), this);
         m_showBox[c]->setObjectName(QLatin1String(boxNames[c]));
         m_showBox[c]->setChecked(true);
         connect(m_showBox[c], &QCheckBox::toggled, this, [this, c](bool on) {
@@ -64,18 +64,18 @@ ChartPanel::ChartPanel(QWidget *parent) : QWidget(parent)
     }
     bar->addStretch(1);
     const auto button = [&](const char *name, const char *text) {
-        auto *b = new QPushButton(QString::fromUtf8(text), this);
+        auto *b = new QPushButton(tr(text), this);
         b->setObjectName(QLatin1String(name));
         bar->addWidget(b);
         return b;
     };
-    connect(button("showAll", "全部显示"), &QPushButton::clicked, DBChart1, &AnalysisChartView::showAll);
-    m_reportReadings = new QCheckBox(QStringLiteral("报告含读数"), this);
+    connect(button("showAll", QT_TR_NOOP("全部显示")), &QPushButton::clicked, DBChart1, &AnalysisChartView::showAll);
+    m_reportReadings = new QCheckBox(tr("报告含读数"), this);
     m_reportReadings->setObjectName(QStringLiteral("reportReadings"));
     bar->addWidget(m_reportReadings);
-    connect(button("pdfReport", "PDF 报告"), &QPushButton::clicked, this, &ChartPanel::saveReportDialog);
-    connect(button("printReport", "打印"), &QPushButton::clicked, this, &ChartPanel::printReport);
-    Button1 = button("Button1", "关闭");
+    connect(button("pdfReport", QT_TR_NOOP("PDF 报告")), &QPushButton::clicked, this, &ChartPanel::saveReportDialog);
+    connect(button("printReport", QT_TR_NOOP("打印")), &QPushButton::clicked, this, &ChartPanel::printReport);
+    Button1 = button("Button1", QT_TR_NOOP("关闭"));
     connect(Button1, &QPushButton::clicked, this, &ChartPanel::closeRequested);
     layout->addLayout(bar);
 
@@ -91,8 +91,8 @@ ChartPanel::ChartPanel(QWidget *parent) : QWidget(parent)
     m_readout = new QLabel(left);
     m_readout->setObjectName(QStringLiteral("readout"));
     m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_readout->setText(QStringLiteral(
-        "拖动框选放大，滚轮缩放，右键拖动平移，双击或 Home 显示全部；Shift+拖动选定时段，单击两点看差值"));
+    m_readout->setText(
+        tr("拖动框选放大，滚轮缩放，右键拖动平移，双击或 Home 显示全部；Shift+拖动选定时段，单击两点看差值"));
     leftLayout->addWidget(m_readout);
     split->addWidget(left);
     split->addWidget(buildSide());
@@ -127,24 +127,23 @@ QWidget *ChartPanel::buildSide()
     auto *v = new QVBoxLayout(side);
     v->setContentsMargins(0, 0, 0, 0);
 
-    auto *stats = new QGroupBox(QStringLiteral("统计"), side);
+    auto *stats = new QGroupBox(tr("统计"), side);
     auto *sv = new QVBoxLayout(stats);
     auto *row = new QHBoxLayout;
     m_scope = new QComboBox(stats);
     m_scope->setObjectName(QStringLiteral("statsScope"));
-    m_scope->addItems({QStringLiteral("整个下载"), QStringLiteral("当前显示"), QStringLiteral("选定时段")});
+    m_scope->addItems({tr("整个下载"), tr("当前显示"), tr("选定时段")});
     m_scope->setCurrentIndex(int(StatsScope::Shown));
     connect(m_scope, &QComboBox::currentIndexChanged, this, &ChartPanel::updateStats);
     row->addWidget(m_scope, 1);
-    auto *copy = new QPushButton(QStringLiteral("复制"), stats);
+    auto *copy = new QPushButton(tr("复制"), stats);
     copy->setObjectName(QStringLiteral("copyStats"));
     connect(copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(statsText()); });
     row->addWidget(copy);
     sv->addLayout(row);
     m_statsTable = new QTableWidget(0, 4, stats);
     m_statsTable->setObjectName(QStringLiteral("statsTable"));
-    m_statsTable->setHorizontalHeaderLabels(
-        {QStringLiteral("量"), QStringLiteral("项目"), QStringLiteral("值"), QStringLiteral("时间")});
+    m_statsTable->setHorizontalHeaderLabels({tr("量"), tr("项目"), tr("值"), tr("时间")});
     m_statsTable->verticalHeader()->hide();
     m_statsTable->verticalHeader()->setDefaultSectionSize(20);
     m_statsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -155,7 +154,7 @@ QWidget *ChartPanel::buildSide()
     sv->addWidget(m_statsTable);
     v->addWidget(stats, 1);
 
-    auto *hold = new QGroupBox(QStringLiteral("保压测试"), side);
+    auto *hold = new QGroupBox(tr("保压测试"), side);
     auto *form = new QFormLayout(hold);
     form->setContentsMargins(6, 4, 6, 4);
     form->setVerticalSpacing(3);
@@ -163,7 +162,7 @@ QWidget *ChartPanel::buildSide()
     m_holdStart->setObjectName(QStringLiteral("holdStart"));
     m_holdStart->setTimeSpec(Qt::UTC); // the gauge's wall clock
     m_holdStart->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    form->addRow(QStringLiteral("开始"), m_holdStart);
+    form->addRow(tr("开始"), m_holdStart);
     const auto minutesBox = [&](const char *name) {
         auto *b = new QDoubleSpinBox(hold);
         b->setObjectName(QLatin1String(name));
@@ -173,13 +172,13 @@ QWidget *ChartPanel::buildSide()
         return b;
     };
     m_holdDuration = minutesBox("holdDuration");
-    form->addRow(QStringLiteral("时长"), m_holdDuration);
+    form->addRow(tr("时长"), m_holdDuration);
     m_holdStabilise = minutesBox("holdStabilise");
-    form->addRow(QStringLiteral("稳定时间"), m_holdStabilise);
+    form->addRow(tr("稳定时间"), m_holdStabilise);
     auto *crit = new QHBoxLayout;
     m_holdKind = new QComboBox(hold);
     m_holdKind->setObjectName(QStringLiteral("holdKind"));
-    m_holdKind->addItems({QStringLiteral("压降 ≤"), QStringLiteral("压降百分比 ≤")});
+    m_holdKind->addItems({tr("压降 ≤"), tr("压降百分比 ≤")});
     m_holdValue = new QDoubleSpinBox(hold);
     m_holdValue->setObjectName(QStringLiteral("holdValue"));
     m_holdValue->setRange(0, 1e9);
@@ -199,26 +198,25 @@ QWidget *ChartPanel::buildSide()
     crit->addWidget(m_holdKind);
     crit->addWidget(m_holdValue, 1);
     crit->addWidget(m_holdUnit);
-    form->addRow(QStringLiteral("判据"), crit);
+    form->addRow(tr("判据"), crit);
     auto *presets = new QHBoxLayout;
     m_holdPresets = new QComboBox(hold);
     m_holdPresets->setObjectName(QStringLiteral("holdPresets"));
     connect(m_holdPresets, &QComboBox::activated, this, &ChartPanel::applyPreset);
     m_presetName = new QLineEdit(hold);
     m_presetName->setObjectName(QStringLiteral("presetName"));
-    m_presetName->setPlaceholderText(QStringLiteral("预设名称"));
-    auto *save = new QPushButton(QStringLiteral("保存"), hold);
+    m_presetName->setPlaceholderText(tr("预设名称"));
+    auto *save = new QPushButton(tr("保存"), hold);
     save->setObjectName(QStringLiteral("holdSavePreset"));
     connect(save, &QPushButton::clicked, this, [this] {
         if (!saveHoldPreset(m_presetName->text().trimmed()))
-            QMessageBox::warning(this, QStringLiteral("提示"),
-                                 QStringLiteral("预设未保存：请填写名称，并确认配置文件可以写入。"));
+            QMessageBox::warning(this, tr("提示"), tr("预设未保存：请填写名称，并确认配置文件可以写入。"));
     });
     presets->addWidget(m_holdPresets, 1);
     presets->addWidget(m_presetName, 1);
     presets->addWidget(save);
-    form->addRow(QStringLiteral("预设"), presets);
-    auto *run = new QPushButton(QStringLiteral("判定"), hold);
+    form->addRow(tr("预设"), presets);
+    auto *run = new QPushButton(tr("判定"), hold);
     run->setObjectName(QStringLiteral("holdRun"));
     connect(run, &QPushButton::clicked, this, &ChartPanel::runHoldTest);
     form->addRow(QString(), run);
@@ -305,6 +303,10 @@ void ChartPanel::updateStats()
             item->setTextAlignment(c == 2 ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
         }
     }
+    // The quantity and the item are read whole, in either language; the
+    // table scrolls sideways when the side panel is narrow.
+    m_statsTable->resizeColumnToContents(0);
+    m_statsTable->resizeColumnToContents(1);
 }
 
 QString ChartPanel::statsText() const
@@ -352,16 +354,15 @@ void ChartPanel::showHoldResult()
     }
     const HoldResult &r = m_hold->result;
     if (!r.ok) {
-        m_holdResult->setText(
-            QStringLiteral("<span style='color:#a05000'>无法判定：%1</span>").arg(r.error.toHtmlEscaped()));
+        m_holdResult->setText(tr("<span style='color:#a05000'>无法判定：%1</span>").arg(r.error.toHtmlEscaped()));
         return;
     }
     const QString u = r.unit.toHtmlEscaped();
-    QString html = QStringLiteral("起始压力 %1 %2，结束压力 %3 %2<br>压降 %4 %2（允许 %5 %2），%6 %2/min<br>")
+    QString html = tr("起始压力 %1 %2，结束压力 %3 %2<br>压降 %4 %2（允许 %5 %2），%6 %2/min<br>")
                        .arg(formatFigure(r.startPressure), u, formatFigure(r.endPressure), formatFigure(r.drop),
                             formatFigure(r.allowedDrop), formatFigure(r.dropRatePerMinute));
     if (r.hasTemperature)
-        html += QStringLiteral("温度变化 %1 °C（%2 → %3 °C）<br>")
+        html += tr("温度变化 %1 °C（%2 → %3 °C）<br>")
                     .arg(formatFigure(r.temperatureChange), formatFigure(r.temperatureStart),
                          formatFigure(r.temperatureEnd));
     html += QStringLiteral("<b style='font-size:16px;color:%1'>%2</b>")
@@ -442,14 +443,13 @@ bool ChartPanel::writeReport(const QString &path, QString *error) const
 
 void ChartPanel::saveReportDialog()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("保存报告"),
-                                                      QStringLiteral("压力测试报告-%1.pdf").arg(m_downloadId),
+    const QString path = QFileDialog::getSaveFileName(this, tr("保存报告"), tr("压力测试报告-%1.pdf").arg(m_downloadId),
                                                       QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
     QString error;
     if (!writeReport(path, &error))
-        QMessageBox::warning(this, QStringLiteral("提示"), QStringLiteral("报告保存失败：%1").arg(error));
+        QMessageBox::warning(this, tr("提示"), tr("报告保存失败：%1").arg(error));
 }
 
 void ChartPanel::printReport()
@@ -463,7 +463,7 @@ void ChartPanel::printReport()
         return;
     QPainter painter;
     if (!painter.begin(&printer)) {
-        QMessageBox::warning(this, QStringLiteral("提示"), QStringLiteral("无法开始打印，请检查打印机。"));
+        QMessageBox::warning(this, tr("提示"), tr("无法开始打印，请检查打印机。"));
         return;
     }
     TestReport(reportInput()).paint(painter, printer);

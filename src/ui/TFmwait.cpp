@@ -7,10 +7,12 @@
 
 namespace yltx {
 
-const char *const TFmwait::kText = "正在对数据进行处理，请稍候...";
+const char *const TFmwait::kText = QT_TR_NOOP("正在对数据进行处理，请稍候...");
 
 TFmwait::TFmwait(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
+    // The notice in the interface language; painted, and read by screen readers.
+    setAccessibleName(tr(kText));
     setObjectName(QStringLiteral("Fmwait"));
     setFixedSize(356, 48);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -86,7 +88,7 @@ void TFmwait::paintEvent(QPaintEvent *)
 
     // The text with a raised shadow.
     const QRect textRect = r.adjusted(42, 0, -6, 0);
-    const QString text = QString::fromUtf8(kText);
+    const QString text = accessibleName();
     p.setPen(Qt::white);
     p.drawText(textRect.translated(-1, -1), Qt::AlignVCenter | Qt::AlignLeft, text);
     p.setPen(Qt::black);

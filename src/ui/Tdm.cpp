@@ -13,9 +13,9 @@
 
 namespace yltx {
 
-const char *const Tdm::kCaptionSystem = "系统提示";
-const char *const Tdm::kCaptionInfo = "提示";
-const char *const Tdm::kCaptionConfirm = "注意";
+const char *const Tdm::kCaptionSystem = QT_TR_NOOP("系统提示");
+const char *const Tdm::kCaptionInfo = QT_TR_NOOP("提示");
+const char *const Tdm::kCaptionConfirm = QT_TR_NOOP("注意");
 
 namespace {
 
@@ -79,10 +79,8 @@ bool Tdm::openArchive(const QString &path)
     // A missing file may be made anew, empty, where the configuration says;
     // an existing one is never replaced.
     if (!QFileInfo::exists(path)) {
-        if (!ConfirmBox(QStringLiteral("找不到数据库文件：%1\n是否在该位置新建一个空的数据库？（取消则退出系统）")
-                            .arg(where))) {
-            InfoBox(QStringLiteral("数据库连接出错，系统自动退出!"),
-                    QStringLiteral("数据库文件：%1\n原因：文件不存在").arg(where));
+        if (!ConfirmBox(tr("找不到数据库文件：%1\n是否在该位置新建一个空的数据库？（取消则退出系统）").arg(where))) {
+            InfoBox(tr("数据库连接出错，系统自动退出!"), tr("数据库文件：%1\n原因：文件不存在").arg(where));
             return false;
         }
         QString createWhy;
@@ -93,16 +91,15 @@ bool Tdm::openArchive(const QString &path)
     }
     // The reason (a newer archive, one that cannot be upgraded, a folder
     // that is missing) goes under the message: it says what to do.
-    InfoBox(QStringLiteral("数据库连接出错，系统自动退出!"),
-            QStringLiteral("数据库文件：%1\n原因：%2").arg(where, why));
+    InfoBox(tr("数据库连接出错，系统自动退出!"), tr("数据库文件：%1\n原因：%2").arg(where, why));
     return false;
 }
 
 void Tdm::systemMessage(const QString &text)
 {
-    NoEscapeMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kCaptionSystem), text, QMessageBox::NoButton);
+    NoEscapeMessageBox box(QMessageBox::NoIcon, tr(kCaptionSystem), text, QMessageBox::NoButton);
     box.setObjectName(QStringLiteral("systemMessage"));
-    QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    QPushButton *ok = box.addButton(tr("确定"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.exec();
 }
@@ -115,25 +112,23 @@ bool Tdm::LocateIniFile(IniFile &component, const QString &name)
 
     // Choose an existing file (确定), or start with a default one beside the program.
     {
-        NoEscapeMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kCaptionSystem),
-                               QStringLiteral("配置文件丢失，请指定"), QMessageBox::NoButton);
+        NoEscapeMessageBox box(QMessageBox::NoIcon, tr(kCaptionSystem), tr("配置文件丢失，请指定"),
+                               QMessageBox::NoButton);
         box.setObjectName(QStringLiteral("systemMessage"));
-        box.setInformativeText(
-            QStringLiteral("在 %1 中没有找到 %2。可以指定已有的配置文件，或在该文件夹中新建一个默认配置。")
-                .arg(QDir::toNativeSeparators(m_configDir), name));
-        QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-        QPushButton *create = box.addButton(QStringLiteral("新建默认配置"), QMessageBox::ActionRole);
+        box.setInformativeText(tr("在 %1 中没有找到 %2。可以指定已有的配置文件，或在该文件夹中新建一个默认配置。")
+                                   .arg(QDir::toNativeSeparators(m_configDir), name));
+        QPushButton *ok = box.addButton(tr("确定"), QMessageBox::AcceptRole);
+        QPushButton *create = box.addButton(tr("新建默认配置"), QMessageBox::ActionRole);
         box.setDefaultButton(ok);
         box.exec();
         if (box.clickedButton() == create) {
             if (AppConfig::writeDefault(component))
                 return true;
-            systemMessage(QStringLiteral("不能新建配置文件 %1，请指定已有的配置文件")
-                              .arg(QDir::toNativeSeparators(component.fileName())));
+            systemMessage(
+                tr("不能新建配置文件 %1，请指定已有的配置文件").arg(QDir::toNativeSeparators(component.fileName())));
         }
     }
-    QFileDialog dialog(nullptr, QStringLiteral("请指定 ") + name + QStringLiteral(" 的位置"), m_configDir,
-                       QStringLiteral("*.ini (*.ini)"));
+    QFileDialog dialog(nullptr, tr("请指定 ") + name + tr(" 的位置"), m_configDir, QStringLiteral("*.ini (*.ini)"));
     dialog.setObjectName(QStringLiteral("OpenDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // The chosen file need not exist: its keys then take their defaults.
@@ -142,7 +137,7 @@ bool Tdm::LocateIniFile(IniFile &component, const QString &name)
     dialog.selectFile(name);
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-            systemMessage(QStringLiteral("配置文件不存在，系统无法运行"));
+            systemMessage(tr("配置文件不存在，系统无法运行"));
             return false;
         }
         const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
@@ -150,7 +145,7 @@ bool Tdm::LocateIniFile(IniFile &component, const QString &name)
             component.setFileName(chosen);
             return true;
         }
-        systemMessage(QStringLiteral("指定的文件不正确，重新指定"));
+        systemMessage(tr("指定的文件不正确，重新指定"));
     }
 }
 
@@ -161,20 +156,20 @@ void Tdm::Pause(int ms)
 
 void Tdm::InfoBox(const QString &text, const QString &detail)
 {
-    NoEscapeMessageBox box(QMessageBox::Information, QString::fromUtf8(kCaptionInfo), text, QMessageBox::NoButton);
+    NoEscapeMessageBox box(QMessageBox::Information, tr(kCaptionInfo), text, QMessageBox::NoButton);
     box.setObjectName(QStringLiteral("InfoBox"));
     box.setInformativeText(detail);
-    QPushButton *ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    QPushButton *ok = box.addButton(tr("确定"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.exec();
 }
 
 bool Tdm::ConfirmBox(const QString &text)
 {
-    QMessageBox box(QMessageBox::Question, QString::fromUtf8(kCaptionConfirm), text, QMessageBox::NoButton);
+    QMessageBox box(QMessageBox::Question, tr(kCaptionConfirm), text, QMessageBox::NoButton);
     box.setObjectName(QStringLiteral("ConfirmBox"));
-    QPushButton *yes = box.addButton(QStringLiteral("确定"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("取消"), QMessageBox::NoRole);
+    QPushButton *yes = box.addButton(tr("确定"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(tr("取消"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     box.exec();
@@ -209,6 +204,16 @@ bool Tdm::writePort(int portNo, const QString &portPath, const QString &serial)
     port_path = portPath;
     port_serial = serial;
     return true;
+}
+
+QString Tdm::languageSetting() const
+{
+    return AppConfig::read(reg).language;
+}
+
+bool Tdm::writeLanguage(const QString &setting)
+{
+    return AppConfig::writeLanguage(reg, setting);
 }
 
 } // namespace yltx

@@ -61,6 +61,10 @@ public:
     // when the port has none) to the configuration file in use and updates
     // port_no/port_path/port_serial.
     bool writePort(int portNo, const QString &portPath = {}, const QString &serial = {});
+    // 语言 in sysfile.ini as written ("zh_CN", "en"; empty: follow the system).
+    QString languageSetting() const;
+    // Writes 语言; false when the configuration cannot be written.
+    bool writeLanguage(const QString &setting);
 
     IniFile reg;
     Archive adocacess;

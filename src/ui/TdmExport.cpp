@@ -64,7 +64,7 @@ void Tdm::ExportModel(const QAbstractItemModel &model, const QList<ModelColumn> 
     // Asked for the name as corrected (an extension may have been added), so
     // the dialog's own question could not cover it.
     if (QFileInfo::exists(target.fileName) &&
-        !ConfirmBox(QStringLiteral("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(target.fileName))))
+        !ConfirmBox(tr("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(target.fileName))))
         return;
 
     bool ok = false;
@@ -75,12 +75,12 @@ void Tdm::ExportModel(const QAbstractItemModel &model, const QList<ModelColumn> 
         ok = false; // out of memory for a huge grid: reported like any other failure
     }
     if (!ok) {
-        InfoBox(QStringLiteral("导出数据失败..."));
+        InfoBox(tr("导出数据失败..."));
         return;
     }
-    if (ConfirmBox(QStringLiteral("数据导出成功,是否要打开该文件?")) &&
+    if (ConfirmBox(tr("数据导出成功,是否要打开该文件?")) &&
         !QDesktopServices::openUrl(QUrl::fromLocalFile(target.fileName)))
-        InfoBox(QStringLiteral("没有可打开此文件的程序"), QDir::toNativeSeparators(target.fileName));
+        InfoBox(tr("没有可打开此文件的程序"), QDir::toNativeSeparators(target.fileName));
 }
 
 } // namespace yltx

@@ -157,14 +157,14 @@ void TrendChart::paintEvent(QPaintEvent *)
             p.setPen(Qt::black);
         }
     }
-    p.drawText(QPointF(4, fm.ascent() + 2), QStringLiteral("压力 (%1)").arg(m_unit));
+    p.drawText(QPointF(4, fm.ascent() + 2), tr("压力 (%1)").arg(m_unit));
     if (m_signal) {
-        const QString s = QStringLiteral("电信号 (%1)").arg(m_signalUnit);
+        const QString s = tr("电信号 (%1)").arg(m_signalUnit);
         p.setPen(Qt::blue);
         p.drawText(QPointF(width() - fm.horizontalAdvance(s) - 4, fm.ascent() + 2), s);
     }
     p.setPen(Qt::black);
-    const QString timeTitle = QStringLiteral("时间");
+    const QString timeTitle = tr("时间");
     p.drawText(QPointF(area.center().x() - fm.horizontalAdvance(timeTitle) / 2.0, height() - 4), timeTitle);
 
     p.setClipRect(area.adjusted(-1, -1, 1, 1));

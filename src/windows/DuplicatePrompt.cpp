@@ -1,5 +1,6 @@
 #include "windows/DuplicatePrompt.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -10,15 +11,19 @@ bool askDropRepeated(QWidget *parent, const DuplicateReport &report)
     if (report.repeated == 0)
         return false;
     const bool whole = report.whole();
-    QMessageBox box(QMessageBox::Question, QStringLiteral("注意"),
-                    report.message() + (whole ? QStringLiteral("。\n要保留这次下载吗？")
-                                              : QStringLiteral("。\n要保留全部记录，还是只保留新记录？")),
-                    QMessageBox::NoButton, parent);
+    QMessageBox box(
+        QMessageBox::Question, QCoreApplication::translate("yltx::DuplicatePrompt", "注意"),
+        report.message() +
+            (whole ? QCoreApplication::translate("yltx::DuplicatePrompt", "。\n要保留这次下载吗？")
+                   : QCoreApplication::translate("yltx::DuplicatePrompt", "。\n要保留全部记录，还是只保留新记录？")),
+        QMessageBox::NoButton, parent);
     box.setObjectName(QStringLiteral("duplicatePrompt"));
-    QPushButton *keep =
-        box.addButton(whole ? QStringLiteral("保留") : QStringLiteral("全部保留"), QMessageBox::RejectRole);
-    QPushButton *drop =
-        box.addButton(whole ? QStringLiteral("删除") : QStringLiteral("只保留新记录"), QMessageBox::AcceptRole);
+    QPushButton *keep = box.addButton(whole ? QCoreApplication::translate("yltx::DuplicatePrompt", "保留")
+                                            : QCoreApplication::translate("yltx::DuplicatePrompt", "全部保留"),
+                                      QMessageBox::RejectRole);
+    QPushButton *drop = box.addButton(whole ? QCoreApplication::translate("yltx::DuplicatePrompt", "删除")
+                                            : QCoreApplication::translate("yltx::DuplicatePrompt", "只保留新记录"),
+                                      QMessageBox::AcceptRole);
     // Keeping is the safe answer to a key pressed by mistake.
     box.setDefaultButton(keep);
     box.setEscapeButton(keep);

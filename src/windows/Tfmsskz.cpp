@@ -60,20 +60,20 @@ QSpinBox *wholeNumberBox(int min, int max, int value, QWidget *parent)
 // Captions of the conversion edits' unit labels, by unit number (none for 7).
 const char *const kConversionLabels[kPressureUnitCount + 1] = {
     nullptr,
-    "Pa   帕",
-    "Torr 托",
-    "bar  巴",
-    "psi  磅",
-    "mbar 毫巴",
-    "MPa  兆帕",
+    QT_TRANSLATE_NOOP("yltx::Tfmsskz", "Pa   帕"),
+    QT_TRANSLATE_NOOP("yltx::Tfmsskz", "Torr 托"),
+    QT_TRANSLATE_NOOP("yltx::Tfmsskz", "bar  巴"),
+    QT_TRANSLATE_NOOP("yltx::Tfmsskz", "psi  磅"),
+    QT_TRANSLATE_NOOP("yltx::Tfmsskz", "mbar 毫巴"),
+    QT_TRANSLATE_NOOP("yltx::Tfmsskz", "MPa  兆帕"),
     nullptr,
-    "mmHg 毫米汞柱",
-    "mmH2O 毫米水柱",
-    "inHg  英寸汞柱",
-    "inH2O 英寸水柱",
-    "atm   标准大气压",
-    "lb/ft2 磅每平方英尺",
-    "kg/cm2 公斤每平方厘米",
+    QT_TRANSLATE_NOOP("yltx::Tfmsskz", "mmHg 毫米汞柱"),
+    QT_TRANSLATE_NOOP("yltx::Tfmsskz", "mmH2O 毫米水柱"),
+    QT_TRANSLATE_NOOP("yltx::Tfmsskz", "inHg  英寸汞柱"),
+    QT_TRANSLATE_NOOP("yltx::Tfmsskz", "inH2O 英寸水柱"),
+    QT_TRANSLATE_NOOP("yltx::Tfmsskz", "atm   标准大气压"),
+    QT_TRANSLATE_NOOP("yltx::Tfmsskz", "lb/ft2 磅每平方英尺"),
+    QT_TRANSLATE_NOOP("yltx::Tfmsskz", "kg/cm2 公斤每平方厘米"),
 };
 
 QLabel *label(const char *name, const QString &text, QWidget *parent)
@@ -99,7 +99,7 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
           link, [&dm](int ms) { dm.Pause(ms); }, QLatin1Char('.'))
 {
     setObjectName(QStringLiteral("fmsskz"));
-    setWindowTitle(QStringLiteral("实时控制"));
+    setWindowTitle(tr("实时控制"));
     setFont(songti(13));
     // The reader formats with the separator the window's locale uses.
     m_reader.setDecimalPoint(decimalPoint());
@@ -122,16 +122,16 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
     connect(m_keeper.get(), &Reconnector::connectionLost, this, [this] {
         // The system's reason (English) is in the trace; the user is told in the program's words.
         m_trend.markGap();
-        setLinkStatus(QStringLiteral("与仪表的连接中断，每 %1 秒重试……").arg(Reconnector::kRetryMs / 1000), true);
+        setLinkStatus(tr("与仪表的连接中断，每 %1 秒重试……").arg(Reconnector::kRetryMs / 1000), true);
     });
     connect(m_keeper.get(), &Reconnector::reconnected, this, [this](qint64 gapMs) {
         m_unansweredReads = 0;
-        setLinkStatus(QStringLiteral("已重新连接，中断了 %1 秒").arg(double(gapMs) / 1000.0, 0, 'f', 1), false);
+        setLinkStatus(tr("已重新连接，中断了 %1 秒").arg(double(gapMs) / 1000.0, 0, 'f', 1), false);
     });
     connect(m_keeper.get(), &Reconnector::otherGauge, this, [this](const QString &model) {
         if (Timer1->isActive())
             RzBitBtn4Click();
-        setLinkStatus(QStringLiteral("端口上换了另一台仪表（%1），连续读取已停止").arg(model), true);
+        setLinkStatus(tr("端口上换了另一台仪表（%1），连续读取已停止").arg(model), true);
     });
 
     auto *top = new QVBoxLayout(this);
@@ -143,9 +143,9 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
     auto *middle = new QHBoxLayout;
     PC = new QTabWidget(this);
     PC->setObjectName(QStringLiteral("PC"));
-    PC->addTab(buildSettingsPage(), QStringLiteral("功能操作"));
-    PC->addTab(buildRecordPage(), QStringLiteral("实时记录"));
-    PC->addTab(buildTrendPage(), QStringLiteral("实时曲线"));
+    PC->addTab(buildSettingsPage(), tr("功能操作"));
+    PC->addTab(buildRecordPage(), tr("实时记录"));
+    PC->addTab(buildTrendPage(), tr("实时曲线"));
     PC->setCurrentIndex(0);
     middle->addWidget(PC, 1);
     middle->addWidget(buildConversionColumn());
@@ -157,10 +157,10 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
     statusLine->setObjectName(QStringLiteral("statusLine"));
     statusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     foot->addWidget(statusLine, 1);
-    RzBitBtn2 = button("RzBitBtn2", QStringLiteral("关闭蓝牙\r\n并退出"), this);
+    RzBitBtn2 = button("RzBitBtn2", tr("关闭蓝牙\r\n并退出"), this);
     RzBitBtn2->setMinimumHeight(44);
     connect(RzBitBtn2, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn2Click);
-    RzBitBtn1 = button("RzBitBtn1", QStringLiteral("退出"), this);
+    RzBitBtn1 = button("RzBitBtn1", tr("退出"), this);
     RzBitBtn1->setIcon(m_icons.icon(Tfmico::kExit));
     RzBitBtn1->setMinimumHeight(44);
     connect(RzBitBtn1, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn1Click);
@@ -170,7 +170,7 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
 
     m_replyWatch = new live::ReplyWatch(m_link, this);
     connect(m_replyWatch, &live::ReplyWatch::confirmed, this,
-            [this] { statusLine->setText(m_sentText + QStringLiteral("，仪表已确认")); });
+            [this] { statusLine->setText(m_sentText + tr("，仪表已确认")); });
 
     // The clock boxes follow the computer's clock until the user edits one.
     m_clockTimer = new QTimer(this);
@@ -195,7 +195,7 @@ void Tfmsskz::buildReadingArea(QWidget *area)
     g->setContentsMargins(0, 0, 0, 0);
     const QFont big = songti(28, true);
 
-    g->addWidget(label("RzLabel1", QStringLiteral("压力"), area), 0, 0);
+    g->addWidget(label("RzLabel1", tr("压力"), area), 0, 0);
     RzEdit1 = new QLineEdit(area);
     RzEdit1->setObjectName(QStringLiteral("RzEdit1"));
     RzEdit1->setFont(big);
@@ -206,7 +206,7 @@ void Tfmsskz::buildReadingArea(QWidget *area)
     ldw->setMinimumWidth(40);
     g->addWidget(ldw, 0, 3);
 
-    RzLabel2 = label("RzLabel2", QStringLiteral("电信号"), area);
+    RzLabel2 = label("RzLabel2", tr("电信号"), area);
     g->addWidget(RzLabel2, 0, 4);
     RzEdit3 = new QLineEdit(area);
     RzEdit3->setObjectName(QStringLiteral("RzEdit3"));
@@ -217,7 +217,7 @@ void Tfmsskz::buildReadingArea(QWidget *area)
     Label20->setMinimumWidth(40);
     g->addWidget(Label20, 0, 7);
 
-    g->addWidget(label("Label28", QStringLiteral("精度"), area), 1, 0);
+    g->addWidget(label("Label28", tr("精度"), area), 1, 0);
     CJD = new QComboBox(area);
     CJD->setObjectName(QStringLiteral("CJD"));
     CJD->setEditable(false);
@@ -225,39 +225,39 @@ void Tfmsskz::buildReadingArea(QWidget *area)
                    QStringLiteral("0.00000")});
     connect(CJD, &QComboBox::currentIndexChanged, this, &Tfmsskz::CJDChange);
     g->addWidget(CJD, 1, 1);
-    bjl4 = button("bjl4", QStringLiteral("压力校零"), area);
+    bjl4 = button("bjl4", tr("压力校零"), area);
     connect(bjl4, &QPushButton::clicked, this, &Tfmsskz::bjl4Click);
     g->addWidget(bjl4, 1, 2);
 
-    RzBitBtn4 = button("RzBitBtn4", QStringLiteral("连续读取"), area);
+    RzBitBtn4 = button("RzBitBtn4", tr("连续读取"), area);
     connect(RzBitBtn4, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn4Click);
     g->addWidget(RzBitBtn4, 2, 0, 1, 2);
-    RzBitBtn9 = button("RzBitBtn9", QStringLiteral("单次读取"), area);
+    RzBitBtn9 = button("RzBitBtn9", tr("单次读取"), area);
     connect(RzBitBtn9, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn9Click);
     g->addWidget(RzBitBtn9, 2, 2);
-    RzCheckBox1 = new QCheckBox(QStringLiteral("开启记录功能"), area);
+    RzCheckBox1 = new QCheckBox(tr("开启记录功能"), area);
     RzCheckBox1->setObjectName(QStringLiteral("RzCheckBox1"));
     RzCheckBox1->setChecked(false);
     connect(RzCheckBox1, &QCheckBox::toggled, this, &Tfmsskz::RzCheckBox1Click);
     g->addWidget(RzCheckBox1, 2, 4, 1, 2);
-    RzBitBtn10 = button("RzBitBtn10", QStringLiteral("导出记录"), area);
+    RzBitBtn10 = button("RzBitBtn10", tr("导出记录"), area);
     RzBitBtn10->setIcon(m_icons.icon(Tfmico::kExcel));
     connect(RzBitBtn10, &QPushButton::clicked, this, &Tfmsskz::N1Click);
     g->addWidget(RzBitBtn10, 2, 6);
 
     // Recording into the archive: its switch, interval and progress, and what
     // the connection is doing (said here, never in a box that stops the reading).
-    m_recordToArchive = new QCheckBox(QStringLiteral("记录到数据库"), area);
+    m_recordToArchive = new QCheckBox(tr("记录到数据库"), area);
     m_recordToArchive->setObjectName(QStringLiteral("recordToArchive"));
     connect(m_recordToArchive, &QCheckBox::toggled, this, &Tfmsskz::recordToArchiveToggled);
     g->addWidget(m_recordToArchive, 3, 0, 1, 2);
     m_recordInterval = new QComboBox(area);
     m_recordInterval->setObjectName(QStringLiteral("recordInterval"));
     for (const int ms : recordIntervalsMs()) {
-        const QString text = ms < 1000    ? QStringLiteral("%1 毫秒").arg(ms)
-                             : ms < 60000 ? QStringLiteral("%1 秒").arg(ms / 1000)
-                                          : QStringLiteral("%1 分钟").arg(ms / 60000);
-        m_recordInterval->addItem(QStringLiteral("每 ") + text, ms);
+        const QString text = ms < 1000    ? tr("%1 毫秒").arg(ms)
+                             : ms < 60000 ? tr("%1 秒").arg(ms / 1000)
+                                          : tr("%1 分钟").arg(ms / 60000);
+        m_recordInterval->addItem(tr("每 ") + text, ms);
     }
     m_recordInterval->setCurrentIndex(1); // every second
     g->addWidget(m_recordInterval, 3, 2);
@@ -282,9 +282,9 @@ QWidget *Tfmsskz::buildSettingsPage()
     auto *g = new QGridLayout(page);
 
     // Battery.
-    auto *label1 = label("Label1", QStringLiteral("电池："), page);
+    auto *label1 = label("Label1", tr("电池："), page);
     ldc = label("ldc", QString(), page);
-    auto *b3 = button("RzBitBtn3", QStringLiteral("读取"), page);
+    auto *b3 = button("RzBitBtn3", tr("读取"), page);
     connect(b3, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn3Click);
     g->addWidget(label1, 0, 0);
     g->addWidget(ldc, 0, 1, 1, 3);
@@ -297,33 +297,33 @@ QWidget *Tfmsskz::buildSettingsPage()
         m_spin[std::size_t(n)] = s;
         return s;
     };
-    auto *label3 = label("Label3", QStringLiteral("自动关机："), page);
+    auto *label3 = label("Label3", tr("自动关机："), page);
     auto *s7 = spin(7, live::kPowerOffMin, live::kPowerOffMax, 0);
-    auto *label12 = label("Label12", QStringLiteral("分"), page);
-    auto *b5 = button("RzBitBtn5", QStringLiteral("设定"), page);
+    auto *label12 = label("Label12", tr("分"), page);
+    auto *b5 = button("RzBitBtn5", tr("设定"), page);
     connect(b5, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn5Click);
     g->addWidget(label3, 1, 0);
     g->addWidget(s7, 1, 1, 1, 2);
     g->addWidget(label12, 1, 3);
     g->addWidget(b5, 1, kButtonColumn);
 
-    auto *label4 = label("Label4", QStringLiteral("滤波："), page);
+    auto *label4 = label("Label4", tr("滤波："), page);
     RzComboBox1 = new QComboBox(page);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->setEditable(true);
     RzComboBox1->setInsertPolicy(QComboBox::NoInsert);
     RzComboBox1->addItems(live::filterChoices());
     RzComboBox1->setCurrentText(QStringLiteral("0"));
-    auto *b7 = button("RzBitBtn7", QStringLiteral("设定"), page);
+    auto *b7 = button("RzBitBtn7", tr("设定"), page);
     connect(b7, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn7Click);
     g->addWidget(label4, 2, 0);
     g->addWidget(RzComboBox1, 2, 1, 1, 2);
     g->addWidget(b7, 2, kButtonColumn);
 
-    auto *label5 = label("Label5", QStringLiteral("关闭背光："), page);
+    auto *label5 = label("Label5", tr("关闭背光："), page);
     auto *s8 = spin(8, live::kBacklightMin, live::kBacklightMax, 1);
-    auto *label13 = label("Label13", QStringLiteral("秒"), page);
-    auto *b8 = button("RzBitBtn8", QStringLiteral("设定"), page);
+    auto *label13 = label("Label13", tr("秒"), page);
+    auto *b8 = button("RzBitBtn8", tr("设定"), page);
     connect(b8, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn8Click);
     g->addWidget(label5, 3, 0);
     g->addWidget(s8, 3, 1, 1, 2);
@@ -333,23 +333,24 @@ QWidget *Tfmsskz::buildSettingsPage()
     m_ordinaryOnly = {label1, b3, label3, s7, label12, b5, label4, RzComboBox1, b7, label5, s8, label13, b8};
 
     // Clock: six boxes, each followed by its unit.
-    g->addWidget(label("Label2", QStringLiteral("时间："), page), 4, 0);
+    g->addWidget(label("Label2", tr("时间："), page), 4, 0);
     static constexpr int kMin[6] = {0, 1, 0, 0, 0, 0};
     static constexpr int kMax[6] = {99, 12, 31, 23, 59, 59};
-    static const char *const kUnits[6] = {"年", "月", "日", "时", "分", "秒"};
+    static const char *const kUnits[6] = {QT_TR_NOOP("年"), QT_TR_NOOP("月"), QT_TR_NOOP("日"),
+                                          QT_TR_NOOP("时"), QT_TR_NOOP("分"), QT_TR_NOOP("秒")};
     for (int i = 0; i < 6; ++i) {
         g->addWidget(spin(i + 1, kMin[i], kMax[i], kMin[i]), 4, 1 + 2 * i);
-        auto *u = new QLabel(QString::fromUtf8(kUnits[i]), page);
+        auto *u = new QLabel(tr(kUnits[i]), page);
         u->setObjectName(QStringLiteral("clockUnit%1").arg(i + 1));
         g->addWidget(u, 4, 2 + 2 * i);
     }
-    auto *b6 = button("RzBitBtn6", QStringLiteral("设定"), page);
+    auto *b6 = button("RzBitBtn6", tr("设定"), page);
     connect(b6, &QPushButton::clicked, this, &Tfmsskz::RzBitBtn6Click);
     g->addWidget(b6, 4, kButtonColumn);
     for (int i = 1; i <= 6; ++i)
         connect(m_spin[std::size_t(i)], &QSpinBox::valueChanged, this, &Tfmsskz::clockEdited);
     // Sends the computer's time as it is at the click.
-    auto *sync = button("RzBitBtn11", QStringLiteral("同步电脑时间"), page);
+    auto *sync = button("RzBitBtn11", tr("同步电脑时间"), page);
     connect(sync, &QPushButton::clicked, this, &Tfmsskz::syncClockClick);
     g->addWidget(sync, 5, 1, 1, 6, Qt::AlignLeft);
     g->setRowStretch(6, 1);
@@ -381,7 +382,7 @@ QWidget *Tfmsskz::buildRecordPage()
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    N1 = PopupMenu2->addAction(QStringLiteral("导出"));
+    N1 = PopupMenu2->addAction(tr("导出"));
     N1->setObjectName(QStringLiteral("N1"));
     connect(N1, &QAction::triggered, this, &Tfmsskz::N1Click);
     DBGridEh1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -407,7 +408,7 @@ QWidget *Tfmsskz::buildConversionColumn()
         e->setReadOnly(true);
         e->setMinimumWidth(130);
         m_conv[std::size_t(n)] = e;
-        auto *l = new QLabel(QString::fromUtf8(kConversionLabels[n]), column);
+        auto *l = new QLabel(tr(kConversionLabels[n]), column);
         l->setObjectName(QStringLiteral("convLabel%1").arg(n));
         g->addWidget(e, row, 0);
         g->addWidget(l, row, 1);
@@ -460,10 +461,10 @@ void Tfmsskz::FormShow()
 
 void Tfmsskz::portWriteFailed()
 {
-    QMessageBox box(QMessageBox::Critical, windowTitle(), QStringLiteral("写串口失败，请检查串口连接。"),
-                    QMessageBox::NoButton, this);
+    QMessageBox box(QMessageBox::Critical, windowTitle(), tr("写串口失败，请检查串口连接。"), QMessageBox::NoButton,
+                    this);
     box.setObjectName(QStringLiteral("portError"));
-    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.addButton(tr("确定"), QMessageBox::AcceptRole);
     box.exec();
 }
 
@@ -499,10 +500,10 @@ void Tfmsskz::RzBitBtn9Click()
     }
     m_unansweredReads = 0;
     if (!r->ok) {
-        QMessageBox box(QMessageBox::Critical, windowTitle(),
-                        QStringLiteral("读数“%1”不是有效的数值。").arg(r->failedText), QMessageBox::NoButton, this);
+        QMessageBox box(QMessageBox::Critical, windowTitle(), tr("读数“%1”不是有效的数值。").arg(r->failedText),
+                        QMessageBox::NoButton, this);
         box.setObjectName(QStringLiteral("readError"));
-        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        box.addButton(tr("确定"), QMessageBox::AcceptRole);
         box.exec();
         return;
     }
@@ -535,14 +536,14 @@ void Tfmsskz::showReading(const live::LiveReading &r)
 
 void Tfmsskz::RzBitBtn4Click()
 {
-    if (RzBitBtn4->text() == QStringLiteral("连续读取")) {
+    if (RzBitBtn4->text() == tr("连续读取")) {
         Timer1->start();
-        RzBitBtn4->setText(QStringLiteral("关闭读取"));
+        RzBitBtn4->setText(tr("关闭读取"));
         m_unansweredReads = 0;
         m_keeper->watch(m_link.portName(), m_link.state().model_code, portSerialNumber());
     } else {
         Timer1->stop();
-        RzBitBtn4->setText(QStringLiteral("连续读取"));
+        RzBitBtn4->setText(tr("连续读取"));
         m_keeper->stop();
     }
 }
@@ -576,15 +577,15 @@ void Tfmsskz::CJDChange()
 
 void Tfmsskz::bjl4Click()
 {
-    if (!m_dm.ConfirmBox(QStringLiteral("确定将当前压力校零吗？")))
+    if (!m_dm.ConfirmBox(tr("确定将当前压力校零吗？")))
         return;
-    sendSetting(QStringLiteral("压力校零"), QStringLiteral("WZERO"), [this] { return m_reader.zero(); });
+    sendSetting(tr("压力校零"), QStringLiteral("WZERO"), [this] { return m_reader.zero(); });
 }
 
 bool Tfmsskz::sendSetting(const QString &what, const QString &command, const std::function<bool()> &send)
 {
     const QString before = statusLine->text();
-    m_sentText = QStringLiteral("已发送：") + what;
+    m_sentText = tr("已发送：") + what;
     statusLine->setText(m_sentText);
     // Watched from before the write: the reply may be read during the wait.
     m_replyWatch->watch(command);
@@ -619,7 +620,7 @@ void Tfmsskz::clockEdited()
 
 void Tfmsskz::sendClock(const QString &value)
 {
-    sendSetting(QStringLiteral("时间 ") + live::clockText(value), QString::fromLatin1(protocol::kSetClock),
+    sendSetting(tr("时间 ") + live::clockText(value), QString::fromLatin1(protocol::kSetClock),
                 [&] { return m_reader.setClock(value); });
 }
 
@@ -662,21 +663,21 @@ void Tfmsskz::RzBitBtn6Click()
 void Tfmsskz::RzBitBtn5Click()
 {
     const int minutes = m_spin[7]->value();
-    sendSetting(QStringLiteral("自动关机 %1 分").arg(minutes), QString::fromLatin1(protocol::kSetPowerOff),
+    sendSetting(tr("自动关机 %1 分").arg(minutes), QString::fromLatin1(protocol::kSetPowerOff),
                 [&] { return m_reader.setPowerOff(minutes); });
 }
 
 void Tfmsskz::RzBitBtn7Click()
 {
     const QString text = RzComboBox1->currentText();
-    sendSetting(QStringLiteral("滤波 %1").arg(text), QString::fromLatin1(protocol::kSetFilter),
+    sendSetting(tr("滤波 %1").arg(text), QString::fromLatin1(protocol::kSetFilter),
                 [&] { return m_reader.setFilter(text); });
 }
 
 void Tfmsskz::RzBitBtn8Click()
 {
     const int seconds = m_spin[8]->value();
-    sendSetting(QStringLiteral("关闭背光 %1 秒").arg(seconds), QString::fromLatin1(protocol::kSetBacklight),
+    sendSetting(tr("关闭背光 %1 秒").arg(seconds), QString::fromLatin1(protocol::kSetBacklight),
                 [&] { return m_reader.setBacklight(seconds); });
 }
 
@@ -728,16 +729,16 @@ QWidget *Tfmsskz::buildTrendPage()
     auto *bar = new QHBoxLayout;
     m_trendSpan = new QComboBox(page);
     m_trendSpan->setObjectName(QStringLiteral("trendSpan"));
-    m_trendSpan->addItem(QStringLiteral("最近 1 分钟"), qint64(60000));
-    m_trendSpan->addItem(QStringLiteral("最近 10 分钟"), qint64(600000));
-    m_trendSpan->addItem(QStringLiteral("最近 1 小时"), qint64(3600000));
-    m_trendSpan->addItem(QStringLiteral("全部"), qint64(0));
+    m_trendSpan->addItem(tr("最近 1 分钟"), qint64(60000));
+    m_trendSpan->addItem(tr("最近 10 分钟"), qint64(600000));
+    m_trendSpan->addItem(tr("最近 1 小时"), qint64(3600000));
+    m_trendSpan->addItem(tr("全部"), qint64(0));
     connect(m_trendSpan, &QComboBox::currentIndexChanged, this, &Tfmsskz::refreshTrend);
-    m_trendPause = button("trendPause", QStringLiteral("暂停曲线"), page);
+    m_trendPause = button("trendPause", tr("暂停曲线"), page);
     connect(m_trendPause, &QPushButton::clicked, this, [this] {
         // Only the view stops; the reading and the recording go on.
         m_trendPaused = !m_trendPaused;
-        m_trendPause->setText(m_trendPaused ? QStringLiteral("继续曲线") : QStringLiteral("暂停曲线"));
+        m_trendPause->setText(m_trendPaused ? tr("继续曲线") : tr("暂停曲线"));
         if (!m_trendPaused)
             refreshTrend();
     });
@@ -763,7 +764,7 @@ void Tfmsskz::addToTrend(const QDateTime &when)
     const QChar point = decimalPoint();
     const QString format = m_link.state().value_format;
     const QString unit = live::pressureUnitText(m_link.state().range_scale);
-    m_trendValues->setText(QStringLiteral("当前 %1 %4    最小 %2 %4    最大 %3 %4")
+    m_trendValues->setText(tr("当前 %1 %4    最小 %2 %4    最大 %3 %4")
                                .arg(live::formatWithPattern(m_trend.last(), format, point),
                                     live::formatWithPattern(m_trend.min(), format, point),
                                     live::formatWithPattern(m_trend.max(), format, point), unit));
@@ -794,21 +795,21 @@ bool Tfmsskz::askRecordingDetails(RecordingDetails &details)
 {
     QDialog ask(this);
     ask.setObjectName(QStringLiteral("recordDetails"));
-    ask.setWindowTitle(QStringLiteral("记录到数据库"));
+    ask.setWindowTitle(tr("记录到数据库"));
     auto *form = new QFormLayout(&ask);
-    form->addRow(new QLabel(QStringLiteral("以下各项可不填。"), &ask));
+    form->addRow(new QLabel(tr("以下各项可不填。"), &ask));
     const auto edit = [&](const char *name, const QString &caption) {
         auto *e = new QLineEdit(&ask);
         e->setObjectName(QString::fromLatin1(name));
         form->addRow(caption, e);
         return e;
     };
-    QLineEdit *site = edit("site", QStringLiteral("地点"));
-    QLineEdit *op = edit("operator", QStringLiteral("操作员"));
-    QLineEdit *note = edit("note", QStringLiteral("备注"));
+    QLineEdit *site = edit("site", tr("地点"));
+    QLineEdit *op = edit("operator", tr("操作员"));
+    QLineEdit *note = edit("note", tr("备注"));
     auto *buttons = new QDialogButtonBox(&ask);
-    buttons->addButton(QStringLiteral("开始记录"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    buttons->addButton(tr("开始记录"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
     form->addRow(buttons);
@@ -824,7 +825,7 @@ void Tfmsskz::recordToArchiveToggled(bool on)
 {
     if (!on) {
         if (m_logger)
-            stopRecording(QStringLiteral("记录已结束"));
+            stopRecording(tr("记录已结束"));
         return;
     }
     if (m_logger)
@@ -855,7 +856,7 @@ void Tfmsskz::startRecording(const RecordingDetails &details)
     auto recording = std::make_unique<LiveRecording>(m_dm.adocacess);
     QString error;
     if (!recording->begin(details, QDateTime::currentDateTime(), &error)) {
-        m_dm.InfoBox(QStringLiteral("无法在数据库中开始记录，请检查数据库文件。"), error);
+        m_dm.InfoBox(tr("无法在数据库中开始记录，请检查数据库文件。"), error);
         return;
     }
     // The window's own continuous reading gives way: the recording reads.
@@ -881,19 +882,19 @@ void Tfmsskz::startRecording(const RecordingDetails &details)
     connect(m_logger.get(), &live::LiveLogger::connectionLost, this, [this] {
         // The system's reason (English) is in the trace; the user is told in the program's words.
         m_trend.markGap();
-        setLinkStatus(QStringLiteral("与仪表的连接中断，每 %1 秒重试……").arg(Reconnector::kRetryMs / 1000), true);
+        setLinkStatus(tr("与仪表的连接中断，每 %1 秒重试……").arg(Reconnector::kRetryMs / 1000), true);
     });
     connect(m_logger.get(), &live::LiveLogger::reconnected, this, [this](qint64 gapMs) {
-        setLinkStatus(QStringLiteral("已重新连接，中断了 %1 秒").arg(double(gapMs) / 1000.0, 0, 'f', 1), false);
+        setLinkStatus(tr("已重新连接，中断了 %1 秒").arg(double(gapMs) / 1000.0, 0, 'f', 1), false);
     });
     connect(m_logger.get(), &live::LiveLogger::ended, this, [this](live::LiveLogger::End how, const QString &message) {
         if (how == live::LiveLogger::End::Stopped)
             return;
         const QString why = how == live::LiveLogger::End::OtherGauge
-                                ? QStringLiteral("端口上换了另一台仪表（%1）").arg(m_logger->otherModel())
-                                : QStringLiteral("数据库无法保存读数（%1）").arg(message);
+                                ? tr("端口上换了另一台仪表（%1）").arg(m_logger->otherModel())
+                                : tr("数据库无法保存读数（%1）").arg(message);
         // Not from inside the logger's own signal: it is deleted there.
-        QTimer::singleShot(0, this, [this, why] { stopRecording(why + QStringLiteral("，记录已结束")); });
+        QTimer::singleShot(0, this, [this, why] { stopRecording(why + tr("，记录已结束")); });
     });
     setLinkStatus(QString(), false);
     m_logger->start(portSerialNumber());
@@ -910,10 +911,9 @@ void Tfmsskz::stopRecording(const QString &status)
     m_logger->stop();
     updateRecordStatus();
     m_recording->end();
-    const bool alarm = !status.startsWith(QStringLiteral("记录已结束"));
-    const QString summary = m_recording->removed()
-                                ? QStringLiteral("%1：没有读数，未保存").arg(status)
-                                : QStringLiteral("%1：共 %2 条读数").arg(status).arg(m_recording->stored());
+    const bool alarm = !status.startsWith(tr("记录已结束"));
+    const QString summary = m_recording->removed() ? tr("%1：没有读数，未保存").arg(status)
+                                                   : tr("%1：共 %2 条读数").arg(status).arg(m_recording->stored());
     setLinkStatus(summary, alarm);
     m_logger.reset();
     m_recording.reset();
@@ -936,7 +936,7 @@ void Tfmsskz::updateRecordStatus()
     if (!m_logger)
         return;
     const qint64 s = m_logger->elapsedMs() / 1000;
-    m_recordStatus->setText(QStringLiteral("已记录 %1:%2:%3，%4 条")
+    m_recordStatus->setText(tr("已记录 %1:%2:%3，%4 条")
                                 .arg(s / 3600, 2, 10, QLatin1Char('0'))
                                 .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
                                 .arg(s % 60, 2, 10, QLatin1Char('0'))
@@ -960,7 +960,7 @@ bool Tfmsskz::keepsConnection() const
 void Tfmsskz::done(int result)
 {
     // Closing the window ends its recording cleanly and leaves the port as it is.
-    stopRecording(QStringLiteral("记录已结束"));
+    stopRecording(tr("记录已结束"));
     m_keeper->stop();
     QDialog::done(result);
 }

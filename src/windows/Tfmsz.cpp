@@ -14,20 +14,20 @@ namespace yltx {
 Tfmsz::Tfmsz(Tdm &dm, QWidget *parent, PortLister lister) : QDialog(parent), m_dm(dm), m_lister(std::move(lister))
 {
     setObjectName(QStringLiteral("fmsz"));
-    setWindowTitle(QStringLiteral("串口设定"));
+    setWindowTitle(tr("串口设定"));
     setModal(true);
 
-    Label1 = new QLabel(QStringLiteral("串口号"), this);
+    Label1 = new QLabel(tr("串口号"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     RzComboBox1 = new QComboBox(this);
     RzComboBox1->setObjectName(QStringLiteral("RzComboBox1"));
     RzComboBox1->setEditable(false);
     RzComboBox1->setMinimumWidth(220);
     Label1->setBuddy(RzComboBox1);
-    RzBitBtn1 = new QPushButton(QStringLiteral("确定"), this);
+    RzBitBtn1 = new QPushButton(tr("确定"), this);
     RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
     RzBitBtn1->setDefault(true);
-    RzBitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    RzBitBtn2 = new QPushButton(tr("取消"), this);
     RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
 
     auto *row = new QHBoxLayout;

@@ -18,7 +18,7 @@ Tfmxz::Tfmxz(BlockDownload &download, DeviceLink &link, Tdm &dm, Tfmico &icons, 
     : QDialog(parent), m_download(download), m_link(link), m_dm(dm)
 {
     setObjectName(QStringLiteral("fmxz"));
-    setWindowTitle(QStringLiteral("下载数据"));
+    setWindowTitle(tr("下载数据"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setModal(true);
     resize(420, 170);
@@ -27,7 +27,7 @@ Tfmxz::Tfmxz(BlockDownload &download, DeviceLink &link, Tdm &dm, Tfmico &icons, 
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(12);
 
-    RzBitBtn1 = new QPushButton(icons.icon(Tfmico::kStartDownload), QStringLiteral("开 始 下 载"), this);
+    RzBitBtn1 = new QPushButton(icons.icon(Tfmico::kStartDownload), tr("开 始 下 载"), this);
     RzBitBtn1->setObjectName(QStringLiteral("RzBitBtn1"));
     RzBitBtn1->setFont(songti(22, true));
     RzBitBtn1->setIconSize(QSize(16, 16));
@@ -57,7 +57,7 @@ Tfmxz::Tfmxz(BlockDownload &download, DeviceLink &link, Tdm &dm, Tfmico &icons, 
     layout->addStretch(1);
 
     // 取消 leaves the download as closing the window does.
-    RzBitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    RzBitBtn2 = new QPushButton(tr("取消"), this);
     RzBitBtn2->setObjectName(QStringLiteral("RzBitBtn2"));
     RzBitBtn2->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
@@ -86,33 +86,33 @@ Tfmxz::~Tfmxz() = default;
 
 QString Tfmxz::noDataText()
 {
-    return QStringLiteral("仪表没有发送数据，本次下载未保存。");
+    return tr("仪表没有发送数据，本次下载未保存。");
 }
 
 QString Tfmxz::stalledText()
 {
-    return QStringLiteral("仪表已停止发送数据，本次下载未保存。请关闭本窗口后重新下载。");
+    return tr("仪表已停止发送数据，本次下载未保存。请关闭本窗口后重新下载。");
 }
 
 QString Tfmxz::notWritableText(const QString &reason)
 {
-    return QStringLiteral("数据库现在无法写入（%1），下载没有开始。请检查数据库文件后重新下载。").arg(reason);
+    return tr("数据库现在无法写入（%1），下载没有开始。请检查数据库文件后重新下载。").arg(reason);
 }
 
 QString Tfmxz::portLostText()
 {
-    return QStringLiteral("与仪表的连接已断开，本次下载未保存。请关闭本窗口，检查连接后重新联机。");
+    return tr("与仪表的连接已断开，本次下载未保存。请关闭本窗口，检查连接后重新联机。");
 }
 
 QString Tfmxz::paceText(int records, qint64 remainingMs)
 {
-    QString text = QStringLiteral("已接收 %1 条记录").arg(records);
+    QString text = tr("已接收 %1 条记录").arg(records);
     if (remainingMs < 0)
-        return text + QStringLiteral("，正在估算剩余时间…");
+        return text + tr("，正在估算剩余时间…");
     const qint64 seconds = (remainingMs + 999) / 1000;
     if (seconds >= 60)
-        return text + QStringLiteral("，预计还需 %1 分 %2 秒").arg(seconds / 60).arg(seconds % 60);
-    return text + QStringLiteral("，预计还需 %1 秒").arg(seconds);
+        return text + tr("，预计还需 %1 分 %2 秒").arg(seconds / 60).arg(seconds % 60);
+    return text + tr("，预计还需 %1 秒").arg(seconds);
 }
 
 void Tfmxz::showPace()
@@ -124,14 +124,13 @@ void Tfmxz::showPace()
 void Tfmxz::RzBitBtn1Click()
 {
     if (!m_link.IsPortOpen()) {
-        QMessageBox box(QMessageBox::NoIcon, windowTitle(), QStringLiteral("请先打开串口！"), QMessageBox::NoButton,
-                        this);
+        QMessageBox box(QMessageBox::NoIcon, windowTitle(), tr("请先打开串口！"), QMessageBox::NoButton, this);
         box.setObjectName(QStringLiteral("portClosed"));
-        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        box.addButton(tr("确定"), QMessageBox::AcceptRole);
         box.exec();
         return;
     }
-    if (!m_dm.ConfirmBox(QStringLiteral("确定进行数据下载？")))
+    if (!m_dm.ConfirmBox(tr("确定进行数据下载？")))
         return;
     RzBitBtn1->setEnabled(false);
     if (!m_download.start()) {

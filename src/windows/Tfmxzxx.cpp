@@ -20,11 +20,11 @@ namespace {
 QString fieldTitle(const QString &field)
 {
     if (field == QLatin1String("site"))
-        return QStringLiteral("位置/标签");
+        return Tfmxzxx::tr("位置/标签");
     if (field == QLatin1String("operator"))
-        return QStringLiteral("操作员");
+        return Tfmxzxx::tr("操作员");
     if (field == QLatin1String("note"))
-        return QStringLiteral("备注");
+        return Tfmxzxx::tr("备注");
     return field;
 }
 
@@ -38,7 +38,7 @@ QString timeText(const QDateTime &t)
 Tfmxzxx::Tfmxzxx(Archive &archive, qint64 id, QWidget *parent) : QDialog(parent), m_archive(archive), m_id(id)
 {
     setObjectName(QStringLiteral("fmxzxx"));
-    setWindowTitle(QStringLiteral("下载信息"));
+    setWindowTitle(tr("下载信息"));
     setFont(songti(12));
     auto *layout = new QVBoxLayout(this);
 
@@ -57,16 +57,15 @@ Tfmxzxx::Tfmxzxx(Archive &archive, qint64 id, QWidget *parent) : QDialog(parent)
     m_note = new QPlainTextEdit(this);
     m_note->setObjectName(QStringLiteral("note"));
     m_note->setFixedHeight(80);
-    form->addRow(QStringLiteral("位置/标签"), m_site);
-    form->addRow(QStringLiteral("操作员"), m_operator);
-    form->addRow(QStringLiteral("备注"), m_note);
+    form->addRow(tr("位置/标签"), m_site);
+    form->addRow(tr("操作员"), m_operator);
+    form->addRow(tr("备注"), m_note);
     layout->addLayout(form);
 
-    layout->addWidget(new QLabel(QStringLiteral("修改记录"), this));
+    layout->addWidget(new QLabel(tr("修改记录"), this));
     m_history = new QTableWidget(0, 4, this);
     m_history->setObjectName(QStringLiteral("history"));
-    m_history->setHorizontalHeaderLabels(
-        {QStringLiteral("修改时间"), QStringLiteral("项目"), QStringLiteral("原内容"), QStringLiteral("新内容")});
+    m_history->setHorizontalHeaderLabels({tr("修改时间"), tr("项目"), tr("原内容"), tr("新内容")});
     m_history->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_history->verticalHeader()->hide();
     m_history->horizontalHeader()->setStretchLastSection(true);
@@ -77,9 +76,9 @@ Tfmxzxx::Tfmxzxx(Archive &archive, qint64 id, QWidget *parent) : QDialog(parent)
     layout->addWidget(m_history, 1);
 
     auto *buttons = new QDialogButtonBox(this);
-    m_save = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
+    m_save = buttons->addButton(tr("保存"), QDialogButtonBox::AcceptRole);
     m_save->setObjectName(QStringLiteral("saveButton"));
-    QPushButton *cancel = buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
+    QPushButton *cancel = buttons->addButton(tr("关闭"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("closeButton"));
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (save())
@@ -103,7 +102,7 @@ void Tfmxzxx::load()
     QString error;
     m_loaded = m_archive.details(m_id, &d, &error);
     if (!m_loaded) {
-        m_facts->setText(error.isEmpty() ? QStringLiteral("没有这次下载。") : error);
+        m_facts->setText(error.isEmpty() ? tr("没有这次下载。") : error);
         m_save->setEnabled(false);
         return;
     }
@@ -113,22 +112,21 @@ void Tfmxzxx::load()
     };
     QString signal;
     if (d.source.signalModel)
-        signal = *d.source.signalModel ? QStringLiteral("是") : QStringLiteral("否");
+        signal = *d.source.signalModel ? tr("是") : tr("否");
     QString html = QStringLiteral("<table cellspacing=\"3\">");
-    html += row(QStringLiteral("编号"), QString::number(d.id));
-    html += row(QStringLiteral("下载时间"), timeText(d.xzsj));
-    html += row(QStringLiteral("方式"), kindText(d.source.kind));
-    html += row(QStringLiteral("仪表型号"), d.source.model);
-    html += row(QStringLiteral("量程"), d.rangeText());
-    html += row(QStringLiteral("电信号"), signal);
-    html += row(d.source.kind == DownloadKind::Import ? QStringLiteral("文件") : QStringLiteral("端口"), d.source.port);
-    html += row(QStringLiteral("开始 / 结束"),
-                d.source.started.isValid() || d.source.ended.isValid()
-                    ? timeText(d.source.started) + QStringLiteral(" / ") + timeText(d.source.ended)
-                    : QString());
-    html += row(QStringLiteral("记录数"), QString::number(d.readings));
-    html += row(QStringLiteral("时间范围"), d.spanText());
-    html += row(QStringLiteral("标识"), d.uuid);
+    html += row(tr("编号"), QString::number(d.id));
+    html += row(tr("下载时间"), timeText(d.xzsj));
+    html += row(tr("方式"), kindText(d.source.kind));
+    html += row(tr("仪表型号"), d.source.model);
+    html += row(tr("量程"), d.rangeText());
+    html += row(tr("电信号"), signal);
+    html += row(d.source.kind == DownloadKind::Import ? tr("文件") : tr("端口"), d.source.port);
+    html += row(tr("开始 / 结束"), d.source.started.isValid() || d.source.ended.isValid()
+                                       ? timeText(d.source.started) + QStringLiteral(" / ") + timeText(d.source.ended)
+                                       : QString());
+    html += row(tr("记录数"), QString::number(d.readings));
+    html += row(tr("时间范围"), d.spanText());
+    html += row(tr("标识"), d.uuid);
     html += QStringLiteral("</table>");
     m_facts->setText(html);
     m_site->setText(d.notes.site);
@@ -158,10 +156,9 @@ bool Tfmxzxx::save()
     notes.note = m_note->toPlainText().trimmed();
     QString error;
     if (!m_archive.setNotes(m_id, notes, QDateTime::currentDateTime(), &error)) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("提示"), QStringLiteral("保存失败：") + error,
-                        QMessageBox::NoButton, this);
+        QMessageBox box(QMessageBox::Warning, tr("提示"), tr("保存失败：") + error, QMessageBox::NoButton, this);
         box.setObjectName(QStringLiteral("saveFailed"));
-        box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+        box.addButton(tr("确定"), QMessageBox::AcceptRole);
         box.exec();
         return false;
     }

@@ -33,11 +33,11 @@ Tfmylzh::Tfmylzh(QWidget *parent)
                           Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("fmylzh"));
-    setWindowTitle(QStringLiteral("压力转换"));
+    setWindowTitle(tr("压力转换"));
     setFont(songti(15));
     setFixedSize(kClientWidth, kClientHeight);
 
-    auto *title = new QLabel(QStringLiteral("压力转换"), this);
+    auto *title = new QLabel(tr("压力转换"), this);
     title->setObjectName(QStringLiteral("titleStrip"));
     title->setGeometry(0, 0, kClientWidth, kTitleHeight);
     title->setAlignment(Qt::AlignCenter);
@@ -46,7 +46,7 @@ Tfmylzh::Tfmylzh(QWidget *parent)
         QStringLiteral("#titleStrip { color: white; background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
                        "stop:0 #1E4A8C, stop:1 #6FA0E0); }"));
 
-    Actcancel = new QAction(QStringLiteral("关闭"), this);
+    Actcancel = new QAction(tr("关闭"), this);
     Actcancel->setObjectName(QStringLiteral("Actcancel"));
     connect(Actcancel, &QAction::triggered, this, &Tfmylzh::ActcancelExecute);
 

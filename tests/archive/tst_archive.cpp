@@ -5,6 +5,7 @@
 
 #include "archive/Archive.h"
 #include "archive/ArchiveModels.h"
+#include "archive/ReadingSeries.h"
 
 #include "archive/WallClock.h"
 
@@ -495,9 +496,76 @@ private Q_SLOTS:
                                    << "2024-05-01 00:00:00";
         QTest::newRow("no such day") << "2024-02-30 10:00:00"
                                      << "";
+        QTest::newRow("leap day, last second") << "2024-02-29 23:59:59"
+                                               << "2024-02-29 23:59:59";
+        QTest::newRow("year before 1000") << "0999-01-02 03:04:05"
+                                          << "0999-01-02 03:04:05";
+        QTest::newRow("hour 24 is the end of the day, as in ISO") << "2024-05-01 24:00:00"
+                                                                  << "2024-05-02 00:00:00";
+        QTest::newRow("month 13") << "2024-13-01 10:00:00"
+                                  << "";
+        QTest::newRow("a letter in the hour") << "2024-05-01 1x:30:05"
+                                              << "";
+        QTest::newRow("seconds 60") << "2024-05-01 10:00:60"
+                                    << "";
         QTest::newRow("not a time") << "gestern"
                                     << "";
     }
+    // The temperature and signal texts of readings as the chart's numbers.
+    void seriesReadStoredNumbers_data()
+    {
+        QTest::addColumn<QString>("wd");
+        QTest::addColumn<QString>("dxh");
+        QTest::addColumn<QString>("dw1");
+        QTest::addColumn<double>("temperature"); // NaN: none
+        QTest::addColumn<double>("signal");
+        const double none = kNoValue;
+        QTest::newRow("plain") << "21.5"
+                               << "12.25"
+                               << "mA" << 21.5 << 12.25;
+        QTest::newRow("with their units") << "21.5℃"
+                                          << "12.25 mA"
+                                          << "mA" << 21.5 << 12.25;
+        QTest::newRow("degrees written out, spaces") << " -3.0 °C "
+                                                     << "+4"
+                                                     << "mA" << -3.0 << 4.0;
+        QTest::newRow("a point at either end") << "20."
+                                               << ".5"
+                                               << "V" << 20.0 << 0.5;
+        QTest::newRow("exponent") << "2.5e1"
+                                  << "1E-3"
+                                  << "V" << 25.0 << 0.001;
+        QTest::newRow("not numbers") << "--"
+                                     << "1,5"
+                                     << "mA" << none << none;
+        QTest::newRow("two numbers, infinity") << "21 22"
+                                               << "inf"
+                                               << "mA" << none << none;
+        QTest::newRow("full-width digits") << "２１"
+                                           << "nan"
+                                           << "mA" << none << none;
+    }
+    void seriesReadStoredNumbers()
+    {
+        QFETCH(QString, wd);
+        QFETCH(QString, dxh);
+        QFETCH(QString, dw1);
+        QFETCH(double, temperature);
+        QFETCH(double, signal);
+        Reading r;
+        r.rq = QDateTime(QDate(2024, 5, 1), QTime(8, 0));
+        r.yl = 100;
+        r.dw = QStringLiteral("kPa");
+        r.wd = wd;
+        r.dxh = dxh;
+        r.dw1 = dw1;
+        const SeriesSet s = seriesFromReadings({r});
+        QCOMPARE(s.size(), size_t(1));
+        const auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+        QVERIFY2(same(s.temperature().v[0], temperature), qPrintable(QString::number(s.temperature().v[0])));
+        QVERIFY2(same(s.signal().v[0], signal), qPrintable(QString::number(s.signal().v[0])));
+    }
+
     void readsStoredTimes()
     {
         QFETCH(QString, stored);

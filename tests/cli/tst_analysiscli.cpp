@@ -132,22 +132,22 @@ private Q_SLOTS:
         QTest::newRow("no hold test") << QStringList{} << 0 << QString();
         QTest::newRow("drop equals the allowed drop")
             << QStringList{QStringLiteral("--hold-drop"), QStringLiteral("2"), QStringLiteral("kPa")} << 0
-            << QStringLiteral("合格");
+            << QStringLiteral("Pass");
         QTest::newRow("drop over the allowed drop")
             << QStringList{QStringLiteral("--hold-drop"), QStringLiteral("1.9"), QStringLiteral("kPa")} << 3
-            << QStringLiteral("不合格");
+            << QStringLiteral("Fail");
         QTest::newRow("in another unit") << QStringList{QStringLiteral("--hold-drop"), QStringLiteral("0.002"),
                                                         QStringLiteral("MPa")}
-                                         << 0 << QStringLiteral("合格");
+                                         << 0 << QStringLiteral("Pass");
         QTest::newRow("percent, equal") << QStringList{QStringLiteral("--hold-drop-percent"), QStringLiteral("1")} << 0
-                                        << QStringLiteral("合格");
+                                        << QStringLiteral("Pass");
         QTest::newRow("percent, over") << QStringList{QStringLiteral("--hold-drop-percent"), QStringLiteral("0.5")} << 3
-                                       << QStringLiteral("不合格");
+                                       << QStringLiteral("Fail");
         // Stabilising 2 minutes leaves 199 to 198.
         QTest::newRow("stabilisation") << QStringList{QStringLiteral("--stabilise"), QStringLiteral("2"),
                                                       QStringLiteral("--hold-drop"), QStringLiteral("1"),
                                                       QStringLiteral("kPa")}
-                                       << 0 << QStringLiteral("合格");
+                                       << 0 << QStringLiteral("Pass");
     }
     void reportExitCodes()
     {
@@ -160,13 +160,13 @@ private Q_SLOTS:
         const test::CliRun text = test::runProgram(QStringLiteral("/usr/bin/pdftotext"),
                                                    {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QCOMPARE(text.code, 0);
-        QVERIFY(text.out.contains(QStringLiteral("压力测试报告")));
+        QVERIFY(text.out.contains(QStringLiteral("Pressure test report")));
         if (verdict.isEmpty()) {
-            QVERIFY(!text.out.contains(QStringLiteral("保压测试")));
+            QVERIFY(!text.out.contains(QStringLiteral("Pressure hold test")));
             QVERIFY(r.out.isEmpty());
         } else {
             QVERIFY2(text.out.contains(
-                         QRegularExpression(QStringLiteral("结论\\s+") + verdict + QStringLiteral("\\s+判据"))),
+                         QRegularExpression(QStringLiteral("Result\\s+") + verdict + QStringLiteral("\\s+Criterion"))),
                      qPrintable(text.out));
             QVERIFY(r.out.startsWith(code == 0 ? QStringLiteral("hold\tpassed") : QStringLiteral("hold\tfailed")));
         }
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QTest::newRow("no verdict possible")
             << QStringList{QStringLiteral("2"),           QStringLiteral("--stabilise"), QStringLiteral("10"),
                            QStringLiteral("--hold-drop"), QStringLiteral("1"),           QStringLiteral("kPa")}
-            << 1 << QStringLiteral("稳定时间");
+            << 1 << QStringLiteral("settling time");
         QTest::newRow("no such download") << QStringList{QStringLiteral("77")} << 1 << QStringLiteral("no download 77");
         QTest::newRow("folder missing") << QStringList{QStringLiteral("2"), QStringLiteral("--to"),
                                                        QStringLiteral("2024-05-01 11:02")}

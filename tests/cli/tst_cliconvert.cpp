@@ -33,50 +33,23 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("1 bar") << QStringList{"convert", "1", "bar"}
-                               << QStringList{"100000.000000\tPa 帕",
-                                              "750.060000\tTorr 托",
-                                              "1.000000\tbar 巴",
-                                              "14.504000\tpsi 磅",
-                                              "1000.000000\tmbar 毫巴",
-                                              "0.100000\tMPa 兆帕",
-                                              "100.000000\tkPa 千帕",
-                                              "750.060000\tmmHG 毫米汞柱",
-                                              "10197.000000\tmmH2O 毫米水柱",
-                                              "29.530000\tinHg  英寸汞柱",
-                                              "401.463076\tinH2O 英寸水柱",
-                                              "0.986920\tatm  标准大气压",
-                                              "2088.500000\tlb/ft2 磅每平方英尺",
-                                              "1.019700\tkg/cm2 公斤每平方厘米"};
+                               << QStringList{"100000.000000\tPa",   "750.060000\tTorr",  "1.000000\tbar",
+                                              "14.504000\tpsi",      "1000.000000\tmbar", "0.100000\tMPa",
+                                              "100.000000\tkPa",     "750.060000\tmmHG",  "10197.000000\tmmH2O",
+                                              "29.530000\tinHg",     "401.463076\tinH2O", "0.986920\tatm",
+                                              "2088.500000\tlb/ft2", "1.019700\tkg/cm2"};
         QTest::newRow("-1 Pa") << QStringList{"convert", "-1", "Pa"}
-                               << QStringList{"-1.000000\tPa 帕",
-                                              "-0.007501\tTorr 托",
-                                              "-0.000010\tbar 巴",
-                                              "-0.000145\tpsi 磅",
-                                              "-0.010000\tmbar 毫巴",
-                                              "-0.000001\tMPa 兆帕",
-                                              "-0.001000\tkPa 千帕",
-                                              "-0.007501\tmmHG 毫米汞柱",
-                                              "-0.101970\tmmH2O 毫米水柱",
-                                              "-0.000295\tinHg  英寸汞柱",
-                                              "-0.004015\tinH2O 英寸水柱",
-                                              "-0.000010\tatm  标准大气压",
-                                              "-0.020885\tlb/ft2 磅每平方英尺",
-                                              "-0.000010\tkg/cm2 公斤每平方厘米"};
+                               << QStringList{"-1.000000\tPa",     "-0.007501\tTorr",  "-0.000010\tbar",
+                                              "-0.000145\tpsi",    "-0.010000\tmbar",  "-0.000001\tMPa",
+                                              "-0.001000\tkPa",    "-0.007501\tmmHG",  "-0.101970\tmmH2O",
+                                              "-0.000295\tinHg",   "-0.004015\tinH2O", "-0.000010\tatm",
+                                              "-0.020885\tlb/ft2", "-0.000010\tkg/cm2"};
         QTest::newRow("1 atm") << QStringList{"convert", "1", "atm"}
-                               << QStringList{"101325.335387\tPa 帕",
-                                              "760.000811\tTorr 托",
-                                              "1.013253\tbar 巴",
-                                              "14.696227\tpsi 磅",
-                                              "1013.253354\tmbar 毫巴",
-                                              "0.101325\tMPa 兆帕",
-                                              "101.325335\tkPa 千帕",
-                                              "760.000811\tmmHG 毫米汞柱",
-                                              "10332.144449\tmmH2O 毫米水柱",
-                                              "29.921372\tinHg  英寸汞柱",
-                                              "406.783808\tinH2O 英寸水柱",
-                                              "1.000000\tatm  标准大气压",
-                                              "2116.179630\tlb/ft2 磅每平方英尺",
-                                              "1.033214\tkg/cm2 公斤每平方厘米"};
+                               << QStringList{"101325.335387\tPa",   "760.000811\tTorr",  "1.013253\tbar",
+                                              "14.696227\tpsi",      "1013.253354\tmbar", "0.101325\tMPa",
+                                              "101.325335\tkPa",     "760.000811\tmmHG",  "10332.144449\tmmH2O",
+                                              "29.921372\tinHg",     "406.783808\tinH2O", "1.000000\tatm",
+                                              "2116.179630\tlb/ft2", "1.033214\tkg/cm2"};
     }
     void allFourteenUnits()
     {
@@ -93,26 +66,25 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("1 kg/cm2 in mmH2O")
-            << QStringList{"convert", "1", "kg/cm2"} << 9 << "10000.000000\tmmH2O 毫米水柱";
-        QTest::newRow("760 Torr in atm") << QStringList{"convert", "760", "Torr"} << 12 << "0.999999\tatm  标准大气压";
-        QTest::newRow("760 Torr in mmHG") << QStringList{"convert", "760", "Torr"} << 8 << "760.000000\tmmHG 毫米汞柱";
-        QTest::newRow("symbol case ignored") << QStringList{"convert", "100", "KPA"} << 1 << "100000.000000\tPa 帕";
-        QTest::newRow("mmHg finds mmHG") << QStringList{"convert", "1", "mmHg"} << 8 << "1.000000\tmmHG 毫米汞柱";
+        QTest::newRow("1 kg/cm2 in mmH2O") << QStringList{"convert", "1", "kg/cm2"} << 9 << "10000.000000\tmmH2O";
+        QTest::newRow("760 Torr in atm") << QStringList{"convert", "760", "Torr"} << 12 << "0.999999\tatm";
+        QTest::newRow("760 Torr in mmHG") << QStringList{"convert", "760", "Torr"} << 8 << "760.000000\tmmHG";
+        QTest::newRow("symbol case ignored") << QStringList{"convert", "100", "KPA"} << 1 << "100000.000000\tPa";
+        QTest::newRow("mmHg finds mmHG") << QStringList{"convert", "1", "mmHg"} << 8 << "1.000000\tmmHG";
         // The names the archive and the gauge give units, in any case.
-        QTest::newRow("mbar") << QStringList{"convert", "1", "mbar"} << 1 << "100.000000\tPa 帕";
-        QTest::newRow("kgf/cm2") << QStringList{"convert", "1", "kgf/cm2"} << 9 << "10000.000000\tmmH2O 毫米水柱";
-        QTest::newRow("KG/CM2") << QStringList{"convert", "1", "KG/CM2"} << 9 << "10000.000000\tmmH2O 毫米水柱";
-        QTest::newRow("mmh2o") << QStringList{"convert", "10197", "mmh2o"} << 7 << "100.000000\tkPa 千帕";
-        QTest::newRow("inhg") << QStringList{"convert", "29.53", "inhg"} << 7 << "100.000000\tkPa 千帕";
+        QTest::newRow("mbar") << QStringList{"convert", "1", "mbar"} << 1 << "100.000000\tPa";
+        QTest::newRow("kgf/cm2") << QStringList{"convert", "1", "kgf/cm2"} << 9 << "10000.000000\tmmH2O";
+        QTest::newRow("KG/CM2") << QStringList{"convert", "1", "KG/CM2"} << 9 << "10000.000000\tmmH2O";
+        QTest::newRow("mmh2o") << QStringList{"convert", "10197", "mmh2o"} << 7 << "100.000000\tkPa";
+        QTest::newRow("inhg") << QStringList{"convert", "29.53", "inhg"} << 7 << "100.000000\tkPa";
         // The conventional inch of water: 1 bar is 401.463076 inH2O, and back.
-        QTest::newRow("1 bar in inH2O") << QStringList{"convert", "1", "bar"} << 11 << "401.463076\tinH2O 英寸水柱";
-        QTest::newRow("1 inH2O in Pa") << QStringList{"convert", "1", "inh2o"} << 1 << "249.088910\tPa 帕";
-        QTest::newRow("exponent value") << QStringList{"convert", "1.5e3", "kPa"} << 6 << "1.500000\tMPa 兆帕";
+        QTest::newRow("1 bar in inH2O") << QStringList{"convert", "1", "bar"} << 11 << "401.463076\tinH2O";
+        QTest::newRow("1 inH2O in Pa") << QStringList{"convert", "1", "inh2o"} << 1 << "249.088910\tPa";
+        QTest::newRow("exponent value") << QStringList{"convert", "1.5e3", "kPa"} << 6 << "1.500000\tMPa";
         QTest::newRow("source unit keeps its value")
-            << QStringList{"convert", "0.0000004", "psi"} << 4 << "0.000000\tpsi 磅";
+            << QStringList{"convert", "0.0000004", "psi"} << 4 << "0.000000\tpsi";
         QTest::newRow("options before the command")
-            << QStringList{"--db", "/nonexistent/x.db", "convert", "2", "MPa"} << 7 << "2000.000000\tkPa 千帕";
+            << QStringList{"--db", "/nonexistent/x.db", "convert", "2", "MPa"} << 7 << "2000.000000\tkPa";
     }
     void oneLine()
     {

@@ -55,7 +55,7 @@ private Q_SLOTS:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QStringList expected;
         if (titles)
-            expected << QStringLiteral("时间\t压力\t单位\t电信号\t单位\t温度 ℃");
+            expected << QStringLiteral("Time\tPressure\tUnit\tSignal\tUnit\tTemp. ℃");
         expected << QStringLiteral("2024-05-01 14:28:00\t100\tkPa\t\t\t25.0")
                  << QStringLiteral("2024-05-01 14:29:00\t100.5\tkPa\t\t\t25.0");
         QCOMPARE(r.out, expected.join(u'\n') + u'\n');

@@ -74,22 +74,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("kept"); // readings of download 2 afterwards (-1: it is gone)
         QTest::newRow("block, whole repeat")
-            << false << 12 << 12 << false << QStringLiteral("此次下载的 12 条记录与第 1 次下载（%1）完全相同\n")
-            << QString() << 12;
+            << false << 12 << 12 << false
+            << QStringLiteral("All 12 readings of this download are the same as download 1 (%1)\n") << QString() << 12;
         QTest::newRow("block, whole repeat, --only-new")
-            << false << 12 << 12 << true << QStringLiteral("此次下载的 12 条记录与第 1 次下载（%1）完全相同\n")
+            << false << 12 << 12 << true
+            << QStringLiteral("All 12 readings of this download are the same as download 1 (%1)\n")
             << QStringLiteral("download 2 removed: it held no new reading\n") << -1;
-        QTest::newRow("block, overlap") << false << 8 << 20 << false << QStringLiteral("其中 8 条已在第 1 次下载中\n")
-                                        << QString() << 20;
+        QTest::newRow("block, overlap") << false << 8 << 20 << false
+                                        << QStringLiteral("8 of them are already in download 1\n") << QString() << 20;
         QTest::newRow("block, overlap, --only-new")
-            << false << 8 << 20 << true << QStringLiteral("其中 8 条已在第 1 次下载中\n")
+            << false << 8 << 20 << true << QStringLiteral("8 of them are already in download 1\n")
             << QStringLiteral("download 2: kept the 12 new readings\n") << 12;
         QTest::newRow("text records, overlap, --only-new")
-            << true << 5 << 9 << true << QStringLiteral("其中 5 条已在第 1 次下载中\n")
+            << true << 5 << 9 << true << QStringLiteral("5 of them are already in download 1\n")
             << QStringLiteral("download 2: kept the 4 new readings\n") << 4;
         QTest::newRow("text records, whole repeat")
-            << true << 6 << 6 << false << QStringLiteral("此次下载的 6 条记录与第 1 次下载（%1）完全相同\n")
-            << QString() << 6;
+            << true << 6 << 6 << false
+            << QStringLiteral("All 6 readings of this download are the same as download 1 (%1)\n") << QString() << 6;
     }
     void downloadTellsRepeats()
     {
@@ -152,12 +153,12 @@ private Q_SLOTS:
         r = test::runCli(base(db) << QStringLiteral("tag") << QStringLiteral("2") << QStringLiteral("--site")
                                   << QStringLiteral("罐区 B") << QStringLiteral("--note") << QStringLiteral("复检"));
         QCOMPARE(r.err, QString());
-        QCOMPARE(r.out, QStringLiteral("download 2: 位置/标签 罐区 B, 操作员 , 备注 复检\n"));
+        QCOMPARE(r.out, QStringLiteral("download 2: site 罐区 B, operator , note 复检\n"));
         QCOMPARE(r.code, 0);
         // Only what is given changes.
         r = test::runCli(base(db) << QStringLiteral("tag") << QStringLiteral("1") << QStringLiteral("--note")
                                   << QString());
-        QCOMPARE(r.out, QStringLiteral("download 1: 位置/标签 泵站 3 出口, 操作员 王工, 备注 \n"));
+        QCOMPARE(r.out, QStringLiteral("download 1: site 泵站 3 出口, operator 王工, note \n"));
         {
             Archive a(QStringLiteral("tst-history"));
             QVERIFY(a.open(db));
@@ -205,7 +206,7 @@ private Q_SLOTS:
             << QStringList{"tag", "1", "--note"} << 2 << QStringLiteral("--note needs a value; ") + tagUsage;
         QTest::newRow("tag, note too long")
             << QStringList{"tag", "1", "--site", QString(201, u'x')} << 1
-            << QStringLiteral("cannot change download 1: 位置/标签 holds 201 characters; "
+            << QStringLiteral("cannot change download 1: Location/tag holds 201 characters; "
                               "at most 200 fit\n");
         QTest::newRow("tag, no such download")
             << QStringList{"tag", "9", "--note", "x"} << 1 << QStringLiteral("no download 9\n");
@@ -336,7 +337,7 @@ private Q_SLOTS:
         // The same file again repeats the first import.
         r = test::runCli(base(db) << QStringLiteral("import") << file);
         QCOMPARE(r.code, 0);
-        QVERIFY2(r.out.contains(QStringLiteral("与第 1 次下载")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("the same as download 1")), qPrintable(r.out));
     }
 
     // What yltx-cli export writes comes back by import reading for reading.

@@ -1,0 +1,438 @@
+// The interface language: which language a setting and a locale choose, 语言
+// in sysfile.ini, the main window's language menu, and every window opened on
+// the offscreen platform in English (no Chinese character anywhere a person
+// reads: titles, labels, buttons, tooltips, placeholders, list items, tabs,
+// column headers, menus, the message boxes raised) and in Chinese (the
+// program's own texts, as before).
+#include "app/TFmabout.h"
+#include "app/Tfmain.h"
+#include "app/Tfmfirst.h"
+#include "archive/BlockDownload.h"
+#include "archive/DownloadDetails.h"
+#include "base/Language.h"
+#include "config/AppConfig.h"
+#include "device/DeviceLink.h"
+#include "device/LoopbackTransport.h"
+#include "sim/GaugeSim.h"
+#include "ui/TFmwait.h"
+#include "ui/Tdm.h"
+#include "ui/Tfmico.h"
+#include "windows/DuplicatePrompt.h"
+#include "windows/Tfmsskz.h"
+#include "windows/Tfmsz.h"
+#include "windows/Tfmxz.h"
+#include "windows/Tfmxzxx.h"
+#include "windows/Tfmylzh.h"
+
+#include "../windowtest.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace yltx;
+using namespace yltx::test;
+
+namespace {
+
+// A Chinese character or Chinese punctuation (，。：（）！？“”…).
+bool hasChinese(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "[\\x{3400}-\\x{4dbf}\\x{4e00}-\\x{9fff}\\x{3000}-\\x{303f}\\x{ff01}-\\x{ff1f}\\x{201c}\\x{201d}]"));
+    return re.match(text).hasMatch();
+}
+
+void addText(QStringList &out, const QString &where, const QString &text)
+{
+    if (!text.isEmpty())
+        out << where + QStringLiteral(": ") + text;
+}
+
+void addHeaders(QStringList &out, const QString &where, QAbstractItemModel *model)
+{
+    if (!model)
+        return;
+    for (int c = 0; c < model->columnCount(); ++c)
+        addText(out, where + QStringLiteral(" column"), model->headerData(c, Qt::Horizontal).toString());
+}
+
+// Every text a person reads in a window and its children, each as
+// "objectName: text".
+QStringList visibleTexts(QWidget *window)
+{
+    QStringList out;
+    QList<QWidget *> widgets = window->findChildren<QWidget *>();
+    widgets.prepend(window);
+    for (QWidget *w : widgets) {
+        const QString where = QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+        if (w->isWindow())
+            addText(out, where + QStringLiteral(" title"), w->windowTitle());
+        addText(out, where + QStringLiteral(" tooltip"), w->toolTip());
+        addText(out, where + QStringLiteral(" accessible name"), w->accessibleName());
+        if (auto *l = qobject_cast<QLabel *>(w))
+            addText(out, where, l->text());
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            addText(out, where, b->text());
+        if (auto *g = qobject_cast<QGroupBox *>(w))
+            addText(out, where, g->title());
+        if (auto *e = qobject_cast<QLineEdit *>(w))
+            addText(out, where + QStringLiteral(" placeholder"), e->placeholderText());
+        if (auto *e = qobject_cast<QPlainTextEdit *>(w))
+            addText(out, where, e->toPlainText());
+        if (auto *e = qobject_cast<QTextEdit *>(w))
+            addText(out, where, e->toPlainText());
+        if (auto *c = qobject_cast<QComboBox *>(w)) {
+            for (int i = 0; i < c->count(); ++i)
+                addText(out, where + QStringLiteral(" item"), c->itemText(i));
+        }
+        if (auto *t = qobject_cast<QTabWidget *>(w)) {
+            for (int i = 0; i < t->count(); ++i)
+                addText(out, where + QStringLiteral(" tab"), t->tabText(i));
+        }
+        if (auto *v = qobject_cast<QTableView *>(w))
+            addHeaders(out, where, v->model());
+        if (auto *v = qobject_cast<QTreeView *>(w))
+            addHeaders(out, where, v->model());
+        if (auto *m = qobject_cast<QMessageBox *>(w)) {
+            addText(out, where + QStringLiteral(" text"), m->text());
+            addText(out, where + QStringLiteral(" detail"), m->informativeText());
+        }
+        for (QAction *a : w->actions()) {
+            addText(out, where + QStringLiteral(" action"), a->text());
+            addText(out, where + QStringLiteral(" action tooltip"), a->toolTip());
+        }
+    }
+    for (QMenu *m : window->findChildren<QMenu *>()) {
+        for (QAction *a : m->actions())
+            addText(out, QStringLiteral("menu ") + m->objectName(), a->text());
+    }
+    return out;
+}
+
+QStringList chineseIn(const QStringList &texts)
+{
+    QStringList found;
+    for (const QString &t : texts) {
+        if (hasChinese(t))
+            found << t;
+    }
+    return found;
+}
+
+} // namespace
+
+class TstLanguage : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_root;
+    int m_n = 0;
+
+    // A program folder: sysfile.ini (with the given extra lines) and an
+    // archive of one download.
+    QString programDir(const QByteArray &extra = {})
+    {
+        const QString dir = m_root.filePath(QStringLiteral("prog%1").arg(++m_n));
+        QDir().mkpath(dir);
+        QFile ini(dir + QStringLiteral("/sysfile.ini"));
+        if (!ini.open(QIODevice::WriteOnly))
+            return {};
+        ini.write("[系统]\n串口号=1\n数据库=bb.db\n" + extra);
+        ini.close();
+        if (!test::makeArchive(dir + QStringLiteral("/bb.db"), {{QDateTime(QDate(2024, 3, 5), QTime(9, 0)), 40}}))
+            return {};
+        return dir;
+    }
+
+    // Opens every window of the program, each as a person would see it, and
+    // returns the texts of each by window; with a folder, screenshots of the
+    // main window, the live window and the download dialog are saved there.
+    QMap<QString, QStringList> openEverything(const QString &shots = {})
+    {
+        QMap<QString, QStringList> texts;
+        const auto shoot = [&](QWidget *w, const char *name) {
+            if (!shots.isEmpty())
+                w->grab().save(shots + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+        };
+        Tfmico icons;
+        Tdm dm(programDir());
+        dm.DataModuleCreate();
+
+        // Main window with its analysis shown.
+        {
+            Tfmain w(dm, icons);
+            w.resize(1280, 800);
+            w.show();
+            QTest::qWait(50);
+            w.findChild<QPushButton *>(QStringLiteral("RzBitBtn8"))->click();
+            QTest::qWait(50);
+            shoot(&w, "main");
+            texts[QStringLiteral("main")] = visibleTexts(&w);
+            // The language menu's message box, raised by choosing a language.
+            QStringList boxes;
+            ModalDriver driver([&](QWidget *m) {
+                boxes += visibleTexts(m);
+                if (auto *box = qobject_cast<QMessageBox *>(m))
+                    box->buttons().first()->click();
+            });
+            auto *menu = w.findChild<QMenu *>(QStringLiteral("languageMenu"));
+            const QString other = currentLanguage() == UiLanguage::English ? QStringLiteral("languageChinese")
+                                                                           : QStringLiteral("languageEnglish");
+            menu->findChild<QAction *>(other)->trigger();
+            texts[QStringLiteral("language message")] = boxes;
+        }
+
+        // The live window and the download dialog against a simulated gauge.
+        {
+            auto *line = new LoopbackTransport;
+            auto options = sim::SimOptions::parse({QStringLiteral("--quiet")}, nullptr);
+            sim::GaugeSim gauge(*options);
+            DeviceLink link(nullptr, line);
+            if (!gauge.start(*line, nullptr) || !link.OpenPort(0, QStringLiteral("/dev/ttyUSB0")))
+                return {};
+            link.state().signal_model = true;
+            {
+                Tfmsskz live(dm, link, icons);
+                live.show();
+                QTest::qWait(50);
+                shoot(&live, "live");
+                texts[QStringLiteral("live")] = visibleTexts(&live);
+            }
+            BlockDownload download(link, dm.adocacess);
+            Tfmxz xz(download, link, dm, icons);
+            xz.show();
+            QTest::qWait(50);
+            shoot(&xz, "download");
+            texts[QStringLiteral("download")] = visibleTexts(&xz);
+        }
+
+        const auto open = [&](const char *name, QWidget &w) {
+            w.show();
+            QTest::qWait(20);
+            texts[QLatin1String(name)] = visibleTexts(&w);
+        };
+        {
+            Tfmsz w(dm, nullptr, [] { return QList<PortEntry>{}; });
+            open("port settings", w);
+        }
+        {
+            Tfmylzh w;
+            open("converter", w);
+        }
+        {
+            Tfmxzxx w(dm.adocacess, 1);
+            open("details", w);
+        }
+        {
+            TFmabout w(icons);
+            open("about", w);
+        }
+        {
+            Tfmfirst w;
+            open("first start", w);
+        }
+        {
+            TFmwait w;
+            open("wait", w);
+        }
+        // The repeated-readings prompt, answered once its texts are read.
+        {
+            DuplicateReport report;
+            report.id = 2;
+            report.total = 40;
+            report.repeated = 40;
+            report.holders = {{1, QDateTime(QDate(2024, 3, 5), QTime(9, 0)), 40}};
+            QStringList seen;
+            ModalDriver driver([&](QWidget *m) {
+                seen += visibleTexts(m);
+                if (auto *box = qobject_cast<QMessageBox *>(m))
+                    box->buttons().first()->click();
+            });
+            askDropRepeated(nullptr, report);
+            texts[QStringLiteral("duplicate prompt")] = seen;
+        }
+        // A confirmation and a message of the data module.
+        {
+            QStringList seen;
+            ModalDriver driver([&](QWidget *m) {
+                seen += visibleTexts(m);
+                if (auto *box = qobject_cast<QMessageBox *>(m))
+                    box->buttons().first()->click();
+            });
+            dm.ConfirmBox(Tfmxz::noDataText());
+            dm.InfoBox(Tfmxz::noDataText());
+            texts[QStringLiteral("message boxes")] = seen;
+        }
+        return texts;
+    }
+
+private Q_SLOTS:
+    void cleanup() { applyLanguage(UiLanguage::Chinese, QLocale(QLocale::Chinese, QLocale::China)); }
+
+    void choice_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QLocale>("system");
+        QTest::addColumn<bool>("english");
+        const QLocale zh(QLocale::Chinese, QLocale::China);
+        const QLocale tw(QLocale::Chinese, QLocale::Taiwan);
+        const QLocale de(QLocale::German, QLocale::Germany);
+        const QLocale en(QLocale::English, QLocale::UnitedKingdom);
+        QTest::newRow("no setting, Chinese system") << QString() << zh << false;
+        QTest::newRow("no setting, Taiwanese system") << QString() << tw << false;
+        QTest::newRow("no setting, German system") << QString() << de << true;
+        QTest::newRow("no setting, C locale") << QString() << QLocale::c() << true;
+        QTest::newRow("zh_CN on a German system") << QStringLiteral("zh_CN") << de << false;
+        QTest::newRow("en on a Chinese system") << QStringLiteral("en") << zh << true;
+        QTest::newRow("EN_us with spaces") << QStringLiteral(" EN_us ") << zh << true;
+        QTest::newRow("unknown follows the system") << QStringLiteral("fr") << zh << false;
+    }
+    void choice()
+    {
+        QFETCH(QString, setting);
+        QFETCH(QLocale, system);
+        QFETCH(bool, english);
+        QCOMPARE(chooseLanguage(setting, system), english ? UiLanguage::English : UiLanguage::Chinese);
+    }
+
+    // Dates and numbers follow the language's conventions: the system's own
+    // locale where it speaks the language, else the language's main country.
+    void locale()
+    {
+        const QLocale gb(QLocale::English, QLocale::UnitedKingdom);
+        const QLocale de(QLocale::German, QLocale::Germany);
+        QCOMPARE(localeFor(UiLanguage::English, gb), gb);
+        QCOMPARE(localeFor(UiLanguage::English, de), QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(localeFor(UiLanguage::Chinese, de), QLocale(QLocale::Chinese, QLocale::China));
+        QVERIFY(applyLanguage(UiLanguage::English, de));
+        QCOMPARE(QLocale().toString(1234.5, 'f', 1), QStringLiteral("1,234.5"));
+        QVERIFY(applyLanguage(UiLanguage::Chinese, de));
+        QCOMPARE(QLocale().language(), QLocale::Chinese);
+    }
+
+    // 语言 in sysfile.ini: read trimmed, written by the main window's menu
+    // (keeping every other line), absent when never set.
+    void setting()
+    {
+        const QString dir = programDir("语言= en \n");
+        IniFile ini(dir + QStringLiteral("/sysfile.ini"));
+        QCOMPARE(AppConfig::read(ini).language, QStringLiteral("en"));
+        QVERIFY(AppConfig::writeLanguage(ini, QStringLiteral("zh_CN")));
+        const AppConfig c = AppConfig::read(ini);
+        QCOMPARE(c.language, QStringLiteral("zh_CN"));
+        QCOMPARE(c.database, QStringLiteral("bb.db"));
+        IniFile fresh(programDir() + QStringLiteral("/sysfile.ini"));
+        QCOMPARE(AppConfig::read(fresh).language, QString());
+    }
+
+    // Choosing a language in the main window saves it for the next start and
+    // says so; the window keeps its language until then.
+    void languageMenu()
+    {
+        Tfmico icons;
+        const QString dir = programDir();
+        Tdm dm(dir);
+        dm.DataModuleCreate();
+        Tfmain w(dm, icons);
+        auto *menu = w.findChild<QMenu *>(QStringLiteral("languageMenu"));
+        QVERIFY(menu);
+        Q_EMIT menu->aboutToShow();
+        QVERIFY(menu->findChild<QAction *>(QStringLiteral("languageSystem"))->isChecked());
+        QStringList said;
+        ModalDriver driver([&](QWidget *m) {
+            if (auto *box = qobject_cast<QMessageBox *>(m)) {
+                said << box->text();
+                box->buttons().first()->click();
+            }
+        });
+        menu->findChild<QAction *>(QStringLiteral("languageEnglish"))->trigger();
+        QCOMPARE(said, QStringList{QStringLiteral("语言设置已保存，重新启动程序后生效。")});
+        IniFile ini(dir + QStringLiteral("/sysfile.ini"));
+        QCOMPARE(AppConfig::read(ini).language, QStringLiteral("en"));
+        QCOMPARE(w.findChild<QToolButton *>(QStringLiteral("languageButton"))->text(), QStringLiteral("语言"));
+        Q_EMIT menu->aboutToShow();
+        QVERIFY(menu->findChild<QAction *>(QStringLiteral("languageEnglish"))->isChecked());
+        // Back to the system's language: the key is written empty.
+        menu->findChild<QAction *>(QStringLiteral("languageSystem"))->trigger();
+        QCOMPARE(AppConfig::read(ini).language, QString());
+        QCOMPARE(said.size(), 2);
+    }
+
+    // Every window in English: nothing Chinese left, and the gauge words a
+    // technician expects.
+    void englishWindows()
+    {
+        QVERIFY(applyLanguage(UiLanguage::English, QLocale(QLocale::English, QLocale::UnitedStates)));
+        const QByteArray shots = qgetenv("YLTX_SCREENSHOTS");
+        const QMap<QString, QStringList> texts = openEverything(QString::fromLocal8Bit(shots));
+        QCOMPARE(texts.size(), 12);
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+            QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
+            const QStringList chinese = chineseIn(it.value());
+            QVERIFY2(chinese.isEmpty(), qPrintable(it.key() + QStringLiteral(":\n") + chinese.join(u'\n')));
+        }
+        const QString main = texts[QStringLiteral("main")].join(u'\n');
+        for (const char *word : {": Connect", ": Live", ": Download", ": Port settings", ": Analysis", ": Delete",
+                                 ": Converter", ": Close", ": Language", "column: Gauge model"})
+            QVERIFY2(main.contains(QLatin1String(word)), word);
+        QVERIFY(texts[QStringLiteral("live")].join(u'\n').contains(QStringLiteral(": Read continuously")));
+        QVERIFY(texts[QStringLiteral("download")].join(u'\n').contains(QStringLiteral(": Start download")));
+        QVERIFY(texts[QStringLiteral("message boxes")].join(u'\n').contains(QStringLiteral(": Cancel")));
+    }
+
+    // The same windows without a translation: the program's Chinese texts.
+    void chineseWindows()
+    {
+        QVERIFY(applyLanguage(UiLanguage::Chinese, QLocale(QLocale::Chinese, QLocale::China)));
+        const QMap<QString, QStringList> texts = openEverything();
+        QCOMPARE(texts.size(), 12);
+        const QList<std::pair<const char *, QStringList>> expected = {
+            {"main",
+             {QStringLiteral("联机"), QStringLiteral("实时控制"), QStringLiteral("数据下载"),
+              QStringLiteral("串口设定"), QStringLiteral("数据分析"), QStringLiteral("删除"),
+              QStringLiteral("转换工具"), QStringLiteral("关闭"), QStringLiteral("压力通信软件"),
+              QStringLiteral("保压测试")}},
+            {"language message", {QStringLiteral("语言设置已保存，重新启动程序后生效。")}},
+            {"live",
+             {QStringLiteral("实时控制"), QStringLiteral("连续读取"), QStringLiteral("功能操作"),
+              QStringLiteral("同步电脑时间"), QStringLiteral("记录到数据库")}},
+            {"download", {QStringLiteral("下载数据"), QStringLiteral("开 始 下 载"), QStringLiteral("取消")}},
+            {"port settings", {QStringLiteral("串口设定"), QStringLiteral("串口号"), QStringLiteral("确定")}},
+            {"converter", {QStringLiteral("压力转换"), QStringLiteral("kPa 千帕")}},
+            {"details", {QStringLiteral("下载信息"), QStringLiteral("修改记录"), QStringLiteral("位置/标签")}},
+            {"about", {QStringLiteral("技术支持"), QStringLiteral("压力通信软件")}},
+            {"first start", {QStringLiteral("适用KV3500、KV3640、KV3650、KV3660")}},
+            {"wait", {QStringLiteral("正在对数据进行处理，请稍候...")}},
+            {"duplicate prompt", {QStringLiteral("注意"), QStringLiteral("保留"), QStringLiteral("删除")}},
+            {"message boxes", {QStringLiteral("注意"), QStringLiteral("提示"), QStringLiteral("确定")}},
+        };
+        for (const auto &[window, words] : expected) {
+            const QStringList &seen = texts[QLatin1String(window)];
+            for (const QString &word : words) {
+                const bool found = std::any_of(seen.cbegin(), seen.cend(), [&](const QString &t) {
+                    return t.endsWith(QStringLiteral(": ") + word);
+                });
+                QVERIFY2(found, qPrintable(QLatin1String(window) + QStringLiteral(": ") + word));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TstLanguage)
+#include "tst_language.moc"

@@ -1,0 +1,1673 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>yltx::AnalysisChartView</name>
+    <message>
+        <source>数据分析</source>
+        <translation>Analysis</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>压力</source>
+        <translation>Pressure</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::ArchiveSearchBar</name>
+    <message>
+        <source>搜索型号、位置/标签、操作员、备注</source>
+        <translation>Search model, location/tag, operator, note</translation>
+    </message>
+    <message>
+        <source>在仪表型号、位置/标签、操作员和备注中查找</source>
+        <translation>Find in gauge model, location/tag, operator and note</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>Dates</translation>
+    </message>
+    <message>
+        <source>只列出记录时间落在这些日期内的下载</source>
+        <translation>List only downloads with readings on these dates</translation>
+    </message>
+    <message>
+        <source>全部型号</source>
+        <translation>All models</translation>
+    </message>
+    <message>
+        <source>只列出这个型号的仪表的下载</source>
+        <translation>List only downloads from gauges of this model</translation>
+    </message>
+    <message>
+        <source>至</source>
+        <translation>to</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::ChartDrawing</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>没有可显示的读数</source>
+        <translation>No readings to show</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::ChartPanel</name>
+    <message>
+        <source>压力</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>电信号</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>全部显示</source>
+        <translation>Show all</translation>
+    </message>
+    <message>
+        <source>报告含读数</source>
+        <translation>Readings in report</translation>
+    </message>
+    <message>
+        <source>PDF 报告</source>
+        <translation>PDF report</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>拖动框选放大，滚轮缩放，右键拖动平移，双击或 Home 显示全部；Shift+拖动选定时段，单击两点看差值</source>
+        <translation>Drag to zoom in, wheel to zoom, right-drag to pan, double-click or Home to show all; Shift+drag selects a span, click two points for the difference</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>整个下载</source>
+        <translation>Whole download</translation>
+    </message>
+    <message>
+        <source>当前显示</source>
+        <translation>Shown span</translation>
+    </message>
+    <message>
+        <source>选定时段</source>
+        <translation>Selected span</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>量</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>值</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>保压测试</source>
+        <translation>Pressure hold test</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>时长</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>稳定时间</source>
+        <translation>Settling time</translation>
+    </message>
+    <message>
+        <source>压降 ≤</source>
+        <translation>Drop ≤</translation>
+    </message>
+    <message>
+        <source>压降百分比 ≤</source>
+        <translation>Drop % ≤</translation>
+    </message>
+    <message>
+        <source>判据</source>
+        <translation>Criterion</translation>
+    </message>
+    <message>
+        <source>预设名称</source>
+        <translation>Preset name</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>预设未保存：请填写名称，并确认配置文件可以写入。</source>
+        <translation>Preset not saved: enter a name and make sure the configuration file can be written.</translation>
+    </message>
+    <message>
+        <source>预设</source>
+        <translation>Preset</translation>
+    </message>
+    <message>
+        <source>判定</source>
+        <translation>Evaluate</translation>
+    </message>
+    <message>
+        <source>&lt;span style=&apos;color:#a05000&apos;&gt;无法判定：%1&lt;/span&gt;</source>
+        <translation>&lt;span style=&apos;color:#a05000&apos;&gt;Cannot evaluate: %1&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>起始压力 %1 %2，结束压力 %3 %2&lt;br&gt;压降 %4 %2（允许 %5 %2），%6 %2/min&lt;br&gt;</source>
+        <translation>Start pressure %1 %2, end pressure %3 %2&lt;br&gt;Drop %4 %2 (allowed %5 %2), %6 %2/min&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>温度变化 %1 °C（%2 → %3 °C）&lt;br&gt;</source>
+        <translation>Temperature change %1 °C (%2 → %3 °C)&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>保存报告</source>
+        <translation>Save report</translation>
+    </message>
+    <message>
+        <source>压力测试报告-%1.pdf</source>
+        <translation>pressure-test-report-%1.pdf</translation>
+    </message>
+    <message>
+        <source>报告保存失败：%1</source>
+        <translation>Report not saved: %1</translation>
+    </message>
+    <message>
+        <source>无法开始打印，请检查打印机。</source>
+        <translation>Cannot start printing. Check the printer.</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::DesktopShortcut</name>
+    <message>
+        <source>快捷方式的扩展名必须是 ′′%1′′!</source>
+        <translation>The shortcut&apos;s extension must be &quot;%1&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::DownloadDetails</name>
+    <message>
+        <source>块下载</source>
+        <translation>Block download</translation>
+    </message>
+    <message>
+        <source>记录下载</source>
+        <translation>Record download</translation>
+    </message>
+    <message>
+        <source>实时记录</source>
+        <translation>Live recording</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>位置/标签</source>
+        <translation>Location/tag</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>此次下载的 %1 条记录与第 %2 次下载（%3）完全相同</source>
+        <translation>All %1 readings of this download are the same as download %2 (%3)</translation>
+    </message>
+    <message>
+        <source>其中 %1 条已在第 %2 次下载中</source>
+        <translation>%1 of them are already in download %2</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::DownloadListModel</name>
+    <message>
+        <source>下载时间</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>记录数</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>仪表型号</source>
+        <translation>Gauge model</translation>
+    </message>
+    <message>
+        <source>量程</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>时间范围</source>
+        <translation>Time span</translation>
+    </message>
+    <message>
+        <source>位置/标签</source>
+        <translation>Location/tag</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Note</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::DuplicatePrompt</name>
+    <message>
+        <source>注意</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>。
+要保留这次下载吗？</source>
+        <translation>.
+Keep this download?</translation>
+    </message>
+    <message>
+        <source>。
+要保留全部记录，还是只保留新记录？</source>
+        <translation>.
+Keep all readings, or only the new ones?</translation>
+    </message>
+    <message>
+        <source>保留</source>
+        <translation>Keep</translation>
+    </message>
+    <message>
+        <source>全部保留</source>
+        <translation>Keep all</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>只保留新记录</source>
+        <translation>Keep only new</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::HoldTest</name>
+    <message>
+        <source>≤ %1 % 起始压力</source>
+        <translation>≤ %1 % of start pressure</translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation>Fail</translation>
+    </message>
+    <message>
+        <source>允许压降必须是不小于 0 的数值。</source>
+        <translation>The allowed drop must be a number of 0 or more.</translation>
+    </message>
+    <message>
+        <source>保压时段无效：结束时间须晚于开始时间，稳定时间不能为负。</source>
+        <translation>Invalid hold span: the end must be after the start and the settling time cannot be negative.</translation>
+    </message>
+    <message>
+        <source>稳定时间不短于保压时段，没有可判定的读数。</source>
+        <translation>The settling time is as long as the hold span; no readings left to evaluate.</translation>
+    </message>
+    <message>
+        <source>允许压降的单位无效。</source>
+        <translation>The unit of the allowed drop is not valid.</translation>
+    </message>
+    <message>
+        <source>读数的压力单位“%1”无法换算，请改用百分比判据。</source>
+        <translation>The readings&apos; unit &quot;%1&quot; cannot be converted. Use a percentage criterion instead.</translation>
+    </message>
+    <message>
+        <source>保压时段内的压力读数不足两个，无法判定。</source>
+        <translation>Fewer than two pressure readings in the hold span; cannot evaluate.</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::PressureFactors</name>
+    <message>
+        <source>Pa 帕</source>
+        <translation>Pa</translation>
+    </message>
+    <message>
+        <source>Torr 托</source>
+        <translation>Torr</translation>
+    </message>
+    <message>
+        <source>bar 巴</source>
+        <translation>bar</translation>
+    </message>
+    <message>
+        <source>psi 磅</source>
+        <translation>psi</translation>
+    </message>
+    <message>
+        <source>mbar 毫巴</source>
+        <translation>mbar</translation>
+    </message>
+    <message>
+        <source>MPa 兆帕</source>
+        <translation>MPa</translation>
+    </message>
+    <message>
+        <source>kPa 千帕</source>
+        <translation>kPa</translation>
+    </message>
+    <message>
+        <source>mmHG 毫米汞柱</source>
+        <translation>mmHG</translation>
+    </message>
+    <message>
+        <source>mmH2O 毫米水柱</source>
+        <translation>mmH2O</translation>
+    </message>
+    <message>
+        <source>inHg  英寸汞柱</source>
+        <translation>inHg</translation>
+    </message>
+    <message>
+        <source>inH2O 英寸水柱</source>
+        <translation>inH2O</translation>
+    </message>
+    <message>
+        <source>atm  标准大气压</source>
+        <translation>atm</translation>
+    </message>
+    <message>
+        <source>lb/ft2 磅每平方英尺</source>
+        <translation>lb/ft2</translation>
+    </message>
+    <message>
+        <source>kg/cm2 公斤每平方厘米</source>
+        <translation>kg/cm2</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Protocol</name>
+    <message>
+        <source>KV36 数据下载软件   量程：</source>
+        <translation>KV36 data download   Range: </translation>
+    </message>
+</context>
+<context>
+    <name>yltx::ReadingSeries</name>
+    <message>
+        <source>压力</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>电信号</source>
+        <translation>Signal</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::RecordTableModel</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>压力</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>电信号</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>温度 ℃</source>
+        <translation>Temp. ℃</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Statistics</name>
+    <message>
+        <source>个数</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>起始值</source>
+        <translation>First</translation>
+    </message>
+    <message>
+        <source>结束值</source>
+        <translation>Last</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>平均值</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>标准差</source>
+        <translation>Std. deviation</translation>
+    </message>
+    <message>
+        <source>总变化</source>
+        <translation>Total change</translation>
+    </message>
+    <message>
+        <source>变化率</source>
+        <translation>Rate of change</translation>
+    </message>
+    <message>
+        <source>时段	%1 至 %2</source>
+        <translation>Span	%1 to %2</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::TFmabout</name>
+    <message>
+        <source>版本：</source>
+        <translation>Version: </translation>
+    </message>
+    <message>
+        <source>技术支持</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>压力通信软件用于手持式数字压力表：
+识别仪表、实时读取、设置时钟和参数、
+下载存储的数据并归档、浏览、绘图和导出。
+
+支持的型号：KV3500、KV3640、KV3650、KV3660
+
+使用中如有问题，请与仪表的供应商联系，
+并提供仪表型号、机器编号和本软件的版本号。
+
+以 yltx --trace 启动时，与仪表之间的通信
+记录在：</source>
+        <translation>Pressure gauge communication works with handheld digital pressure gauges:
+identify the gauge, read live, set its clock and parameters,
+download stored readings into the archive, browse, chart and export them.
+
+Supported models: KV3500, KV3640, KV3650, KV3660
+
+For help, contact your gauge supplier and give
+the gauge model, its serial number and this program&apos;s version.
+
+Started as yltx --trace, the communication with the gauge
+is logged in: </translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>版本:</source>
+        <translation>Version: </translation>
+    </message>
+</context>
+<context>
+    <name>yltx::TFmwait</name>
+    <message>
+        <source>正在对数据进行处理，请稍候...</source>
+        <translation>Processing data, please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Tdm</name>
+    <message>
+        <source>系统提示</source>
+        <translation>System message</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>找不到数据库文件：%1
+是否在该位置新建一个空的数据库？（取消则退出系统）</source>
+        <translation>Archive file not found: %1
+Create an empty archive there? (Cancel quits the program.)</translation>
+    </message>
+    <message>
+        <source>数据库连接出错，系统自动退出!</source>
+        <translation>Cannot open the archive. The program will close.</translation>
+    </message>
+    <message>
+        <source>数据库文件：%1
+原因：文件不存在</source>
+        <translation>Archive file: %1
+Reason: the file does not exist</translation>
+    </message>
+    <message>
+        <source>数据库文件：%1
+原因：%2</source>
+        <translation>Archive file: %1
+Reason: %2</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>配置文件丢失，请指定</source>
+        <translation>Configuration file missing. Please locate it.</translation>
+    </message>
+    <message>
+        <source>在 %1 中没有找到 %2。可以指定已有的配置文件，或在该文件夹中新建一个默认配置。</source>
+        <translation>%2 was not found in %1. Locate an existing configuration file, or create a default one in that folder.</translation>
+    </message>
+    <message>
+        <source>新建默认配置</source>
+        <translation>Create default</translation>
+    </message>
+    <message>
+        <source>不能新建配置文件 %1，请指定已有的配置文件</source>
+        <translation>Cannot create the configuration file %1. Locate an existing one.</translation>
+    </message>
+    <message>
+        <source>请指定 </source>
+        <translation>Locate </translation>
+    </message>
+    <message>
+        <source> 的位置</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>配置文件不存在，系统无法运行</source>
+        <translation>No configuration file; the program cannot run.</translation>
+    </message>
+    <message>
+        <source>指定的文件不正确，重新指定</source>
+        <translation>That file is not the right one. Locate it again.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>文件“%1”已存在，要替换它吗？</source>
+        <translation>The file &quot;%1&quot; already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>导出数据失败...</source>
+        <translation>Export failed.</translation>
+    </message>
+    <message>
+        <source>数据导出成功,是否要打开该文件?</source>
+        <translation>Export done. Open the file?</translation>
+    </message>
+    <message>
+        <source>没有可打开此文件的程序</source>
+        <translation>No program found to open this file</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::TestReport</name>
+    <message>
+        <source>生成时间：</source>
+        <translation>Generated: </translation>
+    </message>
+    <message>
+        <source>第 %1 页 / 共 %2 页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>压力测试报告</source>
+        <translation>Pressure test report</translation>
+    </message>
+    <message>
+        <source>仪表型号</source>
+        <translation>Gauge model</translation>
+    </message>
+    <message>
+        <source>量程</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>下载时间</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>下载编号</source>
+        <translation>Download no.</translation>
+    </message>
+    <message>
+        <source>测点/位号</source>
+        <translation>Location/tag</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>分析时段</source>
+        <translation>Analysed span</translation>
+    </message>
+    <message>
+        <source>%1 至 %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>个数</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>起始值</source>
+        <translation>First</translation>
+    </message>
+    <message>
+        <source>结束值</source>
+        <translation>Last</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>最小值时间</source>
+        <translation>Time of minimum</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>最大值时间</source>
+        <translation>Time of maximum</translation>
+    </message>
+    <message>
+        <source>平均值</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>标准差</source>
+        <translation>Std. deviation</translation>
+    </message>
+    <message>
+        <source>总变化</source>
+        <translation>Total change</translation>
+    </message>
+    <message>
+        <source>变化率 (每分钟)</source>
+        <translation>Rate of change (per minute)</translation>
+    </message>
+    <message>
+        <source>变化率 (每小时)</source>
+        <translation>Rate of change (per hour)</translation>
+    </message>
+    <message>
+        <source>保压测试</source>
+        <translation>Pressure hold test</translation>
+    </message>
+    <message>
+        <source>允许压降 </source>
+        <translation>Allowed drop </translation>
+    </message>
+    <message>
+        <source>结论</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>判据</source>
+        <translation>Criterion</translation>
+    </message>
+    <message>
+        <source>保压时段</source>
+        <translation>Hold span</translation>
+    </message>
+    <message>
+        <source>稳定时间</source>
+        <translation>Settling time</translation>
+    </message>
+    <message>
+        <source>起始压力</source>
+        <translation>Start pressure</translation>
+    </message>
+    <message>
+        <source>结束压力</source>
+        <translation>End pressure</translation>
+    </message>
+    <message>
+        <source>压降</source>
+        <translation>Drop</translation>
+    </message>
+    <message>
+        <source>允许压降</source>
+        <translation>Allowed drop</translation>
+    </message>
+    <message>
+        <source>压降速率</source>
+        <translation>Drop rate</translation>
+    </message>
+    <message>
+        <source>温度变化</source>
+        <translation>Temperature change</translation>
+    </message>
+    <message>
+        <source>无法判定：</source>
+        <translation>Cannot evaluate: </translation>
+    </message>
+    <message>
+        <source>曲线</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>读数（%1 条）</source>
+        <translation>Readings (%1)</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>压力</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>电信号</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>温度 ℃</source>
+        <translation>Temp. ℃</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Tfmain</name>
+    <message>
+        <source>联机</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>连接仪表，读取型号和量程（F5）</source>
+        <translation>Connect to the gauge and read its model and range (F5)</translation>
+    </message>
+    <message>
+        <source>实时控制</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>实时读取压力，设定仪表的时钟、关机、滤波和背光（联机后可用）</source>
+        <translation>Read pressure live; set the gauge&apos;s clock, auto power-off, filter and backlight (after Connect)</translation>
+    </message>
+    <message>
+        <source>数据下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>把仪表中存储的数据下载到数据库（联机后可用）</source>
+        <translation>Download the readings stored in the gauge into the archive (after Connect)</translation>
+    </message>
+    <message>
+        <source>串口设定</source>
+        <translation>Port settings</translation>
+    </message>
+    <message>
+        <source>选择仪表连接的串口，然后联机</source>
+        <translation>Choose the serial port the gauge is on, then Connect</translation>
+    </message>
+    <message>
+        <source>数据分析</source>
+        <translation>Analysis</translation>
+    </message>
+    <message>
+        <source>显示或隐藏当前下载数据的曲线图</source>
+        <translation>Show or hide the chart of the selected download</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>删除选中的下载及其全部记录（Delete）</source>
+        <translation>Delete the selected download and all its readings (Delete)</translation>
+    </message>
+    <message>
+        <source>把当前下载的记录导出为 Excel 或 CSV 文件（Ctrl+E）</source>
+        <translation>Export the selected download&apos;s readings to an Excel or CSV file (Ctrl+E)</translation>
+    </message>
+    <message>
+        <source>转换工具</source>
+        <translation>Converter</translation>
+    </message>
+    <message>
+        <source>压力单位换算</source>
+        <translation>Convert pressure units</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>把 CSV 文件中的记录导入为一次新的下载</source>
+        <translation>Import the readings of a CSV file as a new download</translation>
+    </message>
+    <message>
+        <source>关于本软件（F1）</source>
+        <translation>About this program (F1)</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>界面语言（重新启动程序后生效）</source>
+        <translation>Interface language (takes effect after a restart)</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>As the system</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>英文</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>退出程序</source>
+        <translation>Quit the program</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>无法保存语言设置：配置文件不能写入。</source>
+        <translation>Language not saved: the configuration file cannot be written.</translation>
+    </message>
+    <message>
+        <source>语言设置已保存，重新启动程序后生效。</source>
+        <translation>Language saved. It takes effect when you restart the program.</translation>
+    </message>
+    <message>
+        <source>仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。</source>
+        <translation>No answer from the gauge (port %1). Check the cable, the gauge&apos;s power and the port settings.</translation>
+    </message>
+    <message>
+        <source>找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。</source>
+        <translation>Device not found (%1). Plug in the cable, or choose a port that exists in &quot;Port settings&quot;.</translation>
+    </message>
+    <message>
+        <source>没有读写该端口的权限（%1）。请把当前用户加入 dialout 组（sudo usermod -aG dialout 用户名），重新登录后再试。</source>
+        <translation>No permission to use this port (%1). Add your user to the dialout group (sudo usermod -aG dialout USER), log in again and retry.</translation>
+    </message>
+    <message>
+        <source>没有读写该端口的权限（%1）。</source>
+        <translation>No permission to use this port (%1).</translation>
+    </message>
+    <message>
+        <source>端口正被其他程序使用（%1）。请关闭该程序后再试。</source>
+        <translation>The port is in use by another program (%1). Close that program and retry.</translation>
+    </message>
+    <message>
+        <source>端口号错误，请重新设置
+端口 %1：</source>
+        <translation>Port error. Check the port settings.
+Port %1: </translation>
+    </message>
+    <message>
+        <source>联机成功，机器编号：</source>
+        <translation>Connected. Gauge serial number: </translation>
+    </message>
+    <message>
+        <source>在 %1 上找到仪表 %2，是否使用此端口？</source>
+        <translation>Gauge %2 found on %1. Use this port?</translation>
+    </message>
+    <message>
+        <source>无法保存串口设置，本次仍使用 %1。</source>
+        <translation>Cannot save the port setting; using %1 for this session.</translation>
+    </message>
+    <message>
+        <source>与仪表的连接已断开（串口不可用），请检查连接后重新联机。</source>
+        <translation>Connection to the gauge lost (port unavailable). Check the cable and Connect again.</translation>
+    </message>
+    <message>
+        <source>没有数据可以删除！</source>
+        <translation>Nothing to delete.</translation>
+    </message>
+    <message>
+        <source>确定要删除 </source>
+        <translation>Delete all readings downloaded at </translation>
+    </message>
+    <message>
+        <source> 导出的所有记录吗？</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>删除成功！</source>
+        <translation>Deleted.</translation>
+    </message>
+    <message>
+        <source>数据库文件为只读，只能浏览和导出数据，不能下载或删除数据。</source>
+        <translation>The archive file is read-only: you can browse and export, but not download or delete.</translation>
+    </message>
+    <message>
+        <source>导入记录</source>
+        <translation>Import readings</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv);;所有文件 (*)</source>
+        <translation>CSV files (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>导入失败，没有导入任何记录。</source>
+        <translation>Import failed; nothing was imported.</translation>
+    </message>
+    <message>
+        <source>导入完成：%1 条记录</source>
+        <translation>Import done: %1 readings</translation>
+    </message>
+    <message>
+        <source>下载的数据超出了缓冲区，另有 %1 条记录未能保存。</source>
+        <translation>The download overran the buffer; %1 more readings were not saved.</translation>
+    </message>
+    <message>
+        <source>另有 %1 条记录的日期时间无效或不能写入数据库，未保存。</source>
+        <translation>%1 more readings had an invalid date/time or could not be written, and were not saved.</translation>
+    </message>
+    <message>
+        <source>下载完成：%1 条记录</source>
+        <translation>Download done: %1 readings</translation>
+    </message>
+    <message>
+        <source>确定要下载数据记录吗？</source>
+        <translation>Download the stored readings?</translation>
+    </message>
+    <message>
+        <source>另有 %1 条记录在传输中损坏，未能保存，请重新下载。</source>
+        <translation>%1 more readings were damaged in transfer and not saved. Download again.</translation>
+    </message>
+    <message>
+        <source>仪表没有发送数据结束标记，下载已结束，共保存 %1 条记录。</source>
+        <translation>The gauge sent no end mark; the download ended with %1 readings saved.</translation>
+    </message>
+    <message>
+        <source>下载已中断，共保存 %1 条记录。</source>
+        <translation>Download interrupted; %1 readings saved.</translation>
+    </message>
+    <message>
+        <source>保存数据出错，下载已停止，共保存 %1 条记录。
+原因：%2</source>
+        <translation>Saving failed; the download stopped with %1 readings saved.
+Reason: %2</translation>
+    </message>
+    <message>
+        <source>压力通信软件</source>
+        <translation>Pressure gauge communication</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Tfmfirst</name>
+    <message>
+        <source>适用KV3500、KV3640、KV3650、KV3660</source>
+        <translation>For KV3500, KV3640, KV3650, KV3660</translation>
+    </message>
+    <message>
+        <source>压力通信软件</source>
+        <translation>Pressure gauge communication</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Tfmsskz</name>
+    <message>
+        <source>Pa   帕</source>
+        <translation>Pa</translation>
+    </message>
+    <message>
+        <source>Torr 托</source>
+        <translation>Torr</translation>
+    </message>
+    <message>
+        <source>bar  巴</source>
+        <translation>bar</translation>
+    </message>
+    <message>
+        <source>psi  磅</source>
+        <translation>psi</translation>
+    </message>
+    <message>
+        <source>mbar 毫巴</source>
+        <translation>mbar</translation>
+    </message>
+    <message>
+        <source>MPa  兆帕</source>
+        <translation>MPa</translation>
+    </message>
+    <message>
+        <source>mmHg 毫米汞柱</source>
+        <translation>mmHg</translation>
+    </message>
+    <message>
+        <source>mmH2O 毫米水柱</source>
+        <translation>mmH2O</translation>
+    </message>
+    <message>
+        <source>inHg  英寸汞柱</source>
+        <translation>inHg</translation>
+    </message>
+    <message>
+        <source>inH2O 英寸水柱</source>
+        <translation>inH2O</translation>
+    </message>
+    <message>
+        <source>atm   标准大气压</source>
+        <translation>atm</translation>
+    </message>
+    <message>
+        <source>lb/ft2 磅每平方英尺</source>
+        <translation>lb/ft2</translation>
+    </message>
+    <message>
+        <source>kg/cm2 公斤每平方厘米</source>
+        <translation>kg/cm2</translation>
+    </message>
+    <message>
+        <source>实时控制</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>与仪表的连接中断，每 %1 秒重试……</source>
+        <translation>Connection to the gauge lost; retrying every %1 s…</translation>
+    </message>
+    <message>
+        <source>已重新连接，中断了 %1 秒</source>
+        <translation>Reconnected after %1 s</translation>
+    </message>
+    <message>
+        <source>端口上换了另一台仪表（%1），连续读取已停止</source>
+        <translation>Another gauge is on the port (%1); continuous reading stopped</translation>
+    </message>
+    <message>
+        <source>功能操作</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>实时记录</source>
+        <translation>Live recording</translation>
+    </message>
+    <message>
+        <source>实时曲线</source>
+        <translation>Live trend</translation>
+    </message>
+    <message>
+        <source>关闭蓝牙<byte value="xd"/>
+并退出</source>
+        <translation>Bluetooth off<byte value="xd"/>
+and exit</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>，仪表已确认</source>
+        <translation>, confirmed by the gauge</translation>
+    </message>
+    <message>
+        <source>压力</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>电信号</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>精度</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>压力校零</source>
+        <translation>Zero pressure</translation>
+    </message>
+    <message>
+        <source>连续读取</source>
+        <translation>Read continuously</translation>
+    </message>
+    <message>
+        <source>单次读取</source>
+        <translation>Read once</translation>
+    </message>
+    <message>
+        <source>开启记录功能</source>
+        <translation>Record readings</translation>
+    </message>
+    <message>
+        <source>导出记录</source>
+        <translation>Export records</translation>
+    </message>
+    <message>
+        <source>记录到数据库</source>
+        <translation>Record to archive</translation>
+    </message>
+    <message>
+        <source>%1 毫秒</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>每 </source>
+        <translation>Every </translation>
+    </message>
+    <message>
+        <source>电池：</source>
+        <translation>Battery:</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>自动关机：</source>
+        <translation>Auto power-off:</translation>
+    </message>
+    <message>
+        <source>分</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>设定</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>滤波：</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>关闭背光：</source>
+        <translation>Backlight off:</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>时间：</source>
+        <translation>Clock:</translation>
+    </message>
+    <message>
+        <source>年</source>
+        <translation>y</translation>
+    </message>
+    <message>
+        <source>月</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>日</source>
+        <translation>d</translation>
+    </message>
+    <message>
+        <source>时</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>同步电脑时间</source>
+        <translation>Sync with PC clock</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>写串口失败，请检查串口连接。</source>
+        <translation>Writing to the serial port failed. Check the connection.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>读数“%1”不是有效的数值。</source>
+        <translation>The reading &quot;%1&quot; is not a valid number.</translation>
+    </message>
+    <message>
+        <source>关闭读取</source>
+        <translation>Stop reading</translation>
+    </message>
+    <message>
+        <source>确定将当前压力校零吗？</source>
+        <translation>Zero the current pressure?</translation>
+    </message>
+    <message>
+        <source>已发送：</source>
+        <translation>Sent: </translation>
+    </message>
+    <message>
+        <source>时间 </source>
+        <translation>clock </translation>
+    </message>
+    <message>
+        <source>自动关机 %1 分</source>
+        <translation>auto power-off %1 min</translation>
+    </message>
+    <message>
+        <source>滤波 %1</source>
+        <translation>filter %1</translation>
+    </message>
+    <message>
+        <source>关闭背光 %1 秒</source>
+        <translation>backlight off %1 s</translation>
+    </message>
+    <message>
+        <source>最近 1 分钟</source>
+        <translation>Last minute</translation>
+    </message>
+    <message>
+        <source>最近 10 分钟</source>
+        <translation>Last 10 minutes</translation>
+    </message>
+    <message>
+        <source>最近 1 小时</source>
+        <translation>Last hour</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>暂停曲线</source>
+        <translation>Pause trend</translation>
+    </message>
+    <message>
+        <source>继续曲线</source>
+        <translation>Resume trend</translation>
+    </message>
+    <message>
+        <source>当前 %1 %4    最小 %2 %4    最大 %3 %4</source>
+        <translation>Now %1 %4    Min %2 %4    Max %3 %4</translation>
+    </message>
+    <message>
+        <source>以下各项可不填。</source>
+        <translation>All fields are optional.</translation>
+    </message>
+    <message>
+        <source>地点</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>开始记录</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>记录已结束</source>
+        <translation>Recording ended</translation>
+    </message>
+    <message>
+        <source>无法在数据库中开始记录，请检查数据库文件。</source>
+        <translation>Cannot start recording in the archive. Check the archive file.</translation>
+    </message>
+    <message>
+        <source>端口上换了另一台仪表（%1）</source>
+        <translation>Another gauge is on the port (%1)</translation>
+    </message>
+    <message>
+        <source>数据库无法保存读数（%1）</source>
+        <translation>The archive cannot save readings (%1)</translation>
+    </message>
+    <message>
+        <source>，记录已结束</source>
+        <translation>; recording ended</translation>
+    </message>
+    <message>
+        <source>%1：没有读数，未保存</source>
+        <translation>%1: no readings, nothing saved</translation>
+    </message>
+    <message>
+        <source>%1：共 %2 条读数</source>
+        <translation>%1: %2 readings</translation>
+    </message>
+    <message>
+        <source>已记录 %1:%2:%3，%4 条</source>
+        <translation>Recorded %1:%2:%3, %4 readings</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Tfmsz</name>
+    <message>
+        <source>串口设定</source>
+        <translation>Port settings</translation>
+    </message>
+    <message>
+        <source>串口号</source>
+        <translation>Serial port</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Tfmxz</name>
+    <message>
+        <source>下载数据</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>开 始 下 载</source>
+        <translation>Start download</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>仪表没有发送数据，本次下载未保存。</source>
+        <translation>The gauge sent no data; nothing was saved.</translation>
+    </message>
+    <message>
+        <source>仪表已停止发送数据，本次下载未保存。请关闭本窗口后重新下载。</source>
+        <translation>The gauge stopped sending; nothing was saved. Close this window and download again.</translation>
+    </message>
+    <message>
+        <source>数据库现在无法写入（%1），下载没有开始。请检查数据库文件后重新下载。</source>
+        <translation>The archive cannot be written (%1); the download did not start. Check the archive file and download again.</translation>
+    </message>
+    <message>
+        <source>与仪表的连接已断开，本次下载未保存。请关闭本窗口，检查连接后重新联机。</source>
+        <translation>Connection to the gauge lost; nothing was saved. Close this window, check the cable and Connect again.</translation>
+    </message>
+    <message>
+        <source>已接收 %1 条记录</source>
+        <translation>%1 readings received</translation>
+    </message>
+    <message>
+        <source>，正在估算剩余时间…</source>
+        <translation>, estimating time left…</translation>
+    </message>
+    <message>
+        <source>，预计还需 %1 分 %2 秒</source>
+        <translation>, about %1 min %2 s left</translation>
+    </message>
+    <message>
+        <source>，预计还需 %1 秒</source>
+        <translation>, about %1 s left</translation>
+    </message>
+    <message>
+        <source>请先打开串口！</source>
+        <translation>Connect to the gauge first.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>确定进行数据下载？</source>
+        <translation>Start the download?</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Tfmxzxx</name>
+    <message>
+        <source>位置/标签</source>
+        <translation>Location/tag</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>下载信息</source>
+        <translation>Download details</translation>
+    </message>
+    <message>
+        <source>修改记录</source>
+        <translation>Change history</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>Changed</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>原内容</source>
+        <translation>Old</translation>
+    </message>
+    <message>
+        <source>新内容</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>没有这次下载。</source>
+        <translation>No such download.</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>下载时间</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>方式</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>仪表型号</source>
+        <translation>Gauge model</translation>
+    </message>
+    <message>
+        <source>量程</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>电信号</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>开始 / 结束</source>
+        <translation>Start / end</translation>
+    </message>
+    <message>
+        <source>记录数</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>时间范围</source>
+        <translation>Time span</translation>
+    </message>
+    <message>
+        <source>标识</source>
+        <translation>Identifier</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>保存失败：</source>
+        <translation>Not saved: </translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Tfmylzh</name>
+    <message>
+        <source>压力转换</source>
+        <translation>Converter</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::TrendChart</name>
+    <message>
+        <source>压力 (%1)</source>
+        <translation>Pressure (%1)</translation>
+    </message>
+    <message>
+        <source>电信号 (%1)</source>
+        <translation>Signal (%1)</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::live::LiveRecordModel</name>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>压力数据（%1）</source>
+        <translation>Pressure (%1)</translation>
+    </message>
+    <message>
+        <source>压力数据</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>电信号</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+</context>
+</TS>
