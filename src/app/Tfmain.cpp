@@ -39,6 +39,7 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -426,6 +427,9 @@ void Tfmain::FormShow()
     if (m_splash)
         m_splash->exec();
     reopenList();
+    // Other computers (or another program here) store and delete too.
+    connect(&m_watcher, &ArchiveWatcher::changed, this, &Tfmain::archiveChangedElsewhere, Qt::UniqueConnection);
+    m_watcher.start(m_dm.adocacess);
     pressure_units = pressureUnitNames();
     if (!archiveWritable()) {
         RzBitBtn7->setEnabled(false);
@@ -483,6 +487,43 @@ void Tfmain::reopenList(qint64 currentId)
     D_showDataChange();
     if (!error.isEmpty())
         reportError(error);
+}
+
+void Tfmain::archiveChangedElsewhere()
+{
+    // A running download reopens the list itself when it ends.
+    if (m_downloadRunning) {
+        m_refreshAfterDownload = true;
+        return;
+    }
+    if (m_refreshing)
+        return;
+    m_refreshing = true;
+    const auto done = qScopeGuard([this] { m_refreshing = false; });
+    const qint64 current = currentDownloadId();
+    const qint64 shownReadings = q_sub->isOpen() ? q_sub->rowCount() : -1;
+    QString error;
+    q_show->reload(m_dm.adocacess, &error);
+    if (!error.isEmpty()) {
+        // The server may be gone for a moment; the next change tries again.
+        statusBar()->showMessage(error, 10000);
+        return;
+    }
+    const int row = current ? q_show->rowOfId(current) : -1;
+    if (row >= 0) {
+        DBGridEh2->setCurrentIndex(q_show->index(row, 0));
+        // Readings added to it elsewhere (a live recording) show too.
+        if (q_show->rows().at(row).readings != shownReadings && !q_sub->load(m_dm.adocacess, current, &error))
+            reportError(error);
+        return;
+    }
+    if (q_show->rowCount() > 0)
+        DBGridEh2->setCurrentIndex(q_show->index(0, 0));
+    D_showDataChange();
+    // It may only have left the search's results (its fields were edited
+    // elsewhere): told only when it is gone.
+    if (current != 0 && !m_dm.adocacess.hasDownload(current))
+        m_dm.InfoBox(QString::fromUtf8(kDeletedElsewhereText));
 }
 
 void Tfmain::D_showDataChange()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/ArchiveModels.h"
+#include "archive/ArchiveWatcher.h"
 #include "archive/MdataDownload.h"
 #include "device/DeviceLink.h"
 #include "device/PortCatalog.h"
@@ -90,6 +91,14 @@ public:
     // The id of the download the list shows as current; 0 when the list is empty.
     qint64 currentDownloadId() const;
 
+    // Told when another program deleted the download this window showed.
+    static constexpr const char *kDeletedElsewhereText = "当前选中的下载已被其他电脑删除，列表已刷新。";
+    // Another program stored, deleted or added readings: the list is read
+    // again, keeping the current download; if it was deleted, the user is
+    // told and the newest one becomes current.
+    void archiveChangedElsewhere();
+    ArchiveWatcher &archiveWatcher() { return m_watcher; }
+
     // 下载信息 of the current download (double-click or Enter on the list).
     void openDownloadDetails();
     // 导入: asks for a CSV file and imports it.
@@ -159,6 +168,9 @@ private:
     Tfmico &m_icons;
     QPointer<Tfmfirst> m_splash;
     bool m_shown = false;
+    ArchiveWatcher m_watcher;
+    bool m_refreshing = false;           // archiveChangedElsewhere is running (it may show a box)
+    bool m_refreshAfterDownload = false; // a change came in while a download ran
     DeviceLink *m_link = nullptr;
     MdataDownload *m_mdata = nullptr;
     bool m_downloadRunning = false;

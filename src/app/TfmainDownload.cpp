@@ -30,6 +30,11 @@ void Tfmain::setDownloadRunning(bool running)
     m_importButton->setEnabled(archiveWritable());
     // The device commands come back only while the gauge is still reachable.
     setDeviceButtons(m_deviceButtonsBefore && m_link->IsPortOpen());
+    // What others changed meanwhile shows once the download is done.
+    if (m_refreshAfterDownload) {
+        m_refreshAfterDownload = false;
+        QMetaObject::invokeMethod(this, &Tfmain::archiveChangedElsewhere, Qt::QueuedConnection);
+    }
 }
 
 void Tfmain::RzBitBtn5Click()

@@ -14,6 +14,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <atomic>
 
 static void initArchiveResources()
 {
@@ -51,6 +52,39 @@ bool isConstraint(const QSqlError &e)
     return sql::primaryCode(e) == sql::kConstraint;
 }
 
+// Connects to a server's database under connection name; on failure names
+// the database and host with the server's reason and leaves no connection.
+bool connectServer(const ArchiveLocation &loc, const QString &name, QString *error)
+{
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        setError(error, QStringLiteral("this installation cannot reach a PostgreSQL server: Qt's driver QPSQL is "
+                                       "missing (Debian package libqt6sql6-psql)"));
+        return false;
+    }
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        if (!loc.host.isEmpty())
+            db.setHostName(loc.host);
+        if (loc.port > 0)
+            db.setPort(loc.port);
+        db.setDatabaseName(loc.database);
+        db.setUserName(loc.user);
+        db.setConnectOptions(loc.options);
+        ok = db.open();
+        if (!ok) {
+            setError(error, QStringLiteral("cannot connect to the archive server (%1): %2")
+                                .arg(loc.describe(), reason(db.lastError())));
+        } else {
+            // The server's notices (an index that exists already) are no news.
+            QSqlQuery(db).exec(QStringLiteral("SET client_min_messages=warning"));
+        }
+    }
+    if (!ok)
+        QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
 // Runs a statement that returns no rows; on failure the reason goes to *error.
 bool run(QSqlDatabase db, const QString &sql, QString *error = nullptr)
 {
@@ -70,16 +104,28 @@ QString readingTimeText(const QDateTime &rq)
                                                  : Archive::toDbText(rq);
 }
 
-// Binds one reading of download fid to a query prepared with kInsertReading.
-void bindReading(QSqlQuery &q, qint64 fid, const Reading &r)
+// Binds one reading of download fid to a query prepared with kInsertReading
+// (or to the row of a multi-row insert whose first value is at `first`).
+void bindReading(QSqlQuery &q, qint64 fid, const Reading &r, int first = 0)
 {
-    q.bindValue(0, fid);
-    q.bindValue(1, readingTimeText(r.rq));
-    q.bindValue(2, r.yl);
-    q.bindValue(3, textOrNull(r.dw));
-    q.bindValue(4, textOrNull(r.dxh));
-    q.bindValue(5, textOrNull(r.dw1));
-    q.bindValue(6, textOrNull(r.wd));
+    q.bindValue(first + 0, fid);
+    q.bindValue(first + 1, readingTimeText(r.rq));
+    q.bindValue(first + 2, r.yl);
+    q.bindValue(first + 3, textOrNull(r.dw));
+    q.bindValue(first + 4, textOrNull(r.dxh));
+    q.bindValue(first + 5, textOrNull(r.dw1));
+    q.bindValue(first + 6, textOrNull(r.wd));
+}
+
+constexpr qsizetype kServerChunk = 500;
+
+// kInsertReading with kServerChunk rows of values.
+QString serverChunkInsert()
+{
+    QString sql = QStringLiteral("insert into sub(fid,rq,yl,dw,dxh,dw1,wd) values");
+    for (qsizetype i = 0; i < kServerChunk; ++i)
+        sql += i ? QStringLiteral(",(?,?,?,?,?,?,?)") : QStringLiteral("(?,?,?,?,?,?,?)");
+    return sql;
 }
 
 } // namespace
@@ -93,8 +139,11 @@ QDateTime Archive::fromDbValue(const QVariant &v)
 {
     if (v.isNull())
         return {};
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime();
+    if (v.metaType().id() == QMetaType::QDateTime) {
+        // A server's timestamp: its wall-clock fields, as for stored text.
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? wallClock(dt.date(), dt.time()) : dt;
+    }
     // Date and time are read as fields and put together as wall-clock time, so
     // that a time local time skips (a gauge's clock does not) keeps its value.
     const QString s = v.toString().trimmed();
@@ -152,6 +201,7 @@ void Archive::close()
     m_path.clear();
     m_readOnly = false;
     m_upgrade = {};
+    m_location = {};
 }
 
 bool Archive::openConnection(const QString &name, bool readOnly, QString *error)
@@ -173,6 +223,10 @@ bool Archive::openConnection(const QString &name, bool readOnly, QString *error)
 bool Archive::open(const QString &path, QString *error, OpenMode mode)
 {
     close();
+    if (ArchiveLocation::looksLikeServer(path)) {
+        const std::optional<ArchiveLocation> loc = ArchiveLocation::parse(path, error);
+        return loc && openServer(*loc, error, mode);
+    }
     const QFileInfo fi(path);
     if (path.isEmpty() || !fi.exists()) {
         setError(error, QStringLiteral("archive file not found: %1").arg(path));
@@ -206,6 +260,8 @@ bool Archive::open(const QString &path, QString *error, OpenMode mode)
         return false;
     }
     m_path = file;
+    m_location = ArchiveLocation{};
+    m_location.file = file;
     int version = 0;
     if (!validate(path, &version, error)) {
         close();
@@ -222,23 +278,82 @@ bool Archive::open(const QString &path, QString *error, OpenMode mode)
     return true;
 }
 
+bool Archive::openServer(const ArchiveLocation &loc, QString *error, OpenMode mode)
+{
+    if (!connectServer(loc, m_connection, error))
+        return false;
+    m_location = loc;
+    m_path = loc.describe();
+    int version = 0;
+    if (!validate(m_path, &version, error)) {
+        close();
+        return false;
+    }
+    const bool writable = serverWritable(version);
+    if (!writable && mode == OpenMode::ReadWrite) {
+        setError(error, QStringLiteral("%1 can only be read by this user (storing and deleting need the rights "
+                                       "INSERT and DELETE on main and sub, and on download_info and note_history; ask "
+                                       "the server's administrator)")
+                            .arg(m_path));
+        close();
+        return false;
+    }
+    m_readOnly = !writable;
+    m_upgrade = SchemaUpgrade{version, version, {}};
+    if (m_readOnly) {
+        // Browsing only: the server itself refuses any write of this session.
+        run(database(), QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+        return true;
+    }
+    if (version < kSchemaVersion && !schema::upgradeServer(database(), m_path, &m_upgrade, error)) {
+        close();
+        return false;
+    }
+    setBusyTimeoutMs(m_busyTimeoutMs);
+    return true;
+}
+
+bool Archive::serverWritable(int version)
+{
+    // A download also writes its details (from version 2): a user who may
+    // store in main and sub but not there could store nothing.
+    QString sql = QStringLiteral("select has_table_privilege('main','INSERT,DELETE') and "
+                                 "has_table_privilege('sub','INSERT,DELETE') and "
+                                 "current_setting('transaction_read_only')='off'");
+    if (version >= 2)
+        sql += QStringLiteral(" and has_table_privilege('download_info','INSERT,UPDATE,DELETE') and "
+                              "has_table_privilege('note_history','INSERT,DELETE')");
+    QSqlQuery q(database());
+    return q.exec(sql) && q.next() && q.value(0).toBool();
+}
+
+bool Archive::refusesRowAlone(const QSqlError &e) const
+{
+    return isServer() ? sql::serverRefusesRow(e) : isConstraint(e);
+}
+
 bool Archive::validate(const QString &path, int *version, QString *error)
 {
     QSqlDatabase db = database();
     QSqlQuery q(db);
-    // Reading the schema fails on a file that is not an SQLite database.
-    if (!q.exec(QStringLiteral("select name from sqlite_master where type='table'"))) {
-        setError(error, reason(q.lastError()));
-        return false;
+    if (isServer()) {
+        if (!schema::readServerVersion(db, path, version, error))
+            return false;
+    } else {
+        // Reading the schema fails on a file that is not an SQLite database.
+        if (!q.exec(QStringLiteral("select name from sqlite_master where type='table'"))) {
+            setError(error, reason(q.lastError()));
+            return false;
+        }
+        q.finish();
+        // A newer layout may mean anything to the tables: it is refused first.
+        if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
+            setError(error, reason(q.lastError()));
+            return false;
+        }
+        *version = q.value(0).toInt();
+        q.finish();
     }
-    q.finish();
-    // A newer layout may mean anything to the tables: it is refused first.
-    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next()) {
-        setError(error, reason(q.lastError()));
-        return false;
-    }
-    *version = q.value(0).toInt();
-    q.finish();
     const QString problem = schema::versionProblem(path, *version);
     if (!problem.isEmpty()) {
         setError(error, problem);
@@ -284,6 +399,12 @@ bool Archive::setDurableCommits(bool durable, QString *error)
         setError(error, QStringLiteral("the archive is open read-only"));
         return false;
     }
+    // A server's commit waits for its own disk unless the server was set
+    // otherwise; a recording asks for it whatever the server's default.
+    if (isServer())
+        return run(database(),
+                   durable ? QStringLiteral("SET synchronous_commit=on") : QStringLiteral("RESET synchronous_commit"),
+                   error);
     if (durable)
         return run(database(), QStringLiteral("PRAGMA synchronous=FULL"), error);
     tuneConnection(); // the connection's usual setting
@@ -293,8 +414,30 @@ bool Archive::setDurableCommits(bool durable, QString *error)
 void Archive::setBusyTimeoutMs(int ms)
 {
     m_busyTimeoutMs = std::max(0, ms);
-    if (isOpen())
+    if (!isOpen())
+        return;
+    // On a server, the wait for a row or table lock another session holds.
+    if (isServer())
+        run(database(), QStringLiteral("SET lock_timeout=%1").arg(std::max(1, m_busyTimeoutMs)));
+    else
         run(database(), QStringLiteral("PRAGMA busy_timeout=%1").arg(m_busyTimeoutMs));
+}
+
+bool Archive::initialize(const QString &where, QString *error)
+{
+    if (!ArchiveLocation::looksLikeServer(where))
+        return createEmpty(where, error);
+    const std::optional<ArchiveLocation> loc = ArchiveLocation::parse(where, error);
+    if (!loc)
+        return false;
+    static std::atomic<int> serial{0};
+    const QString conn = QStringLiteral("yltx-init-%1").arg(++serial);
+    if (!connectServer(*loc, conn, error))
+        return false;
+    const bool ok = schema::createOnServer(QSqlDatabase::database(conn, false), loc->describe(), error);
+    QSqlDatabase::database(conn, false).close();
+    QSqlDatabase::removeDatabase(conn);
+    return ok;
 }
 
 bool Archive::createEmpty(const QString &path, QString *error)
@@ -413,13 +556,16 @@ bool Archive::beginWrite(QString *error)
         return false;
     }
     if (m_readOnly) {
-        setError(error, QStringLiteral("the archive is open read-only (the file or its folder cannot be written)"));
+        setError(error, isServer() ? QStringLiteral("the archive is open read-only (this user may only read it)")
+                                   : QStringLiteral("the archive is open read-only (the file or its folder "
+                                                    "cannot be written)"));
         return false;
     }
     // The write lock up front: a busy archive fails here, before anything is
-    // written, once the busy timeout has run out.
+    // written, once the busy timeout has run out. A server locks rows, not
+    // the archive: two computers store at once.
     QSqlQuery q(database());
-    if (q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (q.exec(isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
         return true;
     setError(error, sql::writeLockFailure(q.lastError()));
     return false;
@@ -427,6 +573,11 @@ bool Archive::beginWrite(QString *error)
 
 bool Archive::commit(QString *error)
 {
+    // Browsers on other computers hear of the change once it is committed.
+    if (isServer() && !run(database(), QStringLiteral("NOTIFY %1").arg(QLatin1String(kNotifyChannel)), error)) {
+        rollback();
+        return false;
+    }
     if (run(database(), QStringLiteral("COMMIT"), error))
         return true;
     rollback();
@@ -483,10 +634,12 @@ bool Archive::deleteDownload(qint64 id, QString *error)
 }
 
 qint64 Archive::insertDownloadRow(const QDateTime &xzsj, const DownloadSource &source, const DownloadNotes &notes,
-                                  QString *error)
+                                  QString *error, const QString &uuid)
 {
     QSqlQuery q(database());
-    if (!q.prepare(QStringLiteral("insert into main(xzsj) values(?)"))) {
+    // The server's driver has no last insert id: the statement returns it.
+    if (!q.prepare(isServer() ? QStringLiteral("insert into main(xzsj) values(?) returning id")
+                              : QStringLiteral("insert into main(xzsj) values(?)"))) {
         setError(error, reason(q.lastError()));
         return 0;
     }
@@ -495,7 +648,8 @@ qint64 Archive::insertDownloadRow(const QDateTime &xzsj, const DownloadSource &s
         setError(error, reason(q.lastError()));
         return 0;
     }
-    const qint64 id = q.lastInsertId().toLongLong();
+    const qint64 id = isServer() ? (q.next() ? q.value(0).toLongLong() : 0) : q.lastInsertId().toLongLong();
+    q.finish();
     if (id == 0) {
         setError(error, QStringLiteral("the database gave the new download no id"));
         return 0;
@@ -506,37 +660,25 @@ qint64 Archive::insertDownloadRow(const QDateTime &xzsj, const DownloadSource &s
         setError(error, problem);
         return 0;
     }
-    QSqlQuery info(database());
-    if (!info.prepare(QStringLiteral(
-            "insert into download_info(fid,uuid,kind,model,range_low,range_high,range_unit,signal_model,port,"
-            "started,ended,readings,site,operator_name,note) values(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?)"))) {
-        setError(error, reason(info.lastError()));
-        return 0;
-    }
     const auto time = [](const QDateTime &t) {
         return t.isValid() ? QVariant(toDbText(t)) : QVariant(QMetaType::fromType<QString>());
     };
     const auto text = [](const QString &t) {
         return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t);
     };
-    info.addBindValue(id);
-    info.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    info.addBindValue(textOrNull(kindToDb(source.kind)));
-    info.addBindValue(text(source.model));
-    info.addBindValue(text(source.rangeLow));
-    info.addBindValue(text(source.rangeHigh));
-    info.addBindValue(text(source.rangeUnit));
-    info.addBindValue(source.signalModel ? QVariant(int(*source.signalModel)) : QVariant(QMetaType::fromType<int>()));
-    info.addBindValue(text(source.port));
-    info.addBindValue(time(source.started));
-    info.addBindValue(time(source.ended));
-    info.addBindValue(text(notes.site));
-    info.addBindValue(text(notes.operatorName));
-    info.addBindValue(text(notes.note));
-    if (!info.exec()) {
-        setError(error, reason(info.lastError()));
+    QSqlQuery info(database());
+    if (!sql::runBound(info,
+                       QStringLiteral("insert into download_info(fid,uuid,kind,model,range_low,range_high,range_unit,"
+                                      "signal_model,port,started,ended,readings,site,operator_name,note) "
+                                      "values(?,?,?,?,?,?,?,?,?,?,?,0,?,?,?)"),
+                       {id, uuid.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : uuid,
+                        textOrNull(kindToDb(source.kind)), text(source.model), text(source.rangeLow),
+                        text(source.rangeHigh), text(source.rangeUnit),
+                        source.signalModel ? QVariant(int(*source.signalModel)) : QVariant(QMetaType::fromType<int>()),
+                        text(source.port), time(source.started), time(source.ended), text(notes.site),
+                        text(notes.operatorName), text(notes.note)},
+                       error))
         return 0;
-    }
     return id;
 }
 
@@ -545,19 +687,11 @@ bool Archive::refreshCounts(qint64 fid, QString *error)
     if (!hasDetails())
         return true;
     QSqlQuery q(database());
-    if (!q.prepare(QStringLiteral("update download_info set readings=(select count(id) from sub where fid=?), "
-                                  "first_rq=(select min(rq) from sub where fid=?), "
-                                  "last_rq=(select max(rq) from sub where fid=?) where fid=?"))) {
-        setError(error, reason(q.lastError()));
-        return false;
-    }
-    for (int i = 0; i < 4; ++i)
-        q.addBindValue(fid);
-    if (!q.exec()) {
-        setError(error, reason(q.lastError()));
-        return false;
-    }
-    return true;
+    return sql::runBound(q,
+                         QStringLiteral("update download_info set readings=(select count(id) from sub where fid=?), "
+                                        "first_rq=(select min(rq) from sub where fid=?), "
+                                        "last_rq=(select max(rq) from sub where fid=?) where fid=?"),
+                         {fid, fid, fid, fid}, error);
 }
 
 qint64 Archive::addDownload(const QDateTime &xzsj, QString *error, const DownloadSource &source,
@@ -623,7 +757,7 @@ StoreFault Archive::insertReadingsOneByOne(qint64 fid, const QList<Reading> &row
         // Refused alone only when it was a constraint and the transaction is
         // still there to go back into; a RAISE(ROLLBACK), a full disk or an
         // I/O error has ended or spoiled it.
-        if (isConstraint(failure) && run(db, undo) && run(db, release)) {
+        if (refusesRowAlone(failure) && run(db, undo) && run(db, release)) {
             if (refused)
                 ++*refused;
             continue;
@@ -632,6 +766,35 @@ StoreFault Archive::insertReadingsOneByOne(qint64 fid, const QList<Reading> &row
         return StoreFault::Failed;
     }
     return StoreFault::None;
+}
+
+QSqlError Archive::insertReadings(qint64 id, const QList<Reading> &rows, QSqlQuery &ins, QSqlQuery &chunk)
+{
+    QSqlError failure;
+    if (!ins.prepare(QLatin1String(kInsertReading)))
+        return ins.lastError();
+    qsizetype done = 0;
+    if (isServer() && rows.size() >= kServerChunk) {
+        // On a server every statement is a round trip: the readings go in
+        // chunks of kServerChunk rows per statement, the rest one by one.
+        if (!chunk.prepare(serverChunkInsert()))
+            failure = chunk.lastError();
+        for (; failure.type() == QSqlError::NoError && rows.size() - done >= kServerChunk; done += kServerChunk) {
+            for (qsizetype i = 0; i < kServerChunk; ++i)
+                bindReading(chunk, id, rows[done + i], int(i) * 7);
+            if (!chunk.exec())
+                failure = chunk.lastError();
+        }
+        chunk.finish();
+        if (failure.type() != QSqlError::NoError)
+            return failure;
+    }
+    for (qsizetype i = done; i < rows.size(); ++i) {
+        bindReading(ins, id, rows[i]);
+        if (!ins.exec())
+            return ins.lastError();
+    }
+    return failure;
 }
 
 qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused, QString *error,
@@ -647,22 +810,12 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
         return 0;
     }
     // The common case: every reading goes in through one statement.
-    QSqlError failure;
-    {
-        QSqlQuery ins(database());
-        if (!ins.prepare(QLatin1String(kInsertReading))) {
-            setError(error, reason(ins.lastError()));
-            rollback();
-            return 0;
-        }
-        for (const Reading &r : rows) {
-            bindReading(ins, id, r);
-            if (!ins.exec()) {
-                failure = ins.lastError();
-                break;
-            }
-        }
-    }
+    // Kept until the transaction has ended: a server frees a prepared
+    // statement only in a transaction that has not failed.
+    QSqlQuery ins(database());
+    QSqlQuery chunk(database());
+    const QSqlError failure = insertReadings(id, rows, ins, chunk);
+    ins.finish();
     if (failure.type() == QSqlError::NoError) {
         if (!refreshCounts(id, error)) {
             rollback();
@@ -676,7 +829,7 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
     // savepoint per reading, so that only the refused readings are left out.
     // Anything else leaves nothing stored.
     const bool stillAlive = run(database(), QStringLiteral("ROLLBACK"));
-    if (!isConstraint(failure) || !stillAlive) {
+    if (!refusesRowAlone(failure) || !stillAlive) {
         setError(error, reason(failure));
         return 0;
     }
@@ -704,7 +857,8 @@ qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error, StoreFa
     qint64 id = 0;
     {
         QSqlQuery q(database());
-        if (!q.prepare(QLatin1String(kInsertReading))) {
+        if (!q.prepare(isServer() ? QLatin1String(kInsertReading) + QStringLiteral(" returning id")
+                                  : QLatin1String(kInsertReading))) {
             setError(error, reason(q.lastError()));
             rollback();
             return 0;
@@ -717,11 +871,11 @@ qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error, StoreFa
             // The transaction holds this reading alone: rolling it back
             // succeeds only when the database has not ended it already.
             const bool stillAlive = run(database(), QStringLiteral("ROLLBACK"));
-            if (fault && stillAlive && isConstraint(failure))
+            if (fault && stillAlive && refusesRowAlone(failure))
                 *fault = StoreFault::Refused;
             return 0;
         }
-        id = q.lastInsertId().toLongLong();
+        id = isServer() ? (q.next() ? q.value(0).toLongLong() : 0) : q.lastInsertId().toLongLong();
     }
     if (hasDetails()) {
         // The download's count and span follow each reading in its own
@@ -730,20 +884,12 @@ qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error, StoreFa
         // The span as the readings are stored (with their milliseconds), as
         // a recount from the readings would give it.
         const QString rq = readingTimeText(r.rq);
-        bool ok = u.prepare(
-            QStringLiteral("update download_info set readings=readings+1, "
-                           "first_rq=case when first_rq is null or first_rq>? then ? else first_rq end, "
-                           "last_rq=case when last_rq is null or last_rq<? then ? else last_rq end where fid=?"));
-        if (ok) {
-            u.addBindValue(rq);
-            u.addBindValue(rq);
-            u.addBindValue(rq);
-            u.addBindValue(rq);
-            u.addBindValue(fid);
-            ok = u.exec();
-        }
-        if (!ok) {
-            setError(error, reason(u.lastError()));
+        if (!sql::runBound(u,
+                           QStringLiteral("update download_info set readings=readings+1, "
+                                          "first_rq=case when first_rq is null or first_rq>? then ? else first_rq end, "
+                                          "last_rq=case when last_rq is null or last_rq<? then ? else last_rq end "
+                                          "where fid=?"),
+                           {rq, rq, rq, rq, fid}, error)) {
             u.finish();
             rollback();
             return 0;

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "archive/ArchiveLocation.h"
 #include "archive/DownloadDetails.h"
 #include "archive/SchemaUpgrade.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+
+#include <functional>
 
 namespace yltx {
 
@@ -43,8 +49,12 @@ struct Reading
     QString wd;
 };
 
-// The archive: one SQLite file with the tables main (downloads) and sub
-// (readings); a file that is not such an archive is refused.
+// The archive: the tables main (downloads) and sub (readings), in one SQLite
+// file or in a database on a PostgreSQL server (see ArchiveLocation); a file
+// or database that is not such an archive is refused. Both engines run the
+// same statements with bound values; on the server the ids come from its
+// identity sequences (two computers storing at once never collide), dates are
+// timestamps, and the layout version lives in the table archive_version.
 //
 // The file's layout has a version (SQLite's user_version; 0 is the original
 // layout with the two tables only). Opening a current archive changes nothing
@@ -65,6 +75,9 @@ public:
     static constexpr const char *kDeleteStatement = "delete from sub where fid=?";
     static constexpr int kSchemaVersion = 2;
     static constexpr int kDefaultBusyTimeoutMs = 5000;
+    // The server's channel: every committed change to an archive on a server
+    // is announced on it (LISTEN/NOTIFY), for browsers on other computers.
+    static constexpr const char *kNotifyChannel = "yltx_archive";
 
     // How an archive is opened.
     //  ReadWrite: for storing and deleting; a file or folder that cannot be
@@ -89,10 +102,14 @@ public:
     Archive(const Archive &) = delete;
     Archive &operator=(const Archive &) = delete;
 
-    // Opens an existing archive file and checks that it holds both tables with
-    // their columns and a version this program knows; upgrades an older one
-    // unless it is opened read-only. On failure the reason goes to *error,
-    // nothing is left open and the file is as it was.
+    // Opens an existing archive (a file path or a server, see ArchiveLocation)
+    // and checks that it holds both tables with their columns and a version
+    // this program knows; upgrades an older one unless it is opened read-only.
+    // On a server, "read-only" is a user without the right to insert and
+    // delete (or a read-only server): ReadWrite refuses it, Browse reads.
+    // On failure the reason goes to *error (for a server: which database on
+    // which host, and the server's words), nothing is left open and the
+    // archive is as it was.
     bool open(const QString &path, QString *error = nullptr, OpenMode mode = OpenMode::ReadWrite);
     // What the last successful open did to the file's layout: nothing, or an
     // upgrade with its backup, for the caller to tell the user once.
@@ -101,7 +118,10 @@ public:
     bool isOpen() const;
     // True when opened for browsing only: every write fails and says so.
     bool isReadOnly() const { return m_readOnly; }
+    // The file, or the server's database as messages name it (no password).
     QString path() const { return m_path; }
+    bool isServer() const { return m_location.isServer(); }
+    const ArchiveLocation &location() const { return m_location; }
     QSqlDatabase database() const;
 
     // With durable set, every commit of this connection reaches the disk
@@ -117,6 +137,12 @@ public:
 
     // Writes a new, empty archive file (fails when the file exists).
     static bool createEmpty(const QString &path, QString *error = nullptr);
+    // Creates the tables of an empty archive in a server's database (the
+    // program never does that on its own when it opens one). Under the
+    // server's advisory lock, so that two programs doing it at once create
+    // them once; fails, changing nothing, when the database holds a main or
+    // sub table already. A file path is created as createEmpty does.
+    static bool initialize(const QString &where, QString *error = nullptr);
 
     // The list statement: every download with its reading count, newest first.
     QList<DownloadRow> listDownloads(QString *error = nullptr) const;
@@ -184,7 +210,22 @@ public:
     // span), all or none.
     bool deleteReadings(qint64 fid, const QList<qint64> &readingIds, QString *error = nullptr);
 
+    // Stores a download copied from another archive as it stands there: its
+    // time, uuid, source, user's fields, readings and their history, all in
+    // one transaction (a copy stopped half-way leaves none of it);
+    // beforeCommit, when set, runs just before the commit.
+    qint64 addCopiedDownload(const DownloadDetails &d, const QList<Reading> &rows, const QList<NoteChange> &history,
+                             QString *error, const std::function<void()> &beforeCommit = {});
+    // The uuids of the downloads here.
+    QSet<QString> downloadUuids(QString *error = nullptr) const;
+
 private:
+    bool openServer(const ArchiveLocation &loc, QString *error, OpenMode mode);
+    // Whether the server lets this connection's user store and delete in an
+    // archive of that layout version.
+    bool serverWritable(int version);
+    // A failure that is one reading's own (the store goes on without it).
+    bool refusesRowAlone(const QSqlError &e) const;
     // The checks of open; *version is the file's layout version. path is the
     // file as the caller named it, for messages.
     bool validate(const QString &path, int *version, QString *error);
@@ -196,8 +237,14 @@ private:
     // COMMIT; on failure the transaction is rolled back and the reason given.
     bool commit(QString *error);
     void rollback();
+    // uuid: the download's own when it is copied from another archive (a
+    // new one when empty).
     qint64 insertDownloadRow(const QDateTime &xzsj, const DownloadSource &source, const DownloadNotes &notes,
-                             QString *error);
+                             QString *error, const QString &uuid = {});
+    // Inserts the readings of download id through ins (and, on a server,
+    // chunk); the first failure, none when all went in. The queries belong
+    // to the caller so that they outlive its transaction.
+    QSqlError insertReadings(qint64 id, const QList<Reading> &rows, QSqlQuery &ins, QSqlQuery &chunk);
     // Sets a download's count and span from its readings (inside a write).
     bool refreshCounts(qint64 fid, QString *error);
     // The readings under savepoints, each refused one left out alone.
@@ -205,6 +252,7 @@ private:
 
     QString m_connection;
     QString m_path;
+    ArchiveLocation m_location;
     bool m_readOnly = false;
     SchemaUpgrade m_upgrade;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;

@@ -91,17 +91,10 @@ bool Archive::details(qint64 id, DownloadDetails *out, QString *error) const
 {
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    const QString sql = QStringLiteral("select * from (%1) x where x.id=?")
-                            .arg(QLatin1String(hasDetails() ? kDetailsSelect : kDetailsSelectWithoutInfo));
-    if (!q.prepare(sql)) {
-        setError(error, sql::reason(q.lastError()));
+    const QString statement = QStringLiteral("select * from (%1) x where x.id=?")
+                                  .arg(QLatin1String(hasDetails() ? kDetailsSelect : kDetailsSelectWithoutInfo));
+    if (!sql::runBound(q, statement, {id}, error))
         return false;
-    }
-    q.addBindValue(id);
-    if (!q.exec()) {
-        setError(error, sql::reason(q.lastError()));
-        return false;
-    }
     if (!q.next())
         return false;
     *out = detailsOf(q);
@@ -134,24 +127,16 @@ QList<DownloadDetails> Archive::listDetails(const DownloadFilter &filter, QStrin
         where << QStringLiteral("x.model = ?");
         values << filter.model;
     }
-    QString sql = QStringLiteral("select * from (%1) x")
-                      .arg(QLatin1String(hasDetails() ? kDetailsSelect : kDetailsSelectWithoutInfo));
+    QString statement = QStringLiteral("select * from (%1) x")
+                            .arg(QLatin1String(hasDetails() ? kDetailsSelect : kDetailsSelectWithoutInfo));
     if (!where.isEmpty())
-        sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
-    sql += QStringLiteral(" order by x.id desc");
+        statement += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    statement += QStringLiteral(" order by x.id desc");
 
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    if (!q.prepare(sql)) {
-        setError(error, sql::reason(q.lastError()));
+    if (!sql::runBound(q, statement, values, error))
         return rows;
-    }
-    for (const QVariant &v : std::as_const(values))
-        q.addBindValue(v);
-    if (!q.exec()) {
-        setError(error, sql::reason(q.lastError()));
-        return rows;
-    }
     while (q.next())
         rows.append(detailsOf(q));
     return rows;
@@ -192,10 +177,7 @@ bool Archive::setNotes(qint64 id, const DownloadNotes &notes, const QDateTime &w
         return false;
     };
     QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("select id from main where id=?")))
-        return fail(q);
-    q.addBindValue(id);
-    if (!q.exec())
+    if (!sql::runBound(q, QStringLiteral("select id from main where id=?"), {id}, nullptr))
         return fail(q);
     if (!q.next()) {
         q.finish();
@@ -206,10 +188,8 @@ bool Archive::setNotes(qint64 id, const DownloadNotes &notes, const QDateTime &w
     q.finish();
 
     // A download stored without details gets them now.
-    if (!q.prepare(QStringLiteral("select site, operator_name, note from download_info where fid=?")))
-        return fail(q);
-    q.addBindValue(id);
-    if (!q.exec())
+    if (!sql::runBound(q, QStringLiteral("select site, operator_name, note from download_info where fid=?"), {id},
+                       nullptr))
         return fail(q);
     DownloadNotes before;
     if (q.next()) {
@@ -219,11 +199,8 @@ bool Archive::setNotes(qint64 id, const DownloadNotes &notes, const QDateTime &w
         q.finish();
     } else {
         q.finish();
-        if (!q.prepare(QStringLiteral("insert into download_info(fid, uuid, readings) values(?,?,0)")))
-            return fail(q);
-        q.addBindValue(id);
-        q.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
-        if (!q.exec())
+        if (!sql::runBound(q, QStringLiteral("insert into download_info(fid, uuid, readings) values(?,?,0)"),
+                           {id, QUuid::createUuid().toString(QUuid::WithoutBraces)}, nullptr))
             return fail(q);
         if (!refreshCounts(id, error)) {
             rollback();
@@ -231,10 +208,7 @@ bool Archive::setNotes(qint64 id, const DownloadNotes &notes, const QDateTime &w
         }
     }
 
-    if (!q.prepare(QStringLiteral("select max(seq) from note_history where fid=?")))
-        return fail(q);
-    q.addBindValue(id);
-    if (!q.exec() || !q.next())
+    if (!sql::runBound(q, QStringLiteral("select max(seq) from note_history where fid=?"), {id}, nullptr) || !q.next())
         return fail(q);
     qint64 seq = q.value(0).toLongLong();
     q.finish();
@@ -252,22 +226,14 @@ bool Archive::setNotes(qint64 id, const DownloadNotes &notes, const QDateTime &w
     for (const Field &f : fields) {
         if (f.oldText == f.newText)
             continue;
-        if (!q.prepare(QStringLiteral("insert into note_history(fid, seq, field, old_text, new_text, changed) "
-                                      "values(?,?,?,?,?,?)")))
-            return fail(q);
-        q.addBindValue(id);
-        q.addBindValue(++seq);
-        q.addBindValue(QLatin1String(f.name));
-        q.addBindValue(nullIfEmpty(f.oldText));
-        q.addBindValue(nullIfEmpty(f.newText));
-        q.addBindValue(toDbText(when));
-        if (!q.exec())
-            return fail(q);
-        if (!q.prepare(QStringLiteral("update download_info set %1=? where fid=?").arg(QLatin1String(f.column))))
-            return fail(q);
-        q.addBindValue(nullIfEmpty(f.newText));
-        q.addBindValue(id);
-        if (!q.exec())
+        if (!sql::runBound(
+                q,
+                QStringLiteral("insert into note_history(fid, seq, field, old_text, new_text, changed) "
+                               "values(?,?,?,?,?,?)"),
+                {id, ++seq, QLatin1String(f.name), nullIfEmpty(f.oldText), nullIfEmpty(f.newText), toDbText(when)},
+                nullptr) ||
+            !sql::runBound(q, QStringLiteral("update download_info set %1=? where fid=?").arg(QLatin1String(f.column)),
+                           {nullIfEmpty(f.newText), id}, nullptr))
             return fail(q);
     }
     q.finish();
@@ -281,16 +247,11 @@ QList<NoteChange> Archive::noteHistory(qint64 id, QString *error) const
         return out;
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select field, old_text, new_text, changed from note_history where fid=? "
-                                  "order by seq"))) {
-        setError(error, sql::reason(q.lastError()));
+    if (!sql::runBound(q,
+                       QStringLiteral("select field, old_text, new_text, changed from note_history where fid=? "
+                                      "order by seq"),
+                       {id}, error))
         return out;
-    }
-    q.addBindValue(id);
-    if (!q.exec()) {
-        setError(error, sql::reason(q.lastError()));
-        return out;
-    }
     while (q.next())
         out.append({q.value(0).toString(), textOf(q.value(1)), textOf(q.value(2)), fromDbValue(q.value(3))});
     return out;
@@ -303,15 +264,8 @@ bool Archive::setEnded(qint64 id, const QDateTime &ended, QString *error)
     if (!beginWrite(error))
         return false;
     QSqlQuery q(database());
-    if (!q.prepare(QStringLiteral("update download_info set ended=? where fid=?"))) {
-        setError(error, sql::reason(q.lastError()));
-        rollback();
-        return false;
-    }
-    q.addBindValue(toDbText(ended));
-    q.addBindValue(id);
-    if (!q.exec()) {
-        setError(error, sql::reason(q.lastError()));
+    if (!sql::runBound(q, QStringLiteral("update download_info set ended=? where fid=?"), {toDbText(ended), id},
+                       error)) {
         q.finish();
         rollback();
         return false;

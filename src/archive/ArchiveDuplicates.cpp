@@ -41,10 +41,7 @@ bool Archive::findDuplicates(qint64 id, DuplicateReport *out, QString *error) co
     // The download's own readings, by key (one key may stand for several).
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("select id, rq, yl, dw from sub where fid=?")))
-        return fail(q);
-    q.addBindValue(id);
-    if (!q.exec())
+    if (!sql::runBound(q, QStringLiteral("select id, rq, yl, dw from sub where fid=?"), {id}, nullptr))
         return fail(q);
     QHash<QString, QList<qint64>> mine;
     while (q.next()) {
@@ -57,14 +54,11 @@ bool Archive::findDuplicates(qint64 id, DuplicateReport *out, QString *error) co
     // hold any of them: their readings in that time are compared.
     const QString first = toDbText(d.firstReading);
     const QString last = toDbText(d.lastReading);
-    if (!q.prepare(QStringLiteral("select fid, xzsj from download_info join main on main.id=download_info.fid "
-                                  "where fid<>? and coalesce(model,'')=coalesce(?,'') and first_rq<=? and last_rq>=?")))
-        return fail(q);
-    q.addBindValue(id);
-    q.addBindValue(d.source.model);
-    q.addBindValue(last);
-    q.addBindValue(first);
-    if (!q.exec())
+    if (!sql::runBound(q,
+                       QStringLiteral("select fid, xzsj from download_info join main on main.id=download_info.fid "
+                                      "where fid<>? and coalesce(model,'')=coalesce(?,'') and first_rq<=? and "
+                                      "last_rq>=?"),
+                       {id, d.source.model, last, first}, nullptr))
         return fail(q);
     QList<DuplicateReport::Holder> candidates;
     while (q.next())

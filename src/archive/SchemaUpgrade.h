@@ -18,8 +18,10 @@ struct SchemaUpgrade
     QString message() const;
 };
 
-// The archive's layout versions (SQLite's user_version; 0 is the original
-// layout, main and sub only) and the steps between them.
+// The archive's layout versions (0 is the original layout, main and sub only)
+// and the steps between them, one list for both engines. A file keeps its
+// version in SQLite's user_version, a server's database in the one-row table
+// archive_version (none: version 0).
 namespace schema {
 
 // Empty when this program reads an archive of this version, otherwise why it
@@ -39,6 +41,27 @@ QString backupPath(const QString &path, int from);
 // step. The version is read again under the lock, so an archive that another
 // program upgraded meanwhile is left alone (done->happened() is false).
 bool upgrade(QSqlDatabase db, const QString &path, SchemaUpgrade *done, QString *error);
+
+// The version of the archive in a server's database (open on db); fails,
+// saying what to do, when the database holds no archive. name is how
+// messages call the database.
+bool readServerVersion(QSqlDatabase db, const QString &name, int *version, QString *error);
+
+// The server's counterpart of upgrade(): every step from the archive's
+// version on, and the new version, in one transaction under the server's
+// advisory lock. Everything on a server is transactional, a step too: a
+// failure leaves the archive exactly as it was, so no copy is made (the
+// server's own backups cover it). A second program waits for the lock and
+// then finds the archive upgraded.
+bool upgradeServer(QSqlDatabase db, const QString &name, SchemaUpgrade *done, QString *error);
+
+// The tables of a new archive in an empty server database: the original
+// layout and then every step, as an archive that was upgraded has them, in one
+// transaction under the advisory lock. Refused when main or sub exists.
+bool createOnServer(QSqlDatabase db, const QString &name, QString *error);
+
+// The advisory lock key of the archive's layout changes on a server.
+inline constexpr qint64 kServerLayoutLock = 0x796c7478; // "yltx"
 
 } // namespace schema
 } // namespace yltx

@@ -3,7 +3,9 @@
 // its layout upgrades.
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 
 namespace yltx::sql {
 
@@ -13,11 +15,32 @@ inline constexpr int kBusy = 5;
 inline constexpr int kConstraint = 19;
 
 // The database's own words for a failure ("database is locked", "database or
-// disk is full", a trigger's message), else the driver's.
+// disk is full", a trigger's message, a server's "connection refused"), else
+// the driver's; on one line, without a server's "ERROR:" and the trailing
+// error code the PostgreSQL driver appends.
 inline QString reason(const QSqlError &e)
 {
-    const QString db = e.databaseText().trimmed();
-    return db.isEmpty() ? e.text().trimmed() : db;
+    QString db = e.databaseText().trimmed();
+    if (db.isEmpty())
+        return e.text().trimmed();
+    const QString code = e.nativeErrorCode();
+    if (!code.isEmpty() && db.endsWith(u'(' + code + u')'))
+        db.chop(code.size() + 2);
+    for (const char *prefix : {"ERROR:", "FATAL:"}) {
+        if (db.startsWith(QLatin1String(prefix)))
+            db = db.mid(int(qstrlen(prefix)));
+    }
+    return db.simplified();
+}
+
+// Whether a server's failure (PostgreSQL's SQLSTATE) is one row's own fault:
+// a constraint (class 23: not null, unique, check, foreign key) or a value
+// the column does not take (class 22: too long a text, an impossible date).
+// The transaction is then still there to go back into with ROLLBACK TO.
+inline bool serverRefusesRow(const QSqlError &e)
+{
+    const QString state = e.nativeErrorCode();
+    return state.size() == 5 && (state.startsWith(QLatin1String("23")) || state.startsWith(QLatin1String("22")));
 }
 
 inline int primaryCode(const QSqlError &e)
@@ -35,6 +58,23 @@ inline QString writeLockFailure(const QSqlError &e)
         return QStringLiteral("%1 (another program is writing to the archive; try again once it has finished)")
             .arg(reason(e));
     return reason(e);
+}
+
+// Prepares statement on q, binds values in order and runs it; on failure
+// the reason goes to *error. The one way the archive runs a statement with
+// values, on either engine (q stays positioned for a statement that returns
+// rows).
+inline bool runBound(QSqlQuery &q, const QString &statement, const QVariantList &values, QString *error)
+{
+    bool ok = q.prepare(statement);
+    if (ok) {
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok && error)
+        *error = reason(q.lastError());
+    return ok;
 }
 
 } // namespace yltx::sql

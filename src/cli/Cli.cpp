@@ -68,12 +68,15 @@ Archive *Context::archive(ArchiveAccess access)
         err(QStringLiteral("no archive configured: 数据库 in %1 is empty; give --db FILE").arg(configPath));
         return nullptr;
     }
+    const bool server = ArchiveLocation::looksLikeServer(path);
     const QFileInfo fi(path);
-    if (fi.isDir()) {
+    if (server) {
+        // Nothing to create here: a server's archive is made by init-archive.
+    } else if (fi.isDir()) {
         err(QStringLiteral("%1 is a directory, not an archive").arg(path));
         return nullptr;
     }
-    if (!fi.exists()) {
+    if (!server && !fi.exists()) {
         if (access != ArchiveAccess::WriteOrCreate) {
             err(QStringLiteral("no archive at %1 (download creates one; --db names another file)").arg(path));
             return nullptr;
@@ -91,8 +94,12 @@ Archive *Context::archive(ArchiveAccess access)
     QString error;
     const bool browse = access == ArchiveAccess::Browse;
     if (!a->open(path, &error, browse ? Archive::OpenMode::Browse : Archive::OpenMode::ReadWrite)) {
-        err(browse ? QStringLiteral("cannot open archive %1: %2").arg(path, error)
-                   : QStringLiteral("cannot open archive %1 for writing: %2").arg(path, error));
+        // A server's reason names the database and host itself.
+        if (server)
+            err(error);
+        else
+            err(browse ? QStringLiteral("cannot open archive %1: %2").arg(path, error)
+                       : QStringLiteral("cannot open archive %1 for writing: %2").arg(path, error));
         return nullptr;
     }
     if (a->upgrade().happened())

@@ -1,9 +1,13 @@
-// yltx-cli list, find, show, tag and delete: the archive browser for scripts.
+// yltx-cli list, find, show, tag and delete: the archive browser for scripts;
+// init-archive and copy-archive.
+#include "archive/ArchiveCopy.h"
 #include "archive/ArchiveModels.h"
 #include "cli/Cli.h"
 #include "cli/Options.h"
 
 #include <QDateTime>
+#include <QFileInfo>
+#include <QThread>
 
 namespace yltx::cli {
 
@@ -188,6 +192,87 @@ int remove(Context &ctx)
     return kExitOk;
 }
 
+int initArchive(Context &ctx)
+{
+    if (ctx.args.size() != 1) {
+        Context::err(QStringLiteral("usage: yltx-cli init-archive URL|FILE (postgresql://user@host:port/database, "
+                                    "service=NAME, or a new archive file)"));
+        return kExitUsage;
+    }
+    const QString where = ctx.args.first();
+    QString error;
+    if (!Archive::initialize(where, &error)) {
+        Context::err(error);
+        return kExitFailure;
+    }
+    // Opened once as every command would: proves the archive is usable.
+    Archive check(QStringLiteral("yltx-cli-init"));
+    if (!check.open(where, &error, Archive::OpenMode::Browse)) {
+        Context::err(QStringLiteral("the archive was created but cannot be opened: %1").arg(error));
+        return kExitFailure;
+    }
+    Context::out(
+        QStringLiteral("created an empty archive (version %1) in %2").arg(Archive::kSchemaVersion).arg(check.path()));
+    return kExitOk;
+}
+
+int copyArchiveCommand(Context &ctx)
+{
+    if (ctx.args.size() != 2) {
+        Context::err(QStringLiteral("usage: yltx-cli copy-archive FROM TO (each an archive file, "
+                                    "postgresql://user@host:port/database or service=NAME)"));
+        return kExitUsage;
+    }
+    QString error;
+    Archive from(QStringLiteral("yltx-cli-copy-from"));
+    if (!from.open(ctx.args[0], &error, Archive::OpenMode::Browse)) {
+        Context::err(QStringLiteral("cannot open the archive to copy from: %1").arg(error));
+        return kExitFailure;
+    }
+    // A missing target file is made; a server's database needs init-archive.
+    const QString to = ctx.args[1];
+    if (!ArchiveLocation::looksLikeServer(to) && !QFileInfo::exists(to) && !Archive::initialize(to, &error)) {
+        Context::err(error);
+        return kExitFailure;
+    }
+    Archive target(QStringLiteral("yltx-cli-copy-to"));
+    if (!target.open(to, &error)) {
+        Context::err(QStringLiteral("cannot open the archive to copy into: %1").arg(error));
+        return kExitFailure;
+    }
+    // For the test of a copy killed half-way: stops before committing that
+    // download until the process is killed.
+    std::function<void(int)> stall;
+    if (const int at = qEnvironmentVariableIntValue("YLTX_COPY_STALL_AT"); at > 0) {
+        stall = [at](int n) {
+            if (n != at)
+                return;
+            Context::err(QStringLiteral("copy-archive: waiting before committing download %1").arg(n));
+            QThread::sleep(600);
+        };
+    }
+    CopyCounts counts;
+    const bool ok = copyArchive(from, target, &counts, &error, stall);
+    Context::out(QStringLiteral("copied %1 downloads (%2 readings); %3 were there already")
+                     .arg(counts.copied)
+                     .arg(counts.readings)
+                     .arg(counts.present));
+    if (!ok) {
+        Context::err(error);
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+const Registrar initCommand({QStringLiteral("init-archive"), QStringLiteral("init-archive URL|FILE"),
+                             QStringLiteral("create the tables of an empty archive in a PostgreSQL database (or "
+                                            "a new archive file); never over an existing archive"),
+                             initArchive});
+const Registrar copyCommand({QStringLiteral("copy-archive"), QStringLiteral("copy-archive FROM TO"),
+                             QStringLiteral("copy every download (readings, details, history of its fields, times "
+                                            "kept) that TO does not hold yet from archive FROM to archive TO (files "
+                                            "or servers); again, it copies only what is missing"),
+                             copyArchiveCommand});
 const Registrar listCommand({QStringLiteral("list"), QStringLiteral("list"),
                              QStringLiteral("list the downloads, newest first: id, time, number of readings, "
                                             "model, site, note (tab separated)"),

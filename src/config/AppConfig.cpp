@@ -24,9 +24,17 @@ AppConfig AppConfig::read(const IniFile &ini)
 
 QString AppConfig::resolveDatabase(const QString &database, const QString &iniPath)
 {
-    if (database.isEmpty() || QDir::isAbsolutePath(database))
+    if (database.isEmpty() || QDir::isAbsolutePath(database) || isServer(database))
         return database;
     return QFileInfo(iniPath).absoluteDir().filePath(database);
+}
+
+bool AppConfig::isServer(const QString &database)
+{
+    const QString t = database.trimmed();
+    return t.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive) ||
+           t.startsWith(QLatin1String("service="), Qt::CaseInsensitive);
 }
 
 bool AppConfig::writeDefault(IniFile &ini)

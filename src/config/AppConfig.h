@@ -36,8 +36,11 @@ struct AppConfig
     static AppConfig read(const IniFile &ini);
 
     // The archive path: an absolute path as it is, a relative one taken from the
-    // folder of the configuration file.
+    // folder of the configuration file; a server (isServer) as it is.
     static QString resolveDatabase(const QString &database, const QString &iniPath);
+    // Whether 数据库 names an archive on a server rather than a file (the
+    // archive reads what it says: ArchiveLocation).
+    static bool isServer(const QString &database);
 
     // Writes a new configuration with the defaults (串口号=1, 数据库=bb.db) to
     // ini's file. Refuses (false) when that file exists: nothing is overwritten.

@@ -1,0 +1,913 @@
+// The archive on both engines, one table: an SQLite file and a database on a
+// throwaway PostgreSQL server (tests/pgserver.h) must store, list, show and
+// delete alike, keep every store all or nothing, leave a refused reading out
+// alone, let a read-only user browse and nothing else, and migrate an older
+// layout once, also when two programs open it at the same moment; and what is
+// known of each download (details, the user's fields and their history, the
+// search, repeated readings, imports, live recordings) works alike on both.
+#include "../pgserver.h"
+#include "../testutil.h"
+#include "../unprivileged.h"
+
+#include "archive/Archive.h"
+#include "archive/ArchiveLocation.h"
+#include "archive/CsvImport.h"
+#include "archive/LiveRecording.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+using namespace yltx;
+
+namespace {
+
+const QString kSqlite = QStringLiteral("sqlite");
+const QString kServer = QStringLiteral("postgresql");
+
+// An older program's archive: the original tables and two downloads, the
+// first with two block readings, the second with one text-record reading.
+QStringList originalLayout(const QString &engine)
+{
+    QStringList s;
+    if (engine == kSqlite) {
+        s << QStringLiteral("create table main(id integer primary key autoincrement, xzsj datetime)")
+          << QStringLiteral("create table sub(id integer primary key autoincrement, fid integer, rq datetime, "
+                            "yl double, dw varchar(10), dxh varchar(15), dw1 varchar(10), wd varchar(20))");
+    } else {
+        s << QStringLiteral("create table main(id serial primary key, xzsj timestamp)")
+          << QStringLiteral("create table sub(id serial primary key, fid integer, rq timestamp, "
+                            "yl double precision, dw varchar(10), dxh varchar(15), dw1 varchar(10), "
+                            "wd varchar(20))");
+    }
+    s << QStringLiteral("insert into main(xzsj) values('2024-05-01 14:30:00')")
+      << QStringLiteral("insert into main(xzsj) values('2024-06-02 09:15:00')")
+      << QStringLiteral("insert into sub(fid,rq,yl,dw,wd) values(1,'2024-05-01 14:28:00',100,'kPa','25.0')")
+      << QStringLiteral("insert into sub(fid,rq,yl,dw,wd) values(1,'2024-05-01 14:29:00',100.5,'kPa','25.5')")
+      << QStringLiteral("insert into sub(fid,rq,yl,dw,dxh,dw1) values(2,'2024-06-02 09:14:00',-0.25,'MPa','4.012',"
+                        "'mA')");
+    return s;
+}
+
+// Statements that make one reading (yl = 2) or the deletion of a download
+// fail, in the engine's own way.
+QStringList fault(const QString &engine, const QString &kind)
+{
+    if (engine == kSqlite) {
+        if (kind == QLatin1String("refused"))
+            return {QStringLiteral("create trigger fault before insert on sub when new.yl = 2 "
+                                   "begin select raise(abort,'reading 2 is broken'); end")};
+        if (kind == QLatin1String("failed"))
+            return {QStringLiteral("create trigger fault before insert on sub when new.yl = 2 "
+                                   "begin select raise(rollback,'reading 2 is broken'); end")};
+        return {QStringLiteral("create trigger fault before delete on main begin select raise(abort,'locked'); end")};
+    }
+    if (kind == QLatin1String("refused")) // a constraint: the reading's own fault
+        return {QStringLiteral("alter table sub add constraint reading_2_is_broken check (yl <> 2)")};
+    const bool onDelete = kind == QLatin1String("delete");
+    return {QStringLiteral("create function fault() returns trigger language plpgsql as $$ begin "
+                           "if %1 then raise exception '%2'; end if; return new; end $$")
+                .arg(onDelete ? QStringLiteral("true") : QStringLiteral("new.yl = 2"),
+                     onDelete ? QStringLiteral("locked") : QStringLiteral("reading 2 is broken")),
+            QStringLiteral("create trigger fault before %1 for each row execute function fault()")
+                .arg(onDelete ? QStringLiteral("delete on main") : QStringLiteral("insert on sub"))};
+}
+
+QStringList clearFault(const QString &engine)
+{
+    if (engine == kSqlite)
+        return {QStringLiteral("drop trigger if exists fault")};
+    return {QStringLiteral("alter table sub drop constraint if exists reading_2_is_broken"),
+            QStringLiteral("drop trigger if exists fault on sub"),
+            QStringLiteral("drop trigger if exists fault on main"), QStringLiteral("drop function if exists fault")};
+}
+
+QList<Reading> numbered(int n)
+{
+    QList<Reading> rows(n);
+    for (int i = 0; i < n; ++i) {
+        rows[i].rq = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(60 * i);
+        rows[i].yl = i;
+        rows[i].dw = QStringLiteral("kPa");
+        rows[i].wd = QStringLiteral("21.5");
+    }
+    return rows;
+}
+
+} // namespace
+
+class TstArchiveEngines : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_n = 0;
+
+    static test::PgServer &pg() { return test::PgServer::instance(); }
+
+    // A new, empty archive of the engine; where to open it.
+    QString newArchive(const QString &engine)
+    {
+        QString where;
+        if (engine == kSqlite) {
+            where = m_dir.filePath(QStringLiteral("a%1.db").arg(++m_n));
+        } else {
+            QString error;
+            const QString name = pg().newDatabase(&error);
+            if (name.isEmpty()) {
+                qWarning().noquote() << error;
+                return {};
+            }
+            where = pg().url(name);
+        }
+        QString error;
+        if (!Archive::initialize(where, &error)) {
+            qWarning().noquote() << error;
+            return {};
+        }
+        return where;
+    }
+
+    // A new database (or file) holding what statements make; where it is.
+    QString newRaw(const QString &engine, const QStringList &statements)
+    {
+        QString where;
+        if (engine == kSqlite) {
+            where = m_dir.filePath(QStringLiteral("raw%1.db").arg(++m_n));
+        } else {
+            const QString name = pg().newDatabase();
+            if (name.isEmpty())
+                return {};
+            where = pg().url(name);
+        }
+        return raw(where, statements) ? where : QString();
+    }
+
+    // Runs statements on the archive through a connection of their own.
+    static bool raw(const QString &where, const QStringList &statements)
+    {
+        if (ArchiveLocation::looksLikeServer(where)) {
+            QString error;
+            const bool ok = test::PgServer::exec(where, statements, &error);
+            if (!ok)
+                qWarning().noquote() << error;
+            return ok;
+        }
+        bool ok = true;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+            db.setDatabaseName(where);
+            ok = db.open();
+            QSqlQuery q(db);
+            for (const QString &s : statements) {
+                ok = ok && q.exec(s);
+                if (!ok) {
+                    qWarning().noquote() << s << q.lastError().text();
+                    break;
+                }
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+        return ok;
+    }
+
+    static qint64 count(Archive &a, const QString &sql)
+    {
+        QSqlQuery q(a.database());
+        return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+    }
+
+    static void engines()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << kSqlite;
+        QTest::newRow("postgresql") << kServer;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY2(pg().problem().isEmpty(), qPrintable(pg().problem())); }
+    void cleanupTestCase() { pg().release(); }
+
+    void storeListDetail_data() { engines(); }
+    void storeListDetail()
+    {
+        QFETCH(QString, engine);
+        const QString where = newArchive(engine);
+        QVERIFY(!where.isEmpty());
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(where, &error), qPrintable(error));
+        QVERIFY(a.listDownloads().isEmpty());
+
+        const QDateTime t1(QDate(2024, 5, 1), QTime(14, 30, 5));
+        QList<Reading> rows = test::sampleReadings(t1.addSecs(-7200));
+        rows[1].dw = QStringLiteral("k');drop--"); // bound, never pasted
+        int refused = -1;
+        const qint64 first = a.addDownloadWithReadings(t1, rows, &refused, &error);
+        QVERIFY2(first > 0, qPrintable(error));
+        QCOMPARE(refused, 0);
+        const qint64 empty = a.addDownload(t1.addDays(1), &error);
+        QVERIFY2(empty > first, qPrintable(error));
+        Reading live = rows[0];
+        live.rq = t1.addDays(1);
+        QVERIFY(a.addReading(empty, live, &error) > 0);
+
+        const QList<DownloadRow> list = a.listDownloads(&error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list[0].id, empty); // newest first
+        QCOMPARE(list[0].sl, 1);
+        QCOMPARE(list[1].id, first);
+        QCOMPARE(list[1].sl, 3);
+        QCOMPARE(list[1].xzsj, t1);
+        QVERIFY(a.hasDownload(first));
+        QVERIFY(!a.hasDownload(empty + 1000));
+
+        const QList<Reading> back = a.readings(first, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(back.size(), rows.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(back[i].fid, first);
+            QCOMPARE(back[i].rq, rows[i].rq);
+            QCOMPARE(back[i].yl, rows[i].yl);
+            QCOMPARE(back[i].dw, rows[i].dw);
+            QCOMPARE(back[i].dxh, rows[i].dxh);
+            QCOMPARE(back[i].dxh.isNull(), rows[i].dxh.isNull());
+            QCOMPARE(back[i].dw1, rows[i].dw1);
+            QCOMPARE(back[i].wd, rows[i].wd);
+        }
+        QVERIFY(a.readings(empty + 1000).isEmpty());
+        // The server keeps times as timestamps, not as text.
+        if (engine == kServer) {
+            QSqlQuery q(a.database());
+            QVERIFY(q.exec(QStringLiteral("select pg_typeof(xzsj)::text, pg_typeof(rq)::text from main, sub limit 1")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("timestamp without time zone"));
+            QCOMPARE(q.value(1).toString(), QStringLiteral("timestamp without time zone"));
+        }
+    }
+
+    void deleteIsAllOrNothing_data() { engines(); }
+    void deleteIsAllOrNothing()
+    {
+        QFETCH(QString, engine);
+        const QString where = newArchive(engine);
+        QVERIFY(!where.isEmpty());
+        Archive a;
+        QVERIFY(a.open(where));
+        const QDateTime t(QDate(2024, 1, 1), QTime(8, 0));
+        const qint64 one = a.addDownloadWithReadings(t, numbered(4));
+        const qint64 two = a.addDownloadWithReadings(t.addDays(1), numbered(2));
+        QVERIFY(one > 0 && two > one);
+        QVERIFY(a.deleteDownload(one));
+        QCOMPARE(a.listDownloads().size(), 1);
+        QCOMPARE(count(a, QStringLiteral("select count(*) from sub where fid=%1").arg(one)), 0);
+        QCOMPARE(count(a, QStringLiteral("select count(*) from sub where fid=%1").arg(two)), 2);
+
+        // When removing the download row fails, its readings stay too.
+        QVERIFY(raw(where, fault(engine, QStringLiteral("delete"))));
+        QString error;
+        QVERIFY(!a.deleteDownload(two, &error));
+        QVERIFY2(error.contains(QStringLiteral("locked")), qPrintable(error));
+        QCOMPARE(count(a, QStringLiteral("select count(*) from sub where fid=%1").arg(two)), 2);
+        QCOMPARE(a.listDownloads().size(), 1);
+        // The connection is usable afterwards: no transaction was left open.
+        QVERIFY(raw(where, clearFault(engine)));
+        QVERIFY(a.deleteDownload(two, &error));
+        QVERIFY(a.listDownloads().isEmpty());
+    }
+
+    // One reading that fails while a whole download is stored and while
+    // single readings are committed: refused alone (the rest is kept), or a
+    // failure that leaves nothing of that store.
+    void storeFaults_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("sqlite, refused reading") << kSqlite << "refused"
+                                                 << "reading 2 is broken";
+        QTest::newRow("sqlite, failing store") << kSqlite << "failed"
+                                               << "reading 2 is broken";
+        QTest::newRow("postgresql, refused reading") << kServer << "refused"
+                                                     << "reading_2_is_broken";
+        QTest::newRow("postgresql, failing store") << kServer << "failed"
+                                                   << "reading 2 is broken";
+    }
+    void storeFaults()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const bool refusedAlone = kind == QLatin1String("refused");
+        const QString where = newArchive(engine);
+        QVERIFY(!where.isEmpty());
+        Archive a;
+        QVERIFY(a.open(where));
+        QVERIFY(raw(where, fault(engine, kind)));
+        // More than one chunk of the server's multi-row insert, and a rest.
+        const QList<Reading> rows = numbered(1234);
+
+        int refused = -1;
+        QString error;
+        const qint64 id = a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 2), QTime(8, 0)), rows, &refused, &error);
+        if (refusedAlone) {
+            QVERIFY2(id > 0, qPrintable(error));
+            QCOMPARE(refused, 1);
+            const QList<Reading> kept = a.readings(id);
+            QCOMPARE(kept.size(), rows.size() - 1);
+            QVERIFY(std::none_of(kept.cbegin(), kept.cend(), [](const Reading &r) { return r.yl == 2; }));
+            QCOMPARE(kept.last().yl, 1233.0);
+            // In the order they came.
+            QVERIFY(std::is_sorted(kept.cbegin(), kept.cend(),
+                                   [](const Reading &x, const Reading &y) { return x.yl < y.yl; }));
+        } else {
+            QCOMPARE(id, 0);
+            QCOMPARE(refused, 0);
+            QVERIFY2(error.contains(reason), qPrintable(error));
+            QCOMPARE(count(a, QStringLiteral("select count(*) from main")), 0);
+            QCOMPARE(count(a, QStringLiteral("select count(*) from sub")), 0);
+        }
+
+        // One reading at a time, as a text-record download stores them.
+        const qint64 target = a.addDownload(QDateTime(QDate(2024, 1, 3), QTime(8, 0)));
+        QVERIFY(target > 0);
+        QVERIFY(a.addReading(target, rows[1], &error) > 0);
+        StoreFault fault = StoreFault::None;
+        error.clear();
+        QCOMPARE(a.addReading(target, rows[2], &error, &fault), 0);
+        QCOMPARE(fault, refusedAlone ? StoreFault::Refused : StoreFault::Failed);
+        QVERIFY2(error.contains(reason), qPrintable(error));
+        QCOMPARE(a.readings(target).size(), 1);
+
+        // Once the fault is gone the next download is clean.
+        QVERIFY(raw(where, clearFault(engine)));
+        const qint64 next =
+            a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 4), QTime(8, 0)), rows, &refused, &error);
+        QVERIFY2(next > target, qPrintable(error));
+        QCOMPARE(refused, 0);
+        const QList<Reading> all = a.readings(next);
+        QCOMPARE(all.size(), rows.size());
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            QCOMPARE(all[i].yl, rows[i].yl);
+            QCOMPARE(all[i].rq, rows[i].rq);
+        }
+        QCOMPARE(count(a, QStringLiteral("select count(*) from sub where fid not in (select id from main)")), 0);
+    }
+
+    // What is known of a download goes in with it and comes back whole; the
+    // user's fields change with their history; the search and the model list
+    // see them; deleting a download takes all of it.
+    void detailsNotesAndSearch_data() { engines(); }
+    void detailsNotesAndSearch()
+    {
+        QFETCH(QString, engine);
+        const QString where = newArchive(engine);
+        QVERIFY(!where.isEmpty());
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(where, &error), qPrintable(error));
+        QVERIFY(a.hasDetails());
+
+        DownloadSource source;
+        source.kind = DownloadKind::TextRecord;
+        source.model = QStringLiteral("YL-2000S");
+        source.rangeLow = QStringLiteral("-100");
+        source.rangeHigh = QStringLiteral("1600");
+        source.rangeUnit = QStringLiteral("kPa");
+        source.signalModel = true;
+        source.port = QStringLiteral("/dev/ttyUSB0");
+        source.started = QDateTime(QDate(2024, 5, 1), QTime(14, 29, 50));
+        source.ended = QDateTime(QDate(2024, 5, 1), QTime(14, 30, 20));
+        const DownloadNotes notes{QStringLiteral("泵房 3 号"), QStringLiteral("王工"), QStringLiteral("50% 负荷")};
+        const QDateTime t1(QDate(2024, 5, 1), QTime(14, 30, 5));
+        const QList<Reading> rows = test::sampleReadings(t1.addSecs(-7200));
+        const qint64 id = a.addDownloadWithReadings(t1, rows, nullptr, &error, source, notes);
+        QVERIFY2(id > 0, qPrintable(error));
+        DownloadSource plain;
+        plain.kind = DownloadKind::Block;
+        plain.model = QStringLiteral("YL-100");
+        const qint64 other =
+            a.addDownloadWithReadings(t1.addDays(40), numbered(3), nullptr, &error, plain, DownloadNotes{});
+        QVERIFY2(other > id, qPrintable(error));
+
+        DownloadDetails d;
+        QVERIFY2(a.details(id, &d, &error), qPrintable(error));
+        QCOMPARE(d.id, id);
+        QCOMPARE(d.xzsj, t1);
+        QCOMPARE(d.uuid.size(), 36);
+        QCOMPARE(d.source.kind, source.kind);
+        QCOMPARE(d.source.model, source.model);
+        QCOMPARE(d.source.rangeLow, source.rangeLow);
+        QCOMPARE(d.source.rangeHigh, source.rangeHigh);
+        QCOMPARE(d.source.rangeUnit, source.rangeUnit);
+        QCOMPARE(d.source.signalModel, source.signalModel);
+        QCOMPARE(d.source.port, source.port);
+        QCOMPARE(d.source.started, source.started);
+        QCOMPARE(d.source.ended, source.ended);
+        QCOMPARE(d.notes, notes);
+        QCOMPARE(d.readings, 3);
+        QCOMPARE(d.firstReading, rows.first().rq);
+        QCOMPARE(d.lastReading, rows.last().rq);
+        QVERIFY(!a.details(other + 100, &d, &error));
+        DownloadDetails o;
+        QVERIFY(a.details(other, &o));
+        QVERIFY(o.uuid != d.uuid);
+        QVERIFY(!o.source.signalModel.has_value());
+
+        // The user's fields: every change kept, with its time.
+        const QDateTime edited(QDate(2024, 6, 1), QTime(8, 0, 1));
+        const DownloadNotes changed{QStringLiteral("泵房 4 号"), notes.operatorName, QString()};
+        QVERIFY2(a.setNotes(id, changed, edited, &error), qPrintable(error));
+        QVERIFY(!a.setNotes(other + 100, changed, edited, &error));
+        QVERIFY2(error.contains(QString::number(other + 100)), qPrintable(error));
+        QVERIFY(a.details(id, &d));
+        QCOMPARE(d.notes, changed);
+        const QList<NoteChange> history = a.noteHistory(id, &error);
+        QCOMPARE(history.size(), 2);
+        QCOMPARE(history[0].field, QStringLiteral("site"));
+        QCOMPARE(history[0].oldText, notes.site);
+        QCOMPARE(history[0].newText, changed.site);
+        QCOMPARE(history[0].changed, edited);
+        QCOMPARE(history[1].field, QStringLiteral("note"));
+        QCOMPARE(history[1].oldText, notes.note);
+        QVERIFY(history[1].newText.isEmpty());
+        const QDateTime ended(QDate(2024, 5, 1), QTime(14, 31, 0));
+        QVERIFY(a.setEnded(id, ended, &error));
+        QVERIFY(a.details(id, &d));
+        QCOMPARE(d.source.ended, ended);
+
+        // The search: text anywhere (its wildcards taken as they are), days
+        // the readings reach into, the model.
+        error.clear();
+        const auto found = [&](const DownloadFilter &f) {
+            QList<qint64> ids;
+            for (const DownloadDetails &x : a.listDetails(f, &error))
+                ids << x.id;
+            return ids;
+        };
+        QCOMPARE(found({}), (QList<qint64>{other, id}));
+        QCOMPARE(found({QStringLiteral("yl-2000"), {}, {}, {}}), QList<qint64>{id});
+        QCOMPARE(found({QStringLiteral("4 号"), {}, {}, {}}), QList<qint64>{id});
+        QCOMPARE(found({QStringLiteral("%"), {}, {}, {}}), QList<qint64>{});
+        QCOMPARE(found({{}, QDate(2024, 5, 1), QDate(2024, 5, 1), {}}), QList<qint64>{id});
+        QCOMPARE(found({{}, QDate(2024, 5, 2), {}, {}}), QList<qint64>{});
+        QCOMPARE(found({{}, {}, QDate(2023, 12, 31), {}}), QList<qint64>{});
+        QCOMPARE(found({{}, QDate(2024, 1, 1), QDate(2024, 1, 1), {}}), QList<qint64>{other});
+        QCOMPARE(found({{}, {}, {}, QStringLiteral("YL-100")}), QList<qint64>{other});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(a.models(), (QStringList{QStringLiteral("YL-100"), QStringLiteral("YL-2000S")}));
+
+        QVERIFY(a.deleteDownload(id, &error));
+        QCOMPARE(count(a, QStringLiteral("select count(*) from download_info where fid=%1").arg(id)), 0);
+        QCOMPARE(count(a, QStringLiteral("select count(*) from note_history where fid=%1").arg(id)), 0);
+        QCOMPARE(count(a, QStringLiteral("select count(*) from download_info")), 1);
+    }
+
+    // Readings another download of the same model holds are found and can
+    // be taken out; a CSV file comes in as one download of kind import.
+    void duplicatesAndImport_data() { engines(); }
+    void duplicatesAndImport()
+    {
+        QFETCH(QString, engine);
+        const QString where = newArchive(engine);
+        QVERIFY(!where.isEmpty());
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(where, &error), qPrintable(error));
+        DownloadSource source;
+        source.kind = DownloadKind::Block;
+        source.model = QStringLiteral("YL-100");
+        const QList<Reading> all = numbered(10);
+        const qint64 first = a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 2), QTime(8, 0)), all.mid(0, 6),
+                                                       nullptr, &error, source, {});
+        QVERIFY2(first > 0, qPrintable(error));
+        // Another model's identical readings are no repeat.
+        DownloadSource otherModel = source;
+        otherModel.model = QStringLiteral("YL-200");
+        QVERIFY(a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 2), QTime(9, 0)), all, nullptr, &error, otherModel,
+                                          {}) > 0);
+        const qint64 second = a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 3), QTime(8, 0)), all.mid(4), nullptr,
+                                                        &error, source, {});
+        QVERIFY2(second > 0, qPrintable(error));
+
+        DuplicateReport report;
+        QVERIFY2(a.findDuplicates(second, &report, &error), qPrintable(error));
+        QCOMPARE(report.total, 6);
+        QCOMPARE(report.repeated, 2);
+        QCOMPARE(report.holders.size(), 1);
+        QCOMPARE(report.holders[0].id, first);
+        QCOMPARE(report.holders[0].held, 2);
+        QVERIFY(report.overlaps());
+        bool removedWhole = true;
+        QVERIFY2(a.keepOnlyNewReadings(report, &removedWhole, &error), qPrintable(error));
+        QVERIFY(!removedWhole);
+        DownloadDetails d;
+        QVERIFY(a.details(second, &d));
+        QCOMPARE(d.readings, 4);
+        QCOMPARE(d.firstReading, all[6].rq);
+        QCOMPARE(a.readings(second).size(), 4);
+
+        // A repeat of a whole download goes as a whole.
+        const qint64 again = a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 4), QTime(8, 0)), all.mid(0, 6),
+                                                       nullptr, &error, source, {});
+        QVERIFY(a.findDuplicates(again, &report, &error));
+        QVERIFY(report.whole());
+        QVERIFY(a.keepOnlyNewReadings(report, &removedWhole, &error));
+        QVERIFY(removedWhole);
+        QVERIFY(!a.hasDownload(again));
+
+        const QString csv = m_dir.filePath(QStringLiteral("import%1.csv").arg(++m_n));
+        {
+            QFile f(csv);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("时间,压力,单位\n2024-02-01 10:00:00,1.5,MPa\n2024-02-01 10:00:30,1.25,MPa\n");
+        }
+        int stored = 0;
+        const DownloadNotes notes{QStringLiteral("井口"), {}, {}};
+        const qint64 imported = importCsv(a, csv, notes, &stored, &error);
+        QVERIFY2(imported > 0, qPrintable(error));
+        QCOMPARE(stored, 2);
+        QVERIFY(a.details(imported, &d));
+        QCOMPARE(d.source.kind, DownloadKind::Import);
+        QCOMPARE(d.notes.site, notes.site);
+        QCOMPARE(d.readings, 2);
+        QCOMPARE(d.lastReading, QDateTime(QDate(2024, 2, 1), QTime(10, 0, 30)));
+        QCOMPARE(a.readings(imported).at(1).yl, 1.25);
+    }
+
+    // A live recording commits reading by reading (with their milliseconds),
+    // its count and span following; one that took nothing leaves nothing.
+    void liveRecording_data() { engines(); }
+    void liveRecording()
+    {
+        QFETCH(QString, engine);
+        const QString where = newArchive(engine);
+        QVERIFY(!where.isEmpty());
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(where, &error), qPrintable(error));
+        const QDateTime start(QDate(2024, 7, 1), QTime(10, 0, 0));
+        LiveRecording rec(a);
+        QVERIFY2(rec.begin({}, start, &error), qPrintable(error));
+        for (int i = 0; i < 3; ++i) {
+            Reading r;
+            r.rq = start.addMSecs(250 * (i + 1));
+            r.yl = 0.5 * i;
+            r.dw = QStringLiteral("MPa");
+            QVERIFY2(rec.add(r, &error), qPrintable(error));
+            // Committed at once: another connection sees it.
+            Archive reader(QStringLiteral("reader"));
+            QVERIFY(reader.open(where, &error, Archive::OpenMode::Browse));
+            QCOMPARE(reader.readings(rec.downloadId()).size(), i + 1);
+        }
+        rec.end();
+        DownloadDetails d;
+        QVERIFY(a.details(rec.downloadId(), &d));
+        QCOMPARE(d.readings, 3);
+        QCOMPARE(d.firstReading, start.addMSecs(250));
+        QCOMPARE(d.lastReading, start.addMSecs(750));
+        QCOMPARE(a.readings(rec.downloadId()).at(1).rq, start.addMSecs(500));
+
+        LiveRecording nothing(a);
+        QVERIFY(nothing.begin({}, start.addDays(1), &error));
+        nothing.end();
+        QVERIFY(nothing.removed());
+        QVERIFY(!a.hasDownload(nothing.downloadId()));
+        // The connection's usual commits are back and it still stores.
+        QVERIFY(a.addDownloadWithReadings(start.addDays(2), numbered(2)) > 0);
+    }
+
+    // A user who may only read: browsing works, every write is refused before
+    // anything is stored, and opening for writing says why.
+    void readOnlyUser_data() { engines(); }
+    void readOnlyUser()
+    {
+        QFETCH(QString, engine);
+        if (engine == kSqlite && !test::bitsApply())
+            QSKIP("file permissions do not stop root");
+        const QString where = newArchive(engine);
+        QVERIFY(!where.isEmpty());
+        qint64 id = 0;
+        {
+            Archive w(QStringLiteral("writer"));
+            QVERIFY(w.open(where));
+            id = w.addDownloadWithReadings(QDateTime(QDate(2024, 3, 1), QTime(9, 0)), numbered(5));
+            QVERIFY(id > 0);
+        }
+        QString readerWhere = where;
+        if (engine == kSqlite) {
+            QVERIFY(QFile::setPermissions(where, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+            QVERIFY(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else {
+            const QString role = pg().newRole();
+            QVERIFY(!role.isEmpty());
+            QVERIFY(raw(where, {QStringLiteral("grant select on main, sub, archive_version, download_info, "
+                                               "note_history to %1")
+                                    .arg(role)}));
+            readerWhere = where;
+            readerWhere.replace(QStringLiteral("://yltx@"), QStringLiteral("://%1@").arg(role));
+        }
+        const auto restore = qScopeGuard([&] {
+            QFile::setPermissions(m_dir.path(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        });
+
+        Archive a;
+        QString error;
+        QVERIFY(!a.open(readerWhere, &error, Archive::OpenMode::ReadWrite));
+        QVERIFY2(error.contains(QStringLiteral("read")), qPrintable(error));
+        QVERIFY(!a.isOpen());
+
+        QVERIFY2(a.open(readerWhere, &error, Archive::OpenMode::Browse), qPrintable(error));
+        QVERIFY(a.isReadOnly());
+        QCOMPARE(a.listDownloads().size(), 1);
+        QCOMPARE(a.readings(id).size(), 5);
+        error.clear();
+        QVERIFY(!a.checkWritable(&error));
+        QVERIFY2(error.contains(QStringLiteral("read-only")), qPrintable(error));
+        QCOMPARE(a.addDownloadWithReadings(QDateTime::currentDateTime(), numbered(2), nullptr, &error), 0);
+        QCOMPARE(a.addReading(id, numbered(1).first(), &error), 0);
+        QVERIFY(!a.deleteDownload(id, &error));
+        QVERIFY(!a.setNotes(id, {QStringLiteral("x"), {}, {}}, QDateTime::currentDateTime(), &error));
+        QCOMPARE(a.listDownloads().size(), 1);
+        QCOMPARE(a.readings(id).size(), 5);
+        DownloadDetails d;
+        QVERIFY2(a.details(id, &d, &error), qPrintable(error));
+        QCOMPARE(d.readings, 5);
+        QVERIFY(d.notes.site.isEmpty());
+        QVERIFY(a.noteHistory(id).isEmpty());
+    }
+
+    // An archive of the original layout is upgraded once, keeping every
+    // download; one of a newer layout is refused in every mode.
+    void migrations_data() { engines(); }
+    void migrations()
+    {
+        QFETCH(QString, engine);
+        const QString where = newRaw(engine, originalLayout(engine));
+        QVERIFY(!where.isEmpty());
+        {
+            Archive a;
+            QString error;
+            QVERIFY2(a.open(where, &error), qPrintable(error));
+            QVERIFY(a.upgrade().happened());
+            QCOMPARE(a.upgrade().from, 0);
+            QCOMPARE(a.upgrade().to, Archive::kSchemaVersion);
+            const QList<DownloadRow> list = a.listDownloads();
+            QCOMPARE(list.size(), 2);
+            QCOMPARE(list[0].sl, 1);
+            QCOMPARE(list[1].sl, 2);
+            QCOMPARE(list[1].xzsj, QDateTime(QDate(2024, 5, 1), QTime(14, 30)));
+            const QList<Reading> rows = a.readings(list[0].id);
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows[0].yl, -0.25);
+            QCOMPARE(rows[0].dw1, QStringLiteral("mA"));
+            QVERIFY(rows[0].wd.isNull());
+            const QString version = engine == kSqlite ? QStringLiteral("PRAGMA user_version")
+                                                      : QStringLiteral("select version from archive_version");
+            QCOMPARE(count(a, version), Archive::kSchemaVersion);
+            const QString index = engine == kSqlite
+                                      ? QStringLiteral("select count(*) from sqlite_master where name='sub_fid'")
+                                      : QStringLiteral("select count(*) from pg_indexes where indexname='sub_fid'");
+            QCOMPARE(count(a, index), 1);
+            // The downloads stored before get their details from their readings.
+            DownloadDetails d;
+            QVERIFY(a.details(list[1].id, &d));
+            QCOMPARE(d.uuid.size(), 36);
+            QCOMPARE(d.source.kind, DownloadKind::Block);
+            QCOMPARE(d.readings, 2);
+            QCOMPARE(d.firstReading, QDateTime(QDate(2024, 5, 1), QTime(14, 28)));
+            QCOMPARE(d.lastReading, QDateTime(QDate(2024, 5, 1), QTime(14, 29)));
+            QCOMPARE(d.source.started, list[1].xzsj);
+            QVERIFY(a.details(list[0].id, &d));
+            QCOMPARE(d.source.kind, DownloadKind::TextRecord);
+            QCOMPARE(d.readings, 1);
+            QVERIFY(a.setNotes(list[0].id, {QStringLiteral("site"), {}, {}}, QDateTime::currentDateTime()));
+            QCOMPARE(a.noteHistory(list[0].id).size(), 1);
+            // New ids continue after the old ones.
+            QCOMPARE(a.addDownloadWithReadings(QDateTime::currentDateTime(), numbered(1)), 3);
+        }
+        Archive again;
+        QVERIFY(again.open(where));
+        QVERIFY(!again.upgrade().happened());
+        again.close();
+
+        // A newer layout: refused whatever the mode, and left alone.
+        QVERIFY(raw(where, {engine == kSqlite ? QStringLiteral("PRAGMA user_version=99")
+                                              : QStringLiteral("update archive_version set version=99")}));
+        for (const Archive::OpenMode mode : {Archive::OpenMode::ReadWrite, Archive::OpenMode::Browse}) {
+            Archive newer;
+            QString error;
+            QVERIFY(!newer.open(where, &error, mode));
+            QVERIFY2(error.contains(QStringLiteral("use a newer yltx")), qPrintable(error));
+        }
+    }
+
+    // Two programs open an older archive at the same moment while a third
+    // holds the lock of layout changes: both wait, both open it, and exactly
+    // one upgrades it.
+    void upgradeOnceWhenTwoOpen_data() { engines(); }
+    void upgradeOnceWhenTwoOpen()
+    {
+        QFETCH(QString, engine);
+        const QString where = newRaw(engine, originalLayout(engine));
+        QVERIFY(!where.isEmpty());
+        const QString holder = QStringLiteral("lock-holder");
+        {
+            QSqlDatabase db;
+            if (engine == kSqlite) {
+                db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holder);
+                db.setDatabaseName(where);
+            } else {
+                const std::optional<ArchiveLocation> loc = ArchiveLocation::parse(where);
+                QVERIFY(loc);
+                db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), holder);
+                db.setHostName(loc->host);
+                db.setPort(loc->port);
+                db.setUserName(loc->user);
+                db.setDatabaseName(loc->database);
+            }
+            QVERIFY(db.open());
+            QSqlQuery lock(db);
+            QVERIFY(lock.exec(engine == kSqlite
+                                  ? QStringLiteral("BEGIN IMMEDIATE")
+                                  : QStringLiteral("select pg_advisory_lock(%1)").arg(schema::kServerLayoutLock)));
+
+            std::atomic<int> opened{0};
+            std::atomic<int> upgraded{0};
+            std::atomic<int> finished{0};
+            QStringList errors[2];
+            const auto openOne = [&](int i) {
+                {
+                    Archive a(QStringLiteral("opener%1").arg(i));
+                    QString error;
+                    if (a.open(where, &error)) {
+                        ++opened;
+                        if (a.upgrade().happened())
+                            ++upgraded;
+                    } else {
+                        errors[i] << error;
+                    }
+                }
+                ++finished;
+            };
+            std::thread one(openOne, 0);
+            std::thread two(openOne, 1);
+            QTest::qWait(700);
+            const int whileLocked = finished;
+            QVERIFY(lock.exec(engine == kSqlite
+                                  ? QStringLiteral("ROLLBACK")
+                                  : QStringLiteral("select pg_advisory_unlock(%1)").arg(schema::kServerLayoutLock)));
+            one.join();
+            two.join();
+            lock.finish();
+            db.close();
+            QCOMPARE(whileLocked, 0);
+            QVERIFY2(opened == 2, qPrintable(errors[0].join(u' ') + errors[1].join(u' ')));
+            QCOMPARE(upgraded.load(), 1);
+        }
+        QSqlDatabase::removeDatabase(holder);
+    }
+
+    // A server database is never made an archive by opening it: init-archive
+    // creates the tables once, and refuses to touch an existing archive.
+    void serverNeedsInit()
+    {
+        const QString name = pg().newDatabase();
+        QVERIFY(!name.isEmpty());
+        const QString where = pg().url(name);
+        Archive a;
+        QString error;
+        QVERIFY(!a.open(where, &error));
+        QVERIFY2(error.contains(QStringLiteral("init-archive")), qPrintable(error));
+        QVERIFY2(error.contains(name), qPrintable(error));
+        test::CliRun r = test::runCli({QStringLiteral("--db"), where, QStringLiteral("list")});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("init-archive")), qPrintable(r.err));
+
+        r = test::runCli({QStringLiteral("init-archive"), where});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(name), qPrintable(r.out));
+        QVERIFY(a.open(where, &error));
+        QVERIFY(a.addDownloadWithReadings(QDateTime::currentDateTime(), numbered(2)) > 0);
+        a.close();
+
+        r = test::runCli({QStringLiteral("init-archive"), where});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("already")), qPrintable(r.err));
+        r = test::runCli({QStringLiteral("--db"), where, QStringLiteral("list")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.count(u'\n'), 1); // the download is still there
+    }
+
+    // A connection that fails names the database and the host, and the
+    // server's (or the system's) reason; a bad setting is refused before any
+    // connection is tried.
+    void connectionFailures_data()
+    {
+        QTest::addColumn<QString>("where"); // %1: the test server's URL of a database
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("no server on that port")
+            << "postgresql://yltx@127.0.0.1:1/archive" << QStringList{"127.0.0.1:1", "archive", "refused"};
+        QTest::newRow("no such database") << "%1_missing" << QStringList{"does not exist", "on 127.0.0.1"};
+        QTest::newRow("no such host") << "postgresql://yltx@no-such-host.invalid/archive"
+                                      << QStringList{"no-such-host.invalid", "archive"};
+        QTest::newRow("password in the URL")
+            << "postgresql://yltx:secret@127.0.0.1/archive" << QStringList{".pgpass", "PGPASSWORD"};
+        QTest::newRow("password as a parameter")
+            << "postgresql://yltx@127.0.0.1/archive?password=secret" << QStringList{".pgpass"};
+        QTest::newRow("port not a number") << "postgresql://yltx@127.0.0.1:54x/archive" << QStringList{"54x"};
+        QTest::newRow("unknown service") << "service=no_such_service" << QStringList{"no_such_service"};
+    }
+    void connectionFailures()
+    {
+        QFETCH(QString, where);
+        QFETCH(QStringList, named);
+        if (where.contains(QLatin1String("%1")))
+            where = where.arg(pg().url(QStringLiteral("yltx")));
+        Archive a;
+        QString error;
+        QVERIFY(!a.open(where, &error));
+        QVERIFY(!a.isOpen());
+        for (const QString &n : named)
+            QVERIFY2(error.contains(n), qPrintable(error));
+        QVERIFY2(!error.contains(QStringLiteral("secret")), qPrintable(error));
+    }
+
+    // How a setting is read: a file, or the parts of a server's address.
+    void locations_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("options");
+        QTest::newRow("file") << "bb.db" << false << "" << -1 << ""
+                              << ""
+                              << "";
+        QTest::newRow("file with a colon") << "C:/data/postgresql.db" << false << "" << -1 << ""
+                                           << ""
+                                           << "";
+        QTest::newRow("full URL") << "postgresql://lab@db.example.com:5433/archive?sslmode=require" << true
+                                  << "db.example.com" << 5433 << "archive"
+                                  << "lab"
+                                  << "sslmode=require;connect_timeout=10";
+        QTest::newRow("short scheme, no user, no port")
+            << "postgres://10.0.0.5/yltx" << true << "10.0.0.5" << -1 << "yltx"
+            << ""
+            << "connect_timeout=10";
+        QTest::newRow("IPv6") << "postgresql://lab@[::1]:6000/a" << true << "::1" << 6000 << "a"
+                              << "lab"
+                              << "connect_timeout=10";
+        QTest::newRow("socket folder") << "postgresql://lab@%2Fvar%2Frun%2Fpostgresql/a?connect_timeout=3" << true
+                                       << "/var/run/postgresql" << -1 << "a"
+                                       << "lab"
+                                       << "connect_timeout=3";
+        QTest::newRow("host as parameter")
+            << "postgresql:///a?host=/tmp/pg&port=5999" << true << "/tmp/pg" << 5999 << "a"
+            << ""
+            << "connect_timeout=10";
+        QTest::newRow("service") << "service=lab" << true << "" << -1 << ""
+                                 << ""
+                                 << "service=lab";
+    }
+    void locations()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, server);
+        QString error;
+        const std::optional<ArchiveLocation> loc = ArchiveLocation::parse(text, &error);
+        QVERIFY2(loc, qPrintable(error));
+        QCOMPARE(loc->isServer(), server);
+        if (!server) {
+            QCOMPARE(loc->file, text);
+            return;
+        }
+        QTEST(loc->host, "host");
+        QTEST(loc->port, "port");
+        QTEST(loc->database, "database");
+        QTEST(loc->user, "user");
+        QTEST(loc->options, "options");
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // Read-only files need a user that permission bits stop.
+    yltx::test::reexecUnprivileged(argv);
+    QCoreApplication app(argc, argv);
+    TstArchiveEngines t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_archive_engines.moc"
