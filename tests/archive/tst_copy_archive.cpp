@@ -199,8 +199,11 @@ private Q_SLOTS:
             QSqlQuery q(s.database());
             return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
         };
-        // The server ends the killed session's transaction once it sees it gone.
-        QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("select count(*) from pg_stat_activity where state like "
+        // The server ends the killed session's transaction once it sees it
+        // gone. Only this database's sessions count: other tests share the
+        // server and may hold a transaction open on purpose.
+        QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("select count(*) from pg_stat_activity where "
+                                                       "datname = current_database() and state like "
                                                        "'idle in transaction%'")),
                                   0, 10000);
         QCOMPARE(count(QStringLiteral("select count(*) from main")), 1);
