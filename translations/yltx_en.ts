@@ -17,6 +17,17 @@
     </message>
 </context>
 <context>
+    <name>yltx::Archive</name>
+    <message>
+        <source>%1：%2 次下载</source>
+        <translation>%1: %2 downloads</translation>
+    </message>
+    <message>
+        <source>（只读：可以浏览，不能下载或删除）</source>
+        <translation> (read-only: you can browse, not download or delete)</translation>
+    </message>
+</context>
+<context>
     <name>yltx::ArchiveSearchBar</name>
     <message>
         <source>搜索型号、位置/标签、操作员、备注</source>
@@ -45,6 +56,69 @@
     <message>
         <source>至</source>
         <translation>to</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::ArchiveSettings</name>
+    <message>
+        <source>数据库设定</source>
+        <translation>Archive settings</translation>
+    </message>
+    <message>
+        <source>本机文件</source>
+        <translation>File on this computer</translation>
+    </message>
+    <message>
+        <source>PostgreSQL 服务器</source>
+        <translation>PostgreSQL server</translation>
+    </message>
+    <message>
+        <source>浏览…</source>
+        <translation>Browse…</translation>
+    </message>
+    <message>
+        <source>密码不写入配置文件：请放在 ~/.pgpass、pg_service.conf 或环境变量 PGPASSWORD 中。新的服务器数据库先用 yltx-cli init-archive 建表。</source>
+        <translation>No password is written to the configuration: keep it in ~/.pgpass, pg_service.conf or PGPASSWORD. Prepare a new server database with yltx-cli init-archive first.</translation>
+    </message>
+    <message>
+        <source>测试连接</source>
+        <translation>Test connection</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>选择数据库文件</source>
+        <translation>Choose the archive file</translation>
+    </message>
+    <message>
+        <source>数据库文件 (*.db);;所有文件 (*)</source>
+        <translation>Archive files (*.db);;All files (*)</translation>
+    </message>
+    <message>
+        <source>请填写数据库文件。</source>
+        <translation>Enter the archive file.</translation>
+    </message>
+    <message>
+        <source>请填写服务器地址。</source>
+        <translation>Enter the server address.</translation>
+    </message>
+    <message>
+        <source>服务器地址以 postgresql:// 开头，或写 service=名称。</source>
+        <translation>A server address starts with postgresql://, or is service=NAME.</translation>
+    </message>
+    <message>
+        <source>连接成功。</source>
+        <translation>Connected. </translation>
+    </message>
+    <message>
+        <source>无法使用：</source>
+        <translation>Cannot be used: </translation>
     </message>
 </context>
 <context>
@@ -1085,6 +1159,22 @@ Reason: %2</translation>
     <message>
         <source>压力通信软件</source>
         <translation>Pressure gauge communication</translation>
+    </message>
+    <message>
+        <source>数据库</source>
+        <translation>Archive</translation>
+    </message>
+    <message>
+        <source>数据库设定：本机文件或 PostgreSQL 服务器，可测试连接（立即生效）</source>
+        <translation>Archive settings: a file on this computer or a PostgreSQL server, with a connection test (takes effect at once)</translation>
+    </message>
+    <message>
+        <source>无法打开该数据库，仍使用原来的数据库。</source>
+        <translation>That archive cannot be opened; the one in use stays in use.</translation>
+    </message>
+    <message>
+        <source>数据库已打开，但配置文件不能写入：下次启动仍使用原来的数据库。</source>
+        <translation>The archive is open, but the configuration cannot be written: the next start uses the old archive again.</translation>
     </message>
 </context>
 <context>

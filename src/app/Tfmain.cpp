@@ -7,6 +7,7 @@
 #include "archive/PressureUnits.h"
 #include "base/Language.h"
 #include "base/Version.h"
+#include "config/AppConfig.h"
 #include "device/Connection.h"
 #include "device/GaugeFinder.h"
 #include "device/PortProblem.h"
@@ -17,6 +18,7 @@
 #include "ui/TNumberColumns.h"
 #include "ui/Tdm.h"
 #include "ui/Tfmico.h"
+#include "windows/ArchiveSettings.h"
 #include "windows/Tfmsskz.h"
 #include "windows/Tfmsz.h"
 #include "windows/Tfmylzh.h"
@@ -172,6 +174,13 @@ void Tfmain::buildToolbar()
     Image1->setToolTip(tr("关于本软件（F1）"));
     Image1->installEventFilter(this);
     rightRow->addWidget(Image1);
+    m_archiveButton = new QToolButton(right);
+    m_archiveButton->setObjectName(QStringLiteral("archiveButton"));
+    m_archiveButton->setText(tr("数据库"));
+    m_archiveButton->setToolTip(tr("数据库设定：本机文件或 PostgreSQL 服务器，可测试连接（立即生效）"));
+    m_archiveButton->setMinimumHeight(34);
+    connect(m_archiveButton, &QToolButton::clicked, this, &Tfmain::chooseArchive);
+    rightRow->addWidget(m_archiveButton);
     m_languageButton = new QToolButton(right);
     m_languageButton->setObjectName(QStringLiteral("languageButton"));
     m_languageButton->setText(tr("语言"));
@@ -452,6 +461,42 @@ void Tfmain::chooseLanguage(const QString &setting)
         return;
     }
     m_dm.InfoBox(tr("语言设置已保存，重新启动程序后生效。"));
+}
+
+void Tfmain::chooseArchive()
+{
+    const QString current = AppConfig::read(m_dm.reg).database;
+    ArchiveSettings dialog(current, m_dm.reg.fileName(), this);
+    if (dialog.exec() != QDialog::Accepted || dialog.setting() == current.trimmed())
+        return;
+    switchArchive(dialog.setting());
+}
+
+bool Tfmain::switchArchive(const QString &setting)
+{
+    const QString path = AppConfig::resolveDatabase(setting, m_dm.reg.fileName());
+    const QString oldPath = m_dm.adocacess.path();
+    m_watcher.stop();
+    QString why;
+    if (!m_dm.adocacess.open(path, &why, Archive::OpenMode::Browse)) {
+        // The archive in use stays in use.
+        QString again;
+        m_dm.adocacess.open(oldPath, &again, Archive::OpenMode::Browse);
+        m_watcher.start(m_dm.adocacess);
+        m_dm.InfoBox(tr("无法打开该数据库，仍使用原来的数据库。"), why);
+        return false;
+    }
+    if (!AppConfig::writeDatabase(m_dm.reg, setting))
+        m_dm.InfoBox(tr("数据库已打开，但配置文件不能写入：下次启动仍使用原来的数据库。"));
+    if (m_dm.adocacess.upgrade().happened())
+        m_dm.InfoBox(m_dm.adocacess.upgrade().message());
+    reopenList();
+    m_watcher.start(m_dm.adocacess);
+    RzBitBtn7->setEnabled(archiveWritable());
+    m_importButton->setEnabled(archiveWritable());
+    if (!archiveWritable())
+        m_dm.InfoBox(tr(kReadOnlyArchiveText));
+    return true;
 }
 
 bool Tfmain::ShortcutExists(const QString &fileName) const

@@ -56,6 +56,10 @@ public:
     void D_showDataChange();
     // Runs the list statement again; the newest download becomes current.
     void reopenList(qint64 currentId = 0);
+    // Opens the archive setting names (a file or a server) in place of the
+    // one in use, saves it to 数据库 and shows its list; false, with the old
+    // archive kept and the reason told, when it cannot be opened.
+    bool switchArchive(const QString &setting);
 
     // The device link: the port, the receive path and the device state.
     DeviceLink &deviceLink() { return *m_link; }
@@ -129,6 +133,9 @@ private:
     void buildToolbar();
     // Saves 语言 (empty: follow the system) for the next start, and says so.
     void chooseLanguage(const QString &setting);
+    // 数据库设定: another archive, saved to 数据库 and opened at once (the old
+    // one kept when the new one cannot be opened).
+    void chooseArchive();
     // The window at most as large as the screen it opens on, and on it.
     void fitToScreen();
     // The size and place of the last run, kept fitting the screen.
@@ -197,6 +204,7 @@ private:
     QPushButton *m_importButton = nullptr;
     // 语言: the interface language, saved in sysfile.ini for the next start.
     QToolButton *m_languageButton = nullptr;
+    QToolButton *m_archiveButton = nullptr;
     QTableView *DBGridEh1 = nullptr;
     QWidget *m_recordArea = nullptr;
     QSplitter *m_recordSplitter = nullptr;

@@ -4,6 +4,7 @@
 #include "archive/SqlErrors.h"
 #include "archive/WallClock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -218,6 +219,26 @@ bool Archive::openConnection(const QString &name, bool readOnly, QString *error)
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connection);
     return false;
+}
+
+bool Archive::probe(const QString &path, QString *summary, QString *error)
+{
+    Archive a(QStringLiteral("yltx-probe"));
+    if (!a.open(path, error, OpenMode::Browse))
+        return false;
+    QSqlQuery q(a.database());
+    if (!q.exec(QStringLiteral("select count(*) from main")) || !q.next()) {
+        setError(error, reason(q.lastError()));
+        return false;
+    }
+    if (summary) {
+        *summary =
+            QCoreApplication::translate("yltx::Archive", "%1：%2 次下载").arg(a.path()).arg(q.value(0).toLongLong());
+        if (a.isReadOnly())
+            *summary += QCoreApplication::translate("yltx::Archive", "（只读：可以浏览，不能下载或删除）");
+    }
+    q.finish();
+    return true;
 }
 
 bool Archive::open(const QString &path, QString *error, OpenMode mode)

@@ -111,6 +111,10 @@ public:
     // which host, and the server's words), nothing is left open and the
     // archive is as it was.
     bool open(const QString &path, QString *error = nullptr, OpenMode mode = OpenMode::ReadWrite);
+    // A connection test: opens the archive at path for browsing on a
+    // connection of its own, and tells what it found ("N downloads", read-only
+    // or not) in *summary, or why it cannot be used in *error. Changes nothing.
+    static bool probe(const QString &path, QString *summary, QString *error);
     // What the last successful open did to the file's layout: nothing, or an
     // upgrade with its backup, for the caller to tell the user once.
     const SchemaUpgrade &upgrade() const { return m_upgrade; }

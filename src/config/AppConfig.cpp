@@ -64,4 +64,9 @@ bool AppConfig::writeLanguage(IniFile &ini, const QString &language)
     return ini.writeString(QString::fromUtf8(kSection), QString::fromUtf8(kLanguageKey), language);
 }
 
+bool AppConfig::writeDatabase(IniFile &ini, const QString &database)
+{
+    return ini.writeString(QString::fromUtf8(kSection), QString::fromUtf8(kDatabaseKey), database);
+}
+
 } // namespace yltx

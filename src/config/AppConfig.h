@@ -52,6 +52,9 @@ struct AppConfig
     static bool writePortSerial(IniFile &ini, const QString &serial);
     // Writes 语言 ("zh_CN", "en"; empty: follow the system).
     static bool writeLanguage(IniFile &ini, const QString &language);
+    // Writes 数据库: a file path or a server URL (a password is refused before it
+    // gets here, see ArchiveLocation).
+    static bool writeDatabase(IniFile &ini, const QString &database);
 };
 
 } // namespace yltx

@@ -5,10 +5,12 @@
 
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
+#include "config/AppConfig.h"
 #include "ui/ArchiveSearchBar.h"
 #include "ui/ChartPanel.h"
 #include "ui/Tdm.h"
 #include "ui/Tfmico.h"
+#include "windows/ArchiveSettings.h"
 #include "windows/Tfmxzxx.h"
 
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTableWidget>
@@ -329,6 +332,78 @@ private Q_SLOTS:
         QVERIFY(dm.adocacess.details(4, &d));
         QCOMPARE(d.source.kind, DownloadKind::Import);
         QCOMPARE(d.source.port, QStringLiteral("good.csv"));
+    }
+
+    // 数据库设定 tells whether the archive chosen can be used, and why not.
+    void archiveSettingsTestsTheConnection_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("usable");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the configured file, read beside the configuration") << false << "bb.db" << true << "3 次下载";
+        QTest::newRow("nothing entered") << false << "" << false << "请填写数据库文件。";
+        QTest::newRow("no such file") << false << "/nonexistent/x.db" << false << "not found";
+        QTest::newRow("a file typed as a server") << true << "bb.db" << false << "postgresql://";
+        QTest::newRow("a password in the URL")
+            << true << "postgresql://u:secret@127.0.0.1/x" << false << "password does not belong";
+    }
+    void archiveSettingsTestsTheConnection()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, setting);
+        QFETCH(bool, usable);
+        QFETCH(QString, told);
+        const QString dir = programDir();
+        QVERIFY(!dir.isEmpty());
+        ArchiveSettings dialog(QStringLiteral("bb.db"), dir + QStringLiteral("/sysfile.ini"));
+        QVERIFY(dialog.fileChoice()->isChecked());
+        QCOMPARE(dialog.fileEdit()->text(), QStringLiteral("bb.db"));
+        (server ? dialog.serverChoice() : dialog.fileChoice())->setChecked(true);
+        (server ? dialog.serverEdit() : dialog.fileEdit())->setText(setting);
+        QCOMPARE(dialog.setting(), setting);
+        QCOMPARE(dialog.testConnection(), usable);
+        const QString shown = dialog.resultLabel()->text();
+        QVERIFY2(shown.startsWith(usable ? QStringLiteral("连接成功") : QStringLiteral("无法使用")), qPrintable(shown));
+        QVERIFY2(shown.contains(told), qPrintable(shown));
+        // A new setting that cannot be used is not taken: the dialog stays
+        // open. The setting in use is kept as it is.
+        dialog.show();
+        dialog.accept();
+        QCOMPARE(dialog.isVisible(), !usable && setting != QLatin1String("bb.db"));
+        QVERIFY(!shown.contains(QStringLiteral("secret")));
+    }
+
+    // Another archive chosen is opened at once and saved; one that cannot be
+    // opened leaves the archive in use and the configuration as they were.
+    void switchingArchives()
+    {
+        const QString dir = programDir();
+        const QString other = programDir();
+        QVERIFY(!dir.isEmpty() && !other.isEmpty());
+        {
+            Archive a(QStringLiteral("tst-other"));
+            QVERIFY(a.open(other + QStringLiteral("/bb.db")));
+            QVERIFY(a.deleteDownload(2));
+        }
+        Tfmico icons;
+        Tdm dm(dir);
+        dm.DataModuleCreate();
+        Tfmain w(dm, icons);
+        w.show();
+        QCOMPARE(listed(w), (QList<qint64>{3, 2, 1}));
+        Boxes boxes;
+        QVERIFY(!w.switchArchive(QStringLiteral("/nonexistent/x.db")));
+        QCOMPARE(boxes.seen.size(), 1);
+        QVERIFY(boxes.seen.first().text.contains(QStringLiteral("仍使用原来的数据库")));
+        QCOMPARE(listed(w), (QList<qint64>{3, 2, 1}));
+        QCOMPARE(AppConfig::read(dm.reg).database, QStringLiteral("bb.db"));
+
+        const QString otherFile = other + QStringLiteral("/bb.db");
+        QVERIFY(w.switchArchive(otherFile));
+        QCOMPARE(listed(w), (QList<qint64>{3, 1}));
+        QCOMPARE(AppConfig::read(dm.reg).database, otherFile);
+        QCOMPARE(dm.adocacess.path(), QFileInfo(otherFile).absoluteFilePath());
     }
 };
 
