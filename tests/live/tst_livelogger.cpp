@@ -1,6 +1,7 @@
 // Live readings on a schedule, recorded into the archive as they come,
 // through a cable that drops: simulated gauges on named in-process ports,
 // real archive files.
+#include "../loopbackgauge.h"
 #include "../testutil.h"
 #include "archive/LiveRecording.h"
 #include "device/DeviceLink.h"
@@ -28,22 +29,7 @@ namespace {
 const QString kPort = QStringLiteral("/dev/ttyUSB0");
 const char *const kChildMark = "YLTX_TEST_RECORDING_CHILD";
 
-// A simulated gauge of this model on the line the host opens; *sim follows it.
-LoopbackPorts::Attach gauge(const QString &model, const QString &pressure, QPointer<sim::GaugeSim> *sim = nullptr)
-{
-    return [=](LoopbackTransport &line) -> QObject * {
-        sim::SimOptions o;
-        o.model = model;
-        o.pressure = pressure;
-        o.rangeHigh = QStringLiteral("100"); // shown in kPa
-        o.quietLog = true;
-        auto *g = new sim::GaugeSim(o);
-        g->start(line, nullptr);
-        if (sim)
-            *sim = g;
-        return g;
-    };
-}
+using test::loopbackGauge;
 
 // The link on kPort, the gauge identified and its range known.
 bool connectLink(DeviceLink &link)
@@ -78,7 +64,7 @@ int recordUntilKilled(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     LoopbackPorts ports;
-    ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("101.325")));
+    ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325")));
     DeviceLink link(nullptr, ports.create());
     if (!connectLink(link))
         return 3;
@@ -114,7 +100,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("a.db"));
         LoopbackPorts ports;
-        ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("101.325")));
+        ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325")));
         DeviceLink link(nullptr, ports.create());
         QVERIFY(connectLink(link));
         Archive archive;
@@ -260,7 +246,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("gap.db"));
         LoopbackPorts ports;
         QPointer<sim::GaugeSim> sim;
-        ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &sim));
+        ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &sim));
         DeviceLink link(nullptr, ports.create());
         QVERIFY(connectLink(link));
         Archive archive;
@@ -296,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(taken.size(), before);
         // The same gauge comes back, now at another pressure.
         const QDateTime gapEnd = QDateTime::currentDateTime();
-        ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("99.5")));
+        ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("99.5")));
         QTRY_COMPARE_WITH_TIMEOUT(back.size(), 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(taken.size() >= before + 5, 5000);
         logger.stop();
@@ -326,7 +312,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("other.db"));
         LoopbackPorts ports;
-        ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("101.325")));
+        ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325")));
         DeviceLink link(nullptr, ports.create());
         QVERIFY(connectLink(link));
         Archive archive;
@@ -341,7 +327,7 @@ private Q_SLOTS:
         logger.start();
         QTRY_VERIFY_WITH_TIMEOUT(logger.stored() >= 3, 5000);
         ports.unplug(kPort);
-        ports.plug(kPort, gauge(QStringLiteral("KV3500"), QStringLiteral("50.0")));
+        ports.plug(kPort, loopbackGauge(QStringLiteral("KV3500"), QStringLiteral("50.0")));
         QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
         QCOMPARE(ended.first().first().value<LiveLogger::End>(), LiveLogger::End::OtherGauge);
         QVERIFY(ended.first().at(1).toString().contains(QStringLiteral("KV3500")));

@@ -13,6 +13,7 @@
 #include "ui/Tfmico.h"
 #include "ui/TrendChart.h"
 
+#include "../loopbackgauge.h"
 #include "../windowtest.h"
 
 #include <QCheckBox>
@@ -32,21 +33,7 @@ namespace {
 
 const QString kPort = QStringLiteral("/dev/ttyUSB0");
 
-LoopbackPorts::Attach gauge(const QString &model, const QString &pressure, QPointer<sim::GaugeSim> *sim = nullptr)
-{
-    return [=](LoopbackTransport &line) -> QObject * {
-        sim::SimOptions o;
-        o.model = model;
-        o.pressure = pressure;
-        o.rangeHigh = QStringLiteral("100"); // shown in kPa
-        o.quietLog = true;
-        auto *g = new sim::GaugeSim(o);
-        g->start(line, nullptr);
-        if (sim)
-            *sim = g;
-        return g;
-    };
-}
+using test::loopbackGauge;
 
 } // namespace
 
@@ -78,7 +65,7 @@ class TstTfmsskzRecording : public QObject
     std::unique_ptr<Rig> rig()
     {
         auto r = std::make_unique<Rig>();
-        r->ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &r->sim));
+        r->ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &r->sim));
         r->link = std::make_unique<DeviceLink>(nullptr, r->ports.create());
         if (!r->link->OpenPort(0, kPort))
             return nullptr;
@@ -211,7 +198,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(r->label("linkStatus").startsWith(QStringLiteral("与仪表的连接中断")), 5000);
         QVERIFY(r->w->logger()->isRunning());
         QTest::qWait(2500); // longer than a break the archive's chart shows
-        r->ports.plug(kPort, gauge(modelBack, QStringLiteral("99.5")));
+        r->ports.plug(kPort, loopbackGauge(modelBack, QStringLiteral("99.5")));
         if (modelBack == QLatin1String("KV3640")) {
             QTRY_VERIFY_WITH_TIMEOUT(r->label("linkStatus").startsWith(QStringLiteral("已重新连接")), 5000);
             const qint64 before = r->w->trend().count();
@@ -258,7 +245,7 @@ private Q_SLOTS:
         const qint64 during = r->w->trend().count();
         QTest::qWait(1500);
         QCOMPARE(r->w->trend().count(), during); // nothing shown for the gap
-        r->ports.plug(kPort, gauge(QStringLiteral("KV3640"), QStringLiteral("99.5")));
+        r->ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("99.5")));
         QTRY_VERIFY_WITH_TIMEOUT(r->label("linkStatus").startsWith(QStringLiteral("已重新连接")), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(r->find<QLineEdit>("RzEdit1")->text(), QStringLiteral("99.50"),
                                   10000); // the range reply set two decimals

@@ -1,0 +1,31 @@
+#pragma once
+
+// A simulated gauge plugged into the in-process loopback ports, for tests of
+// the live reading and recording paths.
+#include "device/LoopbackPorts.h"
+#include "sim/GaugeSim.h"
+
+#include <QPointer>
+
+namespace yltx::test {
+
+// A simulated gauge of this model on the line the host opens, reading
+// pressure (range 0–100 kPa); *sim follows it when given.
+inline LoopbackPorts::Attach loopbackGauge(const QString &model, const QString &pressure,
+                                           QPointer<sim::GaugeSim> *sim = nullptr)
+{
+    return [=](LoopbackTransport &line) -> QObject * {
+        sim::SimOptions o;
+        o.model = model;
+        o.pressure = pressure;
+        o.rangeHigh = QStringLiteral("100"); // shown in kPa
+        o.quietLog = true;
+        auto *g = new sim::GaugeSim(o);
+        g->start(line, nullptr);
+        if (sim)
+            *sim = g;
+        return g;
+    };
+}
+
+} // namespace yltx::test
