@@ -440,11 +440,18 @@ void Tfmain::FormShow()
     connect(&m_watcher, &ArchiveWatcher::changed, this, &Tfmain::archiveChangedElsewhere, Qt::UniqueConnection);
     m_watcher.start(m_dm.adocacess);
     pressure_units = pressureUnitNames();
-    if (!archiveWritable()) {
-        RzBitBtn7->setEnabled(false);
-        m_importButton->setEnabled(false);
+    setArchiveButtons();
+    if (!archiveWritable())
         m_dm.InfoBox(tr(kReadOnlyArchiveText));
-    }
+}
+
+void Tfmain::setArchiveButtons()
+{
+    const bool writable = archiveWritable();
+    RzBitBtn7->setEnabled(writable);
+    m_importButton->setEnabled(writable);
+    // Download stays with the gauge's answer (live is on while one answers).
+    RzBitBtn5->setEnabled(RzBitBtn4->isEnabled() && writable);
 }
 
 bool Tfmain::archiveWritable() const
@@ -492,8 +499,7 @@ bool Tfmain::switchArchive(const QString &setting)
         m_dm.InfoBox(m_dm.adocacess.upgrade().message());
     reopenList();
     m_watcher.start(m_dm.adocacess);
-    RzBitBtn7->setEnabled(archiveWritable());
-    m_importButton->setEnabled(archiveWritable());
+    setArchiveButtons();
     if (!archiveWritable())
         m_dm.InfoBox(tr(kReadOnlyArchiveText));
     return true;

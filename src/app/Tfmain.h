@@ -163,6 +163,8 @@ private:
     void reportNoAnswer(const QString &port);
     // False on a read-only archive: no download, no deletion.
     bool archiveWritable() const;
+    // Delete, import and download follow whether the archive can be written.
+    void setArchiveButtons();
     void startMdataDownload();
     void finishMdataDownload(MdataDownload::Outcome outcome);
     void finishBlockDownload(BlockDownload *download);

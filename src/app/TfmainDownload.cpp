@@ -10,6 +10,7 @@
 
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QToolButton>
 
 namespace yltx {
 
@@ -22,12 +23,14 @@ void Tfmain::setDownloadRunning(bool running)
         m_deviceButtonsBefore = RzBitBtn5->isEnabled();
         for (QPushButton *b : {RzBitBtn5, RzBitBtn1, RzBitBtn6, RzBitBtn7, RzBitBtn4, m_importButton})
             b->setEnabled(false);
+        // The archive being stored into stays the archive until the end.
+        m_archiveButton->setEnabled(false);
         return;
     }
     for (QPushButton *b : {RzBitBtn1, RzBitBtn6})
         b->setEnabled(true);
-    RzBitBtn7->setEnabled(archiveWritable());
-    m_importButton->setEnabled(archiveWritable());
+    m_archiveButton->setEnabled(true);
+    setArchiveButtons();
     // The device commands come back only while the gauge is still reachable.
     setDeviceButtons(m_deviceButtonsBefore && m_link->IsPortOpen());
     // What others changed meanwhile shows once the download is done.

@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <csignal>
 
@@ -197,6 +198,8 @@ private Q_SLOTS:
             QVERIFY(app.wait->isVisible());
             for (const char *b : {"RzBitBtn5", "RzBitBtn1", "RzBitBtn6", "RzBitBtn7", "RzBitBtn4"})
                 QVERIFY2(!app.button(b)->isEnabled(), b);
+            // No other archive while this one is being stored into.
+            QVERIFY(!app.w->findChild<QToolButton *>(QStringLiteral("archiveButton"))->isEnabled());
             QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         }
         // The end is said once, with the count stored.
@@ -207,6 +210,7 @@ private Q_SLOTS:
         QVERIFY(!app.wait->isVisible());
         for (const char *b : {"RzBitBtn5", "RzBitBtn1", "RzBitBtn6", "RzBitBtn7", "RzBitBtn4"})
             QVERIFY2(app.button(b)->isEnabled(), b);
+        QVERIFY(app.w->findChild<QToolButton *>(QStringLiteral("archiveButton"))->isEnabled());
 
         const QList<DownloadRow> list = app.archive().listDownloads();
         QCOMPARE(list.size(), 2);
