@@ -114,23 +114,17 @@ class TstArchiveEngines : public QObject
     // A new, empty archive of the engine; where to open it.
     QString newArchive(const QString &engine)
     {
+        QString error;
         QString where;
         if (engine == kSqlite) {
             where = m_dir.filePath(QStringLiteral("a%1.db").arg(++m_n));
+            if (!Archive::initialize(where, &error))
+                where.clear();
         } else {
-            QString error;
-            const QString name = pg().newDatabase(&error);
-            if (name.isEmpty()) {
-                qWarning().noquote() << error;
-                return {};
-            }
-            where = pg().url(name);
+            where = pg().newArchive(&error);
         }
-        QString error;
-        if (!Archive::initialize(where, &error)) {
+        if (where.isEmpty())
             qWarning().noquote() << error;
-            return {};
-        }
         return where;
     }
 
