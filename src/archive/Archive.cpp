@@ -151,8 +151,10 @@ QDateTime Archive::fromDbValue(const QVariant &v)
         return {};
     if (v.metaType().id() == QMetaType::QDateTime) {
         // A server's timestamp: its wall-clock fields, as for stored text.
+        // The driver places it in local time, where a time that local time
+        // skips is invalid but still carries its fields.
         const QDateTime dt = v.toDateTime();
-        return dt.isValid() ? wallClock(dt.date(), dt.time()) : dt;
+        return dt.date().isValid() && dt.time().isValid() ? wallClock(dt.date(), dt.time()) : dt;
     }
     // Date and time are read as fields and put together as wall-clock time, so
     // that a time local time skips (a gauge's clock does not) keeps its value.

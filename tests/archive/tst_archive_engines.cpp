@@ -311,6 +311,19 @@ private Q_SLOTS:
         for (const Reading &r : std::as_const(rows))
             QVERIFY2(a.addReading(live, r, &error) > 0, qPrintable(error));
 
+        // A download of skipped times only: its span as its readings have it.
+        const qint64 skipped = a.addDownloadWithReadings(rows[1].rq, rows.mid(1, 3), nullptr, &error);
+        QVERIFY2(skipped > 0, qPrintable(error));
+        DownloadDetails d;
+        QVERIFY2(a.details(skipped, &d, &error), qPrintable(error));
+        QCOMPARE(d.xzsj, rows[1].rq);
+        QCOMPARE(d.firstReading.time(), clock[1].second);
+        QCOMPARE(d.lastReading.time(), clock[3].second);
+        QCOMPARE(d.lastReading, rows[3].rq);
+        const QList<DownloadDetails> listed = a.listDetails({}, &error);
+        QCOMPARE(listed.size(), 3);
+        QCOMPARE(listed.first().firstReading, rows[1].rq);
+
         for (const qint64 fid : {id, live}) {
             const QList<Reading> back = a.readings(fid, &error);
             QVERIFY2(error.isEmpty(), qPrintable(error));
