@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -36,5 +37,7 @@ QString wallClockText(const QDateTime &dt);
 // gives a timestamp's text so. False for any other text, which the caller
 // then reads the general way.
 bool wallClockFields(QStringView text, QDate *date, QTime *time);
+// The same for the text's UTF-8 bytes, as an archive file stores them.
+bool wallClockFields(QByteArrayView text, QDate *date, QTime *time);
 
 } // namespace yltx
