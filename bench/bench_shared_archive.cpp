@@ -6,6 +6,7 @@
 // URL is an empty database on a server (scripts/bench-server.sh starts a
 // throwaway one and passes it).
 #include "archive/Archive.h"
+#include "base/LocalZone.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -133,6 +134,8 @@ Figures measure(const QString &where, const QString &name, int downloads, int pe
 
 int main(int argc, char *argv[])
 {
+    // As the program and yltx-cli do, before any time is converted.
+    yltx::keepLocalZoneLoaded();
     QCoreApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_shared_archive URL [DOWNLOADS PER_DOWNLOAD]\n");

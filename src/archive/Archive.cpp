@@ -44,6 +44,15 @@ QVariant textOrNull(const QString &s)
     return s.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(s);
 }
 
+// The detail statement on a server: the same rows, with the reading's time
+// as the server writes a timestamp's text ("yyyy-MM-dd HH:mm:ss", a fraction
+// of a second only when there is one; the driver asks for the ISO date
+// style), read by hand as a file's stored text is. The driver's own reading
+// of a timestamp parses a general date-time and places it in local time: it
+// costs more than the rest of the row, and a time that local time skips (a
+// gauge's clock knows no daylight saving) comes back invalid.
+const char *const kServerDetailStatement = "select id,fid,rq::text as rq,yl,dw,dxh,dw1,wd from sub where fid=?";
+
 const char *const kInsertReading = "insert into sub(fid,rq,yl,dw,dxh,dw1,wd) values(?,?,?,?,?,?,?)";
 
 using sql::reason;
@@ -142,8 +151,10 @@ QDateTime Archive::fromDbValue(const QVariant &v)
         return {};
     if (v.metaType().id() == QMetaType::QDateTime) {
         // A server's timestamp: its wall-clock fields, as for stored text.
+        // The driver places it in local time, where a time that local time
+        // skips is invalid but still carries its fields.
         const QDateTime dt = v.toDateTime();
-        return dt.isValid() ? wallClock(dt.date(), dt.time()) : dt;
+        return dt.date().isValid() && dt.time().isValid() ? wallClock(dt.date(), dt.time()) : dt;
     }
     // Date and time are read as fields and put together as wall-clock time, so
     // that a time local time skips (a gauge's clock does not) keeps its value.
@@ -544,7 +555,7 @@ QList<Reading> Archive::readings(qint64 fid, QString *error) const
     QList<Reading> rows;
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    if (!q.prepare(QLatin1String(kDetailStatement))) {
+    if (!q.prepare(QLatin1String(isServer() ? kServerDetailStatement : kDetailStatement))) {
         setError(error, reason(q.lastError()));
         return rows;
     }

@@ -48,8 +48,8 @@ char16_t unitAt(QByteArrayView s, qsizetype i)
 
 template <typename Text> bool fieldsOf(Text s, QDate *date, QTime *time)
 {
-    if (s.size() != 19 || unitAt(s, 4) != u'-' || unitAt(s, 7) != u'-' || unitAt(s, 10) != u' ' ||
-        unitAt(s, 13) != u':' || unitAt(s, 16) != u':')
+    if (s.size() < 19 || s.size() == 20 || s.size() > 23 || unitAt(s, 4) != u'-' || unitAt(s, 7) != u'-' ||
+        unitAt(s, 10) != u' ' || unitAt(s, 13) != u':' || unitAt(s, 16) != u':')
         return false;
     const auto number = [s](qsizetype from, qsizetype n, int *out) {
         int v = 0;
@@ -71,8 +71,17 @@ template <typename Text> bool fieldsOf(Text s, QDate *date, QTime *time)
     if (!number(0, 4, &y) || !number(5, 2, &mo) || !number(8, 2, &d) || !number(11, 2, &h) || !number(14, 2, &mi) ||
         !number(17, 2, &sec))
         return false;
+    int ms = 0;
+    if (s.size() > 19) {
+        // A fraction: ".2" is 200 ms, ".25" 250, ".250" 250.
+        const qsizetype digits = s.size() - 20;
+        if (unitAt(s, 19) != u'.' || !number(20, digits, &ms))
+            return false;
+        for (qsizetype i = digits; i < 3; ++i)
+            ms *= 10;
+    }
     *date = QDate(y, mo, d);
-    *time = QTime(h, mi, sec);
+    *time = QTime(h, mi, sec, ms);
     return date->isValid() && time->isValid();
 }
 

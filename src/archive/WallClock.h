@@ -31,8 +31,11 @@ inline QDateTime wallClock(const QDate &date, const QTime &time)
 // formatter is many times slower.
 QString wallClockText(const QDateTime &dt);
 
-// Reads exactly "yyyy-MM-dd HH:mm:ss" (a valid date and time) into its fields;
-// false for any other text, which the caller then reads the general way.
+// Reads exactly "yyyy-MM-dd HH:mm:ss" (a valid date and time) into its fields,
+// also with a fraction of a second of one to three digits ("…:05.25" is 250
+// ms): a live reading's time is stored with its milliseconds, and a server
+// gives a timestamp's text so. False for any other text, which the caller
+// then reads the general way.
 bool wallClockFields(QStringView text, QDate *date, QTime *time);
 // The same for the text's UTF-8 bytes, as an archive file stores them.
 bool wallClockFields(QByteArrayView text, QDate *date, QTime *time);

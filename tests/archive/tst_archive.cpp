@@ -580,6 +580,29 @@ private Q_SLOTS:
         QCOMPARE(fromBytes.isValid() ? Archive::toDbText(fromBytes) : QString(), readBack);
     }
 
+    // A stored fraction of a second is read as a fraction, however many of
+    // its three digits are written (a server leaves trailing zeros out).
+    void readsFractionsOfSeconds_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("msec");
+        QTest::newRow("none") << "2024-05-01 14:30:05" << 0;
+        QTest::newRow("three digits") << "2024-05-01 14:30:05.250" << 250;
+        QTest::newRow("two digits") << "2024-05-01 14:30:05.25" << 250;
+        QTest::newRow("one digit") << "2024-05-01 14:30:05.2" << 200;
+        QTest::newRow("leading zeros") << "2024-05-01 14:30:05.007" << 7;
+        QTest::newRow("microseconds") << "2024-05-01 14:30:05.123456" << 123;
+    }
+    void readsFractionsOfSeconds()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, msec);
+        const QDateTime dt = Archive::fromDbValue(stored);
+        QVERIFY(dt.isValid());
+        QCOMPARE(dt.date(), QDate(2024, 5, 1));
+        QCOMPARE(dt.time(), QTime(14, 30, 5, msec));
+    }
+
     void storingIsAllOrNothing()
     {
         const QString path = newPath();

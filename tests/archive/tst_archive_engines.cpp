@@ -11,10 +11,14 @@
 
 #include "archive/Archive.h"
 #include "archive/ArchiveLocation.h"
+#include "archive/ArchiveModels.h"
 #include "archive/CsvImport.h"
 #include "archive/LiveRecording.h"
+#include "archive/ReadingSeries.h"
+#include "archive/WallClock.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -22,6 +26,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <thread>
 
 using namespace yltx;
@@ -245,6 +250,89 @@ private Q_SLOTS:
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toString(), QStringLiteral("timestamp without time zone"));
             QCOMPARE(q.value(1).toString(), QStringLiteral("timestamp without time zone"));
+        }
+    }
+
+    // A reading's time comes back with its wall-clock fields exactly, to the
+    // millisecond, read in a zone with daylight saving: a gauge's clock has
+    // none, so it names times in the hour local time skips in spring and
+    // twice in the hour it repeats in autumn. The grid's text and the
+    // chart's time are the clock's own.
+    void readingTimesKeepTheirClock_data() { engines(); }
+    void readingTimesKeepTheirClock()
+    {
+        QFETCH(QString, engine);
+        const QByteArray oldTz = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        const auto restore = qScopeGuard([&] {
+            if (oldTz.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", oldTz);
+            tzset();
+        });
+        QVERIFY(!QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::LocalTime).isValid()); // in the gap here
+
+        const QString where = newArchive(engine);
+        QVERIFY(!where.isEmpty());
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(where, &error), qPrintable(error));
+        const QList<QPair<QDate, QTime>> clock = {
+            {QDate(2026, 3, 29), QTime(1, 59, 59)},      // the last second before the gap
+            {QDate(2026, 3, 29), QTime(2, 0, 0)},        // skipped by local time
+            {QDate(2026, 3, 29), QTime(2, 30, 1)},       // skipped
+            {QDate(2026, 3, 29), QTime(2, 59, 59, 500)}, // skipped, a live reading's milliseconds
+            {QDate(2026, 3, 29), QTime(3, 0, 0)},        {QDate(2026, 10, 25), QTime(2, 30, 0)}, // the repeated hour
+            {QDate(2024, 2, 29), QTime(23, 59, 59)},     {QDate(2024, 7, 1), QTime(10, 0, 0, 250)},
+            {QDate(2024, 7, 1), QTime(10, 0, 0, 7)},     {QDate(2024, 7, 1), QTime(10, 0, 1, 990)},
+        };
+        QList<Reading> rows;
+        for (const auto &[date, time] : clock) {
+            Reading r;
+            r.rq = wallClock(date, time);
+            QVERIFY(r.rq.isValid());
+            r.yl = rows.size();
+            r.dw = QStringLiteral("kPa");
+            rows.append(r);
+        }
+        // Stored in one download, and one at a time as a live recording does.
+        const qint64 id = a.addDownloadWithReadings(rows.first().rq, rows, nullptr, &error);
+        QVERIFY2(id > 0, qPrintable(error));
+        const qint64 live = a.addDownload(rows.first().rq, &error);
+        QVERIFY2(live > 0, qPrintable(error));
+        for (const Reading &r : std::as_const(rows))
+            QVERIFY2(a.addReading(live, r, &error) > 0, qPrintable(error));
+
+        // A download of skipped times only: its span as its readings have it.
+        const qint64 skipped = a.addDownloadWithReadings(rows[1].rq, rows.mid(1, 3), nullptr, &error);
+        QVERIFY2(skipped > 0, qPrintable(error));
+        DownloadDetails d;
+        QVERIFY2(a.details(skipped, &d, &error), qPrintable(error));
+        QCOMPARE(d.xzsj, rows[1].rq);
+        QCOMPARE(d.firstReading.time(), clock[1].second);
+        QCOMPARE(d.lastReading.time(), clock[3].second);
+        QCOMPARE(d.lastReading, rows[3].rq);
+        const QList<DownloadDetails> listed = a.listDetails({}, &error);
+        QCOMPARE(listed.size(), 3);
+        QCOMPARE(listed.first().firstReading, rows[1].rq);
+
+        for (const qint64 fid : {id, live}) {
+            const QList<Reading> back = a.readings(fid, &error);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(back.size(), clock.size());
+            for (qsizetype i = 0; i < clock.size(); ++i) {
+                const auto &[date, time] = clock[i];
+                const QString at = QStringLiteral("reading %1").arg(i);
+                QVERIFY2(back[i].rq.isValid(), qPrintable(at));
+                QCOMPARE(back[i].rq.date(), date);
+                QCOMPARE(back[i].rq.time(), time);
+                QCOMPARE(back[i].rq, rows[i].rq);
+                QCOMPARE(RecordTableModel::displayTime(back[i].rq),
+                         date.toString(QStringLiteral("yyyy-MM-dd ")) + time.toString(QStringLiteral("HH:mm:ss")));
+                QCOMPARE(wallClockMs(back[i].rq), double(QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch()));
+            }
         }
     }
 
