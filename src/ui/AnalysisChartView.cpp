@@ -23,6 +23,7 @@ namespace {
 
 constexpr double kMinSpanMs = 2000; // the deepest zoom: two seconds
 constexpr double kClickSlop = 4;    // pixels a click may move and stay a click
+constexpr int kMinColumns = 50;     // pixel columns decimated for at least
 
 QString durationText(double ms)
 {
@@ -82,6 +83,23 @@ AnalysisChartView::AnalysisChartView(QWidget *parent) : QChartView(parent)
         m_lines[ch]->attachAxis(m_x);
         m_lines[ch]->attachAxis(m_y[ch]);
     }
+    // Axes whose labels grow or shrink change the width of the plot after a
+    // step has been decimated for the old one: once the chart is laid out,
+    // decimate again for the new width. Not at once: the plot changes while a
+    // step sets its axes, and a step must not start inside another.
+    connect(c, &QChart::plotAreaChanged, this, [this] {
+        if (m_refitPending)
+            return;
+        m_refitPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refitPending = false;
+                if (std::max(kMinColumns, int(chart()->plotArea().width())) != m_columns)
+                    refresh();
+            },
+            Qt::QueuedConnection);
+    });
     setSeries({});
 }
 
@@ -187,7 +205,8 @@ void AnalysisChartView::clearSelection()
 
 void AnalysisChartView::refresh()
 {
-    const int columns = std::max(50, int(chart()->plotArea().width()));
+    const int columns = std::max(kMinColumns, int(chart()->plotArea().width()));
+    m_columns = columns;
     QList<QList<QPointF>> runs[SeriesSet::ChannelCount];
     ValueAxisTicks axes[SeriesSet::ChannelCount];
     for (int ch = 0; ch < SeriesSet::ChannelCount; ++ch) {

@@ -115,6 +115,8 @@ private:
     QList<GapSpan> m_gaps;
     // Where the extremes of each quantity lie, for the decimation of a step.
     MinMaxIndex m_extremes[SeriesSet::ChannelCount];
+    int m_columns = 0; // the pixel columns of the last decimation
+    bool m_refitPending = false;
     QValueAxis *m_y[SeriesSet::ChannelCount] = {};
     QCategoryAxis *m_x = nullptr;
     bool m_show[SeriesSet::ChannelCount] = {true, true, true};
