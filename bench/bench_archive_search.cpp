@@ -126,7 +126,8 @@ int main(int argc, char *argv[])
     double hi = 0;
     double cpu = 0;
     // The statement and the reading of its rows alone, without the cells' text.
-    double med = medianMs([&] { listed = archive.listDetails().size(); }, &lo, &hi, &cpu);
+    double med = medianMs([&] { listed = archive.listDetails({}, nullptr, Archive::ListedFields::Shown).size(); }, &lo,
+                          &hi, &cpu);
     std::printf("list rows read: %lld rows, median %.1f ms over %d runs (min %.1f, max %.1f), CPU %.1f ms\n",
                 qlonglong(listed), med, kRuns, lo, hi, cpu);
     med = medianMs(openList, &lo, &hi, &cpu);

@@ -9,16 +9,25 @@
 
 namespace yltx::test {
 
+enum class Answers
+{
+    Yes,
+    Never // a gauge that is plugged in but silent
+};
+
 // A simulated gauge of this model on the line the host opens, reading
-// pressure (range 0–100 kPa); *sim follows it when given.
-inline LoopbackPorts::Attach loopbackGauge(const QString &model, const QString &pressure,
-                                           QPointer<sim::GaugeSim> *sim = nullptr)
+// pressure (the simulator's own when empty; range 0–100 kPa); *sim follows
+// it when given.
+inline LoopbackPorts::Attach loopbackGauge(const QString &model, const QString &pressure = {},
+                                           QPointer<sim::GaugeSim> *sim = nullptr, Answers answers = Answers::Yes)
 {
     return [=](LoopbackTransport &line) -> QObject * {
         sim::SimOptions o;
         o.model = model;
-        o.pressure = pressure;
+        if (!pressure.isEmpty())
+            o.pressure = pressure;
         o.rangeHigh = QStringLiteral("100"); // shown in kPa
+        o.silent = answers == Answers::Never;
         o.quietLog = true;
         auto *g = new sim::GaugeSim(o);
         g->start(line, nullptr);

@@ -4,6 +4,8 @@
 // this test program's own, started with scripts/pgserver.sh on first use and
 // stopped when the program ends. Every test gets databases of its own.
 
+#include "archive/Archive.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QScopeGuard>
@@ -45,6 +47,16 @@ public:
             return {};
         m_databases << name;
         return name;
+    }
+
+    // A new database holding the empty archive tables (as init-archive makes
+    // them); its URL (empty, with *error, on failure).
+    QString newArchive(QString *error = nullptr)
+    {
+        const QString name = newDatabase(error);
+        if (name.isEmpty())
+            return {};
+        return Archive::initialize(url(name), error) ? url(name) : QString();
     }
 
     // A login role that may read and write nothing yet (the server trusts

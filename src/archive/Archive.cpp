@@ -147,11 +147,17 @@ QDateTime Archive::fromDbValue(const QVariant &v)
     }
     // Date and time are read as fields and put together as wall-clock time, so
     // that a time local time skips (a gauge's clock does not) keeps its value.
-    const QString s = v.toString().trimmed();
     // The form this program writes is read by hand: a list of ten thousand
-    // downloads reads five times per row, and the general parser is slow.
+    // downloads reads three times per row, and the general parser is slow.
     QDate storedDate;
     QTime storedTime;
+    // A file's text read as its UTF-8 bytes (see Archive::listDetails).
+    const bool bytes = v.metaType().id() == QMetaType::QByteArray;
+    if (bytes &&
+        wallClockFields(QByteArrayView(*static_cast<const QByteArray *>(v.constData())), &storedDate, &storedTime))
+        return wallClock(storedDate, storedTime);
+    const QString s =
+        (bytes ? QString::fromUtf8(*static_cast<const QByteArray *>(v.constData())) : v.toString()).trimmed();
     if (wallClockFields(s, &storedDate, &storedTime))
         return wallClock(storedDate, storedTime);
     qsizetype sep = s.indexOf(u' ');

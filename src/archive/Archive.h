@@ -190,8 +190,18 @@ public:
     // Everything known of one download. False when there is no such download
     // (*error stays empty) or the archive cannot be read (*error says why).
     bool details(qint64 id, DownloadDetails *out, QString *error = nullptr) const;
+    // What a listing reads of each download: every detail, or only what a
+    // list shows — id, download time, count, span of readings, model, range,
+    // site/tag and note (the rest left empty). Each column read costs: the
+    // list of ten thousand downloads opens markedly faster on the shown ones.
+    enum class ListedFields
+    {
+        All,
+        Shown
+    };
     // The downloads the filter lets through with their details, newest first.
-    QList<DownloadDetails> listDetails(const DownloadFilter &filter = {}, QString *error = nullptr) const;
+    QList<DownloadDetails> listDetails(const DownloadFilter &filter = {}, QString *error = nullptr,
+                                       ListedFields fields = ListedFields::All) const;
     // Every gauge model code in the archive, sorted.
     QStringList models(QString *error = nullptr) const;
     // Sets the user's fields of a download; every field that changes is kept in

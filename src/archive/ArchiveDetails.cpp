@@ -24,7 +24,12 @@ QVariant nullIfEmpty(const QString &s)
 
 QString textOf(const QVariant &v)
 {
-    return v.isNull() ? QString() : v.toString();
+    if (v.isNull())
+        return {};
+    // A file's text read as its UTF-8 bytes (see shownColumns).
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return QString::fromUtf8(*static_cast<const QByteArray *>(v.constData()));
+    return v.toString();
 }
 
 // Every download with its details, one row each, under the names the
@@ -47,6 +52,38 @@ const char *const kDetailsSelectWithoutInfo =
     "(select count(id) from sub where fid=m.id) as readings, (select min(rq) from sub where fid=m.id) as first_rq, "
     "(select max(rq) from sub where fid=m.id) as last_rq, null as site, null as operator_name, null as note "
     "from main m";
+
+// The columns a list shows, in the places detailsOf reads them; the others
+// are read as null (which costs next to nothing) and left empty. From a file
+// the texts are read as the UTF-8 bytes SQLite stores: the driver would
+// otherwise translate each into UTF-16 a character at a time, which costs
+// more than the rest of reading a list of ten thousand downloads.
+QString shownColumns(bool server)
+{
+    const auto text = [server](const char *column) {
+        return server ? QStringLiteral("x.%1").arg(QLatin1String(column))
+                      : QStringLiteral("cast(x.%1 as blob)").arg(QLatin1String(column));
+    };
+    return QStringList{QStringLiteral("x.id"),
+                       text("xzsj"),
+                       QStringLiteral("null"),
+                       QStringLiteral("null"),
+                       text("model"),
+                       text("range_low"),
+                       text("range_high"),
+                       text("range_unit"),
+                       QStringLiteral("null"),
+                       QStringLiteral("null"),
+                       QStringLiteral("null"),
+                       QStringLiteral("null"),
+                       QStringLiteral("x.readings"),
+                       text("first_rq"),
+                       text("last_rq"),
+                       text("site"),
+                       QStringLiteral("null"),
+                       text("note")}
+        .join(QStringLiteral(", "));
+}
 
 DownloadDetails detailsOf(const QSqlQuery &q)
 {
@@ -101,7 +138,7 @@ bool Archive::details(qint64 id, DownloadDetails *out, QString *error) const
     return true;
 }
 
-QList<DownloadDetails> Archive::listDetails(const DownloadFilter &filter, QString *error) const
+QList<DownloadDetails> Archive::listDetails(const DownloadFilter &filter, QString *error, ListedFields fields) const
 {
     QList<DownloadDetails> rows;
     QStringList where;
@@ -127,8 +164,9 @@ QList<DownloadDetails> Archive::listDetails(const DownloadFilter &filter, QStrin
         where << QStringLiteral("x.model = ?");
         values << filter.model;
     }
-    QString statement = QStringLiteral("select * from (%1) x")
-                            .arg(QLatin1String(hasDetails() ? kDetailsSelect : kDetailsSelectWithoutInfo));
+    QString statement = QStringLiteral("select %1 from (%2) x")
+                            .arg(fields == ListedFields::Shown ? shownColumns(isServer()) : QStringLiteral("*"),
+                                 QLatin1String(hasDetails() ? kDetailsSelect : kDetailsSelectWithoutInfo));
     if (!where.isEmpty())
         statement += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
     statement += QStringLiteral(" order by x.id desc");

@@ -13,7 +13,7 @@ DownloadListModel::DownloadListModel(QObject *parent) : QAbstractTableModel(pare
 bool DownloadListModel::reload(const Archive &archive, QString *error)
 {
     QString err;
-    QList<DownloadDetails> rows = archive.listDetails(m_filter, &err);
+    QList<DownloadDetails> rows = archive.listDetails(m_filter, &err, Archive::ListedFields::Shown);
     beginResetModel();
     m_rows = std::move(rows);
     if (m_sortColumn >= 0)

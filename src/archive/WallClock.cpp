@@ -34,14 +34,27 @@ QString wallClockText(const QDateTime &dt)
     return out;
 }
 
-bool wallClockFields(QStringView s, QDate *date, QTime *time)
+namespace {
+
+char16_t unitAt(QStringView s, qsizetype i)
 {
-    if (s.size() != 19 || s[4] != u'-' || s[7] != u'-' || s[10] != u' ' || s[13] != u':' || s[16] != u':')
+    return s[i].unicode();
+}
+
+char16_t unitAt(QByteArrayView s, qsizetype i)
+{
+    return char16_t(uchar(s[i]));
+}
+
+template <typename Text> bool fieldsOf(Text s, QDate *date, QTime *time)
+{
+    if (s.size() != 19 || unitAt(s, 4) != u'-' || unitAt(s, 7) != u'-' || unitAt(s, 10) != u' ' ||
+        unitAt(s, 13) != u':' || unitAt(s, 16) != u':')
         return false;
     const auto number = [s](qsizetype from, qsizetype n, int *out) {
         int v = 0;
         for (qsizetype i = from; i < from + n; ++i) {
-            const char16_t c = s[i].unicode();
+            const char16_t c = unitAt(s, i);
             if (c < u'0' || c > u'9')
                 return false;
             v = v * 10 + (c - u'0');
@@ -61,6 +74,18 @@ bool wallClockFields(QStringView s, QDate *date, QTime *time)
     *date = QDate(y, mo, d);
     *time = QTime(h, mi, sec);
     return date->isValid() && time->isValid();
+}
+
+} // namespace
+
+bool wallClockFields(QStringView s, QDate *date, QTime *time)
+{
+    return fieldsOf(s, date, time);
+}
+
+bool wallClockFields(QByteArrayView s, QDate *date, QTime *time)
+{
+    return fieldsOf(s, date, time);
 }
 
 } // namespace yltx

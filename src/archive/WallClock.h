@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -33,5 +34,7 @@ QString wallClockText(const QDateTime &dt);
 // Reads exactly "yyyy-MM-dd HH:mm:ss" (a valid date and time) into its fields;
 // false for any other text, which the caller then reads the general way.
 bool wallClockFields(QStringView text, QDate *date, QTime *time);
+// The same for the text's UTF-8 bytes, as an archive file stores them.
+bool wallClockFields(QByteArrayView text, QDate *date, QTime *time);
 
 } // namespace yltx

@@ -53,7 +53,7 @@ int printDownloads(Context &ctx, const DownloadFilter &filter)
     if (!archive)
         return kExitFailure;
     QString error;
-    const QList<DownloadDetails> rows = archive->listDetails(filter, &error);
+    const QList<DownloadDetails> rows = archive->listDetails(filter, &error, Archive::ListedFields::Shown);
     if (!error.isEmpty()) {
         Context::err(QStringLiteral("cannot read the archive: %1").arg(error));
         return kExitFailure;

@@ -477,6 +477,9 @@ private Q_SLOTS:
         QCOMPARE(RecordTableModel::displayTime(rows[1].rq), QStringLiteral("2026-03-29 02:30:00"));
         QCOMPARE(Archive::toDbText(rows[1].rq), QStringLiteral("2026-03-29 02:30:00"));
         QCOMPARE(Archive::toDbText(a.listDownloads().first().xzsj), QStringLiteral("2026-03-29 02:30:00"));
+        const DownloadDetails listed = a.listDetails({}, nullptr, Archive::ListedFields::Shown).first();
+        QCOMPARE(Archive::toDbText(listed.xzsj), QStringLiteral("2026-03-29 02:30:00"));
+        QCOMPARE(listed.spanText(), QStringLiteral("2026-03-29 01:59:59 – 2026-03-29 02:30:00"));
     }
 
     // Stored texts read back field by field.
@@ -572,6 +575,9 @@ private Q_SLOTS:
         QFETCH(QString, readBack);
         const QDateTime dt = Archive::fromDbValue(stored);
         QCOMPARE(dt.isValid() ? Archive::toDbText(dt) : QString(), readBack);
+        // The same text read as the UTF-8 bytes a file stores (as a list reads it).
+        const QDateTime fromBytes = Archive::fromDbValue(stored.toUtf8());
+        QCOMPARE(fromBytes.isValid() ? Archive::toDbText(fromBytes) : QString(), readBack);
     }
 
     void storingIsAllOrNothing()

@@ -114,23 +114,17 @@ class TstArchiveEngines : public QObject
     // A new, empty archive of the engine; where to open it.
     QString newArchive(const QString &engine)
     {
+        QString error;
         QString where;
         if (engine == kSqlite) {
             where = m_dir.filePath(QStringLiteral("a%1.db").arg(++m_n));
+            if (!Archive::initialize(where, &error))
+                where.clear();
         } else {
-            QString error;
-            const QString name = pg().newDatabase(&error);
-            if (name.isEmpty()) {
-                qWarning().noquote() << error;
-                return {};
-            }
-            where = pg().url(name);
+            where = pg().newArchive(&error);
         }
-        QString error;
-        if (!Archive::initialize(where, &error)) {
+        if (where.isEmpty())
             qWarning().noquote() << error;
-            return {};
-        }
         return where;
     }
 
@@ -454,6 +448,21 @@ private Q_SLOTS:
             return ids;
         };
         QCOMPARE(found({}), (QList<qint64>{other, id}));
+        // A list reads only the fields it shows, each the same as in the full details.
+        const QList<DownloadDetails> all = a.listDetails({}, &error);
+        const QList<DownloadDetails> shown = a.listDetails({}, &error, Archive::ListedFields::Shown);
+        QCOMPARE(shown.size(), all.size());
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            QCOMPARE(shown[i].id, all[i].id);
+            QCOMPARE(shown[i].xzsj, all[i].xzsj);
+            QCOMPARE(shown[i].readings, all[i].readings);
+            QCOMPARE(shown[i].firstReading, all[i].firstReading);
+            QCOMPARE(shown[i].lastReading, all[i].lastReading);
+            QCOMPARE(shown[i].source.model, all[i].source.model);
+            QCOMPARE(shown[i].rangeText(), all[i].rangeText());
+            QCOMPARE(shown[i].notes.site, all[i].notes.site);
+            QCOMPARE(shown[i].notes.note, all[i].notes.note);
+        }
         QCOMPARE(found({QStringLiteral("yl-2000"), {}, {}, {}}), QList<qint64>{id});
         QCOMPARE(found({QStringLiteral("4 号"), {}, {}, {}}), QList<qint64>{id});
         QCOMPARE(found({QStringLiteral("%"), {}, {}, {}}), QList<qint64>{});

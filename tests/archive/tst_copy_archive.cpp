@@ -66,16 +66,6 @@ class TstCopyArchive : public QObject
 
     static test::PgServer &pg() { return test::PgServer::instance(); }
 
-    // A server database with empty archive tables; its URL.
-    static QString newServerArchive()
-    {
-        const QString name = pg().newDatabase();
-        if (name.isEmpty())
-            return {};
-        const test::CliRun r = test::runCli({QStringLiteral("init-archive"), pg().url(name)});
-        return r.code == 0 ? pg().url(name) : QString();
-    }
-
     // An archive file with three downloads that use everything a download
     // holds: source, user's fields changed twice, readings with and without
     // signal and temperature, live readings with milliseconds, and one
@@ -131,7 +121,7 @@ private Q_SLOTS:
     {
         const QString first = sourceArchive(QStringLiteral("first.db"));
         QVERIFY(!first.isEmpty());
-        const QString server = newServerArchive();
+        const QString server = pg().newArchive();
         QVERIFY(!server.isEmpty());
 
         test::CliRun r = test::runCli({QStringLiteral("copy-archive"), first, server});
@@ -175,7 +165,7 @@ private Q_SLOTS:
     {
         const QString first = sourceArchive(QStringLiteral("killed.db"));
         QVERIFY(!first.isEmpty());
-        const QString server = newServerArchive();
+        const QString server = pg().newArchive();
         QVERIFY(!server.isEmpty());
 
         QProcess p;

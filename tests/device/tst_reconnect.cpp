@@ -1,5 +1,6 @@
 // Finding the gauge on other ports and keeping a session through a cable
 // that drops, with simulated gauges on named in-process ports.
+#include "../loopbackgauge.h"
 #include "device/DeviceLink.h"
 #include "device/GaugeFinder.h"
 #include "device/LoopbackPorts.h"
@@ -14,18 +15,11 @@ using namespace yltx;
 
 namespace {
 
-// A simulated gauge of this model on the line the host opens.
+// A simulated gauge of this model on the line the host opens; a silent one
+// is plugged in but never answers.
 LoopbackPorts::Attach gauge(const QString &model, bool silent = false)
 {
-    return [model, silent](LoopbackTransport &line) -> QObject * {
-        sim::SimOptions o;
-        o.model = model;
-        o.silent = silent;
-        o.quietLog = true;
-        auto *g = new sim::GaugeSim(o);
-        g->start(line, nullptr);
-        return g;
-    };
+    return test::loopbackGauge(model, {}, nullptr, silent ? test::Answers::Never : test::Answers::Yes);
 }
 
 } // namespace

@@ -64,13 +64,9 @@ class TstSharedArchive : public QObject
     // A new empty archive of the engine; where to reach it.
     QString newArchive(const QString &engine)
     {
-        QString where = m_root.filePath(QStringLiteral("a%1.db").arg(++m_n));
-        if (engine == kServer) {
-            const QString name = pg().newDatabase();
-            if (name.isEmpty())
-                return {};
-            where = pg().url(name);
-        }
+        if (engine == kServer)
+            return pg().newArchive();
+        const QString where = m_root.filePath(QStringLiteral("a%1.db").arg(++m_n));
         return Archive::initialize(where) ? where : QString();
     }
 
