@@ -2,7 +2,9 @@
 // painted once) for 21,428 and for 1,000,000 readings, one zoom step on a
 // million readings, the statistics of a million readings, and the test
 // report of 21,428 readings with its readings table. Prints the median of
-// several runs of each. Targets: 150 ms, 300 ms, 30 ms, 50 ms and 2 s.
+// several runs of each, wall-clock time and, beside it, the CPU time of this
+// thread (on a busy machine the wall time also counts waiting for a core).
+// Targets: 150 ms, 300 ms, 30 ms, 50 ms and 2 s.
 // bench_analysis [chart] [zoom] [stats] [report] times only the parts named.
 #include "analysis/Statistics.h"
 #include "archive/ReadingSeries.h"
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -25,17 +28,52 @@ using namespace yltx;
 
 namespace {
 
-double medianMs(int runs, const std::function<void()> &run)
+// CPU time of this thread in ms.
+double cpuMs()
 {
-    std::vector<double> ms;
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Medians of wall-clock and CPU time.
+struct Timing
+{
+    double wall = 0;
+    double cpu = 0;
+};
+
+class Samples
+{
+public:
+    void add(double wall, double cpu)
+    {
+        m_wall.push_back(wall);
+        m_cpu.push_back(cpu);
+    }
+    Timing median()
+    {
+        std::sort(m_wall.begin(), m_wall.end());
+        std::sort(m_cpu.begin(), m_cpu.end());
+        return {m_wall[m_wall.size() / 2], m_cpu[m_cpu.size() / 2]};
+    }
+
+private:
+    std::vector<double> m_wall;
+    std::vector<double> m_cpu;
+};
+
+Timing medianMs(int runs, const std::function<void()> &run)
+{
+    Samples samples;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
+        const double cpu0 = cpuMs();
         t.start();
         run();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        samples.add(double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu0);
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return samples.median();
 }
 
 // Readings a second apart, a pressure with noise and a few spikes, a temperature.
@@ -55,9 +93,10 @@ QList<Reading> readings(int n)
     return rows;
 }
 
-void report(const char *what, double ms, double target)
+void report(const char *what, Timing ms, double target)
 {
-    std::printf("%-52s median %9.1f ms  (target %6.0f ms)%s\n", what, ms, target, ms <= target ? "" : "  OVER");
+    std::printf("%-52s median %9.1f ms  cpu %9.1f ms  (target %6.0f ms)%s\n", what, ms.wall, ms.cpu, target,
+                ms.wall <= target ? "" : "  OVER");
 }
 
 } // namespace
@@ -76,27 +115,26 @@ int main(int argc, char *argv[])
     const QList<Reading> small = readings(21'428);
     const QList<Reading> large = readings(1'000'000);
 
-    const auto firstShown = [](const QList<Reading> &rows) {
+    const auto firstShown = [](const QList<Reading> &rows, Samples &samples) {
         ChartPanel panel;
         panel.resize(1400, 800);
         panel.show();
         QApplication::processEvents();
         QElapsedTimer t;
+        const double cpu0 = cpuMs();
         t.start();
         panel.setReadings(rows);
         panel.chartView()->viewport()->grab(); // painted once
-        return double(t.nsecsElapsed()) / 1e6;
+        samples.add(double(t.nsecsElapsed()) / 1e6, cpuMs() - cpu0);
     };
-    std::vector<double> smallMs, largeMs;
+    Samples smallMs, largeMs;
     for (int i = 0; wanted("chart") && i < 5; ++i) {
-        smallMs.push_back(firstShown(small));
-        largeMs.push_back(firstShown(large));
+        firstShown(small, smallMs);
+        firstShown(large, largeMs);
     }
-    std::sort(smallMs.begin(), smallMs.end());
-    std::sort(largeMs.begin(), largeMs.end());
     if (wanted("chart")) {
-        report("chart first shown, 21,428 readings", smallMs[2], 150);
-        report("chart first shown, 1,000,000 readings", largeMs[2], 300);
+        report("chart first shown, 21,428 readings", smallMs.median(), 150);
+        report("chart first shown, 1,000,000 readings", largeMs.median(), 300);
     }
 
     if (wanted("zoom")) {
@@ -107,7 +145,7 @@ int main(int argc, char *argv[])
         QApplication::processEvents();
         AnalysisChartView *view = panel.chartView();
         int step = 0;
-        const double ms = medianMs(15, [&] {
+        const Timing ms = medianMs(15, [&] {
             // In and out in turn, around different places.
             const double at = view->series().firstTime() +
                               (view->series().lastTime() - view->series().firstTime()) * (0.2 + 0.04 * (step % 10));
@@ -120,7 +158,7 @@ int main(int argc, char *argv[])
     if (wanted("stats")) {
         const SeriesSet series = seriesFromReadings(large);
         volatile double sink = 0;
-        const double ms = medianMs(9, [&] { sink = sink + wholeStats(series).channels[0].mean; });
+        const Timing ms = medianMs(9, [&] { sink = sink + wholeStats(series).channels[0].mean; });
         report("statistics, 1,000,000 readings", ms, 50);
     }
 
@@ -135,7 +173,7 @@ int main(int argc, char *argv[])
         in.to = series.lastTime();
         in.includeReadings = true;
         in.readings = &small;
-        const double ms = medianMs(3, [&] { TestReport(in).writePdf(dir.filePath(QStringLiteral("r.pdf"))); });
+        const Timing ms = medianMs(3, [&] { TestReport(in).writePdf(dir.filePath(QStringLiteral("r.pdf"))); });
         report("report with readings table, 21,428 readings", ms, 2000);
     }
     return 0;

@@ -4,26 +4,25 @@
 #include <QStringList>
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cmath>
 
 namespace yltx {
 
-ChannelStats channelStats(const double *t, const double *v, size_t begin, size_t end)
+namespace {
+
+// The sums of v[begin, end), about its first reading with a value.
+StatsSums sumsOf(const double *t, const double *v, size_t begin, size_t end)
 {
-    ChannelStats s;
-    // Sums about the first reading's time and value, so that a million
-    // readings at epoch milliseconds keep their precision.
-    double t0 = 0, v0 = 0;
-    double sumT = 0, sumV = 0, sumTT = 0, sumTV = 0, sumVV = 0;
-    qint64 n = 0;
+    StatsSums s;
     for (size_t i = begin; i < end; ++i) {
         const double y = v[i];
         if (!hasValue(y))
             continue;
         const double x = t[i];
-        if (n == 0) {
-            t0 = x;
-            v0 = y;
+        if (s.n == 0) {
+            s.t0 = x;
+            s.v0 = y;
             s.first = y;
             s.firstTime = x;
             s.min = s.max = y;
@@ -40,45 +39,134 @@ ChannelStats channelStats(const double *t, const double *v, size_t begin, size_t
         }
         s.last = y;
         s.lastTime = x;
-        const double dx = (x - t0) / 60000.0; // minutes
-        const double dy = y - v0;
-        sumT += dx;
-        sumV += dy;
-        sumTT += dx * dx;
-        sumTV += dx * dy;
-        sumVV += dy * dy;
-        ++n;
-    }
-    s.count = n;
-    if (n == 0)
-        return s;
-    const double nd = double(n);
-    s.mean = v0 + sumV / nd;
-    const double ssV = sumVV - sumV * sumV / nd;
-    s.stddev = n > 1 ? std::sqrt(std::max(0.0, ssV) / (nd - 1)) : 0.0;
-    s.change = s.last - s.first;
-    const double ssT = sumTT - sumT * sumT / nd;
-    if (n > 1 && ssT > 0) {
-        s.ratePerMinute = (sumTV - sumT * sumV / nd) / ssT;
-        s.ratePerHour = s.ratePerMinute * 60.0;
+        const double dx = (x - s.t0) / 60000.0; // minutes
+        const double dy = y - s.v0;
+        s.sumT += dx;
+        s.sumV += dy;
+        s.sumTT += dx * dx;
+        s.sumTV += dx * dy;
+        s.sumVV += dy * dy;
+        ++s.n;
     }
     return s;
 }
 
-SpanStats spanStats(const SeriesSet &series, double from, double to)
+// Adds the sums of a later run b to a, moved to a's first reading. Sums
+// about the first reading's time and value, so that a million readings at
+// epoch milliseconds keep their precision.
+void addSums(StatsSums &a, const StatsSums &b)
+{
+    if (b.n == 0)
+        return;
+    if (a.n == 0) {
+        a = b;
+        return;
+    }
+    if (b.min < a.min) {
+        a.min = b.min;
+        a.minTime = b.minTime;
+    }
+    if (b.max > a.max) {
+        a.max = b.max;
+        a.maxTime = b.maxTime;
+    }
+    a.last = b.last;
+    a.lastTime = b.lastTime;
+    const double n = double(b.n);
+    const double d = (b.t0 - a.t0) / 60000.0;
+    const double e = b.v0 - a.v0;
+    a.sumTT += b.sumTT + 2 * d * b.sumT + n * d * d;
+    a.sumTV += b.sumTV + d * b.sumV + e * b.sumT + n * d * e;
+    a.sumVV += b.sumVV + 2 * e * b.sumV + n * e * e;
+    a.sumT += b.sumT + n * d;
+    a.sumV += b.sumV + n * e;
+    a.n += b.n;
+}
+
+ChannelStats figuresOf(const StatsSums &s)
+{
+    ChannelStats out;
+    out.count = s.n;
+    if (s.n == 0)
+        return out;
+    out.first = s.first;
+    out.firstTime = s.firstTime;
+    out.last = s.last;
+    out.lastTime = s.lastTime;
+    out.min = s.min;
+    out.minTime = s.minTime;
+    out.max = s.max;
+    out.maxTime = s.maxTime;
+    const double nd = double(s.n);
+    out.mean = s.v0 + s.sumV / nd;
+    const double ssV = s.sumVV - s.sumV * s.sumV / nd;
+    out.stddev = s.n > 1 ? std::sqrt(std::max(0.0, ssV) / (nd - 1)) : 0.0;
+    out.change = s.last - s.first;
+    const double ssT = s.sumTT - s.sumT * s.sumT / nd;
+    if (s.n > 1 && ssT > 0) {
+        out.ratePerMinute = (s.sumTV - s.sumT * s.sumV / nd) / ssT;
+        out.ratePerHour = out.ratePerMinute * 60.0;
+    }
+    return out;
+}
+
+// The figures of v[begin, end), block by block; whole blocks from the kept
+// sums when there are some.
+ChannelStats blockStats(const double *t, const double *v, size_t n, size_t begin, size_t end,
+                        const std::vector<StatsSums> *kept)
+{
+    StatsSums total;
+    end = std::min(end, n);
+    while (begin < end) {
+        const size_t block = begin / kStatsBlock;
+        const size_t blockEnd = std::min(n, (block + 1) * kStatsBlock);
+        const size_t stop = std::min(end, blockEnd);
+        if (kept && begin == block * kStatsBlock && stop == blockEnd && block < kept->size())
+            addSums(total, (*kept)[block]);
+        else
+            addSums(total, sumsOf(t, v, begin, stop));
+        begin = stop;
+    }
+    return figuresOf(total);
+}
+
+} // namespace
+
+ChannelStats channelStats(const double *t, const double *v, size_t begin, size_t end)
+{
+    // Blocks counted from begin: the same figures as a series starting there.
+    return blockStats(t + begin, v + begin, end - std::min(begin, end), 0, end - std::min(begin, end), nullptr);
+}
+
+StatsIndex::StatsIndex(const SeriesSet &series) : m_n(series.size())
+{
+    for (int c = 0; c < SeriesSet::ChannelCount; ++c) {
+        const Channel &ch = series.channels[c];
+        if (!ch.present || ch.v.size() != m_n)
+            continue;
+        m_blocks[c].reserve((m_n + kStatsBlock - 1) / kStatsBlock);
+        for (size_t b = 0; b < m_n; b += kStatsBlock)
+            m_blocks[c].push_back(sumsOf(series.t.data(), ch.v.data(), b, std::min(m_n, b + kStatsBlock)));
+    }
+}
+
+SpanStats spanStats(const SeriesSet &series, double from, double to, const StatsIndex *index)
 {
     SpanStats out;
     out.from = from;
     out.to = to;
     size_t b = 0, e = 0;
     series.span(from, to, &b, &e);
+    if (index && index->size() != series.size())
+        index = nullptr; // made for another series
     for (int c = 0; c < SeriesSet::ChannelCount; ++c) {
         const Channel &ch = series.channels[c];
         out.present[c] = ch.present;
         out.units[c] = ch.unit;
         out.names[c] = ch.name;
         if (ch.present)
-            out.channels[c] = channelStats(series.t.data(), ch.v.data(), b, e);
+            out.channels[c] =
+                blockStats(series.t.data(), ch.v.data(), series.size(), b, e, index ? &index->blocks(c) : nullptr);
     }
     return out;
 }

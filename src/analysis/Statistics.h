@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
 namespace yltx {
 
 // The figures of one quantity over a span of readings. Readings where the
@@ -45,8 +47,42 @@ struct SpanStats
 // The figures of values v[begin, end) at times t (ascending).
 ChannelStats channelStats(const double *t, const double *v, size_t begin, size_t end);
 
-// The figures of every present quantity over from <= t <= to.
-SpanStats spanStats(const SeriesSet &series, double from, double to);
+// The sums the figures of a run of readings are made of. Readings are taken
+// in blocks of kStatsBlock counted from the first reading of the series; the
+// figures of any span are put together from its blocks in order, so a block's
+// sums can be kept and used again for another span with the same result.
+inline constexpr size_t kStatsBlock = 1024;
+struct StatsSums
+{
+    qint64 n = 0;
+    double t0 = 0; // sums about the first reading's time (minutes) and value
+    double v0 = 0;
+    double sumT = 0, sumV = 0, sumTT = 0, sumTV = 0, sumVV = 0;
+    double first = kNoValue, firstTime = kNoValue, last = kNoValue, lastTime = kNoValue;
+    double min = kNoValue, minTime = kNoValue, max = kNoValue, maxTime = kNoValue;
+};
+
+// The sums of every block of each quantity of one series, for the figures of
+// many spans of it (a chart showing those of the span shown on every zoom
+// step) without visiting all their readings each time: only the readings at
+// the span's ends are read again. Built in one pass; the figures are the
+// same as without it.
+class StatsIndex
+{
+public:
+    StatsIndex() = default;
+    explicit StatsIndex(const SeriesSet &series);
+    size_t size() const { return m_n; }
+    const std::vector<StatsSums> &blocks(int channel) const { return m_blocks[channel]; }
+
+private:
+    size_t m_n = 0;
+    std::vector<StatsSums> m_blocks[SeriesSet::ChannelCount];
+};
+
+// The figures of every present quantity over from <= t <= to; with the index
+// of the series (built from it, or from one with the same readings) faster.
+SpanStats spanStats(const SeriesSet &series, double from, double to, const StatsIndex *index = nullptr);
 // The same over the whole download.
 SpanStats wholeStats(const SeriesSet &series);
 

@@ -23,6 +23,7 @@ namespace {
 
 constexpr double kMinSpanMs = 2000; // the deepest zoom: two seconds
 constexpr double kClickSlop = 4;    // pixels a click may move and stay a click
+constexpr int kMinColumns = 50;     // pixel columns decimated for at least
 
 QString durationText(double ms)
 {
@@ -40,7 +41,9 @@ QString durationText(double ms)
 AnalysisChartView::AnalysisChartView(QWidget *parent) : QChartView(parent)
 {
     setObjectName(QStringLiteral("DBChart1"));
-    setRenderHint(QPainter::Antialiasing);
+    // Lines are not antialiased: a dense line of one-pixel steps looks the
+    // same either way and draws in half the time (text stays smooth).
+    setRenderHint(QPainter::Antialiasing, false);
     setRubberBand(QChartView::NoRubberBand);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -80,6 +83,23 @@ AnalysisChartView::AnalysisChartView(QWidget *parent) : QChartView(parent)
         m_lines[ch]->attachAxis(m_x);
         m_lines[ch]->attachAxis(m_y[ch]);
     }
+    // Axes whose labels grow or shrink change the width of the plot after a
+    // step has been decimated for the old one: once the chart is laid out,
+    // decimate again for the new width. Not at once: the plot changes while a
+    // step sets its axes, and a step must not start inside another.
+    connect(c, &QChart::plotAreaChanged, this, [this] {
+        if (m_refitPending)
+            return;
+        m_refitPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_refitPending = false;
+                if (std::max(kMinColumns, int(chart()->plotArea().width())) != m_columns)
+                    refresh();
+            },
+            Qt::QueuedConnection);
+    });
     setSeries({});
 }
 
@@ -89,6 +109,10 @@ void AnalysisChartView::setSeries(SeriesSet series)
 {
     m_data = std::move(series);
     m_gaps = gapSpans(m_data.t.data(), m_data.size());
+    for (int ch = 0; ch < SeriesSet::ChannelCount; ++ch) {
+        const Channel &c = m_data.channels[ch];
+        m_extremes[ch] = c.present && c.v.size() == m_data.size() ? MinMaxIndex(c.v.data(), c.v.size()) : MinMaxIndex();
+    }
     m_selFrom = m_selTo = kNoValue;
     m_pointA = m_pointB = kNoValue;
     m_crossT = kNoValue;
@@ -181,42 +205,17 @@ void AnalysisChartView::clearSelection()
 
 void AnalysisChartView::refresh()
 {
-    const int columns = std::max(50, int(chart()->plotArea().width()));
+    const int columns = std::max(kMinColumns, int(chart()->plotArea().width()));
+    m_columns = columns;
+    QList<QList<QPointF>> runs[SeriesSet::ChannelCount];
+    ValueAxisTicks axes[SeriesSet::ChannelCount];
     for (int ch = 0; ch < SeriesSet::ChannelCount; ++ch) {
-        const bool drawn = channelDrawn(ch);
-        m_lines[ch]->setVisible(drawn);
-        m_y[ch]->setVisible(drawn);
-        if (!drawn) {
-            m_lines[ch]->clear();
-            for (QLineSeries *run : std::as_const(m_runs[ch])) {
-                run->clear();
-                run->setVisible(false);
-            }
+        if (!channelDrawn(ch) || m_data.isEmpty())
             continue;
-        }
         const Channel &c = m_data.channels[ch];
         const QList<QPointF> points =
-            m_data.isEmpty() ? QList<QPointF>()
-                             : decimateMinMax(m_data.t.data(), c.v.data(), m_data.size(), m_from, m_to, columns);
-        const QList<QList<QPointF>> runs = splitAtGaps(points, m_gaps);
-        // A reading alone between two breaks shows as a dot.
-        m_lines[ch]->replace(runs.value(0));
-        m_lines[ch]->setPointsVisible(runs.value(0).size() == 1);
-        while (m_runs[ch].size() < runs.size() - 1) {
-            auto *run = new QLineSeries(chart());
-            run->setPen(m_lines[ch]->pen());
-            chart()->addSeries(run);
-            run->attachAxis(m_x);
-            run->attachAxis(m_y[ch]);
-            for (QLegendMarker *marker : chart()->legend()->markers(run))
-                marker->setVisible(false);
-            m_runs[ch].append(run);
-        }
-        for (qsizetype k = 0; k < m_runs[ch].size(); ++k) {
-            m_runs[ch][k]->replace(runs.value(k + 1));
-            m_runs[ch][k]->setPointsVisible(runs.value(k + 1).size() == 1);
-            m_runs[ch][k]->setVisible(k + 1 < runs.size());
-        }
+            decimateMinMax(m_data.t.data(), c.v.data(), m_data.size(), m_from, m_to, columns, &m_extremes[ch]);
+        runs[ch] = splitAtGaps(points, m_gaps);
         double lo = INFINITY, hi = -INFINITY;
         for (const QPointF &p : points) {
             if (p.x() < m_from || p.x() > m_to)
@@ -235,11 +234,55 @@ void AnalysisChartView::refresh()
             lo = 0;
             hi = 1;
         }
-        const ValueAxisTicks axis = niceValueTicks(lo, hi, std::max(3, int(chart()->plotArea().height() / 45)));
-        m_y[ch]->setRange(axis.min, axis.max);
-        m_y[ch]->setTickCount(int(axis.ticks.size()));
+        axes[ch] = niceValueTicks(lo, hi, std::max(3, int(chart()->plotArea().height() / 45)));
+    }
+    // The lines are emptied before the axes change and filled after: a line
+    // lays out (and outlines) all its points again on every change of an axis
+    // it is attached to, so this way each does it once a step.
+    for (int ch = 0; ch < SeriesSet::ChannelCount; ++ch) {
+        m_lines[ch]->clear();
+        for (QLineSeries *run : std::as_const(m_runs[ch]))
+            run->clear();
+    }
+    for (int ch = 0; ch < SeriesSet::ChannelCount; ++ch) {
+        const bool drawn = channelDrawn(ch);
+        m_lines[ch]->setVisible(drawn);
+        m_y[ch]->setVisible(drawn);
+        if (!drawn)
+            continue;
+        if (axes[ch].ticks.empty())
+            axes[ch] = niceValueTicks(0, 1, std::max(3, int(chart()->plotArea().height() / 45)));
+        m_y[ch]->setRange(axes[ch].min, axes[ch].max);
+        m_y[ch]->setTickCount(int(axes[ch].ticks.size()));
     }
     updateTimeAxis();
+    for (int ch = 0; ch < SeriesSet::ChannelCount; ++ch) {
+        if (!channelDrawn(ch)) {
+            for (QLineSeries *run : std::as_const(m_runs[ch]))
+                run->setVisible(false);
+            continue;
+        }
+        const QList<QList<QPointF>> &chRuns = runs[ch];
+        // A reading alone between two breaks shows as a dot.
+        m_lines[ch]->setPointsVisible(chRuns.value(0).size() == 1);
+        m_lines[ch]->replace(chRuns.value(0));
+        while (m_runs[ch].size() < chRuns.size() - 1) {
+            auto *run = new QLineSeries(chart());
+            run->setPen(m_lines[ch]->pen());
+            chart()->addSeries(run);
+            run->attachAxis(m_x);
+            run->attachAxis(m_y[ch]);
+            for (QLegendMarker *marker : chart()->legend()->markers(run))
+                marker->setVisible(false);
+            m_runs[ch].append(run);
+        }
+        for (qsizetype k = 0; k < m_runs[ch].size(); ++k) {
+            m_runs[ch][k]->setPointsVisible(chRuns.value(k + 1).size() == 1);
+            m_runs[ch][k]->setVisible(k + 1 < chRuns.size());
+            if (k + 1 < chRuns.size())
+                m_runs[ch][k]->replace(chRuns[k + 1]);
+        }
+    }
     viewport()->update();
 }
 

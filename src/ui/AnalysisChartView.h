@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/Decimate.h"
 #include "analysis/Series.h"
 #include "archive/ReadingGaps.h"
 
@@ -112,6 +113,10 @@ private:
     // ... and those of the runs after a break (kept for reuse, out of the legend).
     QList<QLineSeries *> m_runs[SeriesSet::ChannelCount];
     QList<GapSpan> m_gaps;
+    // Where the extremes of each quantity lie, for the decimation of a step.
+    MinMaxIndex m_extremes[SeriesSet::ChannelCount];
+    int m_columns = 0; // the pixel columns of the last decimation
+    bool m_refitPending = false;
     QValueAxis *m_y[SeriesSet::ChannelCount] = {};
     QCategoryAxis *m_x = nullptr;
     bool m_show[SeriesSet::ChannelCount] = {true, true, true};

@@ -195,7 +195,10 @@ void ChartPanel::setReadings(const QList<Reading> &readings)
     m_readings = readings;
     m_hold.reset();
     m_holdResult->clear();
-    DBChart1->setSeries(seriesFromReadings(readings));
+    SeriesSet series = seriesFromReadings(readings);
+    // Made before the chart shows the series: showing it asks for the figures of the span shown.
+    m_statsIndex = StatsIndex(series);
+    DBChart1->setSeries(std::move(series));
     const SeriesSet &s = DBChart1->series();
     for (int c = 0; c < SeriesSet::ChannelCount; ++c)
         m_showBox[c]->setEnabled(s.channels[c].present);
@@ -245,7 +248,7 @@ std::pair<double, double> ChartPanel::statsSpan() const
 void ChartPanel::updateStats()
 {
     const auto [from, to] = statsSpan();
-    m_stats = spanStats(DBChart1->series(), from, to);
+    m_stats = spanStats(DBChart1->series(), from, to, &m_statsIndex);
     const QList<StatLine> lines = statLines(m_stats);
     m_statsTable->setRowCount(int(lines.size()));
     for (int i = 0; i < lines.size(); ++i) {

@@ -100,6 +100,9 @@ private:
     QDateTime m_downloadTime;
     ReportDetails m_details;
     SpanStats m_stats;
+    // The series' sums by blocks: the figures of the span shown follow every
+    // zoom step without reading all of a large download again.
+    StatsIndex m_statsIndex;
     std::optional<ReportHold> m_hold;
 };
 

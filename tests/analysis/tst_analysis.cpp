@@ -334,7 +334,7 @@ private Q_SLOTS:
         const double from = t.front() + (t.back() - t.front()) * fromFraction;
         const double to = t.front() + (t.back() - t.front()) * toFraction;
         const QList<QPointF> out = decimateMinMax(t.data(), v.data(), size_t(n), from, to, columns);
-        QVERIFY(out.size() <= 4 * columns + 2);
+        QVERIFY(out.size() <= 2 * columns + 2);
         for (qsizetype i = 1; i < out.size(); ++i)
             QVERIFY(out[i - 1].x() < out[i].x());
         QSet<double> kept;
@@ -383,8 +383,161 @@ private Q_SLOTS:
             QVERIFY(out.contains(QPointF(t[size_t(n) / 3 + 7], 500)));
             QVERIFY(out.contains(QPointF(t[size_t(n) / 3 + 9], -500)));
         }
-        if (n <= columns * 4)
+        if (n <= columns * 2)
             QCOMPARE(out.size(), qsizetype(n - 1)); // all but the missing one
+    }
+
+    // The kept extremes answer for any run of values as reading them all
+    // would: the earliest of equal values, missing ones never, runs that
+    // start and end inside blocks of every level; and a decimation through
+    // them draws exactly the points one without them draws.
+    void minMaxIndex_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::newRow("shorter than a block") << 11;
+        QTest::newRow("one block and one more") << 17;
+        QTest::newRow("three levels and a rest") << 4096 * 2 + 37;
+        QTest::newRow("a hundred thousand") << 100'003;
+    }
+    void minMaxIndex()
+    {
+        QFETCH(int, n);
+        const size_t count = size_t(n);
+        QRandomGenerator rng{quint32(n)};
+        std::vector<double> t(count), v(count);
+        for (size_t i = 0; i < count; ++i) {
+            t[i] = kBase + double(i) * 1000.0;
+            v[i] = double(rng.bounded(12)); // few distinct values: many ties
+        }
+        // Missing: a long run (whole blocks of every small level) and a few alone.
+        for (size_t i = count / 3; i < std::min(count, count / 3 + 300); ++i)
+            v[i] = kNoValue;
+        for (size_t i = 5; i < count; i += 997)
+            v[i] = kNoValue;
+        const MinMaxIndex index(v.data(), count);
+        // All of it and nearly all (whole blocks of the top level), then anywhere.
+        QList<std::pair<size_t, size_t>> runs = {{0, count}, {1, count - 1}, {count / 2, count}, {0, 0}};
+        for (int k = 0; k < 400; ++k) {
+            size_t b = rng.bounded(n + 1);
+            size_t e = rng.bounded(n + 1);
+            runs.append({std::min(b, e), std::max(b, e)});
+        }
+        for (const auto &[b, e] : runs) {
+            size_t lo = MinMaxIndex::npos, hi = MinMaxIndex::npos;
+            for (size_t i = b; i < e; ++i) {
+                if (std::isnan(v[i]))
+                    continue;
+                if (lo == MinMaxIndex::npos || v[i] < v[lo])
+                    lo = i;
+                if (hi == MinMaxIndex::npos || v[i] > v[hi])
+                    hi = i;
+            }
+            size_t gotLo = 0, gotHi = 0;
+            index.find(v.data(), b, e, &gotLo, &gotHi);
+            QVERIFY2(gotLo == lo && gotHi == hi,
+                     qPrintable(QStringLiteral("[%1, %2): lowest %3 (not %4), highest %5 (not %6)")
+                                    .arg(b)
+                                    .arg(e)
+                                    .arg(gotLo)
+                                    .arg(lo)
+                                    .arg(gotHi)
+                                    .arg(hi)));
+        }
+        for (int k = 0; k < 60; ++k) {
+            double from = t.front() + rng.generateDouble() * (t.back() - t.front());
+            double to = t.front() + rng.generateDouble() * (t.back() - t.front());
+            if (from > to)
+                std::swap(from, to);
+            int columns = 1 + int(rng.bounded(900));
+            if (k < 3) { // the whole series in a column or three
+                from = t.front();
+                to = t.back();
+                columns = k + 1;
+            }
+            QCOMPARE(decimateMinMax(t.data(), v.data(), count, from, to, columns, &index),
+                     decimateMinMax(t.data(), v.data(), count, from, to, columns));
+        }
+        // An index made for other values is not used.
+        const MinMaxIndex other(v.data(), count / 2);
+        QCOMPARE(decimateMinMax(t.data(), v.data(), count, t.front(), t.back(), 7, &other),
+                 decimateMinMax(t.data(), v.data(), count, t.front(), t.back(), 7));
+    }
+
+    // The figures of a span put together from kept sums of blocks are those
+    // of reading the span, to the last bit, and those are right: checked
+    // against sums in long double over readings at epoch milliseconds with
+    // missing values, a block with none at all, spans that start and end
+    // inside blocks or on their edges.
+    void statsIndex()
+    {
+        const size_t n = kStatsBlock * 5 + 333;
+        QRandomGenerator rng(7);
+        SeriesSet s = pressures({}, {});
+        for (size_t i = 0; i < n; ++i) {
+            s.t.push_back(kBase + double(i) * 1500.0 + rng.bounded(400));
+            s.pressure().v.push_back(i % 101 == 3 ? kNoValue : 2500 + 0.01 * double(i) + rng.generateDouble());
+            const bool noTemperature = i >= kStatsBlock * 2 && i < kStatsBlock * 3;
+            s.temperature().v.push_back(noTemperature ? kNoValue : 15 + std::sin(double(i) / 300.0));
+            s.signal().v.push_back(kNoValue);
+        }
+        s.pressure().present = s.temperature().present = true;
+        const StatsIndex index(s);
+        const auto reference = [&](const std::vector<double> &v, size_t b, size_t e) {
+            long double n = 0, st = 0, sv = 0;
+            for (size_t i = b; i < e; ++i) {
+                if (std::isnan(v[i]))
+                    continue;
+                ++n;
+                st += (s.t[i] - kBase) / kMin;
+                sv += v[i];
+            }
+            const long double mt = st / n, mv = sv / n;
+            long double stt = 0, stv = 0, svv = 0;
+            for (size_t i = b; i < e; ++i) {
+                if (std::isnan(v[i]))
+                    continue;
+                const long double dt = (s.t[i] - kBase) / kMin - mt, dv = v[i] - mv;
+                stt += dt * dt;
+                stv += dt * dv;
+                svv += dv * dv;
+            }
+            return std::tuple<double, double, double>(double(mv), double(std::sqrt(svv / (n - 1))), double(stv / stt));
+        };
+        QList<std::pair<size_t, size_t>> spans = {{0, n}, {kStatsBlock, kStatsBlock * 4}, {17, n - 5}};
+        for (int k = 0; k < 40; ++k) {
+            const size_t b = rng.bounded(int(n));
+            const size_t e = rng.bounded(int(n));
+            spans.append({std::min(b, e), std::max(b, e) + 3});
+        }
+        for (const auto &[b, e] : spans) {
+            const double from = s.t[b];
+            const double to = s.t[std::min(e, n) - 1];
+            const SpanStats kept = spanStats(s, from, to, &index);
+            const SpanStats read = spanStats(s, from, to);
+            for (int c : {int(SeriesSet::Pressure), int(SeriesSet::Temperature)}) {
+                const ChannelStats &a = kept.channels[c];
+                const ChannelStats &r = read.channels[c];
+                const QString where = QStringLiteral("channel %1, readings [%2, %3)").arg(c).arg(b).arg(e);
+                // Equal to the last bit, or both missing.
+                const auto same = [](double x, double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+                QVERIFY2(a.count == r.count && same(a.first, r.first) && same(a.last, r.last) && same(a.min, r.min) &&
+                             same(a.minTime, r.minTime) && same(a.max, r.max) && same(a.maxTime, r.maxTime) &&
+                             same(a.mean, r.mean) && same(a.stddev, r.stddev) && same(a.ratePerMinute, r.ratePerMinute),
+                         qPrintable(where));
+                if (r.count < 3)
+                    continue;
+                const auto [mean, sd, slope] = reference(s.channels[c].v, b, std::min(e, n));
+                QVERIFY2(near(r.mean, mean, 1e-12), qPrintable(where));
+                QVERIFY2(
+                    near(r.stddev, sd, 1e-7),
+                    qPrintable(where + QStringLiteral(": %1, not %2").arg(r.stddev, 0, 'g', 17).arg(sd, 0, 'g', 17)));
+                QVERIFY2(
+                    near(r.ratePerMinute, slope, 1e-7),
+                    qPrintable(
+                        where +
+                        QStringLiteral(": rate %1, not %2").arg(r.ratePerMinute, 0, 'g', 17).arg(slope, 0, 'g', 17)));
+            }
+        }
     }
 };
 

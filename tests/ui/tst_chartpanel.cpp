@@ -4,6 +4,7 @@
 // drawn through decimation, and wall-clock times across daylight saving.
 #include "../testutil.h"
 
+#include "analysis/Decimate.h"
 #include "analysis/Statistics.h"
 #include "archive/WallClock.h"
 #include "config/IniFile.h"
@@ -11,6 +12,7 @@
 #include "ui/ChartPanel.h"
 
 #include <QApplication>
+#include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -192,6 +194,98 @@ private Q_SLOTS:
         QVERIFY2(points.size() < 6000, qPrintable(QString::number(points.size())));
         QVERIFY(points.contains(QPointF(ms(0, 123'457), 999)));
         QCOMPARE(s.view->valueAxis(SeriesSet::Pressure)->max(), 1000.0);
+    }
+
+    // Zoom steps in and out on a large download (wheel, keys, a dragged
+    // rectangle, Home) draw at each step exactly what decimating the readings
+    // of the span shown gives — the spike and the dip among them whenever
+    // they are in the span, nothing left from a step before — and the
+    // statistics of the span shown are those of its readings; another
+    // download of as many readings shows its own figures, not kept ones.
+    void zoomStepsDrawAndCountTheReadingsShown()
+    {
+        const int n = 200'000;
+        int spikeAt = 123'457;
+        const auto download = [n](double offset, int spike) {
+            QList<Reading> rows;
+            rows.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                Reading r;
+                r.rq = kStart.addSecs(i);
+                r.yl = offset + 200 + std::sin(i / 3000.0) + (i % 7) * 0.01;
+                r.dw = QStringLiteral("kPa");
+                r.wd = QString::number(20 + (i % 50) / 10.0, 'f', 1);
+                rows << r;
+            }
+            rows[spike].yl = offset + 999;
+            rows[150'001].yl = offset - 5;
+            return rows;
+        };
+        Shown s(download(0, spikeAt));
+        QWidget *vp = s.view->viewport();
+        const SeriesSet &series = s.view->series();
+        const auto check = [&](const char *step) {
+            QApplication::processEvents(); // the axes laid out for the step
+            const double from = s.view->visibleFrom(), to = s.view->visibleTo();
+            const int columns = std::max(50, int(s.view->chart()->plotArea().width()));
+            for (int ch : {int(SeriesSet::Pressure), int(SeriesSet::Temperature)}) {
+                const QList<QPointF> expected =
+                    decimateMinMax(series.t.data(), series.channels[ch].v.data(), series.size(), from, to, columns);
+                QVERIFY2(s.view->drawnPoints(ch) == expected,
+                         qPrintable(QStringLiteral("%1: channel %2 draws %3 points, not the %4 of its readings")
+                                        .arg(QLatin1String(step))
+                                        .arg(ch)
+                                        .arg(s.view->drawnPoints(ch).size())
+                                        .arg(expected.size())));
+            }
+            const QList<QPointF> pressure = s.view->drawnPoints(SeriesSet::Pressure);
+            for (const int i : {spikeAt, 150'001}) { // the spike and the dip
+                const QPointF reading(series.t[size_t(i)], series.pressure().v[size_t(i)]);
+                if (from <= reading.x() && reading.x() <= to)
+                    QVERIFY2(pressure.contains(reading), qPrintable(QStringLiteral("%1: reading %2 (%3 kPa) lost")
+                                                                        .arg(QLatin1String(step))
+                                                                        .arg(i)
+                                                                        .arg(reading.y())));
+            }
+            const ChannelStats shown = s.panel.currentStats().channels[SeriesSet::Pressure];
+            const ChannelStats read = spanStats(series, from, to).channels[SeriesSet::Pressure];
+            QVERIFY2(shown.count == read.count && shown.min == read.min && shown.max == read.max &&
+                         shown.mean == read.mean && shown.stddev == read.stddev &&
+                         shown.ratePerMinute == read.ratePerMinute,
+                     qPrintable(QStringLiteral("%1: statistics of the span shown").arg(QLatin1String(step))));
+        };
+        check("first shown");
+        const QList<QPointF> wholePressure = s.view->drawnPoints(SeriesSet::Pressure);
+        const QList<QPointF> wholeTemperature = s.view->drawnPoints(SeriesSet::Temperature);
+        const QPoint spike = s.at(series.t[size_t(spikeAt)]);
+        for (int k = 0; k < 8; ++k) {
+            QWheelEvent in(spike, vp->mapToGlobal(spike), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false);
+            QApplication::sendEvent(vp, &in);
+            check("wheel in");
+        }
+        s.view->setFocus();
+        for (int k = 0; k < 6; ++k) {
+            QTest::keyClick(s.view, Qt::Key_Right);
+            check("arrow right");
+        }
+        s.drag(Qt::LeftButton, s.view->visibleFrom() + (s.view->visibleTo() - s.view->visibleFrom()) * 0.3,
+               s.view->visibleFrom() + (s.view->visibleTo() - s.view->visibleFrom()) * 0.35);
+        check("rectangle");
+        for (int k = 0; k < 12; ++k) {
+            QTest::keyClick(s.view, Qt::Key_Minus);
+            check("out");
+        }
+        QTest::keyClick(s.view, Qt::Key_Home);
+        check("Home");
+        QCOMPARE(s.view->drawnPoints(SeriesSet::Pressure), wholePressure);
+        QCOMPARE(s.view->drawnPoints(SeriesSet::Temperature), wholeTemperature);
+
+        s.view->zoomBy(0.3, series.t[150'001]);
+        spikeAt = 61'000;
+        s.panel.setReadings(download(50, spikeAt));
+        check("another download");
+        QCOMPARE(s.panel.currentStats().channels[SeriesSet::Pressure].max, 1049.0);
     }
 
     // A recording whose gauge was away for a minute: the line stops at the
