@@ -1,6 +1,7 @@
 // The archive file: what it accepts, the three statements, stores that are all
 // or nothing (refused readings, failing disks, locks held elsewhere), and times
 // that local time skips.
+#include "../localzone.h"
 #include "../testutil.h"
 
 #include "archive/Archive.h"
@@ -439,16 +440,7 @@ private Q_SLOTS:
     // time skips in spring keeps its clock time when read back.
     void timeLocalTimeSkips()
     {
-        const QByteArray oldTz = qgetenv("TZ");
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-        const auto restore = qScopeGuard([&] {
-            if (oldTz.isNull())
-                qunsetenv("TZ");
-            else
-                qputenv("TZ", oldTz);
-            tzset();
-        });
+        const test::LocalZoneForTest berlin("Europe/Berlin");
         QVERIFY(!QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::LocalTime).isValid()); // in the gap here
 
         const QString path = newPath();

@@ -5,6 +5,7 @@
 // layout once, also when two programs open it at the same moment; and what is
 // known of each download (details, the user's fields and their history, the
 // search, repeated readings, imports, live recordings) works alike on both.
+#include "../localzone.h"
 #include "../pgserver.h"
 #include "../testutil.h"
 #include "../unprivileged.h"
@@ -262,16 +263,7 @@ private Q_SLOTS:
     void readingTimesKeepTheirClock()
     {
         QFETCH(QString, engine);
-        const QByteArray oldTz = qgetenv("TZ");
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-        const auto restore = qScopeGuard([&] {
-            if (oldTz.isNull())
-                qunsetenv("TZ");
-            else
-                qputenv("TZ", oldTz);
-            tzset();
-        });
+        const test::LocalZoneForTest berlin("Europe/Berlin");
         QVERIFY(!QDateTime(QDate(2026, 3, 29), QTime(2, 30), Qt::LocalTime).isValid()); // in the gap here
 
         const QString where = newArchive(engine);

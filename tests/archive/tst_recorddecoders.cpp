@@ -1,5 +1,6 @@
 // The decoders of the two record formats: block records (14 bytes, joined
 // block payloads) and MDATA records (17 bytes, one per reply line).
+#include "../localzone.h"
 #include "archive/RecordDecoders.h"
 
 #include <QTest>
@@ -264,18 +265,15 @@ private Q_SLOTS:
     // time skips is kept with its own wall-clock time, not dropped.
     void wallClockTimeInSkippedHourIsKept()
     {
-        const QByteArray oldTz = qgetenv("TZ");
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-        const QDateTime local(QDate(2021, 3, 28), QTime(2, 30), Qt::LocalTime);
-        const bool zoneKnown = !local.isValid();
-        const QDateTime t = BlockTime(QByteArray::fromHex("15031c021e00"), 0);
-        const QDateTime m = mdataTime(int((QDate(2020, 1, 1).daysTo(QDate(2021, 3, 28))) * 86400 + 9000));
-        if (oldTz.isNull())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", oldTz);
-        tzset();
+        bool zoneKnown = false;
+        QDateTime t;
+        QDateTime m;
+        {
+            const test::LocalZoneForTest berlin("Europe/Berlin");
+            zoneKnown = !QDateTime(QDate(2021, 3, 28), QTime(2, 30), Qt::LocalTime).isValid();
+            t = BlockTime(QByteArray::fromHex("15031c021e00"), 0);
+            m = mdataTime(int((QDate(2020, 1, 1).daysTo(QDate(2021, 3, 28))) * 86400 + 9000));
+        }
         if (!zoneKnown)
             QSKIP("no time-zone data for Europe/Berlin here");
         QVERIFY(t.isValid());

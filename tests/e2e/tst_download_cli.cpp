@@ -1,5 +1,6 @@
 // yltx-cli download, list, show and delete against the simulated gauge on a
 // real pseudo-terminal, with the archive rows checked exactly.
+#include "../localzone.h"
 #include "../testutil.h"
 #include "downloadcases.h"
 #include "simprocess.h"
@@ -466,16 +467,7 @@ private Q_SLOTS:
     // clock has no daylight saving) keeps its time in show and in a CSV export.
     void timeLocalTimeSkips()
     {
-        const QByteArray oldTz = qgetenv("TZ");
-        qputenv("TZ", "Europe/Berlin"); // also for the yltx-cli processes started here
-        tzset();
-        const auto restore = qScopeGuard([&] {
-            if (oldTz.isNull())
-                qunsetenv("TZ");
-            else
-                qputenv("TZ", oldTz);
-            tzset();
-        });
+        const test::LocalZoneForTest berlin("Europe/Berlin"); // also for the yltx-cli processes started here
         const QString db = newDb();
         QVERIFY(Archive::createEmpty(db));
         {
