@@ -15,9 +15,9 @@ constexpr size_t kFan = 16; // values (or blocks) summarised by one block
 // or above them, or equal and earlier.
 inline void consider(const double *v, size_t k, size_t *lo, size_t *hi)
 {
-    if (k == MinMaxIndex::npos || !hasValue(v[k]))
+    if (k == MinMaxIndex::kNone || !hasValue(v[k]))
         return;
-    if (*lo == MinMaxIndex::npos) {
+    if (*lo == MinMaxIndex::kNone) {
         *lo = *hi = k;
         return;
     }
@@ -33,7 +33,7 @@ MinMaxIndex::MinMaxIndex(const double *v, size_t n) : m_n(n)
 {
     if (n <= kFan)
         return;
-    std::vector<Extremes> level((n + kFan - 1) / kFan, Extremes{npos, npos});
+    std::vector<Extremes> level((n + kFan - 1) / kFan, Extremes{kNone, kNone});
     for (size_t b = 0; b < level.size(); ++b) {
         const size_t end = std::min(n, (b + 1) * kFan);
         for (size_t k = b * kFan; k < end; ++k)
@@ -42,7 +42,7 @@ MinMaxIndex::MinMaxIndex(const double *v, size_t n) : m_n(n)
     m_levels.push_back(std::move(level));
     while (m_levels.back().size() > kFan) {
         const std::vector<Extremes> &below = m_levels.back();
-        std::vector<Extremes> up((below.size() + kFan - 1) / kFan, Extremes{npos, npos});
+        std::vector<Extremes> up((below.size() + kFan - 1) / kFan, Extremes{kNone, kNone});
         for (size_t b = 0; b < up.size(); ++b) {
             const size_t end = std::min(below.size(), (b + 1) * kFan);
             for (size_t k = b * kFan; k < end; ++k) {
@@ -56,7 +56,7 @@ MinMaxIndex::MinMaxIndex(const double *v, size_t n) : m_n(n)
 
 void MinMaxIndex::find(const double *v, size_t b, size_t e, size_t *lo, size_t *hi) const
 {
-    *lo = *hi = npos;
+    *lo = *hi = kNone;
     e = std::min(e, m_n);
     // The values up to the first whole block and after the last one ...
     while (b < e && (b % kFan != 0 || m_levels.empty()))
@@ -131,14 +131,14 @@ QList<QPointF> decimateMinMax(const double *t, const double *v, size_t n, double
     for (size_t i = b; i < e;) {
         const long long col = columnOf(t[i]);
         const size_t end = size_t(std::partition_point(t + i, t + e, [&](double x) { return columnOf(x) <= col; }) - t);
-        size_t lo = MinMaxIndex::npos, hi = MinMaxIndex::npos;
+        size_t lo = MinMaxIndex::kNone, hi = MinMaxIndex::kNone;
         if (index) {
             index->find(v, i, end, &lo, &hi);
         } else {
             for (size_t k = i; k < end; ++k)
                 consider(v, k, &lo, &hi);
         }
-        if (lo != MinMaxIndex::npos) {
+        if (lo != MinMaxIndex::kNone) {
             const size_t a = std::min(lo, hi);
             const size_t z = std::max(lo, hi);
             out.append(QPointF(t[a], v[a]));

@@ -17,12 +17,12 @@ namespace yltx {
 class MinMaxIndex
 {
 public:
-    static constexpr size_t npos = size_t(-1);
+    static constexpr size_t kNone = size_t(-1);
 
     MinMaxIndex() = default;
     MinMaxIndex(const double *v, size_t n);
 
-    // The lowest and the highest of v[b..e) (v as given when built); npos
+    // The lowest and the highest of v[b..e) (v as given when built); kNone
     // for both when none of them has a value.
     void find(const double *v, size_t b, size_t e, size_t *lo, size_t *hi) const;
     size_t size() const { return m_n; }

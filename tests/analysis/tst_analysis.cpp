@@ -423,13 +423,13 @@ private Q_SLOTS:
             runs.append({std::min(b, e), std::max(b, e)});
         }
         for (const auto &[b, e] : runs) {
-            size_t lo = MinMaxIndex::npos, hi = MinMaxIndex::npos;
+            size_t lo = MinMaxIndex::kNone, hi = MinMaxIndex::kNone;
             for (size_t i = b; i < e; ++i) {
                 if (std::isnan(v[i]))
                     continue;
-                if (lo == MinMaxIndex::npos || v[i] < v[lo])
+                if (lo == MinMaxIndex::kNone || v[i] < v[lo])
                     lo = i;
-                if (hi == MinMaxIndex::npos || v[i] > v[hi])
+                if (hi == MinMaxIndex::kNone || v[i] > v[hi])
                     hi = i;
             }
             size_t gotLo = 0, gotHi = 0;
