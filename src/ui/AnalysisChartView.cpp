@@ -206,6 +206,7 @@ void AnalysisChartView::clearSelection()
 void AnalysisChartView::refresh()
 {
     const int columns = std::max(kMinColumns, int(chart()->plotArea().width()));
+    const int valueTicks = std::max(3, int(chart()->plotArea().height() / 45));
     m_columns = columns;
     QList<QList<QPointF>> runs[SeriesSet::ChannelCount];
     ValueAxisTicks axes[SeriesSet::ChannelCount];
@@ -234,7 +235,7 @@ void AnalysisChartView::refresh()
             lo = 0;
             hi = 1;
         }
-        axes[ch] = niceValueTicks(lo, hi, std::max(3, int(chart()->plotArea().height() / 45)));
+        axes[ch] = niceValueTicks(lo, hi, valueTicks);
     }
     // The lines are emptied before the axes change and filled after: a line
     // lays out (and outlines) all its points again on every change of an axis
@@ -251,7 +252,7 @@ void AnalysisChartView::refresh()
         if (!drawn)
             continue;
         if (axes[ch].ticks.empty())
-            axes[ch] = niceValueTicks(0, 1, std::max(3, int(chart()->plotArea().height() / 45)));
+            axes[ch] = niceValueTicks(0, 1, valueTicks); // nothing to show: the default range
         m_y[ch]->setRange(axes[ch].min, axes[ch].max);
         m_y[ch]->setTickCount(int(axes[ch].ticks.size()));
     }
