@@ -2,6 +2,49 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>LeftOutRecord</name>
+    <message>
+        <source>……另有 %1 条记录未保存</source>
+        <translation>... and %1 more records not stored</translation>
+    </message>
+    <message>
+        <source>第 %1 条记录</source>
+        <translation>record %1</translation>
+    </message>
+    <message>
+        <source>第 %1 至 %2 条记录</source>
+        <translation>records %1 to %2</translation>
+    </message>
+    <message>
+        <source>超出下载缓冲区</source>
+        <translation>past the end of the download buffer</translation>
+    </message>
+    <message>
+        <source>日期时间无效</source>
+        <translation>impossible date and time</translation>
+    </message>
+    <message>
+        <source>数据库拒绝保存</source>
+        <translation>refused by the archive</translation>
+    </message>
+    <message>
+        <source>不是有效的读数</source>
+        <translation>not a reading</translation>
+    </message>
+    <message>
+        <source>在传输中损坏</source>
+        <translation>damaged on the line</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1：%2，未保存</source>
+        <translation>%1: %2; not stored</translation>
+    </message>
+</context>
+<context>
     <name>yltx::AnalysisChartView</name>
     <message>
         <source>数据分析</source>
@@ -1123,24 +1166,12 @@ Port %1: </translation>
         <translation>Import done: %1 readings</translation>
     </message>
     <message>
-        <source>下载的数据超出了缓冲区，另有 %1 条记录未能保存。</source>
-        <translation>The download overran the buffer; %1 more readings were not saved.</translation>
-    </message>
-    <message>
-        <source>另有 %1 条记录的日期时间无效或不能写入数据库，未保存。</source>
-        <translation>%1 more readings had an invalid date/time or could not be written, and were not saved.</translation>
-    </message>
-    <message>
         <source>下载完成：%1 条记录</source>
         <translation>Download done: %1 readings</translation>
     </message>
     <message>
         <source>确定要下载数据记录吗？</source>
         <translation>Download the stored readings?</translation>
-    </message>
-    <message>
-        <source>另有 %1 条记录在传输中损坏，未能保存，请重新下载。</source>
-        <translation>%1 more readings were damaged in transfer and not saved. Download again.</translation>
     </message>
     <message>
         <source>仪表没有发送数据结束标记，下载已结束，共保存 %1 条记录。</source>
@@ -1175,6 +1206,14 @@ Reason: %2</translation>
     <message>
         <source>数据库已打开，但配置文件不能写入：下次启动仍使用原来的数据库。</source>
         <translation>The archive is open, but the configuration cannot be written: the next start uses the old archive again.</translation>
+    </message>
+    <message>
+        <source>另有 %1 条记录未保存：</source>
+        <translation>%1 more records were not stored:</translation>
+    </message>
+    <message>
+        <source>损坏的记录请重新下载。</source>
+        <translation>Download again to get the damaged records.</translation>
     </message>
 </context>
 <context>

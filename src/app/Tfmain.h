@@ -171,7 +171,11 @@ private:
     void setDownloadRunning(bool running);
     // The one place the end of a stored download is told: "下载完成：N 条记录"
     // and, one per line, what was left out.
-    void reportDownloadFinished(int stored, const QStringList &leftOut);
+    // The end of a download that stored: the count, each record left out,
+    // and what the user can do about them.
+    void reportDownloadFinished(int stored, const QList<LeftOutRecord> &leftOut, const QString &advice = {});
+    static QString leftOutPart(const QList<LeftOutRecord> &leftOut);
+    static constexpr int kLeftOutLinesShown = 20;
 
     Tdm &m_dm;
     Tfmico &m_icons;

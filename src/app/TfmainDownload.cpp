@@ -83,24 +83,29 @@ void Tfmain::finishBlockDownload(BlockDownload *download)
         return;
     }
     const BlockDownloadResult &result = download->result();
-    QStringList leftOut;
-    if (result.leftOut > 0)
-        leftOut << tr("下载的数据超出了缓冲区，另有 %1 条记录未能保存。").arg(result.leftOut);
-    if (result.invalidTime + result.refused > 0)
-        leftOut
-            << tr("另有 %1 条记录的日期时间无效或不能写入数据库，未保存。").arg(result.invalidTime + result.refused);
-    reportDownloadFinished(result.stored, leftOut);
+    reportDownloadFinished(result.stored, result.leftOutRecords);
     // Once the user has been told how the download ended.
     if (download->state() == BlockDownload::State::Stored)
         checkDuplicates(result.id);
 }
 
-void Tfmain::reportDownloadFinished(int stored, const QStringList &leftOut)
+void Tfmain::reportDownloadFinished(int stored, const QList<LeftOutRecord> &leftOut, const QString &advice)
 {
-    QString text = tr("下载完成：%1 条记录").arg(stored);
-    for (const QString &line : leftOut)
-        text += QLatin1Char('\n') + line;
+    QString text = tr("下载完成：%1 条记录").arg(stored) + leftOutPart(leftOut);
+    if (!advice.isEmpty())
+        text += QLatin1Char('\n') + advice;
     m_dm.InfoBox(text);
+}
+
+QString Tfmain::leftOutPart(const QList<LeftOutRecord> &leftOut)
+{
+    if (leftOut.isEmpty())
+        return {};
+    // Each record left out by its number and why (a long list cut short).
+    QString text = QLatin1Char('\n') + tr("另有 %1 条记录未保存：").arg(leftOutCount(leftOut));
+    for (const QString &line : leftOutLines(leftOut, kLeftOutLinesShown))
+        text += QLatin1Char('\n') + line;
+    return text;
 }
 
 void Tfmain::startMdataDownload()
@@ -146,25 +151,24 @@ void Tfmain::finishMdataDownload(MdataDownload::Outcome outcome)
             checkDuplicates(download->downloadId());
     });
     switch (outcome) {
-    case MdataDownload::Outcome::EndMarker: {
-        QStringList leftOut;
-        if (download->damaged() > 0)
-            leftOut << tr("另有 %1 条记录在传输中损坏，未能保存，请重新下载。").arg(download->damaged());
-        reportDownloadFinished(stored, leftOut);
+    case MdataDownload::Outcome::EndMarker:
+        reportDownloadFinished(stored, download->leftOut(),
+                               download->damaged() > 0 ? tr("损坏的记录请重新下载。") : QString());
         return;
-    }
     case MdataDownload::Outcome::Timeout:
         if (removed)
             m_dm.InfoBox(Tfmxz::noDataText());
         else
-            m_dm.InfoBox(tr("仪表没有发送数据结束标记，下载已结束，共保存 %1 条记录。").arg(stored));
+            m_dm.InfoBox(tr("仪表没有发送数据结束标记，下载已结束，共保存 %1 条记录。").arg(stored) +
+                         leftOutPart(download->leftOut()));
         return;
     case MdataDownload::Outcome::PortLost:
-        m_dm.InfoBox(tr("下载已中断，共保存 %1 条记录。").arg(stored));
+        m_dm.InfoBox(tr("下载已中断，共保存 %1 条记录。").arg(stored) + leftOutPart(download->leftOut()));
         return;
     case MdataDownload::Outcome::StoreFailed:
         m_dm.InfoBox(
-            tr("保存数据出错，下载已停止，共保存 %1 条记录。\n原因：%2").arg(stored).arg(download->errorText()));
+            tr("保存数据出错，下载已停止，共保存 %1 条记录。\n原因：%2").arg(stored).arg(download->errorText()) +
+            leftOutPart(download->leftOut()));
         return;
     }
 }

@@ -770,7 +770,8 @@ bool Archive::addReadings(qint64 fid, const QList<Reading> &rows, QString *error
     return commit(error);
 }
 
-StoreFault Archive::insertReadingsOneByOne(qint64 fid, const QList<Reading> &rows, int *refused, QString *error)
+StoreFault Archive::insertReadingsOneByOne(qint64 fid, const QList<Reading> &rows, int *refused, QString *error,
+                                           QList<RefusedReading> *refusedRows)
 {
     QSqlDatabase db = database();
     QSqlQuery ins(db);
@@ -781,10 +782,10 @@ StoreFault Archive::insertReadingsOneByOne(qint64 fid, const QList<Reading> &row
     const QString begin = QStringLiteral("SAVEPOINT reading");
     const QString release = QStringLiteral("RELEASE reading");
     const QString undo = QStringLiteral("ROLLBACK TO reading");
-    for (const Reading &r : rows) {
+    for (qsizetype i = 0; i < rows.size(); ++i) {
         if (!run(db, begin, error))
             return StoreFault::Failed;
-        bindReading(ins, fid, r);
+        bindReading(ins, fid, rows[i]);
         if (ins.exec()) {
             if (!run(db, release, error))
                 return StoreFault::Failed;
@@ -798,6 +799,8 @@ StoreFault Archive::insertReadingsOneByOne(qint64 fid, const QList<Reading> &row
         if (refusesRowAlone(failure) && run(db, undo) && run(db, release)) {
             if (refused)
                 ++*refused;
+            if (refusedRows)
+                refusedRows->append({i, reason(failure)});
             continue;
         }
         setError(error, reason(failure));
@@ -836,10 +839,13 @@ QSqlError Archive::insertReadings(qint64 id, const QList<Reading> &rows, QSqlQue
 }
 
 qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused, QString *error,
-                                        const DownloadSource &source, const DownloadNotes &notes)
+                                        const DownloadSource &source, const DownloadNotes &notes,
+                                        QList<RefusedReading> *refusedRows)
 {
     if (refused)
         *refused = 0;
+    if (refusedRows)
+        refusedRows->clear();
     if (!beginWrite(error))
         return 0;
     qint64 id = insertDownloadRow(xzsj, source, notes, error);
@@ -875,7 +881,9 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
         return 0;
     id = insertDownloadRow(xzsj, source, notes, error);
     int left = 0;
-    if (id == 0 || insertReadingsOneByOne(id, rows, &left, error) != StoreFault::None || !refreshCounts(id, error)) {
+    QList<RefusedReading> which;
+    if (id == 0 || insertReadingsOneByOne(id, rows, &left, error, &which) != StoreFault::None ||
+        !refreshCounts(id, error)) {
         rollback();
         return 0;
     }
@@ -883,6 +891,8 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
         return 0;
     if (refused)
         *refused = left;
+    if (refusedRows)
+        *refusedRows = std::move(which);
     return id;
 }
 

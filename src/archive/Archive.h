@@ -36,6 +36,14 @@ enum class StoreFault
     Failed
 };
 
+// A reading the database refused alone: its place in the list handed over
+// (from 0) and the database's reason.
+struct RefusedReading
+{
+    qsizetype index = 0;
+    QString reason;
+};
+
 // One stored reading (a row of table sub). A null text is stored as NULL.
 struct Reading
 {
@@ -169,12 +177,13 @@ public:
 
     // A whole download in one transaction: its row, then its readings. A
     // reading the database refuses alone (a constraint) is left out and
-    // counted in *refused; any other failure stores nothing at all. Returns
-    // the new download's id, or 0 on failure with the database's reason.
-    // The download's source and the user's fields go in the same transaction.
+    // counted in *refused (and named in *refusedRows); any other failure
+    // stores nothing at all. Returns the new download's id, or 0 on failure
+    // with the database's reason. The download's source and the user's
+    // fields go in the same transaction.
     qint64 addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused = nullptr,
                                    QString *error = nullptr, const DownloadSource &source = {},
-                                   const DownloadNotes &notes = {});
+                                   const DownloadNotes &notes = {}, QList<RefusedReading> *refusedRows = nullptr);
     // One reading committed at once (a text-record download stores each
     // reading as it arrives). Returns the new reading's id, or 0 with the
     // reason in *error and in *fault whether the reading alone was refused
@@ -262,7 +271,8 @@ private:
     // Sets a download's count and span from its readings (inside a write).
     bool refreshCounts(qint64 fid, QString *error);
     // The readings under savepoints, each refused one left out alone.
-    StoreFault insertReadingsOneByOne(qint64 fid, const QList<Reading> &rows, int *refused, QString *error);
+    StoreFault insertReadingsOneByOne(qint64 fid, const QList<Reading> &rows, int *refused, QString *error,
+                                      QList<RefusedReading> *refusedRows = nullptr);
 
     QString m_connection;
     QString m_path;

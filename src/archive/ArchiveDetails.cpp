@@ -2,6 +2,7 @@
 // the user's fields with their history. Part of Archive (see Archive.h).
 #include "archive/Archive.h"
 #include "archive/SqlErrors.h"
+#include "archive/WallClock.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -151,14 +152,16 @@ QList<DownloadDetails> Archive::listDetails(const DownloadFilter &filter, QStrin
         values << pattern << pattern << pattern << pattern;
     }
     // A download lies within the days when its readings (or its download
-    // time, without readings) reach into them.
+    // time, without readings) reach into them. The days are the gauge's wall
+    // clock: a midnight local time skips still starts its day; the last day
+    // ends before the next one's midnight (a reading at 23:59:59.5 is in it).
     if (filter.from.isValid()) {
         where << QStringLiteral("coalesce(x.last_rq, x.xzsj) >= ?");
-        values << toDbText(QDateTime(filter.from, QTime(0, 0)));
+        values << toDbText(wallClock(filter.from, QTime(0, 0)));
     }
     if (filter.to.isValid()) {
-        where << QStringLiteral("coalesce(x.first_rq, x.xzsj) <= ?");
-        values << toDbText(QDateTime(filter.to, QTime(23, 59, 59)));
+        where << QStringLiteral("coalesce(x.first_rq, x.xzsj) < ?");
+        values << toDbText(wallClock(filter.to.addDays(1), QTime(0, 0)));
     }
     if (!filter.model.isEmpty()) {
         where << QStringLiteral("x.model = ?");

@@ -227,6 +227,7 @@ bool RecordTableModel::load(const Archive &archive, qint64 fid, QString *error)
     QList<Reading> rows = archive.readings(fid, &err);
     beginResetModel();
     m_rows = std::move(rows);
+    m_milliseconds = hasMilliseconds(m_rows);
     m_fid = fid;
     m_open = err.isEmpty();
     endResetModel();
@@ -242,6 +243,7 @@ void RecordTableModel::close()
 {
     beginResetModel();
     m_rows.clear();
+    m_milliseconds = false;
     m_fid = 0;
     m_open = false;
     endResetModel();
@@ -253,6 +255,18 @@ void RecordTableModel::append(const Reading &r)
     beginInsertRows({}, n, n);
     m_rows.append(r);
     endInsertRows();
+    if (!m_milliseconds && hasMilliseconds({r})) {
+        // The first fraction of a second: the times above show theirs too.
+        m_milliseconds = true;
+        if (n > 0)
+            Q_EMIT dataChanged(index(0, ColRq), index(n - 1, ColRq), {Qt::DisplayRole});
+    }
+}
+
+bool RecordTableModel::hasMilliseconds(const QList<Reading> &rows)
+{
+    return std::any_of(rows.begin(), rows.end(),
+                       [](const Reading &r) { return r.rq.isValid() && r.rq.time().msec() != 0; });
 }
 
 int RecordTableModel::rowCount(const QModelIndex &parent) const
@@ -265,9 +279,9 @@ int RecordTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString RecordTableModel::displayTime(const QDateTime &rq)
+QString RecordTableModel::displayTime(const QDateTime &rq, bool milliseconds)
 {
-    return wallClockText(rq);
+    return wallClockText(rq, milliseconds);
 }
 
 QString RecordTableModel::displayNumber(double v)
@@ -306,7 +320,7 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case ColRq:
-            return displayTime(r.rq);
+            return displayTime(r.rq, m_milliseconds);
         case ColYl:
             return displayNumber(r.yl);
         case ColDw:

@@ -64,7 +64,8 @@ private:
 };
 
 // The readings of one download (the detail statement's rows), in the record
-// grid's six columns. Closed (no rows) while no download is current.
+// grid's six columns; the times to the second, or to the millisecond in a
+// download whose readings have fractions of a second. Closed (no rows) while no download is current.
 class RecordTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -102,11 +103,18 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    static QString displayTime(const QDateTime &rq);
+    // Whether the download's times carry fractions of a second (a live
+    // recording's, several readings a second): then every time is shown with
+    // its milliseconds; a download without keeps the form to the second.
+    bool showsMilliseconds() const { return m_milliseconds; }
+    static bool hasMilliseconds(const QList<Reading> &rows);
+
+    static QString displayTime(const QDateTime &rq, bool milliseconds = false);
     static QString displayNumber(double v);
 
 private:
     QList<Reading> m_rows;
+    bool m_milliseconds = false;
     qint64 m_fid = 0;
     bool m_open = false;
 };

@@ -190,17 +190,26 @@ void BlockDownload::store()
     r.invalidTime = decoded.invalidTime;
     r.duplicates = m_asm.counts().alreadyHeld;
     r.refusedFrames = m_asm.counts().gaps + m_asm.counts().badHeaders;
+    r.leftOutRecords = decoded.leftOut;
     if (m_asm.overflowed()) {
         // Records of the stored data that did not fit whole into the buffer.
         const qint64 inData = (dataEnd + kBlockRecordSize - 1) / kBlockRecordSize;
         const qint64 kept = std::min<qint64>(m_asm.dl_len() / kBlockRecordSize, inData);
         r.leftOut = int(std::max<qint64>(0, inData - kept));
+        if (r.leftOut > 0)
+            r.leftOutRecords.append({int(kept) + 1, int(inData), LeftOutRecord::Why::PastBuffer, QString()});
     }
     QString error;
     const QDateTime now = QDateTime::currentDateTime();
     DownloadSource source = m_source;
     source.ended = now;
-    r.id = m_archive.addDownloadWithReadings(now, decoded.readings, &r.refused, &error, source, m_notes);
+    QList<RefusedReading> refusedRows;
+    r.id = m_archive.addDownloadWithReadings(now, decoded.readings, &r.refused, &error, source, m_notes, &refusedRows);
+    for (const RefusedReading &x : refusedRows)
+        r.leftOutRecords.append(
+            {decoded.recordOf.value(x.index), decoded.recordOf.value(x.index), LeftOutRecord::Why::Refused, x.reason});
+    std::sort(r.leftOutRecords.begin(), r.leftOutRecords.end(),
+              [](const LeftOutRecord &a, const LeftOutRecord &b) { return a.first < b.first; });
     if (r.id == 0) {
         m_error = error;
         m_state = State::Failed;

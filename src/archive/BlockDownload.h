@@ -2,6 +2,7 @@
 
 #include "archive/Archive.h"
 #include "archive/BlockAssembler.h"
+#include "archive/LeftOutRecords.h"
 #include "device/ReceiveHandler.h"
 
 #include <QElapsedTimer>
@@ -26,6 +27,9 @@ struct BlockDownloadResult
     int leftOut = 0;       // records that did not fit the download buffer
     int duplicates = 0;    // frames received again (acknowledged, stored once)
     int refusedFrames = 0; // frames out of place or with an impossible header
+    // Every record of the gauge's data that was not stored (past the buffer,
+    // an impossible time, refused by the archive), in record order.
+    QList<LeftOutRecord> leftOutRecords;
 };
 
 // The block download of an ordinary gauge, shared by the download dialog and

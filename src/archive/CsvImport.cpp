@@ -156,23 +156,11 @@ bool readHeader(const QStringList &fields, QList<int> *map, QString *why)
     return true;
 }
 
+// A reading's time: every form readWallClock takes, a time of day included.
 QDateTime readTime(const QString &text)
 {
-    static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy/M/d H:mm:ss",
-                                          "yyyy/M/d H:mm", "yyyy-MM-ddTHH:mm:ss"};
-    for (const char *f : formats) {
-        const QDateTime t = QDateTime::fromString(text, QLatin1String(f));
-        if (t.isValid())
-            return wallClock(t.date(), t.time());
-    }
-    // A time local time skips (a gauge's clock does not) still reads.
-    const qsizetype sep = text.indexOf(u' ');
-    if (sep > 0) {
-        const QDate d = QDate::fromString(text.left(sep), QStringLiteral("yyyy-MM-dd"));
-        const QTime t = QTime::fromString(text.mid(sep + 1), QStringLiteral("HH:mm:ss"));
-        return wallClock(d, t);
-    }
-    return {};
+    const std::optional<TypedWallClock> t = readWallClock(text);
+    return t && t->hasTime ? t->dateTime() : QDateTime();
 }
 
 } // namespace
@@ -234,7 +222,9 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
             case Time:
                 reading.rq = readTime(f);
                 if (!reading.rq.isValid()) {
-                    fail(QStringLiteral("the time \"%1\" is not a date and time like 2025-03-04 09:15:00").arg(f));
+                    fail(QStringLiteral("the time \"%1\" is not a date and time like 2025-03-04 09:15:00 "
+                                        "(or 2025/3/4 9:15:00.250)")
+                             .arg(f));
                     return r;
                 }
                 break;

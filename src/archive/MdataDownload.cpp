@@ -20,6 +20,7 @@ MdataDownload::MdataDownload(DeviceLink &link, Archive &archive, QObject *parent
         m_idle.start(m_idleMs);
         ++m_dropped;
         ++m_damaged;
+        addLeftOut(&m_leftOut, ++m_received, LeftOutRecord::Why::Damaged);
         Q_EMIT recordDropped(QStringLiteral("a reply damaged on the line (a byte lost or added)"));
     });
     connect(&m_link, &DeviceLink::portLost, this, [this] {
@@ -35,6 +36,8 @@ bool MdataDownload::start(QString *error)
     m_stored = 0;
     m_dropped = 0;
     m_damaged = 0;
+    m_received = 0;
+    m_leftOut.clear();
     m_rowRemoved = false;
     m_id = 0;
     m_errorText.clear();
@@ -72,12 +75,15 @@ void MdataDownload::onRecord(const QByteArray &record)
         return;
     m_idle.start(m_idleMs);
     MdataDecode d = decodeMdataRecord(record);
+    if (d.kind != MdataDecode::EndMarker)
+        ++m_received;
     switch (d.kind) {
     case MdataDecode::EndMarker:
         finish(Outcome::EndMarker);
         return;
     case MdataDecode::Rejected:
         ++m_dropped;
+        addLeftOut(&m_leftOut, m_received, LeftOutRecord::Why::NotAReading, d.reason);
         Q_EMIT recordDropped(d.reason);
         return;
     case MdataDecode::Stored:
@@ -89,6 +95,7 @@ void MdataDownload::onRecord(const QByteArray &record)
     d.reading.id = m_archive.addReading(m_id, d.reading, &error, &fault);
     if (fault == StoreFault::Refused) {
         ++m_dropped;
+        addLeftOut(&m_leftOut, m_received, LeftOutRecord::Why::Refused, error);
         Q_EMIT recordDropped(error);
         return;
     }

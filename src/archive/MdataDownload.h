@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/Archive.h"
+#include "archive/LeftOutRecords.h"
 
 #include <QObject>
 #include <QString>
@@ -52,6 +53,9 @@ public:
     // Replies damaged on the line (a byte lost or added): their readings are
     // missing from the download; counted in dropped() too.
     int damaged() const { return m_damaged; }
+    // Every record that was not stored (damaged, not a reading, refused by
+    // the archive), numbered in the order the gauge sent them from 1.
+    const QList<LeftOutRecord> &leftOut() const { return m_leftOut; }
     // The archive's reason when the download ended with StoreFailed.
     QString errorText() const { return m_errorText; }
     // Set when a download that ended without its end marker had stored no
@@ -82,6 +86,8 @@ private:
     int m_stored = 0;
     int m_dropped = 0;
     int m_damaged = 0;
+    int m_received = 0; // records and damaged replies so far
+    QList<LeftOutRecord> m_leftOut;
 };
 
 } // namespace yltx

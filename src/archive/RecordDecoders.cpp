@@ -52,6 +52,16 @@ QDateTime BlockTime(QByteArrayView buf, qsizetype off)
     return wallClock(date, time);
 }
 
+QString BlockTimeFields(QByteArrayView buf, qsizetype off)
+{
+    if (!has(buf, off, 6))
+        return {};
+    const auto two = [&](int i) {
+        return QStringLiteral("%1").arg(int(byteAt(buf, off + i)), 2, 10, QLatin1Char('0'));
+    };
+    return QStringLiteral("%1-%2-%3 %4:%5:%6").arg(2000 + byteAt(buf, off)).arg(two(1), two(2), two(3), two(4), two(5));
+}
+
 QString BlockUnit(QByteArrayView buf, qsizetype off)
 {
     if (!has(buf, off, 1))
@@ -116,9 +126,11 @@ BlockDecodeResult decodeBlockRecords(QByteArrayView buf, qsizetype len, qsizetyp
         std::optional<Reading> r = decodeBlockRecord(buf, off);
         if (!r) {
             ++result.invalidTime;
+            addLeftOut(&result.leftOut, int(k) + 1, LeftOutRecord::Why::ImpossibleTime, BlockTimeFields(buf, off));
             continue;
         }
         result.readings.append(*r);
+        result.recordOf.append(int(k) + 1);
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "archive/Archive.h"
+#include "archive/LeftOutRecords.h"
 
 #include <QByteArrayView>
 #include <QDateTime>
@@ -30,6 +31,9 @@ inline constexpr int kBlockPayloadSize = 188;
 // not a date and a time (month 0 or 13, 31 February, hour 24, ...) or when the
 // record is cut short; the caller then drops the record.
 QDateTime BlockTime(QByteArrayView buf, qsizetype off);
+// The date-time fields of the record at `off` as they stand, valid or not
+// ("2024-02-31 08:00:00", "2024-13-01 25:61:00"); empty when cut short.
+QString BlockTimeFields(QByteArrayView buf, qsizetype off);
 // The unit text of the unit code at `off`; codes above 11 read as "kPa".
 QString BlockUnit(QByteArrayView buf, qsizetype off);
 // The pressure: the signed little-endian integer of `byteCount` bytes at
@@ -51,11 +55,13 @@ std::optional<Reading> decodeBlockRecord(QByteArrayView buf, qsizetype off);
 // What the records of one block download come to.
 struct BlockDecodeResult
 {
-    QList<Reading> readings; // in record order
-    int examined = 0;        // whole records in the buffer
-    int beyondEnd = 0;       // records at or after the end of the stored data
-    int empty = 0;           // records with year 0
-    int invalidTime = 0;     // records whose date-time is invalid
+    QList<Reading> readings;      // in record order
+    QList<int> recordOf;          // for each reading, its record's number (1 = the first record)
+    int examined = 0;             // whole records in the buffer
+    int beyondEnd = 0;            // records at or after the end of the stored data
+    int empty = 0;                // records with year 0
+    int invalidTime = 0;          // records whose date-time is invalid
+    QList<LeftOutRecord> leftOut; // those records, each with the fields it held
 };
 
 // Decodes the first `len` bytes of a block download: record k starts at 14k; a

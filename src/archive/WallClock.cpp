@@ -2,15 +2,15 @@
 
 namespace yltx {
 
-QString wallClockText(const QDateTime &dt)
+QString wallClockText(const QDateTime &dt, bool milliseconds)
 {
     if (!dt.isValid())
         return {};
     const QDate d = dt.date();
     const QTime t = dt.time();
     if (d.year() < 0 || d.year() > 9999)
-        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QString out(19, Qt::Uninitialized);
+        return dt.toString(QLatin1String(milliseconds ? kWallClockFormMs : kWallClockForm));
+    QString out(milliseconds ? 23 : 19, Qt::Uninitialized);
     QChar *c = out.data();
     const auto put = [&c](int value, int digits) {
         for (int i = digits - 1; i >= 0; --i) {
@@ -31,6 +31,10 @@ QString wallClockText(const QDateTime &dt)
     put(t.minute(), 2);
     sep(u':');
     put(t.second(), 2);
+    if (milliseconds) {
+        sep(u'.');
+        put(t.msec(), 3);
+    }
     return out;
 }
 
@@ -95,6 +99,98 @@ bool wallClockFields(QStringView s, QDate *date, QTime *time)
 bool wallClockFields(QByteArrayView s, QDate *date, QTime *time)
 {
     return fieldsOf(s, date, time);
+}
+
+namespace {
+
+// Reads a run of digits at *at (between min and max of them) as a number and
+// moves past it.
+bool digitsAt(QStringView s, qsizetype *at, int min, int max, int *value, int *count = nullptr)
+{
+    int v = 0;
+    int n = 0;
+    while (*at + n < s.size() && n < max && s[*at + n] >= u'0' && s[*at + n] <= u'9') {
+        v = v * 10 + (s[*at + n].unicode() - u'0');
+        ++n;
+    }
+    // More digits than the field has: not this form.
+    if (n < min || (*at + n < s.size() && s[*at + n] >= u'0' && s[*at + n] <= u'9'))
+        return false;
+    *at += n;
+    *value = v;
+    if (count)
+        *count = n;
+    return true;
+}
+
+bool charAt(QStringView s, qsizetype *at, char16_t c)
+{
+    if (*at >= s.size() || s[*at] != c)
+        return false;
+    ++*at;
+    return true;
+}
+
+} // namespace
+
+std::optional<TypedWallClock> readWallClock(QStringView text)
+{
+    const QStringView s = text.trimmed();
+    qsizetype at = 0;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    if (!digitsAt(s, &at, 4, 4, &year))
+        return std::nullopt;
+    const char16_t dateSep = at < s.size() ? s[at].unicode() : u'\0';
+    if ((dateSep != u'-' && dateSep != u'/') || !charAt(s, &at, dateSep) || !digitsAt(s, &at, 1, 2, &month) ||
+        !charAt(s, &at, dateSep) || !digitsAt(s, &at, 1, 2, &day))
+        return std::nullopt;
+    TypedWallClock out;
+    out.date = QDate(year, month, day);
+    out.time = QTime(0, 0);
+    if (!out.date.isValid())
+        return std::nullopt;
+    if (at == s.size())
+        return out;
+    // The time, after a "T" or spaces.
+    if (!charAt(s, &at, u'T')) {
+        if (!charAt(s, &at, u' '))
+            return std::nullopt;
+        while (charAt(s, &at, u' ')) {
+        }
+    }
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int ms = 0;
+    if (!digitsAt(s, &at, 1, 2, &hour) || !charAt(s, &at, u':') || !digitsAt(s, &at, 2, 2, &minute))
+        return std::nullopt;
+    if (charAt(s, &at, u':')) {
+        if (!digitsAt(s, &at, 2, 2, &second))
+            return std::nullopt;
+        if (charAt(s, &at, u'.')) {
+            // ".2" is 200 ms, ".25" 250, ".250" 250; digits past the
+            // milliseconds (a server's microseconds) are dropped, as the
+            // archive drops them.
+            int digits = 0;
+            int fraction = 0;
+            if (!digitsAt(s, &at, 1, 6, &fraction, &digits))
+                return std::nullopt;
+            ms = fraction;
+            for (int i = digits; i < 3; ++i)
+                ms *= 10;
+            for (int i = 3; i < digits; ++i)
+                ms /= 10;
+        }
+    }
+    if (at != s.size())
+        return std::nullopt;
+    out.time = QTime(hour, minute, second, ms);
+    out.hasTime = true;
+    if (!out.time.isValid())
+        return std::nullopt;
+    return out;
 }
 
 } // namespace yltx

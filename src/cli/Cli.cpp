@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace yltx::cli {
@@ -135,11 +136,51 @@ std::optional<qint64> parseDownloadId(const QString &text)
     return id;
 }
 
+namespace {
+
+// Why standard output failed, from the first write that did; empty while
+// every line got through.
+QString &outputFault()
+{
+    static QString why;
+    return why;
+}
+
+// Flushes standard output; false (and the reason kept) when a write failed.
+bool flushOutput()
+{
+    if (!outputFault().isEmpty())
+        return false;
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    const int e = errno;
+    outputFault() = e != 0 ? qt_error_string(e) : QStringLiteral("write error");
+    return false;
+}
+
+} // namespace
+
 void Context::out(const QString &line)
 {
+    if (!outputFault().isEmpty())
+        return;
     const QByteArray b = line.toUtf8() + '\n';
-    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
-    std::fflush(stdout);
+    errno = 0;
+    if (std::fwrite(b.constData(), 1, size_t(b.size()), stdout) != size_t(b.size())) {
+        const int e = errno;
+        outputFault() = e != 0 ? qt_error_string(e) : QStringLiteral("write error");
+        return;
+    }
+    flushOutput();
+}
+
+int Context::finish(int code)
+{
+    if (flushOutput())
+        return code;
+    err(QStringLiteral("cannot write the output: %1").arg(outputFault()));
+    return code == kExitUsage ? code : int(kExitFailure);
 }
 
 void Context::err(const QString &line)

@@ -16,7 +16,9 @@ enum ExitCode
 {
     kExitOk = 0,
     kExitFailure = 1,
-    kExitUsage = 2
+    kExitUsage = 2,
+    kExitHoldFailed = 3, // report: the pressure did not hold
+    kExitLeftOut = 4     // stored, but some of the gauge's records were left out
 };
 
 // What a command does with the archive.
@@ -57,9 +59,15 @@ public:
     // stderr and returns nullptr.
     Archive *archiveWithDownload(qint64 id, ArchiveAccess access);
 
-    // Output helpers (UTF-8, line-buffered).
+    // Output helpers (UTF-8, line-buffered). A line that does not reach
+    // standard output (a full disk, a closed file) is remembered: the first
+    // failure's reason, and nothing more is written there.
     static void out(const QString &line);
     static void err(const QString &line);
+    // The exit code of a command that returned `code`, once its output is
+    // flushed: a command whose output did not all reach standard output
+    // failed, whatever it did besides (said on stderr, exit 1).
+    static int finish(int code);
 
 private:
     std::unique_ptr<Archive> m_archive;

@@ -3,6 +3,7 @@
 #include "analysis/HoldTest.h"
 #include "analysis/Statistics.h"
 #include "archive/ReadingSeries.h"
+#include "archive/WallClock.h"
 #include "cli/Cli.h"
 #include "convert/PressureFactors.h"
 #include "report/TestReport.h"
@@ -17,17 +18,16 @@ namespace yltx::cli {
 
 namespace {
 
-constexpr int kExitHoldFailed = 3;
+const QString kTimeForms = QLatin1String(kTypedWallClockForms);
 
-// A time as the commands take it: the gauge's wall clock.
+// A time as the commands take it: the gauge's wall clock, in the series'
+// milliseconds (its fields counted as UTC, never placed in local time).
 std::optional<double> parseTime(const QString &text)
 {
-    for (const char *format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-ddTHH:mm"}) {
-        const QDateTime dt = QDateTime::fromString(text.trimmed(), QLatin1String(format));
-        if (dt.isValid())
-            return double(QDateTime(dt.date(), dt.time(), Qt::UTC).toMSecsSinceEpoch());
-    }
-    return std::nullopt;
+    const std::optional<TypedWallClock> t = readWallClock(text);
+    if (!t || !t->hasTime)
+        return std::nullopt;
+    return double(QDateTime(t->date, t->time, Qt::UTC).toMSecsSinceEpoch());
 }
 
 // What stats and report share: the download, its readings and the span.
@@ -54,13 +54,11 @@ int load(Context &ctx, const QString &command, const QString &idText, const std:
     }
     std::optional<double> from, to;
     if (fromText && !(from = parseTime(*fromText))) {
-        Context::err(
-            QStringLiteral("%1: --from %2 is not a time; write it as \"yyyy-MM-dd HH:mm:ss\"").arg(command, *fromText));
+        Context::err(QStringLiteral("%1: --from %2 is not a time; write it as %3").arg(command, *fromText, kTimeForms));
         return kExitUsage;
     }
     if (toText && !(to = parseTime(*toText))) {
-        Context::err(
-            QStringLiteral("%1: --to %2 is not a time; write it as \"yyyy-MM-dd HH:mm:ss\"").arg(command, *toText));
+        Context::err(QStringLiteral("%1: --to %2 is not a time; write it as %3").arg(command, *toText, kTimeForms));
         return kExitUsage;
     }
     if (from && to && *to < *from) {

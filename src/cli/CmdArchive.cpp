@@ -2,6 +2,7 @@
 // init-archive and copy-archive.
 #include "archive/ArchiveCopy.h"
 #include "archive/ArchiveModels.h"
+#include "archive/WallClock.h"
 #include "cli/Cli.h"
 #include "cli/Options.h"
 
@@ -76,14 +77,17 @@ int list(Context &ctx)
     return printDownloads(ctx, {});
 }
 
-// A day as the options take it, yyyy-MM-dd.
+// A day as the options take it, yyyy-MM-dd or yyyy/M/d: read as every time
+// the user gives is, a date without a time of day.
 bool readDay(const Options &o, const QString &name, QDate *day)
 {
     if (!o.values.contains(name))
         return true;
-    *day = QDate::fromString(o.values.value(name), QStringLiteral("yyyy-MM-dd"));
-    if (day->isValid())
+    const std::optional<TypedWallClock> t = readWallClock(o.values.value(name));
+    if (t && !t->hasTime) {
+        *day = t->date;
         return true;
+    }
     Context::err(QStringLiteral("%1 takes a day as YYYY-MM-DD, not %2").arg(name, o.values.value(name)));
     return false;
 }
@@ -169,9 +173,12 @@ int show(Context &ctx)
             titles << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         Context::out(titles.join(u'\t'));
     }
+    // A download with fractions of a second shows every time with its milliseconds.
+    const bool milliseconds = RecordTableModel::hasMilliseconds(rows);
     for (const Reading &r : rows) {
-        Context::out(QStringList{RecordTableModel::displayTime(r.rq), RecordTableModel::displayNumber(r.yl),
-                                 nullable(r.dw), nullable(r.dxh), nullable(r.dw1), nullable(r.wd)}
+        Context::out(QStringList{RecordTableModel::displayTime(r.rq, milliseconds),
+                                 RecordTableModel::displayNumber(r.yl), nullable(r.dw), nullable(r.dxh),
+                                 nullable(r.dw1), nullable(r.wd)}
                          .join(u'\t'));
     }
     return kExitOk;

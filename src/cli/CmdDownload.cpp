@@ -55,6 +55,28 @@ int reportDuplicates(Archive &archive, qint64 id, const Wishes &wishes)
     return kExitOk;
 }
 
+// Names every record the download left out on stderr, one line each (a run
+// of records for the same reason on one line), then how many they were.
+// Returns how many.
+int tellLeftOut(const QList<LeftOutRecord> &records, qint64 id)
+{
+    for (const LeftOutRecord &r : records)
+        Context::err(leftOutText(r));
+    const int n = leftOutCount(records);
+    if (n > 0)
+        Context::err(QStringLiteral("%1 of the gauge's records were left out of download %2").arg(n).arg(id));
+    return n;
+}
+
+// The exit code of a download that was stored: the duplicates' report may
+// fail; otherwise records left out make it kExitLeftOut.
+int storedExit(int duplicatesCode, int leftOut)
+{
+    if (duplicatesCode != kExitOk)
+        return duplicatesCode;
+    return leftOut > 0 ? int(kExitLeftOut) : int(kExitOk);
+}
+
 int blockDownload(DeviceLink &link, Archive &archive, const Wishes &wishes)
 {
     BlockDownload download(link, archive);
@@ -90,10 +112,9 @@ int blockDownload(DeviceLink &link, Archive &archive, const Wishes &wishes)
         return kExitFailure;
     }
     const BlockDownloadResult &r = download.result();
-    if (r.leftOut > 0)
-        Context::err(QStringLiteral("%1 records did not fit the download buffer and were left out").arg(r.leftOut));
     Context::out(QStringLiteral("download %1: %2 readings").arg(r.id).arg(r.stored));
-    return reportDuplicates(archive, r.id, wishes);
+    const int leftOut = tellLeftOut(r.leftOutRecords, r.id);
+    return storedExit(reportDuplicates(archive, r.id, wishes), leftOut);
 }
 
 int textDownload(DeviceLink &link, Archive &archive, const Wishes &wishes)
@@ -106,8 +127,6 @@ int textDownload(DeviceLink &link, Archive &archive, const Wishes &wishes)
         outcome = o;
         loop.quit();
     });
-    QObject::connect(&download, &MdataDownload::recordDropped,
-                     [](const QString &why) { Context::err(QStringLiteral("record not stored: %1").arg(why)); });
     QString error;
     if (!download.start(&error)) {
         Context::err(QStringLiteral("cannot start the download: %1").arg(error));
@@ -116,18 +135,17 @@ int textDownload(DeviceLink &link, Archive &archive, const Wishes &wishes)
     loop.exec();
     QString why;
     switch (outcome) {
-    case MdataDownload::Outcome::EndMarker:
+    case MdataDownload::Outcome::EndMarker: {
         Context::out(QStringLiteral("download %1: %2 readings").arg(download.downloadId()).arg(download.stored()));
+        const int leftOut = tellLeftOut(download.leftOut(), download.downloadId());
         if (download.damaged() > 0) {
             // The gauge does not send a damaged reply again: the download
             // lacks readings the gauge holds.
-            Context::err(QStringLiteral("%1 records were damaged on the line and are missing from download %2; "
-                                        "download again to get them")
-                             .arg(download.damaged())
-                             .arg(download.downloadId()));
-            return kExitFailure;
+            Context::err(QStringLiteral("%1 records were damaged on the line; download again to get them")
+                             .arg(download.damaged()));
         }
-        return reportDuplicates(archive, download.downloadId(), wishes);
+        return storedExit(reportDuplicates(archive, download.downloadId(), wishes), leftOut);
+    }
     case MdataDownload::Outcome::Timeout:
         why = QStringLiteral("the gauge stopped sending before the end of its records");
         break;
@@ -138,6 +156,8 @@ int textDownload(DeviceLink &link, Archive &archive, const Wishes &wishes)
         why = QStringLiteral("the archive cannot store more readings (%1)").arg(download.errorText());
         break;
     }
+    for (const LeftOutRecord &r : download.leftOut())
+        Context::err(leftOutText(r));
     if (download.stored() == 0 && download.rowRemoved())
         Context::err(QStringLiteral("%1; nothing stored").arg(why));
     else
@@ -186,7 +206,9 @@ const Registrar registrar({QStringLiteral("download"),
                            QStringLiteral("connect to the gauge, download its stored readings into the archive "
                                           "and print: download ID: N readings; then how many of them were "
                                           "archived already (--only-new keeps only the new ones); --site, "
-                                          "--operator and --note set site, operator and note"),
+                                          "--operator and --note set site, operator and note. Each record "
+                                          "left out (past the buffer, an impossible time, refused by the "
+                                          "archive, damaged) is named on stderr, and the exit code is 4"),
                            download});
 
 int import(Context &ctx)

@@ -32,6 +32,13 @@ void printHelp()
                        "  --version      the program's version\n"
                        "  --help         this text\n"
                        "\n"
+                       "exit codes:\n"
+                       "  0  success\n"
+                       "  1  failure (the reason is on stderr), output that could not be written included\n"
+                       "  2  usage error\n"
+                       "  3  report: the pressure did not hold\n"
+                       "  4  download: stored, but records of the gauge were left out (each named on stderr)\n"
+                       "\n"
                        "commands:\n");
     for (const Command &c : Registry::all())
         text += QStringLiteral("  %1\n      %2\n").arg(c.usage, c.summary);
@@ -81,11 +88,11 @@ int main(int argc, char *argv[])
         const QString a = args.takeFirst();
         if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             printHelp();
-            return kExitOk;
+            return Context::finish(kExitOk);
         }
         if (a == QLatin1String("--version")) {
             Context::out(QStringLiteral("yltx-cli %1").arg(QString::fromUtf8(kFileVersion)));
-            return kExitOk;
+            return Context::finish(kExitOk);
         }
         if (a == QLatin1String("--trace")) {
             trace::enable();
@@ -114,7 +121,7 @@ int main(int argc, char *argv[])
     }
     if (commandName.isEmpty()) {
         printHelp();
-        return kExitUsage;
+        return Context::finish(kExitUsage);
     }
     const Command *cmd = Registry::find(commandName);
     if (!cmd) {
@@ -122,5 +129,6 @@ int main(int argc, char *argv[])
         return kExitUsage;
     }
     ctx.args = args;
-    return cmd->run(ctx);
+    // Whatever the command did, output that did not arrive is a failure.
+    return Context::finish(cmd->run(ctx));
 }

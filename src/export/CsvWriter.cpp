@@ -35,12 +35,13 @@ QByteArray buildCsv(const SpreadsheetTable &table)
         appendField(out, table.columns[c].caption);
     }
     out.append("\r\n");
+    const QList<bool> milliseconds = millisecondColumns(table);
     for (const QVariantList &row : table.rows) {
         for (qsizetype c = 0; c < ncols; ++c) {
             if (c)
                 out.append(',');
             if (c < row.size())
-                appendField(out, cellText(row[c]));
+                appendField(out, cellText(row[c], milliseconds[c]));
         }
         out.append("\r\n");
     }

@@ -91,9 +91,22 @@ bool hasSpreadsheetSerial(const QDateTime &dt)
     return dt.isValid() && dt.date() >= QDate(1900, 3, 1) && dt.date() <= QDate(9999, 12, 31);
 }
 
-QString dateTimeText(const QDateTime &dt)
+QString dateTimeText(const QDateTime &dt, bool milliseconds)
 {
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return dt.toString(milliseconds ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                    : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QList<bool> millisecondColumns(const SpreadsheetTable &table)
+{
+    QList<bool> out(table.columns.size(), false);
+    for (const QVariantList &row : table.rows) {
+        for (qsizetype c = 0; c < row.size() && c < out.size(); ++c) {
+            if (!out[c] && cellKind(row[c]) == CellKind::DateTime && cellDateTime(row[c]).time().msec() != 0)
+                out[c] = true;
+        }
+    }
+    return out;
 }
 
 QString numberText(double v)
@@ -101,13 +114,13 @@ QString numberText(double v)
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
-QString cellText(const QVariant &v)
+QString cellText(const QVariant &v, bool milliseconds)
 {
     switch (cellKind(v)) {
     case CellKind::Empty:
         return {};
     case CellKind::DateTime:
-        return dateTimeText(cellDateTime(v));
+        return dateTimeText(cellDateTime(v), milliseconds);
     case CellKind::Number:
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
             return numberText(v.toDouble());

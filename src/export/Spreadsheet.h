@@ -69,13 +69,21 @@ double spreadsheetSerial(const QDateTime &dt);
 // Date-times before 1900-03-01 have no serial that every spreadsheet program
 // shows alike; they are written as text instead.
 bool hasSpreadsheetSerial(const QDateTime &dt);
-// How date-time cells are shown (and written as text in CSV).
+// How date-time cells are shown (and written as text in CSV): to the second,
+// or with milliseconds in a column whose times carry fractions of a second
+// (a live recording's readings, several a second).
 inline constexpr const char *kDateTimeNumberFormat = "yyyy-mm-dd hh:mm:ss";
-QString dateTimeText(const QDateTime &dt);
+inline constexpr const char *kDateTimeMsNumberFormat = "yyyy-mm-dd hh:mm:ss.000";
+QString dateTimeText(const QDateTime &dt, bool milliseconds = false);
+// For each column of the table, whether a date-time in it has a fraction of a
+// second: then every date-time of that column is written with its
+// milliseconds; a column without keeps the form to the second.
+QList<bool> millisecondColumns(const SpreadsheetTable &table);
 // A number as text, shortest form that reads back to the same value.
 QString numberText(double v);
-// A cell as text (CSV and cells that cannot be numbers); empty for an empty cell.
-QString cellText(const QVariant &v);
+// A cell as text (CSV and cells that cannot be numbers); empty for an empty
+// cell. A date-time with its milliseconds when `milliseconds` is set.
+QString cellText(const QVariant &v, bool milliseconds = false);
 
 // The font of every header and data cell.
 inline constexpr const char *kSpreadsheetFont = "宋体";

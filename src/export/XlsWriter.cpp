@@ -47,6 +47,7 @@ constexpr int kRowBlock = 32;             // rows per row block (DBCELL)
 constexpr quint16 kDateFormatIndex = 164; // first number format index free for the file's own
 constexpr quint16 kXfText = 15;           // cell XF: 宋体 9 pt, General
 constexpr quint16 kXfDate = 16;           // cell XF: 宋体 9 pt, date-time format
+constexpr quint16 kXfDateMs = 17;         // cell XF: 宋体 9 pt, date-time with milliseconds
 constexpr quint16 kFontCells = 5;         // font index 4 does not exist in BIFF8
 
 // Starts a record; returns the position of its length field for endRecord.
@@ -248,7 +249,8 @@ struct CellOut
     quint16 xf = kXfText;
 };
 
-CellOut toCell(const QVariant &v)
+// `milliseconds`: the cell's column shows its times with milliseconds.
+CellOut toCell(const QVariant &v, bool milliseconds)
 {
     CellOut c;
     switch (cellKind(v)) {
@@ -263,16 +265,16 @@ CellOut toCell(const QVariant &v)
         if (hasSpreadsheetSerial(dt)) {
             c.kind = CellOut::Number;
             c.number = spreadsheetSerial(dt);
-            c.xf = kXfDate;
+            c.xf = milliseconds ? kXfDateMs : kXfDate;
         } else {
             c.kind = CellOut::String;
-            c.text = dateTimeText(dt);
+            c.text = dateTimeText(dt, milliseconds);
         }
         break;
     }
     case CellKind::Text:
         c.kind = CellOut::String;
-        c.text = clipped(cellText(v));
+        c.text = clipped(cellText(v, milliseconds));
         break;
     }
     return c;
@@ -304,8 +306,8 @@ void putCell(QByteArray &b, quint16 row, quint16 col, const CellOut &c, const Sh
     }
 }
 
-void putSheet(QByteArray &b, const SpreadsheetTable &table, const SheetPart &part, bool firstSheet,
-              const SharedStrings &sst)
+void putSheet(QByteArray &b, const SpreadsheetTable &table, const QList<bool> &milliseconds, const SheetPart &part,
+              bool firstSheet, const SharedStrings &sst)
 {
     const int ncols = int(table.columns.size());
     // Sheet row 0 is the header; sheet row k > 0 is table row part.first + k - 1.
@@ -323,7 +325,7 @@ void putSheet(QByteArray &b, const SpreadsheetTable &table, const SheetPart &par
         } else {
             const QVariantList &row = table.rows[part.first + sheetRow - 1];
             for (int c = 0; c < ncols && c < row.size(); ++c)
-                cells[size_t(c)] = toCell(row[c]);
+                cells[size_t(c)] = toCell(row[c], milliseconds[c]);
         }
     };
     // Which rows hold at least one cell, and where each row's first and last cell are.
@@ -466,6 +468,10 @@ bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error, in
     for (qsizetype first = 0; first < table.rows.size() || parts.empty(); first += perSheet)
         parts.push_back({first, std::min(first + perSheet, table.rows.size())});
 
+    // A second date format only in a workbook that needs it: one without
+    // fractions of a second stays as it always was, byte for byte.
+    const QList<bool> milliseconds = millisecondColumns(table);
+    const bool anyMilliseconds = milliseconds.contains(true);
     SharedStrings sst;
     for (size_t p = 0; p < parts.size(); ++p) {
         for (const SpreadsheetColumn &c : table.columns) {
@@ -475,7 +481,7 @@ bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error, in
     }
     for (const QVariantList &row : table.rows) {
         for (qsizetype c = 0; c < row.size() && c < table.columns.size(); ++c) {
-            const CellOut cell = toCell(row[c]);
+            const CellOut cell = toCell(row[c], milliseconds[c]);
             if (cell.kind == CellOut::String)
                 sst.add(cell.text);
         }
@@ -520,12 +526,20 @@ bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error, in
         putString16(b, QString::fromLatin1(kDateTimeNumberFormat));
         endRecord(b, at);
     }
+    if (anyMilliseconds) {
+        const qsizetype at = beginRecord(b, kFormat);
+        put16(b, kDateFormatIndex + 1);
+        putString16(b, QString::fromLatin1(kDateTimeMsNumberFormat));
+        endRecord(b, at);
+    }
     // Style XFs 0-14 (0 is the Normal style), then the cell XFs.
     putXf(b, 0, 0, true, 0x00);
     for (int i = 1; i < 15; ++i)
         putXf(b, 0, 0, true, 0xF4);
     putXf(b, kFontCells, 0, false, 0x0C);
     putXf(b, kFontCells, kDateFormatIndex, false, 0x0C);
+    if (anyMilliseconds)
+        putXf(b, kFontCells, kDateFormatIndex + 1, false, 0x0C);
     {
         const qsizetype at = beginRecord(b, kStyle);
         put16(b, 0x8000); // built-in style on XF 0
@@ -548,7 +562,7 @@ bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error, in
 
     for (size_t p = 0; p < parts.size(); ++p) {
         patch32(b, sheetPosAt[p], quint32(b.size()));
-        putSheet(b, table, parts[p], p == 0, sst);
+        putSheet(b, table, milliseconds, parts[p], p == 0, sst);
     }
 
     return buildCompoundFile(QStringLiteral("Workbook"), b, out, error);

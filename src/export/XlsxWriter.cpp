@@ -67,6 +67,11 @@ bool fill(lxw_workbook *book, const SpreadsheetTable &table, int rowsPerSheet, Q
     format_set_font_name(dateFormat, font.constData());
     format_set_font_size(dateFormat, kSpreadsheetFontPt);
     format_set_num_format(dateFormat, kDateTimeNumberFormat);
+    lxw_format *dateMsFormat = workbook_add_format(book);
+    format_set_font_name(dateMsFormat, font.constData());
+    format_set_font_size(dateMsFormat, kSpreadsheetFontPt);
+    format_set_num_format(dateMsFormat, kDateTimeMsNumberFormat);
+    const QList<bool> milliseconds = millisecondColumns(table);
 
     const auto failed = [error](lxw_error e) {
         if (e == LXW_NO_ERROR)
@@ -116,13 +121,13 @@ bool fill(lxw_workbook *book, const SpreadsheetTable &table, int rowsPerSheet, Q
                     break;
                 case CellKind::DateTime: {
                     const QDateTime dt = cellDateTime(v);
-                    e = hasSpreadsheetSerial(dt)
-                            ? worksheet_write_number(ws, r, lxw_col_t(c), spreadsheetSerial(dt), dateFormat)
-                            : writeText(ws, r, lxw_col_t(c), dateTimeText(dt));
+                    e = hasSpreadsheetSerial(dt) ? worksheet_write_number(ws, r, lxw_col_t(c), spreadsheetSerial(dt),
+                                                                          milliseconds[c] ? dateMsFormat : dateFormat)
+                                                 : writeText(ws, r, lxw_col_t(c), dateTimeText(dt, milliseconds[c]));
                     break;
                 }
                 case CellKind::Text:
-                    e = writeText(ws, r, lxw_col_t(c), cellText(v));
+                    e = writeText(ws, r, lxw_col_t(c), cellText(v, milliseconds[c]));
                     break;
                 }
                 if (failed(e))

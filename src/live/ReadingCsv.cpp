@@ -1,5 +1,7 @@
 #include "live/ReadingCsv.h"
 
+#include "archive/WallClock.h"
+
 namespace yltx::live {
 
 namespace {
@@ -41,8 +43,8 @@ QString ReadingCsv::header()
 
 QString ReadingCsv::line(const StampedReading &r)
 {
-    const QStringList fields{r.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")), field(r.shown.pressureText),
-                             field(r.shown.unit), field(r.signal ? r.shown.signalText : QString()),
+    const QStringList fields{wallClockText(r.time, true), field(r.shown.pressureText), field(r.shown.unit),
+                             field(r.signal ? r.shown.signalText : QString()),
                              field(r.signal ? r.shown.signalUnit : QString())};
     return fields.join(u',');
 }

@@ -36,6 +36,9 @@ ArchiveSearchBar::ArchiveSearchBar(QWidget *parent) : QWidget(parent)
     const auto dateEdit = [this](const char *name, const QDate &date) {
         auto *e = new QDateEdit(date, this);
         e->setObjectName(QLatin1String(name));
+        // A day of the gauge's wall clock: never placed in local time, so a
+        // day whose midnight local time skips is a day like any other.
+        e->setTimeSpec(Qt::UTC);
         e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         e->setCalendarPopup(true);
         e->setEnabled(false);

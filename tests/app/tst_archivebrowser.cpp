@@ -1,10 +1,12 @@
 // The main window as a records browser: the list's columns and their sort,
 // the search above it, the details dialog with its history, and importing a
 // CSV file.
+#include "../localzone.h"
 #include "../windowtest.h"
 
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
+#include "archive/WallClock.h"
 #include "config/AppConfig.h"
 #include "ui/ArchiveSearchBar.h"
 #include "ui/ChartPanel.h"
@@ -206,6 +208,43 @@ private Q_SLOTS:
         bar->daysBox()->setChecked(false);
         bar->modelBox()->setCurrentIndex(0);
         QTRY_COMPARE(listed(w), (QList<qint64>{3, 2, 1}));
+    }
+
+    // Days chosen in the search are the gauge's days: in Santiago midnight
+    // of 2022-09-11 is skipped, and that day still starts there; a reading
+    // at the last half second of the last day is in it.
+    void searchDaysAreTheGaugesDays()
+    {
+        const test::LocalZoneForTest santiago("America/Santiago");
+        const QString dir = m_root.filePath(QStringLiteral("prog%1").arg(++m_n));
+        QDir().mkpath(dir);
+        QFile ini(dir + QStringLiteral("/sysfile.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[系统]\n串口号=1\n数据库=bb.db\n");
+        ini.close();
+        {
+            Archive a(QStringLiteral("tst-make-gap"));
+            QVERIFY(Archive::createEmpty(dir + QStringLiteral("/bb.db")) && a.open(dir + QStringLiteral("/bb.db")));
+            for (int day = 10; day <= 12; ++day) {
+                Reading r;
+                r.rq = wallClock(QDate(2022, 9, day), QTime(23, 59, 59, 500));
+                r.yl = day;
+                r.dw = QStringLiteral("kPa");
+                QVERIFY(a.addDownloadWithReadings(wallClock(QDate(2022, 9, 13), QTime(9, 0)), {r}) == day - 9);
+            }
+        }
+        Tfmico icons;
+        Tdm dm(dir);
+        dm.DataModuleCreate();
+        Tfmain w(dm, icons);
+        w.show();
+        ArchiveSearchBar *bar = w.searchBar();
+        bar->daysBox()->setChecked(true);
+        bar->fromEdit()->setDate(QDate(2022, 9, 11));
+        bar->toEdit()->setDate(QDate(2022, 9, 11));
+        QCOMPARE(bar->fromEdit()->date(), QDate(2022, 9, 11));
+        QTRY_COMPARE(listed(w), QList<qint64>{2});
+        QCOMPARE(bar->filter().from, QDate(2022, 9, 11));
     }
 
     // A double-click opens the download's details; 位置/标签, 操作员 and 备注

@@ -11,6 +11,7 @@
 #include "archive/WallClock.h"
 
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -593,6 +594,149 @@ private Q_SLOTS:
         QVERIFY(dt.isValid());
         QCOMPARE(dt.date(), QDate(2024, 5, 1));
         QCOMPARE(dt.time(), QTime(14, 30, 5, msec));
+    }
+
+    // Every time a user types or a CSV file holds is read by one parser: its
+    // fields as written, in any zone; an hour local time skips (Berlin, the
+    // last Sunday of March) reads like any other.
+    void readsTypedTimes_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("read"); // wallClockText with milliseconds; empty: refused
+        QTest::addColumn<bool>("hasTime");
+        const QString gap = QStringLiteral("2024-03-31 02:30:00.000");
+        QTest::newRow("dash form") << "2024-05-01 14:30:05"
+                                   << "2024-05-01 14:30:05.000" << true;
+        QTest::newRow("dash form in the skipped hour") << "2024-03-31 02:30:00" << gap << true;
+        QTest::newRow("slash form in the skipped hour") << "2024/3/31 2:30:00" << gap << true;
+        QTest::newRow("slash form, two-digit fields") << "2024/03/31 02:30:00" << gap << true;
+        QTest::newRow("T before the time") << "2024-03-31T02:30:00" << gap << true;
+        QTest::newRow("without seconds") << "2024/3/31 2:30" << gap << true;
+        QTest::newRow("spaces around and between") << "  2024-03-31   2:30 " << gap << true;
+        QTest::newRow("milliseconds") << "2024-03-31 02:30:00.250"
+                                      << "2024-03-31 02:30:00.250" << true;
+        QTest::newRow("one digit of fraction") << "2024/3/31 2:30:00.5"
+                                               << "2024-03-31 02:30:00.500" << true;
+        QTest::newRow("leading zeros of fraction") << "2024-05-01 14:30:05.007"
+                                                   << "2024-05-01 14:30:05.007" << true;
+        QTest::newRow("microseconds dropped") << "2024-05-01 14:30:05.123999"
+                                              << "2024-05-01 14:30:05.123" << true;
+        QTest::newRow("a day alone") << "2024/3/31"
+                                     << "2024-03-31 00:00:00.000" << false;
+        QTest::newRow("no such day") << "2024-02-30 10:00:00"
+                                     << "" << false;
+        QTest::newRow("hour 24") << "2024-05-01 24:00:00"
+                                 << "" << false;
+        QTest::newRow("minute of one digit") << "2024-05-01 14:3"
+                                             << "" << false;
+        QTest::newRow("separators mixed") << "2024/05-01 14:30"
+                                          << "" << false;
+        QTest::newRow("seven digits of fraction") << "2024-05-01 14:30:05.1234567"
+                                                  << "" << false;
+        QTest::newRow("empty fraction") << "2024-05-01 14:30:05."
+                                        << "" << false;
+        QTest::newRow("a zone after it") << "2024-05-01 14:30:05+02:00"
+                                         << "" << false;
+        QTest::newRow("two-digit year") << "24-05-01 14:30:05"
+                                        << "" << false;
+        QTest::newRow("empty") << ""
+                               << "" << false;
+    }
+    void readsTypedTimes()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, read);
+        QFETCH(bool, hasTime);
+        const test::LocalZoneForTest berlin("Europe/Berlin");
+        const std::optional<TypedWallClock> t = readWallClock(typed);
+        QCOMPARE(t.has_value(), !read.isEmpty());
+        if (!t)
+            return;
+        QCOMPARE(t->hasTime, hasTime);
+        QVERIFY(t->dateTime().isValid());
+        QCOMPARE(wallClockText(t->dateTime(), true), read);
+        QCOMPARE(wallClockText(t->dateTime()), read.left(19));
+    }
+
+    // The days a search names are the gauge's wall clock: a day whose midnight
+    // local time skips (Santiago, the second Sunday of September) still starts
+    // there, and the last day holds its last fraction of a second.
+    void searchedDaysAreWallClockDays()
+    {
+        const test::LocalZoneForTest santiago("America/Santiago");
+        QVERIFY(!QDateTime(QDate(2022, 9, 11), QTime(0, 0), Qt::LocalTime).isValid()); // skipped here
+        const QString path = newPath();
+        QVERIFY(Archive::createEmpty(path));
+        Archive a;
+        QVERIFY(a.open(path));
+        // One download a day around the skipped midnight, one reading each at
+        // the last moment of its day.
+        QList<qint64> ids;
+        for (int day = 9; day <= 12; ++day) {
+            Reading r;
+            r.rq = wallClock(QDate(2022, 9, day), QTime(23, 59, 59, 500));
+            r.yl = day;
+            r.dw = QStringLiteral("kPa");
+            ids << a.addDownloadWithReadings(wallClock(QDate(2022, 9, 13), QTime(8, 0)), {r});
+            QVERIFY(ids.last() > 0);
+        }
+        const auto found = [&a](const QDate &from, const QDate &to) {
+            DownloadFilter f;
+            f.from = from;
+            f.to = to;
+            QList<qint64> out;
+            for (const DownloadDetails &d : a.listDetails(f))
+                out.prepend(d.id);
+            return out;
+        };
+        QCOMPARE(found(QDate(2022, 9, 11), QDate()), (QList<qint64>{ids[2], ids[3]}));
+        QCOMPARE(found(QDate(2022, 9, 11), QDate(2022, 9, 11)), QList<qint64>{ids[2]});
+        QCOMPARE(found(QDate(), QDate(2022, 9, 10)), (QList<qint64>{ids[0], ids[1]}));
+    }
+
+    // The record grid shows a download's times to the millisecond where they
+    // have fractions of a second, and to the second otherwise; a live
+    // recording's first fraction turns the rows above to milliseconds too.
+    void gridShowsMillisecondsOfItsDownload()
+    {
+        const QString path = newPath();
+        QVERIFY(Archive::createEmpty(path));
+        Archive a;
+        QVERIFY(a.open(path));
+        const QDateTime t0 = wallClock(QDate(2024, 5, 1), QTime(14, 30, 5));
+        QList<Reading> whole = test::sampleReadings(t0);
+        QList<Reading> live = whole;
+        live[1].rq = live[0].rq.addMSecs(250); // two readings in one second
+        const qint64 wholeId = a.addDownloadWithReadings(t0, whole);
+        const qint64 liveId = a.addDownloadWithReadings(t0, live);
+        QVERIFY(wholeId > 0 && liveId > 0);
+
+        RecordTableModel m;
+        QVERIFY(m.load(a, wholeId));
+        QVERIFY(!m.showsMilliseconds());
+        QCOMPARE(m.index(0, RecordTableModel::ColRq).data().toString(), QStringLiteral("2024-05-01 14:30:05"));
+        QVERIFY(m.load(a, liveId));
+        QVERIFY(m.showsMilliseconds());
+        QCOMPARE(m.index(0, RecordTableModel::ColRq).data().toString(), QStringLiteral("2024-05-01 14:30:05.000"));
+        QCOMPARE(m.index(1, RecordTableModel::ColRq).data().toString(), QStringLiteral("2024-05-01 14:30:05.250"));
+        QCOMPARE(m.index(1, RecordTableModel::ColRq).data(Qt::EditRole).toDateTime().time().msec(), 250);
+
+        // Readings arriving one by one, as a recording's do.
+        RecordTableModel grown;
+        QVERIFY(grown.load(a, wholeId));
+        QSignalSpy changed(&grown, &QAbstractItemModel::dataChanged);
+        Reading next = whole.last();
+        next.rq = next.rq.addSecs(1);
+        grown.append(next);
+        QCOMPARE(changed.size(), 0);
+        next.rq = next.rq.addMSecs(100);
+        grown.append(next);
+        QVERIFY(grown.showsMilliseconds());
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), 3);
+        QCOMPARE(grown.index(0, RecordTableModel::ColRq).data().toString(), QStringLiteral("2024-05-01 14:30:05.000"));
+        QCOMPARE(grown.index(4, RecordTableModel::ColRq).data().toString(), QStringLiteral("2024-05-01 15:30:06.100"));
     }
 
     void storingIsAllOrNothing()

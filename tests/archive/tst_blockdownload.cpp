@@ -170,6 +170,11 @@ private Q_SLOTS:
         QCOMPARE(res.empty, 1);
         QCOMPARE(res.invalidTime, 2);
         QCOMPARE(res.stored, 15);
+        // The records left out, each by its number and what it held.
+        QCOMPARE(
+            res.leftOutRecords,
+            (QList<LeftOutRecord>{{3, 3, LeftOutRecord::Why::ImpossibleTime, QStringLiteral("2024-13-01 00:00:00")},
+                                  {4, 4, LeftOutRecord::Why::ImpossibleTime, QStringLiteral("2024-02-31 00:00:00")}}));
 
         const QList<DownloadRow> list = r->archive.listDownloads();
         QCOMPARE(list.size(), 1);
@@ -198,6 +203,35 @@ private Q_SLOTS:
             QCOMPARE(x.dw, QStringLiteral("inhg"));
             QCOMPARE(x.wd, QString::number((200 + i) / 10.0));
         }
+    }
+
+    // Readings the archive refuses alone are left out of a download that
+    // stores the rest; each is named by its record and the archive's reason,
+    // in record order among the records with an impossible time.
+    void refusedRecordsNamed()
+    {
+        QByteArray data;
+        for (int i = 0; i < 10; ++i)
+            data += i == 6 ? record(24, 2, 30, 8, 0, 0, 0, 0, 7, 250) : record(24, 5, 1, 8, i, 0, 0, 0, i, 250);
+        auto r = rig(holding(data));
+        QVERIFY(r);
+        QSqlQuery q(r->archive.database());
+        QVERIFY(q.exec(QStringLiteral("create trigger picky before insert on sub when new.yl in (2, 8) "
+                                      "begin select raise(abort, 'not this one'); end")));
+        QSignalSpy stored(r->download.get(), &BlockDownload::stored);
+        QVERIFY(r->download->start());
+        QVERIFY(stored.wait(10000));
+        const BlockDownloadResult &res = r->download->result();
+        QCOMPARE(res.stored, 7);
+        QCOMPARE(res.refused, 2);
+        using Why = LeftOutRecord::Why;
+        QCOMPARE(res.leftOutRecords,
+                 (QList<LeftOutRecord>{{3, 3, Why::Refused, QStringLiteral("not this one")},
+                                       {7, 7, Why::ImpossibleTime, QStringLiteral("2024-02-30 08:00:00")},
+                                       {9, 9, Why::Refused, QStringLiteral("not this one")}}));
+        QCOMPARE(count(r->archive, "select count(*) from sub"), 7);
+        QCOMPARE(leftOutText(res.leftOutRecords[1]),
+                 QStringLiteral("第 7 条记录：日期时间无效（2024-02-30 08:00:00），未保存"));
     }
 
     // Streams of the gauge and the faults of its line: every row ends with
@@ -251,6 +285,11 @@ private Q_SLOTS:
         QCOMPARE(failed.size(), 0);
         QCOMPARE(r->download->result().stored, stored);
         QCOMPARE(r->download->result().leftOut, leftOut);
+        // The records past the buffer are named as one run after the last one stored.
+        QList<LeftOutRecord> pastBuffer;
+        if (leftOut > 0)
+            pastBuffer.append({stored + 1, stored + leftOut, LeftOutRecord::Why::PastBuffer, QString()});
+        QCOMPARE(r->download->result().leftOutRecords, pastBuffer);
         QVERIFY(!r->blockMode());
         // The link's counters tell the same story as the gauge's line.
         const LinkCounters &c = r->link.counters();

@@ -1,9 +1,11 @@
 // yltx-cli stats and report, run as their own process on a real SQLite
 // archive: the figures as lines and as JSON, a span, the report's exit codes
 // for a held and a leaking pipe at the boundary, and errors that write nothing.
+#include "../localzone.h"
 #include "../testutil.h"
 
 #include "archive/Archive.h"
+#include "archive/WallClock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -95,6 +97,54 @@ private Q_SLOTS:
             QJsonDocument::fromJson(empty.out.toUtf8()).object().value(QStringLiteral("pressure")).toObject();
         QCOMPARE(e.value(QStringLiteral("count")).toInt(), 0);
         QVERIFY(e.value(QStringLiteral("mean")).isNull());
+    }
+
+    // A span inside the hour local time skips (Berlin, 2024-03-31 02:00 to
+    // 03:00): a gauge's clock runs through it, and the times given are read
+    // as its wall clock, in every form a time may take.
+    void spanInTheSkippedHour_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("dash form") << "2024-03-31 02:30:00"
+                                   << "2024-03-31 02:40:00";
+        QTest::newRow("slash form") << "2024/3/31 2:30:00"
+                                    << "2024/3/31 2:40";
+        QTest::newRow("T and fractions") << "2024-03-31T02:29:59.5"
+                                         << "2024-03-31T02:40:00.250";
+    }
+    void spanInTheSkippedHour()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        const test::LocalZoneForTest berlin("Europe/Berlin"); // for the processes started here
+        qint64 id = 0;
+        {
+            Archive a(QStringLiteral("analysis-cli-gap"));
+            QVERIFY(a.open(m_db));
+            QList<Reading> rows;
+            for (int i = 0; i < 15; ++i) { // 01:55 to 03:05, every 5 minutes
+                Reading r;
+                r.rq = wallClock(QDate(2024, 3, 31), QTime(1, 55).addSecs(300 * i));
+                r.yl = 100 + i;
+                r.dw = QStringLiteral("kPa");
+                rows << r;
+            }
+            id = a.addDownloadWithReadings(rows.first().rq, rows);
+            QVERIFY(id > 0);
+        }
+        for (const QString &command : {QStringLiteral("stats"), QStringLiteral("report")}) {
+            QStringList args{command, QString::number(id)};
+            if (command == QLatin1String("report"))
+                args << m_dir.filePath(QStringLiteral("gap.pdf"));
+            const test::CliRun r = cli(args << QStringLiteral("--from") << from << QStringLiteral("--to") << to);
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            if (command == QLatin1String("stats")) {
+                QVERIFY2(r.out.contains(QStringLiteral("pressure\tcount\t3\t")), qPrintable(r.out));
+                QVERIFY2(r.out.contains(QStringLiteral("pressure\tfirst\t107\tkPa\t2024-03-31 02:30:00")),
+                         qPrintable(r.out));
+            }
+        }
     }
 
     void statsErrors_data()

@@ -37,6 +37,7 @@ class TestExportCli : public QObject
     qint64 m_emptyId = 0;
     qint64 m_ordinaryId = 0; // a block download: temperatures, no signals
     qint64 m_signalId = 0;   // a signal-capable gauge's: signals, no temperatures
+    qint64 m_liveId = 0;     // a live recording's: several readings a second
 
     yltx::test::CliRun cli(const QStringList &args)
     {
@@ -73,6 +74,71 @@ private Q_SLOTS:
         m_signalId = a.addDownload(kWhen.addDays(3));
         QVERIFY(a.addReadings(m_ordinaryId, {ordinary}));
         QVERIFY(a.addReadings(m_signalId, {signal}));
+
+        // Three readings in one second and one on the whole second.
+        m_liveId = a.addDownload(kWhen.addDays(4));
+        QList<Reading> live;
+        const int ms[] = {0, 250, 500, 1007};
+        for (int i = 0; i < 4; ++i) {
+            Reading r = ordinary;
+            r.rq = kWhen.addMSecs(ms[i]);
+            r.yl = 1.5 + i * 0.25;
+            live << r;
+        }
+        QVERIFY(a.addReadings(m_liveId, live));
+    }
+
+    // A download whose times have fractions of a second is written with
+    // milliseconds in every format (a spreadsheet's date cells with a format
+    // that shows them), and imports back reading for reading; a download
+    // without keeps its times to the second.
+    void millisecondsKept()
+    {
+        const QStringList times{"2024-05-01 14:30:05.000", "2024-05-01 14:30:05.250", "2024-05-01 14:30:05.500",
+                                "2024-05-01 14:30:06.007"};
+        for (const char *ext : {"xls", "xlsx"}) {
+            const QString file = m_dir.filePath(QStringLiteral("live.%1").arg(QLatin1String(ext)));
+            const yltx::test::CliRun r = cli({QStringLiteral("export"), QString::number(m_liveId), file});
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            const QJsonObject s = yltx::test::readSpreadsheet(file).value("sheets").toArray().at(0).toObject();
+            const QJsonObject rows = s.value("rows").toObject();
+            for (int i = 0; i < times.size(); ++i) {
+                // The reader prints a whole second without its ".000".
+                const QString shown = times[i].endsWith(QLatin1String(".000")) ? times[i].left(19) : times[i];
+                QCOMPARE(rows.value(QString::number(i + 1)).toArray().at(0).toArray(), QJsonArray({"date", shown}));
+            }
+            QCOMPARE(s.value("formats").toArray(), QJsonArray{"yyyy-mm-dd hh:mm:ss.000"});
+
+            // Whole seconds keep the format they always had.
+            const QString whole = m_dir.filePath(QStringLiteral("whole.%1").arg(QLatin1String(ext)));
+            QCOMPARE(cli({QStringLiteral("export"), QString::number(m_ordinaryId), whole}).code, 0);
+            QCOMPARE(yltx::test::readSpreadsheet(whole).value("sheets").toArray().at(0).toObject().value("formats"),
+                     QJsonArray{"yyyy-mm-dd hh:mm:ss"});
+        }
+
+        const QString csv = m_dir.filePath("live.csv");
+        QCOMPARE(cli({QStringLiteral("export"), QString::number(m_liveId), csv}).code, 0);
+        QCOMPARE(fileBytes(csv), QByteArray("\xEF\xBB\xBF"
+                                            "时间,压力,单位,温度 ℃\r\n"
+                                            "2024-05-01 14:30:05.000,1.5,kPa,25.3\r\n"
+                                            "2024-05-01 14:30:05.250,1.75,kPa,25.3\r\n"
+                                            "2024-05-01 14:30:05.500,2,kPa,25.3\r\n"
+                                            "2024-05-01 14:30:06.007,2.25,kPa,25.3\r\n"));
+        const QString shown = cli({QStringLiteral("show"), QString::number(m_liveId)}).out;
+        QCOMPARE(shown.split(u'\n', Qt::SkipEmptyParts).size(), times.size());
+        for (int i = 0; i < times.size(); ++i)
+            QCOMPARE(shown.split(u'\n').at(i).section(u'\t', 0, 0), times[i]);
+
+        // Imported into another archive, the file gives the same readings.
+        const QString other = m_dir.filePath("other.db");
+        const yltx::test::CliRun imported =
+            yltx::test::runCli({QStringLiteral("--config"), m_dir.filePath("absent.ini"), QStringLiteral("--db"), other,
+                                QStringLiteral("import"), csv});
+        QVERIFY2(imported.code == 0, qPrintable(imported.err));
+        QCOMPARE(yltx::test::runCli({QStringLiteral("--config"), m_dir.filePath("absent.ini"), QStringLiteral("--db"),
+                                     other, QStringLiteral("show"), QStringLiteral("1")})
+                     .out,
+                 shown);
     }
 
     // The columns follow the download: signal columns only where there are

@@ -77,6 +77,25 @@ private Q_SLOTS:
         QVERIFY(seen >= 5);
     }
 
+    // The exit codes --help lists are the ones the manual's EXIT STATUS explains.
+    void exitCodesAgree()
+    {
+        const auto help = yltx::test::runCli({QStringLiteral("--help")});
+        const qsizetype from = help.out.indexOf(QStringLiteral("exit codes:\n"));
+        QVERIFY(from >= 0);
+        const QString codes = help.out.mid(from, help.out.indexOf(QStringLiteral("\n\n"), from) - from);
+        QStringList helpCodes;
+        const QRegularExpression code(QStringLiteral("^  (\\d) "), QRegularExpression::MultilineOption);
+        for (auto it = code.globalMatch(codes); it.hasNext();)
+            helpCodes << it.next().captured(1);
+        QStringList manCodes;
+        const QRegularExpression entry(QStringLiteral("\\.TP\\n\\.B (\\d)\\n"));
+        for (auto it = entry.globalMatch(section(manual(), QStringLiteral("EXIT STATUS"))); it.hasNext();)
+            manCodes << it.next().captured(1);
+        QCOMPARE(helpCodes, (QStringList{"0", "1", "2", "3", "4"}));
+        QCOMPARE(manCodes, helpCodes);
+    }
+
     void versionIsTheProjects()
     {
         const auto run = yltx::test::runCli({QStringLiteral("--version")});

@@ -6,7 +6,8 @@ usage: read_spreadsheet.py FILE [--rows N]
 
 For every sheet: its name, row and column counts, the cells of the first N
 rows and of the last row (all rows without --rows) as [type, value] pairs
-(type "empty", "text", "number" or "date"; a date as "YYYY-MM-DD HH:MM:SS"),
+(type "empty", "text", "number" or "date"; a date as "YYYY-MM-DD HH:MM:SS",
+with ".mmm" after it when it has milliseconds),
 the column widths and the fonts the cells use (for .xls, of the dumped rows); "log" holds whatever xlrd
 reported while reading (warnings about a malformed file), normally nothing.
 
@@ -36,8 +37,15 @@ def cell_json(book, cell):
     if t == xlrd.XL_CELL_NUMBER:
         return ["number", cell.value]
     if t == xlrd.XL_CELL_DATE:
-        y, mo, d, h, mi, s = xlrd.xldate_as_tuple(cell.value, book.datemode)
-        return ["date", "%04d-%02d-%02d %02d:%02d:%02d" % (y, mo, d, h, mi, s)]
+        # To the millisecond: the day from xlrd, the time of day from the
+        # serial's fraction (xlrd rounds it to the second).
+        days, ms = divmod(int(round(cell.value * 86400000)), 86400000)
+        y, mo, d, _, _, _ = xlrd.xldate_as_tuple(days, book.datemode)
+        h, ms = divmod(ms, 3600000)
+        mi, ms = divmod(ms, 60000)
+        s, ms = divmod(ms, 1000)
+        text = "%04d-%02d-%02d %02d:%02d:%02d" % (y, mo, d, h, mi, s)
+        return ["date", text + (".%03d" % ms if ms else "")]
     return ["other:%d" % t, repr(cell.value)]
 
 

@@ -112,7 +112,7 @@ private Q_SLOTS:
     }
 
     // A text reply damaged on the line is not sent again by the gauge: the
-    // download keeps the others, says which are missing and exits 1.
+    // download keeps the others, says which is missing and exits 4.
     void damagedTextReply()
     {
         yltx::test::SimProcess sim;
@@ -120,15 +120,69 @@ private Q_SLOTS:
         QVERIFY(!dev.isEmpty());
         const QString db = newDb();
         const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"));
-        QCOMPARE(r.code, 1);
+        QCOMPARE(r.code, 4);
         QCOMPARE(r.out, QStringLiteral("download 1: 11 readings\n"));
-        QCOMPARE(r.err, QStringLiteral("record not stored: a reply damaged on the line (a byte lost or added)\n"
-                                       "1 records were damaged on the line and are missing from download 1; "
-                                       "download again to get them\n"));
+        QCOMPARE(r.err, QStringLiteral("record 5: damaged on the line; not stored\n"
+                                       "1 of the gauge's records were left out of download 1\n"
+                                       "1 records were damaged on the line; download again to get them\n"));
         const yltx::test::CliRun show = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
         QStringList want = expectedShow(12, true);
         want.removeAt(4);
         QCOMPARE(show.out, want.join(u'\n') + u'\n');
+    }
+
+    // Records the download leaves out while it stores the rest: each named on
+    // stderr by its number and why, and exit 4 (a script must not take the
+    // download for whole). The archive refuses readings through a trigger,
+    // as a constraint would.
+    void leftOutRecordsNamed_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("refuse"); // the times the archive refuses, as SQL texts
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+        const QString twoRefused = QStringLiteral("'2024-05-01 08:04:00','2024-05-01 08:11:00'");
+        const QString refusedLines = QStringLiteral("record 5: refused by the archive (not this one); not stored\n"
+                                                    "record 12: refused by the archive (not this one); not stored\n"
+                                                    "2 of the gauge's records were left out of download 1\n");
+        QTest::newRow("block download, refused readings")
+            << QStringList{"--record-count", "20"} << twoRefused << "download 1: 18 readings\n"
+            << refusedLines;
+        QTest::newRow("text records, refused readings")
+            << QStringList{"--signal", "--record-count", "20"} << twoRefused << "download 1: 18 readings\n"
+            << refusedLines;
+        // 1597 blocks do not fit the 300001-byte buffer: 21418 records do.
+        QTest::newRow("block download, past the buffer")
+            << QStringList{"--record-count", "21440"} << QString() << "download 1: 21418 readings\n"
+            << "records 21419 to 21440: past the end of the download buffer; not stored\n"
+               "22 of the gauge's records were left out of download 1\n";
+    }
+    void leftOutRecordsNamed()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, refuse);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        yltx::test::SimProcess sim;
+        const QString dev = sim.start(simArgs);
+        QVERIFY(!dev.isEmpty());
+        const QString db = newDb();
+        QVERIFY(Archive::createEmpty(db));
+        if (!refuse.isEmpty()) {
+            Archive a(QStringLiteral("tst-refuse"));
+            QVERIFY(a.open(db));
+            QSqlQuery q(a.database());
+            QVERIFY(q.exec(QStringLiteral("create trigger picky before insert on sub when new.rq in (%1) "
+                                          "begin select raise(abort, 'not this one'); end")
+                               .arg(refuse)));
+        }
+        const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"), 180000);
+        QCOMPARE(r.err, err);
+        QCOMPARE(r.out, out);
+        QCOMPARE(r.code, 4);
+        const int stored = out.section(u' ', 2, 2).toInt();
+        QCOMPARE(count(db, "select count(*) from sub"), stored);
+        QCOMPARE(count(db, "select readings from download_info"), stored);
     }
 
     // The counters of the link after a download over a line that damages
@@ -206,8 +260,9 @@ private Q_SLOTS:
         // in two may be told before it.
         const QStringList lines = r.err.trimmed().split(u'\n');
         QVERIFY2(lines.last().startsWith(message), qPrintable(r.err));
+        static const QRegularExpression damaged(QStringLiteral("^record \\d+: damaged on the line; not stored$"));
         for (const QString &l : lines.first(lines.size() - 1))
-            QVERIFY2(l.startsWith(QStringLiteral("record not stored: a reply damaged on the line")), qPrintable(l));
+            QVERIFY2(damaged.match(l).hasMatch(), qPrintable(l));
         QCOMPARE(count(db, "select count(*) from main"), mainRows);
         if (subRows >= 0)
             QCOMPARE(count(db, "select count(*) from sub"), subRows);

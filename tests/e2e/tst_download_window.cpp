@@ -197,6 +197,40 @@ private Q_SLOTS:
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
     }
 
+    // A reading the archive refuses (a trigger, as a constraint would) is
+    // left out of a download that stores the rest: the end message names it
+    // by its record number and the archive's reason.
+    void leftOutRecordsNamed_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::newRow("block download") << QStringList{"--record-count", "20"};
+        QTest::newRow("text records") << QStringList{"--signal", "--record-count", "20"};
+    }
+    void leftOutRecordsNamed()
+    {
+        QFETCH(QStringList, simArgs);
+        yltx::test::SimProcess sim;
+        const QString dev = sim.start(simArgs);
+        QVERIFY(!dev.isEmpty());
+        const QString dir = programDir(dev);
+        QVERIFY(!dir.isEmpty());
+        {
+            Archive a(QStringLiteral("tst-refuse"));
+            QVERIFY(a.open(dir + QStringLiteral("/bb.db")));
+            QSqlQuery q(a.database());
+            QVERIFY(q.exec(QStringLiteral("create trigger picky before insert on sub when new.rq = "
+                                          "'2024-05-01 08:04:00' begin select raise(abort, 'not this one'); end")));
+        }
+        App app;
+        QVERIFY(app.open(dir));
+        app.w->RzBitBtn5Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
+        QTRY_COMPARE(app.boxes.size(), 2);
+        QCOMPARE(app.boxes.last(), QStringLiteral("下载完成：19 条记录\n另有 1 条记录未保存：\n"
+                                                  "第 5 条记录：数据库拒绝保存（not this one），未保存"));
+        QCOMPARE(app.count("select count(*) from sub"), 19);
+    }
+
     // The dialog's line of records received and time left.
     void paceText_data()
     {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -229,6 +230,38 @@ private Q_SLOTS:
         QCOMPARE(a.kind, QStringLiteral("live"));
         QCOMPARE(a.infoReadings, a.readings);
         QVERIFY(!a.ended);
+    }
+
+    // The log's own CSV imports as the recording it was written beside:
+    // reading for reading, times to the millisecond (several a second).
+    void csvImportsAsTheRecording()
+    {
+        yltx::test::SimProcess sim;
+        const QString port = sim.start({"--range", "0:100", "--pressure", "42.5"});
+        QVERIFY(!port.isEmpty());
+        const QString db = newDb();
+        const QString csvPath = m_dir.filePath(QStringLiteral("round.csv"));
+        yltx::test::CliRun r = yltx::test::runCli(
+            base(port, db) + QStringList{"--duration", "3s", "--interval", "0.25", "--csv", csvPath}, 30000);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QStringList common{"--config", m_dir.filePath("absent.ini"), "--db"};
+        const QString other = newDb();
+        r = yltx::test::runCli(common + QStringList{other, "import", csvPath});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString logged = yltx::test::runCli(common + QStringList{db, "show", "1"}).out;
+        const QString imported = yltx::test::runCli(common + QStringList{other, "show", "1"}).out;
+        const QStringList lines = logged.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 8, qPrintable(logged));
+        QCOMPARE(imported, logged);
+        // Shown to the millisecond, and two readings share a second.
+        static const QRegularExpression line(
+            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\t42\\.5\\t"));
+        QSet<QString> seconds;
+        for (const QString &l : lines) {
+            QVERIFY2(line.match(l).hasMatch(), qPrintable(l));
+            seconds.insert(l.left(19));
+        }
+        QVERIFY(seconds.size() < lines.size());
     }
 
     // Arguments it refuses, before anything is opened or created.

@@ -1,6 +1,7 @@
 // yltx-cli as a records tool, against the simulated gauge on a real
 // pseudo-terminal: download with the user's fields, repeated readings told
 // (and left out with --only-new), tag, find, list's columns, and import.
+#include "../localzone.h"
 #include "../testutil.h"
 #include "simprocess.h"
 
@@ -179,7 +180,11 @@ private Q_SLOTS:
                      {{QStringLiteral("复检"), QStringLiteral("--from"), QStringLiteral("2024-05-01"),
                        QStringLiteral("--to"), QStringLiteral("2024-05-01")},
                       {2}},
-                     {{QStringLiteral(""), QStringLiteral("--from"), QStringLiteral("2024-05-02")}, {}}};
+                     {{QStringLiteral(""), QStringLiteral("--from"), QStringLiteral("2024-05-02")}, {}},
+                     // Days in the other form every time the user gives may take.
+                     {{QStringLiteral("kv"), QStringLiteral("--from"), QStringLiteral("2024/5/1"),
+                       QStringLiteral("--to"), QStringLiteral("2024/05/1")},
+                      {2, 1}}};
         for (const auto &f : finds) {
             r = test::runCli(base(db) << QStringLiteral("find") << f.args);
             QCOMPARE(r.code, 0);
@@ -212,6 +217,9 @@ private Q_SLOTS:
             << QStringList{"tag", "9", "--note", "x"} << 1 << QStringLiteral("no download 9\n");
         QTest::newRow("find, a bad day") << QStringList{"find", "x", "--from", "2024-13-01"} << 2
                                          << QStringLiteral("--from takes a day as YYYY-MM-DD, not 2024-13-01\n");
+        QTest::newRow("find, a time where a day goes")
+            << QStringList{"find", "x", "--to", "2024-05-01 08:00"} << 2
+            << QStringLiteral("--to takes a day as YYYY-MM-DD, not 2024-05-01 08:00\n");
         QTest::newRow("find, days the wrong way round")
             << QStringList{"find", "x", "--from", "2024-05-02", "--to", "2024-05-01"} << 2
             << QStringLiteral("--from 2024-05-02 lies after --to 2024-05-01\n");
@@ -269,6 +277,13 @@ private Q_SLOTS:
             << QByteArray("unit,time,pressure,temperature\nbar,2024-05-01 08:00:00,1.25,19\n") << 0
             << QStringLiteral("download 1: 1 readings\n") << QString()
             << QStringLiteral("2024-05-01 08:00:00\t1.25\tbar\t\t\t19\n");
+        // Run in Berlin: 02:00 to 03:00 on 2024-03-31 is the hour local time skips.
+        QTest::newRow("times in the skipped hour, every form, with fractions")
+            << QByteArray("time,pressure,unit\n2024/3/31 2:30:00,1,kPa\n2024-03-31 02:30:00.25,2,kPa\n"
+                          "2024-03-31T02:59:59.999,3,kPa\n2024/3/31 3:00,4,kPa\n")
+            << 0 << QStringLiteral("download 1: 4 readings\n") << QString()
+            << QStringLiteral("2024-03-31 02:30:00.000\t1\tkPa\t\t\t\n2024-03-31 02:30:00.250\t2\tkPa\t\t\t\n"
+                              "2024-03-31 02:59:59.999\t3\tkPa\t\t\t\n2024-03-31 03:00:00.000\t4\tkPa\t\t\t\n");
         QTest::newRow("a pressure that is no number")
             << QByteArray("time,pressure,unit\n2024-05-01 08:00:00,12,kPa\n\n2024-05-01 08:01:00,12x,kPa\n") << 1
             << QString()
@@ -277,7 +292,7 @@ private Q_SLOTS:
         QTest::newRow("a time that is no time")
             << QByteArray("2024-05-01 08:00:00,12,kPa\n2024-02-30 08:00:00,12,kPa\n") << 1 << QString()
             << QStringLiteral("cannot import %1: line 2: the time \"2024-02-30 08:00:00\" is not a date and time like "
-                              "2025-03-04 09:15:00; nothing was imported\n")
+                              "2025-03-04 09:15:00 (or 2025/3/4 9:15:00.250); nothing was imported\n")
             << QString();
         QTest::newRow("a field missing")
             << QByteArray("2024-05-01 08:00:00,12,kPa\n2024-05-01 08:01:00,12\n") << 1 << QString()
@@ -310,6 +325,7 @@ private Q_SLOTS:
         QFETCH(QString, out);
         QFETCH(QString, err);
         QFETCH(QString, show);
+        const test::LocalZoneForTest berlin("Europe/Berlin"); // also for the yltx-cli processes
         const QString db = newDb();
         const QString file = newFile(csv);
         QVERIFY(!file.isEmpty());
