@@ -760,9 +760,12 @@ private Q_SLOTS:
             QJsonArray row = rows.value(QString::number(i)).toArray();
             const QJsonArray time = row.at(1).toArray();
             QCOMPARE(time.at(0).toString(), QStringLiteral("date"));
-            const QDateTime when = QDateTime::fromString(time.at(1).toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            QVERIFY2(when >= before.addMSecs(-before.time().msec()) && when <= after,
-                     qPrintable(time.at(1).toString()));
+            // Shown to the millisecond (the reader leaves out ".000").
+            const QString shown = time.at(1).toString();
+            const QDateTime when =
+                QDateTime::fromString(shown, shown.size() > 19 ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                                               : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            QVERIFY2(when >= before && when <= after, qPrintable(shown));
             row.removeAt(1);
             QJsonArray expected{QJsonArray{"number", double(i)}, QJsonArray{"number", 7.5}, QJsonArray{"text", "kPa"}};
             if (signal) {
