@@ -511,10 +511,8 @@ void Tfmsskz::RzBitBtn9Click()
         box.exec();
         return;
     }
-    if (m_noAnswerShown) {
-        m_noAnswerShown = false;
+    if (m_noAnswerShown)
         setLinkStatus(QString(), false);
-    }
     showReading(r.reading);
     addToTrend(QDateTime::currentDateTime());
 }
@@ -527,8 +525,8 @@ void Tfmsskz::showNoAnswer()
     RzEdit1->setText(none);
     if (m_link.state().signal_model)
         RzEdit3->setText(none);
-    m_noAnswerShown = true;
     setLinkStatus(tr("仪表无应答（端口 %1）").arg(m_link.portName()), true);
+    m_noAnswerShown = true; // the next reading takes the word back
 }
 
 void Tfmsskz::showReading(const live::LiveReading &r)
@@ -669,6 +667,7 @@ void Tfmsskz::RzBitBtn3Click()
         // Not the text of an earlier reply: this one did not come.
         ldc->setText(QStringLiteral("--"));
         setLinkStatus(tr("仪表无应答（端口 %1）").arg(m_link.portName()), true);
+        m_noAnswerShown = true;
         return;
     }
     ldc->setText(battery.text);
@@ -921,6 +920,7 @@ void Tfmsskz::refreshTrend()
 
 void Tfmsskz::setLinkStatus(const QString &text, bool alarm)
 {
+    m_noAnswerShown = false;
     m_linkStatus->setText(text);
     m_linkStatus->setStyleSheet(alarm ? QStringLiteral("color: #c00000; font-weight: bold;") : QString());
 }
