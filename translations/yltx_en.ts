@@ -291,6 +291,13 @@
     </message>
 </context>
 <context>
+    <name>yltx::Connection</name>
+    <message>
+        <source>端口 %1 只回显发送的内容，不是仪表</source>
+        <translation>port %1 only echoes what is sent; it is not a gauge</translation>
+    </message>
+</context>
+<context>
     <name>yltx::DesktopShortcut</name>
     <message>
         <source>快捷方式的扩展名必须是 ′′%1′′!</source>
@@ -1215,6 +1222,62 @@ Reason: %2</translation>
         <source>损坏的记录请重新下载。</source>
         <translation>Download again to get the damaged records.</translation>
     </message>
+    <message>
+        <source>USB 适配器</source>
+        <translation>USB adapter</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>电脑自带串口</source>
+        <translation>built-in serial port</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>（%1：%2）</source>
+        <translation> (%1: %2)</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 无法打开（不存在或正被其他程序使用），未向其发送任何内容</source>
+        <translation>%1 cannot be opened (missing, or in use by another program); nothing was sent to it</translation>
+    </message>
+    <message>
+        <source>可以在其他串口上查找仪表，将向以下串口发送询问：</source>
+        <translation>The gauge can be looked for on the other serial ports. These ports will be asked:</translation>
+    </message>
+    <message>
+        <source>在其他串口上查找仪表</source>
+        <translation>Look on other serial ports</translation>
+    </message>
+    <message>
+        <source>USB 和蓝牙串口上都没有找到仪表。</source>
+        <translation>No gauge was found on the USB and Bluetooth ports.</translation>
+    </message>
+    <message>
+        <source>是否也在电脑自带的串口上查找？将向以下串口发送询问：</source>
+        <translation>Look on the computer&apos;s own serial ports too? These ports will be asked:</translation>
+    </message>
+    <message>
+        <source>查找电脑自带的串口</source>
+        <translation>Look on the computer&apos;s own ports</translation>
+    </message>
+    <message>
+        <source>其他串口上也没有找到仪表。</source>
+        <translation>No gauge was found on the other serial ports either.</translation>
+    </message>
 </context>
 <context>
     <name>yltx::Tfmfirst</name>
@@ -1292,10 +1355,6 @@ Reason: %2</translation>
     <message>
         <source>已重新连接，中断了 %1 秒</source>
         <translation>Reconnected after %1 s</translation>
-    </message>
-    <message>
-        <source>端口上换了另一台仪表（%1），连续读取已停止</source>
-        <translation>Another gauge is on the port (%1); continuous reading stopped</translation>
     </message>
     <message>
         <source>功能操作</source>
@@ -1618,6 +1677,22 @@ and exit</translation>
     <message>
         <source>（结束时间未能写入数据库：%1）</source>
         <translation> (the end time could not be written to the database: %1)</translation>
+    </message>
+    <message>
+        <source>，连续读取已停止</source>
+        <translation>; continuous reading stopped</translation>
+    </message>
+    <message>
+        <source>，仪表未确认</source>
+        <translation>, not confirmed by the gauge</translation>
+    </message>
+    <message>
+        <source>仪表无应答（端口 %1）</source>
+        <translation>The gauge does not answer (port %1)</translation>
+    </message>
+    <message>
+        <source>端口上换了另一台仪表（同为 %1，但量程 %2 与原来的 %3 不同）</source>
+        <translation>Another gauge is on the port (also %1, but with range %2 instead of %3)</translation>
     </message>
 </context>
 <context>

@@ -628,24 +628,20 @@ QString Tfmain::portErrorText(const QString &port, const QString &systemReason)
     return tr("端口号错误，请重新设置\n端口 %1：").arg(port) + advice.arg(systemReason);
 }
 
-void Tfmain::reportNoAnswer(const QString &port)
-{
-    m_dm.InfoBox(noAnswerText(port));
-}
-
 void Tfmain::Connect()
 {
-    Connection connection(*m_link, [this](int ms) { m_dm.Pause(ms); });
+    Connection connection(*m_link);
     QString why;
     Connection::Result result = Connection::Result::NoAnswer;
     {
-        // The attempt takes a quarter of a second or more; show that it runs.
+        // The attempt waits for the gauge's reply; show that it runs.
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
         result = connection.identify(m_dm.port_no, m_dm.port_path, &why);
     }
     // The port as configured, the way the system names it.
     const QString port = m_link->portName();
+    QString reason;
     switch (result) {
     case Connection::Result::Connected:
         m_dm.InfoBox(tr("联机成功，机器编号：") + m_link->state().model_code);
@@ -653,65 +649,130 @@ void Tfmain::Connect()
         setDeviceButtons(true);
         // The range reply sets the title, scale and format whenever it comes.
         connection.requestRange();
-        break;
+        return;
     case Connection::Result::NoAnswer:
-        setDeviceButtons(false);
-        if (findGaugeElsewhere() == FindResult::NotFound)
-            reportNoAnswer(port);
+        reason = noAnswerText(port);
+        break;
+    case Connection::Result::EchoOnly:
+        reason = Connection::echoOnlyText(port);
         break;
     case Connection::Result::PortError:
-        setDeviceButtons(false);
-        if (findGaugeElsewhere() == FindResult::NotFound)
-            m_dm.InfoBox(portErrorText(port, why));
+        reason = portErrorText(port, why);
         break;
     }
+    setDeviceButtons(false);
+    if (!findGaugeElsewhere(reason))
+        m_dm.InfoBox(reason);
 }
 
-Tfmain::FindResult Tfmain::findGaugeElsewhere()
+QString Tfmain::portListText(const QStringList &ports, const QList<PortEntry> &present)
 {
-    if (m_finding)
-        return FindResult::NotFound; // the connect that follows a find does not search again
-    const QString configured = protocol::portName(m_dm.port_no, m_dm.port_path);
-    const QList<PortEntry> present = m_portLister();
-    QStringList candidates;
-    // The remembered adapter first, under whatever name it has now.
-    const QString remembered = portWithSerialNumber(present, m_dm.port_serial);
-    if (!remembered.isEmpty() && remembered != configured)
-        candidates << remembered;
-    for (const PortEntry &e : present) {
-        if (e.name != configured && !candidates.contains(e.name))
-            candidates << e.name;
+    QStringList lines;
+    for (const QString &name : ports) {
+        QString line = QStringLiteral("  ") + name;
+        for (const PortEntry &e : present) {
+            if (e.name != name)
+                continue;
+            const QString kind = e.usb ? tr("USB 适配器") : e.bluetooth ? tr("蓝牙") : tr("电脑自带串口");
+            line += e.description.isEmpty() ? tr("（%1）").arg(kind) : tr("（%1：%2）").arg(kind, e.description);
+            break;
+        }
+        lines << line;
     }
-    if (candidates.isEmpty())
-        return FindResult::NotFound;
-    // The configured port stays open (as after any unanswered 联机) while
-    // the others are asked through links of their own.
+    return lines.join(u'\n');
+}
+
+bool Tfmain::askToSearch(const QString &text, const QString &searchButton)
+{
+    QMessageBox box(QMessageBox::Question, tr("注意"), text, QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("findGaugeQuestion"));
+    QPushButton *search = box.addButton(searchButton, QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(tr("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(search);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == search;
+}
+
+QString Tfmain::probePorts(const QStringList &ports, QString *model, QStringList *notes)
+{
     GaugeFinder finder;
     QString port;
-    QString model;
     QEventLoop loop;
+    connect(&finder, &GaugeFinder::passedOver, &loop, [notes](const QString &p, GaugeFinder::PassedOver why) {
+        if (why == GaugeFinder::PassedOver::NotOpened)
+            *notes << tr("%1 无法打开（不存在或正被其他程序使用），未向其发送任何内容").arg(p);
+        else if (why == GaugeFinder::PassedOver::EchoOnly)
+            *notes << Connection::echoOnlyText(p);
+    });
     connect(&finder, &GaugeFinder::found, &loop, [&](const QString &p, const QString &m) {
         port = p;
-        model = m;
+        *model = m;
         loop.quit();
     });
     connect(&finder, &GaugeFinder::notFound, &loop, &QEventLoop::quit);
     m_dm.ShowWait();
-    finder.find(candidates);
+    finder.find(ports);
     if (finder.isRunning())
         loop.exec();
     m_dm.HideWait();
-    if (port.isEmpty())
-        return FindResult::NotFound;
+    return port;
+}
 
-    QString serial;
-    for (const PortEntry &e : present) {
-        if (e.name == port)
-            serial = e.serialNumber;
+bool Tfmain::findGaugeElsewhere(const QString &reason)
+{
+    if (m_finding)
+        return false; // the connect that follows a find does not search again
+    const QString configured = protocol::portName(m_dm.port_no, m_dm.port_path);
+    const QList<PortEntry> present = m_portLister();
+    const PortSearchPlan plan = planPortSearch(present, configured, m_dm.port_serial);
+    if (plan.isEmpty())
+        return false;
+
+    QString port;
+    QString model;
+    QStringList notes;
+    // The remembered adapter is the configured one under another name: asked
+    // as the configured port is, without a question.
+    if (!plan.remembered.isEmpty())
+        port = probePorts({plan.remembered}, &model, &notes);
+    // Nothing is written to any other port before the user says so: the
+    // adapters first, the computer's own ports only on a second question.
+    bool searched = false;
+    if (port.isEmpty() && !plan.adapters.isEmpty()) {
+        const QString question = reason + u'\n' + u'\n' + tr("可以在其他串口上查找仪表，将向以下串口发送询问：") +
+                                 u'\n' + portListText(plan.adapters, present);
+        if (!askToSearch(question, tr("在其他串口上查找仪表")))
+            return true; // the user has been told why; nothing was sent
+        searched = true;
+        port = probePorts(plan.adapters, &model, &notes);
     }
+    if (port.isEmpty() && !plan.builtIn.isEmpty()) {
+        const QString first = searched ? tr("USB 和蓝牙串口上都没有找到仪表。") : reason;
+        const QString question = first + u'\n' + u'\n' + tr("是否也在电脑自带的串口上查找？将向以下串口发送询问：") +
+                                 u'\n' + portListText(plan.builtIn, present);
+        if (!askToSearch(question, tr("查找电脑自带的串口"))) {
+            if (!notes.isEmpty())
+                m_dm.InfoBox(notes.join(u'\n'));
+            return true;
+        }
+        searched = true;
+        port = probePorts(plan.builtIn, &model, &notes);
+    }
+    if (port.isEmpty()) {
+        if (!searched && notes.isEmpty())
+            return false; // only the remembered adapter was asked: the reason stands
+        QString text = searched ? tr("其他串口上也没有找到仪表。") : reason;
+        if (!notes.isEmpty())
+            text += u'\n' + notes.join(u'\n');
+        m_dm.InfoBox(text);
+        return true;
+    }
+
+    const QString serial = serialNumberOfPort(present, port);
     const bool sameAdapter = !serial.isEmpty() && serial == m_dm.port_serial;
     if (!sameAdapter && !m_dm.ConfirmBox(tr("在 %1 上找到仪表 %2，是否使用此端口？").arg(port, model)))
-        return FindResult::Declined; // the user has been told of the gauge; no second box
+        return true; // the user has been told of the gauge; no second box
     if (!m_dm.writePort(m_dm.port_no, port, serial)) {
         m_dm.InfoBox(tr("无法保存串口设置，本次仍使用 %1。").arg(port));
         m_dm.port_path = port;
@@ -719,7 +780,7 @@ Tfmain::FindResult Tfmain::findGaugeElsewhere()
     m_finding = true;
     const auto done = qScopeGuard([this] { m_finding = false; });
     Connect();
-    return m_link->IsPortOpen() && RzBitBtn4->isEnabled() ? FindResult::Connected : FindResult::Declined;
+    return true;
 }
 
 void Tfmain::RzBitBtn1Click()

@@ -64,7 +64,8 @@ public:
     // The device link: the port, the receive path and the device state.
     DeviceLink &deviceLink() { return *m_link; }
     // A connection attempt with the configured port. When no gauge answers
-    // there (or the port is gone), the other serial devices are tried.
+    // there (or the port is gone, or only echoes), the user is offered to
+    // look on the other serial devices.
     void Connect();
     // Where the serial devices present are listed (the system by default).
     void setPortLister(PortLister lister) { m_portLister = std::move(lister); }
@@ -149,18 +150,20 @@ private:
     // tellUser is false when a running download reports the loss itself.
     void onPortLost(bool tellUser);
     void setDeviceButtons(bool enabled);
-    // Looks for the gauge on the other serial devices; when one answers and
-    // the user takes it (or it is the remembered adapter), saves the port and
-    // connects there.
-    enum class FindResult
-    {
-        NotFound, // no other device answered: the caller says so
-        Declined, // one answered and the user kept the configured port, or its connect failed and said why
-        Connected
-    };
-    FindResult findGaugeElsewhere();
-    // The one place a silent gauge is reported after 联机.
-    void reportNoAnswer(const QString &port);
+    // After 联机 found no gauge (reason: what the user is to be told):
+    // asks the remembered adapter under its present name, then offers to
+    // ask the other serial devices, adapters first and the computer's own
+    // ports on a second question, writing to none before the user agrees.
+    // When one answers and the user takes it (or it is the remembered
+    // adapter), saves the port and connects there. False when there was
+    // nothing to offer and the reason is still to be told.
+    bool findGaugeElsewhere(const QString &reason);
+    bool askToSearch(const QString &text, const QString &searchButton);
+    // Asks ports in turn (wait overlay shown); the port of the first gauge
+    // that answers and its model, or empty. notes: ports passed over that
+    // the user should hear of (not opened, only echoing).
+    QString probePorts(const QStringList &ports, QString *model, QStringList *notes);
+    static QString portListText(const QStringList &ports, const QList<PortEntry> &present);
     // False on a read-only archive: no download, no deletion.
     bool archiveWritable() const;
     // Delete, import and download follow whether the archive can be written.

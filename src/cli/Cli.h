@@ -36,9 +36,10 @@ enum class ArchiveAccess
 class Context
 {
 public:
-    QString configPath;   // --config, or sysfile.ini where AppLocations puts it
-    QString portOverride; // --port
-    QString dbOverride;   // --db
+    QString configPath;    // --config, or sysfile.ini where AppLocations puts it
+    QString portOverride;  // --port
+    QString dbOverride;    // --db
+    bool findPort = false; // --find-port: a port without a gauge is followed by the other serial ports
     // Installed: the archive used while there is no configuration file
     // ($XDG_DATA_HOME/yltx/bb.db); empty when run from a build folder.
     QString defaultArchive;

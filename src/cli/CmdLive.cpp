@@ -5,6 +5,7 @@
 #include "cli/GaugeConnect.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
+#include "live/LiveLogger.h"
 #include "live/LiveReader.h"
 #include "live/LiveRules.h"
 
@@ -47,10 +48,21 @@ int writeFailed()
     return kExitFailure;
 }
 
-// Lets the line leave the port before the program closes it.
-void drain()
+// Why a request got no answer, for a message.
+QString noAnswerReason(LiveReader::Answer answer)
 {
-    pause(live::kSettingWaitMs);
+    switch (answer) {
+    case LiveReader::Answer::EchoOnly:
+        return QStringLiteral("only the echo of the request came back");
+    case LiveReader::Answer::PortLost:
+        return QStringLiteral("the port was lost");
+    case LiveReader::Answer::WriteFailed:
+        return QStringLiteral("the request could not be written");
+    case LiveReader::Answer::NoReply:
+    case LiveReader::Answer::Replied:
+        break;
+    }
+    return QStringLiteral("no reply within %1 s").arg(DeviceLink::kReplyDeadlineMs / 1000.0);
 }
 
 // Connects, runs action with the reader, and returns its exit code.
@@ -59,7 +71,7 @@ template <typename Action> int withGauge(Context &ctx, Action action)
     DeviceLink link;
     if (const int code = connectGauge(ctx, link); code != kExitOk)
         return code;
-    LiveReader reader(link, [](int ms) { pause(ms); });
+    LiveReader reader(link);
     return action(link, reader);
 }
 
@@ -84,21 +96,48 @@ int runRead(Context &ctx)
     }
     return withGauge(ctx, [&](DeviceLink &link, LiveReader &reader) -> int {
         QElapsedTimer sinceStart;
+        int got = 0;
+        int silentInARow = 0;
         for (int n = 0; n < count; ++n) {
             if (n > 0)
                 pause(int(qMax<qint64>(0, intervalMs - sinceStart.elapsed())));
             sinceStart.start();
-            const std::optional<live::LiveReading> r = reader.read();
-            if (!r)
-                return writeFailed();
-            if (!r->ok) {
-                Context::err(QStringLiteral("the reading \"%1\" is not a number").arg(r->failedText));
-                return kExitFailure;
+            const LiveReader::Read r = reader.read();
+            if (r.answer == LiveReader::Answer::WriteFailed || r.answer == LiveReader::Answer::PortLost) {
+                Context::err(QStringLiteral("%1 (got %2 of %3 readings)")
+                                 .arg(r.answer == LiveReader::Answer::WriteFailed
+                                          ? QStringLiteral("cannot write to the port")
+                                          : QStringLiteral("the port was lost"))
+                                 .arg(got)
+                                 .arg(count));
+                return int(kExitFailure);
             }
-            QString line = r->pressureText + QLatin1Char(' ') + r->unit;
+            if (r.answer != LiveReader::Answer::Replied) {
+                // No reading is made of what an earlier reply left: this one is missing.
+                Context::err(QStringLiteral("reading %1: the gauge did not answer (%2)")
+                                 .arg(n + 1)
+                                 .arg(noAnswerReason(r.answer)));
+                if (++silentInARow >= live::LiveLogger::kSilentReadsForLoss) {
+                    Context::err(
+                        QStringLiteral("the gauge stopped answering; got %1 of %2 readings").arg(got).arg(count));
+                    return int(kExitFailure);
+                }
+                continue;
+            }
+            silentInARow = 0;
+            if (!r.reading.ok) {
+                Context::err(QStringLiteral("the reading \"%1\" is not a number").arg(r.reading.failedText));
+                return int(kExitFailure);
+            }
+            QString line = r.reading.pressureText + QLatin1Char(' ') + r.reading.unit;
             if (link.state().signal_model)
-                line += QLatin1Char('\t') + r->signalText + QLatin1Char(' ') + r->signalUnit;
+                line += QLatin1Char('\t') + r.reading.signalText + QLatin1Char(' ') + r.reading.signalUnit;
             Context::out(line);
+            ++got;
+        }
+        if (got < count) {
+            Context::err(QStringLiteral("got %1 of %2 readings").arg(got).arg(count));
+            return int(kExitFailure);
         }
         return int(kExitOk);
     });
@@ -109,26 +148,34 @@ int runBattery(Context &ctx)
     if (!ctx.args.isEmpty())
         return usageError(QStringLiteral("battery takes no arguments"), QStringLiteral("battery"));
     return withGauge(ctx, [](DeviceLink &, LiveReader &reader) -> int {
-        const std::optional<QString> battery = reader.readBattery();
-        if (!battery)
+        const LiveReader::Battery battery = reader.readBattery();
+        if (battery.answer == LiveReader::Answer::WriteFailed)
             return writeFailed();
-        if (battery->isEmpty()) {
-            Context::err(QStringLiteral("no battery reply from the gauge"));
+        if (battery.answer != LiveReader::Answer::Replied) {
+            Context::err(QStringLiteral("no battery reply from the gauge (%1)").arg(noAnswerReason(battery.answer)));
             return int(kExitFailure);
         }
-        Context::out(*battery);
+        Context::out(battery.text);
         return int(kExitOk);
     });
 }
 
 // A command that sends one line and says so: what it did when done is
-// given, otherwise which line went out.
+// given, otherwise which line went out. It waits for the gauge's
+// acknowledgement (a reply naming the command) up to the reply deadline; a
+// gauge that sends none is told on stderr, the line having gone out.
 template <typename Send> int sendOne(Context &ctx, const QByteArray &line, Send send, const QString &done = {})
 {
     return withGauge(ctx, [&](DeviceLink &, LiveReader &reader) -> int {
-        if (!send(reader))
+        const LiveReader::Answer answer = send(reader);
+        if (answer == LiveReader::Answer::WriteFailed)
             return writeFailed();
-        drain();
+        if (answer == LiveReader::Answer::PortLost) {
+            Context::err(QStringLiteral("the port was lost after the line was sent"));
+            return int(kExitFailure);
+        }
+        if (answer != LiveReader::Answer::Replied)
+            Context::err(QStringLiteral("the gauge did not confirm the line (%1)").arg(noAnswerReason(answer)));
         Context::out(done.isEmpty() ? QStringLiteral("sent ") + QString::fromLatin1(line.chopped(2)) : done);
         return int(kExitOk);
     });

@@ -14,10 +14,9 @@
 
 #include <QDateTime>
 #include <QEventLoop>
-#include <QTimer>
 
-#include <climits>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace yltx::cli {
@@ -52,7 +51,8 @@ std::optional<qint64> parseSpan(const QString &text, qint64 minMs, qint64 maxMs)
     if (!ok || !std::isfinite(v) || number.contains(u'e') || number.contains(u'E'))
         return std::nullopt;
     const double ms = std::round(v * factor);
-    if (ms < double(minMs) || ms > double(maxMs))
+    // Compared as doubles first: a value beyond what 64 bits hold is refused, not wrapped.
+    if (ms < double(minMs) || ms >= 9.0e18 || ms > double(maxMs))
         return std::nullopt;
     return qint64(ms);
 }
@@ -93,9 +93,13 @@ int runLog(Context &ctx)
             }
             intervalMs = *ms;
         } else if (opt == QLatin1String("--duration")) {
-            const std::optional<qint64> ms = parseSpan(v, 1, qint64(366) * 86400000);
+            const std::optional<qint64> ms = parseSpan(v, 1, std::numeric_limits<qint64>::max());
             if (!ms) {
                 Context::err(QStringLiteral("invalid duration %1: give a time such as 30s, 10m, 2h or 3d").arg(v));
+                return kExitUsage;
+            }
+            if (*ms > LiveLogger::kMaxDurationMs) {
+                Context::err(QStringLiteral("duration %1 is too long: give at most 366 days (366d)").arg(v));
                 return kExitUsage;
             }
             durationMs = *ms;
@@ -138,22 +142,20 @@ int runLog(Context &ctx)
 
     LiveLogger logger(link);
     logger.setIntervalMs(int(intervalMs));
+    logger.setDurationMs(durationMs);
     logger.setRecording(&recording);
+    if (!csvPath.isEmpty())
+        logger.setCsv(&csv); // a reading goes there once the archive has committed it
     QEventLoop loop;
     int exitCode = kExitOk;
-    QString endReason = durationMs > 0 ? QStringLiteral("the duration is over") : QString();
+    QString endReason;
     QObject::connect(&logger, &LiveLogger::readingTaken, &loop, [&](const live::StampedReading &r) {
         QString line = r.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('\t') +
                        r.shown.pressureText + QLatin1Char(' ') + r.shown.unit;
         if (r.signal)
             line += QLatin1Char('\t') + r.shown.signalText + QLatin1Char(' ') + r.shown.signalUnit;
-        // The archive has it already; the CSV file next, then the screen.
-        if (!csvPath.isEmpty() && !csv.append(r)) {
-            Context::err(QStringLiteral("cannot write to the CSV file %1; the recording stops").arg(csvPath));
-            endReason = QStringLiteral("the CSV file could not be written");
-            exitCode = kExitFailure;
-            logger.stop();
-        }
+        if (!r.stored)
+            line += QStringLiteral("\t(not stored)");
         Context::out(line);
     });
     QObject::connect(&logger, &LiveLogger::readingInvalid, &loop, [](const QString &text) {
@@ -168,10 +170,10 @@ int runLog(Context &ctx)
         Context::err(QStringLiteral("the gauge answers again after %1 s; recording goes on").arg(seconds(gapMs)));
     });
     QObject::connect(&logger, &LiveLogger::ended, &loop, [&](LiveLogger::End how, const QString &message) {
-        if (how != LiveLogger::End::Stopped) {
+        if (how != LiveLogger::End::Stopped || endReason.isEmpty())
             endReason = message;
+        if (how != LiveLogger::End::Stopped && how != LiveLogger::End::DurationOver)
             exitCode = kExitFailure;
-        }
         loop.quit();
     });
 
@@ -180,20 +182,23 @@ int runLog(Context &ctx)
         endReason = QStringLiteral("stopped (%1)").arg(how);
         logger.stop();
     });
-    QTimer duration;
-    duration.setSingleShot(true);
-    duration.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&duration, &QTimer::timeout, &logger, &LiveLogger::stop);
 
     Context::err(QStringLiteral("recording into download %1 of %2 every %3 s%4; Ctrl-C ends it")
                      .arg(recording.downloadId())
                      .arg(archive->path(), seconds(intervalMs),
                           durationMs > 0 ? QStringLiteral(" for %1 s").arg(seconds(durationMs)) : QString()));
-    if (durationMs > 0)
-        duration.start(int(qMin<qint64>(durationMs, INT_MAX)));
     logger.start();
     if (logger.isRunning())
         loop.exec();
+    // Readings missed because the gauge was not answering at the end are a
+    // failure, whatever ended the run: they will not come.
+    if (logger.gaugeAwayAtEnd() && logger.missedAtEnd() > 0) {
+        const QString missed = QStringLiteral("the gauge was not answering at the end: %1 of %2 readings missed")
+                                   .arg(logger.missedAtEnd())
+                                   .arg(logger.ticks());
+        endReason = endReason.isEmpty() ? missed : endReason + QStringLiteral("; ") + missed;
+        exitCode = kExitFailure;
+    }
     QString endError;
     if (!recording.end(&endError)) {
         Context::err(QStringLiteral("the end of the recording could not be stored in archive %1: %2")

@@ -1,19 +1,53 @@
 #include "cli/GaugeConnect.h"
 
-#include "base/Pause.h"
 #include "config/PortSetting.h"
 #include "device/Connection.h"
 #include "device/DeviceLink.h"
+#include "device/GaugeFinder.h"
+#include "device/PortCatalog.h"
 #include "device/Protocol.h"
 
 #include <QEventLoop>
-#include <QTimer>
 
 namespace yltx::cli {
 
 namespace {
-constexpr int kRangeWaitMs = 1000;
+
+// Asks the candidates for a gauge; the port of the first that answers, or
+// empty.
+QString findGauge(const QStringList &candidates)
+{
+    GaugeFinder finder;
+    QString port;
+    QEventLoop loop;
+    QObject::connect(&finder, &GaugeFinder::trying, &loop,
+                     [](const QString &p) { Context::err(QStringLiteral("asking %1").arg(p)); });
+    QObject::connect(&finder, &GaugeFinder::passedOver, &loop, [](const QString &p, GaugeFinder::PassedOver why) {
+        switch (why) {
+        case GaugeFinder::PassedOver::NotOpened:
+            Context::err(
+                QStringLiteral("%1 cannot be opened (missing, or held by another program); passed over").arg(p));
+            break;
+        case GaugeFinder::PassedOver::EchoOnly:
+            Context::err(Connection::echoOnlyText(p));
+            break;
+        case GaugeFinder::PassedOver::NoAnswer:
+            Context::err(QStringLiteral("no answer on %1").arg(p));
+            break;
+        }
+    });
+    QObject::connect(&finder, &GaugeFinder::found, &loop, [&](const QString &p) {
+        port = p;
+        loop.quit();
+    });
+    QObject::connect(&finder, &GaugeFinder::notFound, &loop, &QEventLoop::quit);
+    finder.find(candidates);
+    if (finder.isRunning())
+        loop.exec();
+    return port;
 }
+
+} // namespace
 
 int connectGauge(Context &ctx, DeviceLink &link, GaugeRange *range)
 {
@@ -27,32 +61,52 @@ int connectGauge(Context &ctx, DeviceLink &link, GaugeRange *range)
     const int portNo = port->number;
     const QString portPath = port->device;
 
-    Connection connection(link, [](int ms) { pause(ms); });
+    Connection connection(link);
     QString error;
-    const QString name = protocol::portName(portNo, portPath);
-    switch (connection.identify(portNo, portPath, &error)) {
+    QString name = protocol::portName(portNo, portPath);
+    Connection::Result result = connection.identify(portNo, portPath, &error);
+    if (result != Connection::Result::Connected && ctx.findPort) {
+        const PortSearchPlan plan = planPortSearch(presentPorts(), name, ctx.config().portSerial);
+        QStringList candidates = plan.adapters + plan.builtIn;
+        if (!plan.remembered.isEmpty())
+            candidates.prepend(plan.remembered);
+        Context::err(QStringLiteral("no gauge on %1; looking on the other serial ports (--find-port)").arg(name));
+        link.closePort();
+        const QString found = candidates.isEmpty() ? QString() : findGauge(candidates);
+        if (found.isEmpty()) {
+            Context::err(candidates.isEmpty() ? QStringLiteral("there is no other serial port")
+                                              : QStringLiteral("no gauge answered on the other serial ports"));
+            return kExitFailure;
+        }
+        name = found;
+        error.clear();
+        result = connection.identify(0, found, &error);
+        if (result == Connection::Result::Connected)
+            Context::err(QStringLiteral("gauge found on %1").arg(found));
+    }
+    switch (result) {
     case Connection::Result::PortError:
         Context::err(QStringLiteral("cannot open port %1: %2").arg(name, error));
         return kExitFailure;
     case Connection::Result::NoAnswer:
         Context::err(QStringLiteral("no answer from the gauge on %1").arg(name));
         return kExitFailure;
+    case Connection::Result::EchoOnly:
+        Context::err(Connection::echoOnlyText(name));
+        return kExitFailure;
     case Connection::Result::Connected:
         break;
     }
     connection.decideKind();
-    // The range reply, or a second without one: whichever comes first.
+    // The range reply, or the deadline without one.
     GaugeRange got;
-    QEventLoop wait;
-    QTimer::singleShot(kRangeWaitMs, &wait, &QEventLoop::quit);
-    QObject::connect(&link, &DeviceLink::rangeReceived, &wait, [&](const QString &l, const QString &h) {
-        got.low = l;
-        got.high = h;
-        got.received = true;
-        wait.quit();
-    });
-    if (connection.requestRange())
-        wait.exec();
+    const QMetaObject::Connection heard =
+        QObject::connect(&link, &DeviceLink::rangeReceived, [&](const QString &l, const QString &h) {
+            got.low = l;
+            got.high = h;
+        });
+    got.received = link.ask(protocol::kReadRange, QStringLiteral("ORAN")) == DeviceLink::Answer::Replied;
+    QObject::disconnect(heard);
     if (range)
         *range = got;
     return kExitOk;

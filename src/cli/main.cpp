@@ -17,29 +17,34 @@ namespace {
 
 void printHelp()
 {
-    QString text =
-        QStringLiteral("usage: yltx-cli [--config FILE] [--port PORT] [--db FILE] [--trace] COMMAND [ARGS]\n"
-                       "\n"
-                       "options:\n"
-                       "  --config FILE  the configuration file (default: sysfile.ini beside the executable)\n"
-                       "  --port PORT    the serial port: a number (1 = /dev/ttyS0) or a device path\n"
-                       "  --db FILE      the archive file (default: 数据库 in the configuration); only download\n"
-                       "                 and log create it when it does not exist. An archive on a PostgreSQL\n"
-                       "                 server is postgresql://USER@HOST:PORT/DATABASE[?sslmode=...] or\n"
-                       "                 service=NAME; the password comes from ~/.pgpass, pg_service.conf or\n"
-                       "                 PGPASSWORD\n"
-                       "  --trace        print every byte to and from the gauge on stderr, in hex with times\n"
-                       "  --version      the program's version\n"
-                       "  --help         this text\n"
-                       "\n"
-                       "exit codes:\n"
-                       "  0  success\n"
-                       "  1  failure (the reason is on stderr), output that could not be written included\n"
-                       "  2  usage error\n"
-                       "  3  report: the pressure did not hold\n"
-                       "  4  download: stored, but records of the gauge were left out (each named on stderr)\n"
-                       "\n"
-                       "commands:\n");
+    QString text = QStringLiteral(
+        "usage: yltx-cli [--config FILE] [--port PORT] [--find-port] [--db FILE] [--trace] COMMAND [ARGS]\n"
+        "\n"
+        "options:\n"
+        "  --config FILE  the configuration file (default: sysfile.ini beside the executable)\n"
+        "  --port PORT    the serial port: a number (1 = /dev/ttyS0) or a device path\n"
+        "  --find-port    when no gauge answers on the port, ask the other serial devices\n"
+        "                 (the adapter 串口序列号 names, USB and Bluetooth adapters, then the\n"
+        "                 computer's own ports; ports another program holds are passed over)\n"
+        "                 and use the first gauge that answers; without it no other port is\n"
+        "                 ever written to\n"
+        "  --db FILE      the archive file (default: 数据库 in the configuration); only download\n"
+        "                 and log create it when it does not exist. An archive on a PostgreSQL\n"
+        "                 server is postgresql://USER@HOST:PORT/DATABASE[?sslmode=...] or\n"
+        "                 service=NAME; the password comes from ~/.pgpass, pg_service.conf or\n"
+        "                 PGPASSWORD\n"
+        "  --trace        print every byte to and from the gauge on stderr, in hex with times\n"
+        "  --version      the program's version\n"
+        "  --help         this text\n"
+        "\n"
+        "exit codes:\n"
+        "  0  success\n"
+        "  1  failure (the reason is on stderr), output that could not be written included\n"
+        "  2  usage error\n"
+        "  3  report: the pressure did not hold\n"
+        "  4  download: stored, but records of the gauge were left out (each named on stderr)\n"
+        "\n"
+        "commands:\n");
     for (const Command &c : Registry::all())
         text += QStringLiteral("  %1\n      %2\n").arg(c.usage, c.summary);
     Context::out(text.trimmed());
@@ -96,6 +101,10 @@ int main(int argc, char *argv[])
         }
         if (a == QLatin1String("--trace")) {
             trace::enable();
+            continue;
+        }
+        if (a == QLatin1String("--find-port")) {
+            ctx.findPort = true;
             continue;
         }
         if (a == QLatin1String("--config") || a == QLatin1String("--port") || a == QLatin1String("--db")) {

@@ -1,11 +1,12 @@
 #include "device/Connection.h"
 
-#include "device/DeviceLink.h"
 #include "device/Protocol.h"
+
+#include <QCoreApplication>
 
 namespace yltx {
 
-Connection::Result Connection::identify(int portNo, const QString &portPath, QString *error)
+Connection::Result Connection::identify(int portNo, const QString &portPath, QString *error, int deadlineMs)
 {
     m_link.state().model_code.clear();
     QString why;
@@ -14,13 +15,23 @@ Connection::Result Connection::identify(int portNo, const QString &portPath, QSt
             *error = why;
         return Result::PortError;
     }
-    if (!m_link.SendCommand(protocol::kIdentify)) {
+    switch (m_link.ask(protocol::kIdentify, QStringLiteral("OTYPE"), deadlineMs)) {
+    case DeviceLink::Answer::Replied:
+        break;
+    case DeviceLink::Answer::EchoOnly:
+        return Result::EchoOnly;
+    case DeviceLink::Answer::NoReply:
+        return Result::NoAnswer;
+    case DeviceLink::Answer::WriteFailed:
         if (error)
             *error = QStringLiteral("write failed");
         return Result::PortError;
+    case DeviceLink::Answer::PortLost:
+        if (error)
+            *error = QStringLiteral("the port was lost");
+        return Result::PortError;
     }
-    if (m_pause)
-        m_pause(kIdentifyWaitMs);
+    // A code made only of blanks is no answer.
     if (protocol::stripControl(m_link.state().model_code).isEmpty())
         return Result::NoAnswer;
     return Result::Connected;
@@ -34,6 +45,11 @@ void Connection::decideKind()
 bool Connection::requestRange()
 {
     return m_link.SendCommand(protocol::kReadRange);
+}
+
+QString Connection::echoOnlyText(const QString &port)
+{
+    return QCoreApplication::translate("yltx::Connection", "端口 %1 只回显发送的内容，不是仪表").arg(port);
 }
 
 } // namespace yltx

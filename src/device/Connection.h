@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QString>
+#include "device/DeviceLink.h"
 
-#include <functional>
+#include <QString>
 
 namespace yltx {
 
-class DeviceLink;
-
 // A connection attempt: open the port, ask the gauge who it is, and after the
 // caller has told the user, decide the gauge kind and ask for its range.
-// Shared by the main window and the CLI; the caller supplies the wait (a
-// pause that keeps the event loop running so the reply is handled).
+// Shared by the main window and the CLI. The identify request waits for the
+// gauge's own reply (DeviceLink::ask) with the event loop running; an echo of
+// the request is no answer.
 class Connection
 {
 public:
@@ -19,24 +18,27 @@ public:
     {
         Connected,
         NoAnswer,
+        EchoOnly, // the port only gave back what was sent: no gauge there
         PortError
     };
-    static constexpr int kIdentifyWaitMs = 250;
 
-    using PauseFn = std::function<void(int ms)>;
-    Connection(DeviceLink &link, PauseFn pause) : m_link(link), m_pause(std::move(pause)) {}
+    explicit Connection(DeviceLink &link) : m_link(link) {}
 
     // Empties model_code (so that an earlier answer is never taken for this
-    // one), opens the port, sends the identify line and waits for the reply.
-    Result identify(int portNo, const QString &portPath, QString *error = nullptr);
+    // one), opens the port, sends the identify line and waits for its reply
+    // up to deadlineMs.
+    Result identify(int portNo, const QString &portPath, QString *error = nullptr,
+                    int deadlineMs = DeviceLink::kReplyDeadlineMs);
     // After a Connected result: signal_model from the model code as received.
     void decideKind();
     // After a Connected result: asks for the range; the reply is handled when it comes.
     bool requestRange();
 
+    // What the user is told of a port that only echoes: "端口 X 只回显发送的内容，不是仪表".
+    static QString echoOnlyText(const QString &port);
+
 private:
     DeviceLink &m_link;
-    PauseFn m_pause;
 };
 
 } // namespace yltx

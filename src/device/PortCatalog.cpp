@@ -45,4 +45,13 @@ QString portWithSerialNumber(const QList<PortEntry> &ports, const QString &seria
     return {};
 }
 
+QString serialNumberOfPort(const QList<PortEntry> &ports, const QString &name)
+{
+    for (const PortEntry &p : ports) {
+        if (p.name == name)
+            return p.serialNumber;
+    }
+    return {};
+}
+
 } // namespace yltx

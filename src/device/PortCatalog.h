@@ -28,5 +28,8 @@ PortLister systemPortLister();
 
 // The device with this USB serial number, among ports; empty when none.
 QString portWithSerialNumber(const QList<PortEntry> &ports, const QString &serialNumber);
+// The USB serial number of the port of this name, among ports; empty when
+// the port is not there or has none.
+QString serialNumberOfPort(const QList<PortEntry> &ports, const QString &name);
 
 } // namespace yltx

@@ -244,17 +244,57 @@ void ReceiveHandler::extractMdata(bool quietLine)
     }
 }
 
+void ReceiveHandler::noteSent(const QByteArray &line)
+{
+    QByteArray bare = line;
+    while (!bare.isEmpty() && (bare.back() == '\n' || bare.back() == '\r'))
+        bare.chop(1);
+    const QString text = QString::fromLatin1(bare);
+    m_sentLines.removeAll(text);
+    m_sentLines.append(text);
+    while (m_sentLines.size() > kSentKept)
+        m_sentLines.removeFirst();
+}
+
+bool ReceiveHandler::isEcho(const QString &line, const QStringList &fields) const
+{
+    if (fields.size() >= 2 && (fields.at(1) == QLatin1String("R") || fields.at(1) == QLatin1String("W")))
+        return true;
+    // Our acknowledgement of a download frame looks like a reply: only its bytes tell.
+    return m_sentLines.contains(line);
+}
+
 void ReceiveHandler::handleText(const QByteArray &chunk)
 {
     const QString text = stripControl(QString::fromLatin1(chunk));
     if (text.size() < 2)
         return;
+    // A line end ends a line as ":1:F" does, so that an echo of our request
+    // and the gauge's answer in one chunk are two lines. (The binary MDATA
+    // records, which may hold any byte, were taken out before.)
     QStringList lines;
-    SplitReplies(text, kReplySeparator, lines);
+    QStringList pieces;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && text.at(i) != u'\r' && text.at(i) != u'\n')
+            continue;
+        if (i > from) {
+            SplitReplies(text.mid(from, i - from), kReplySeparator, pieces);
+            lines += pieces;
+        }
+        from = i + 1;
+    }
     for (const QString &line : std::as_const(lines)) {
         if (!line.contains(u':'))
             continue;
         SplitText(line, kFieldSeparator, reply_fields);
+        if (isEcho(line, reply_fields)) {
+            ++m_counters.echoLines;
+            Q_EMIT echoed(line);
+            continue;
+        }
+        if (reply_fields.size() < 2 || reply_fields.at(1) != QLatin1String("F"))
+            continue; // not a reply
         if (!handleReply(reply_fields))
             return; // a reply the rules cannot read ends its chunk
     }
@@ -265,7 +305,6 @@ bool ReceiveHandler::handleReply(const QStringList &f)
     if (f.size() < 3)
         return false;
     const QString &name = f.at(2);
-    Q_EMIT replyReceived(name);
     if (name == QLatin1String("OTYPE")) {
         if (f.size() < 4)
             return false;
@@ -305,11 +344,12 @@ bool ReceiveHandler::handleReply(const QStringList &f)
         if (f.size() < 4)
             return false;
         m_state.battery = f.at(3);
-    } else {
-        // MDATA replies are taken by their layout before the text is cut; any
-        // other name is not ours.
+    } else if (name == QLatin1String("MDATA")) {
+        // A signal-capable gauge's records are taken by their layout before
+        // the text is cut; an ordinary gauge's change nothing.
         return true;
     }
+    // Any other name carries no state: a settings line's acknowledgement.
     Q_EMIT replied(name);
     return true;
 }

@@ -38,6 +38,7 @@ struct LinkCounters
     qint64 mdataReplies = 0;    // MDATA records handed on
     qint64 mdataDamaged = 0;    // MDATA replies dropped for a lost or extra byte
     qint64 partialFrames = 0;   // frames cut short, refused after a quiet line
+    qint64 echoLines = 0;       // lines of our own requests that came back (an echoing port or adapter)
 };
 
 // The receive path: bytes from the port go in as they come, whole units come
@@ -49,8 +50,13 @@ struct LinkCounters
 // so is a frame cut short once the line has been quiet for kQuietMs.
 // Otherwise text is handled once the line has been quiet for kQuietMs; MDATA
 // replies of a signal-capable gauge are taken out by their fixed layout
-// (closing ':' included) as soon as they are complete. Event-driven: it never
-// waits.
+// (closing ':' included) as soon as they are complete, before the text is cut
+// into lines. Event-driven: it never waits.
+//
+// A reply is told by its content: a line whose second field is F. A line
+// that is one of our own requests (its second field R or W, or byte for byte
+// a line sent lately: an echoing port, a half-duplex adapter, a modem) is an
+// echo, reported as such and never taken as a reply.
 class ReceiveHandler : public QObject
 {
     Q_OBJECT
@@ -83,15 +89,18 @@ public:
     void reset();
     qsizetype pendingSize() const { return m_pending.size(); }
 
-    // The text rules, one receive chunk at a time (public for tests).
+    // The text rules, one receive chunk at a time (public for tests): the
+    // chunk is cut at line ends (CR, LF) and at ":1:F" into lines.
     void handleText(const QByteArray &chunk);
+
+    // A line the host wrote (DeviceLink tells every one): its echo is known
+    // byte for byte. The last kSentKept lines are kept.
+    static constexpr int kSentKept = 8;
+    void noteSent(const QByteArray &line);
 
 Q_SIGNALS:
     // A line the host must send now (block acknowledgement or refusal).
     void sendRequested(const QByteArray &line);
-    // A reply line naming this command was read (before its fields are used);
-    // the only answer a settings line gets.
-    void replyReceived(const QString &name);
     // A range reply set the window title to title.
     void rangeTitleChanged(const QString &title);
     // A range reply arrived with these fields as received.
@@ -102,10 +111,14 @@ Q_SIGNALS:
     void frameAnswered(bool acknowledged);
     // An MDATA reply was dropped: its closing ':' was not where it belongs.
     void mdataDamaged();
-    // A reply was handled and changed the device state (OTYPE, MRMD with its
-    // unit field, ORAN, MRMDD, BATER): a reader that waits for one can go on
-    // at once instead of waiting out its full time.
+    // A reply was taken: one that changed the device state (OTYPE, MRMD with
+    // its unit field, ORAN, MRMDD, BATER), or a reply of a name that carries
+    // no state (a settings line's acknowledgement, "1:F:POWER:OK:"). A
+    // request waiting for this name has its answer. Never for an echo, a
+    // reply the rules cannot read, or a pressure reply without its unit.
     void replied(const QString &name);
+    // A line of our own came back (without its line end).
+    void echoed(const QString &line);
 
 private:
     void process(bool quietLine);
@@ -115,6 +128,7 @@ private:
     void dropNoise(qsizetype count);
     void extractMdata(bool quietLine);
     bool handleReply(const QStringList &fields);
+    bool isEcho(const QString &line, const QStringList &fields) const;
 
     DeviceState m_state;
     FrameSink m_sink;
@@ -128,6 +142,7 @@ private:
     QByteArray m_pending;
     QTimer m_quietTimer;
     QStringList reply_fields;
+    QStringList m_sentLines; // the last lines written, without their line ends
 };
 
 } // namespace yltx

@@ -1,6 +1,5 @@
 #include "device/Reconnector.h"
 
-#include "device/Connection.h"
 #include "device/DeviceLink.h"
 #include "device/LinkTrace.h"
 #include "device/Protocol.h"
@@ -8,12 +7,10 @@
 namespace yltx {
 
 Reconnector::Reconnector(DeviceLink &link, QObject *parent)
-    : QObject(parent), m_link(link), m_lister(systemPortLister()), m_waitMs(Connection::kIdentifyWaitMs)
+    : QObject(parent), m_link(link), m_lister(systemPortLister())
 {
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &Reconnector::attempt);
-    m_wait.setSingleShot(true);
-    connect(&m_wait, &QTimer::timeout, this, &Reconnector::check);
     connect(&m_link, &DeviceLink::portLost, this, [this](const QString &reason) {
         if (m_watching && !m_reconnecting)
             lose(reason);
@@ -28,7 +25,16 @@ void Reconnector::watch(const QString &portName, const QString &modelCode, const
     m_watching = true;
     m_port = portName;
     m_model = protocol::stripControl(modelCode);
+    m_rangeLow = m_link.state().range_low_text;
+    m_rangeHigh = m_link.state().range_high_text;
     m_serial = serialNumber;
+}
+
+QString Reconnector::watchedRange() const
+{
+    if (m_rangeLow.isEmpty() && m_rangeHigh.isEmpty())
+        return {};
+    return m_rangeLow + QStringLiteral("～") + m_rangeHigh;
 }
 
 void Reconnector::stop()
@@ -36,7 +42,7 @@ void Reconnector::stop()
     m_watching = false;
     m_reconnecting = false;
     m_retry.stop();
-    m_wait.stop();
+    m_request.reset();
 }
 
 void Reconnector::gaugeSilent()
@@ -58,6 +64,13 @@ void Reconnector::lose(const QString &reason)
     m_retry.start(m_retryMs);
 }
 
+void Reconnector::retryLater()
+{
+    m_request.reset();
+    m_link.closePort();
+    m_retry.start(m_retryMs);
+}
+
 void Reconnector::attempt()
 {
     if (!m_reconnecting)
@@ -71,33 +84,55 @@ void Reconnector::attempt()
             port = renamed;
     }
     m_link.state().model_code.clear();
-    if (!m_link.OpenPort(0, port) || !m_link.SendCommand(protocol::kIdentify)) {
-        m_link.closePort();
-        m_retry.start(m_retryMs);
+    if (!m_link.OpenPort(0, port)) {
+        retryLater();
         return;
     }
     m_port = port;
-    m_wait.start(m_waitMs);
+    m_request = m_link.request(protocol::kIdentify, QStringLiteral("OTYPE"), m_deadlineMs);
+    connect(m_request.get(), &LinkRequest::finished, this, &Reconnector::onIdentified);
 }
 
-void Reconnector::check()
+void Reconnector::onIdentified(DeviceLink::Answer answer)
 {
     if (!m_reconnecting)
         return;
     const QString model = protocol::stripControl(m_link.state().model_code);
-    if (model.isEmpty()) {
-        m_link.closePort();
-        m_retry.start(m_retryMs);
+    if (answer != DeviceLink::Answer::Replied || model.isEmpty()) {
+        retryLater();
         return;
     }
     if (model != m_model) {
         stop();
-        Q_EMIT otherGauge(model);
+        Q_EMIT otherGauge(model, QString());
         return;
     }
+    // The range tells another gauge of the same model, and its reply keeps
+    // the display's scale and format as they were.
+    m_request = m_link.request(protocol::kReadRange, QStringLiteral("ORAN"), m_deadlineMs);
+    connect(m_request.get(), &LinkRequest::finished, this, &Reconnector::onRange);
+}
+
+void Reconnector::onRange(DeviceLink::Answer answer)
+{
+    if (!m_reconnecting)
+        return;
+    const bool rangeKnown = !watchedRange().isEmpty();
+    if (answer != DeviceLink::Answer::Replied) {
+        if (rangeKnown) {
+            retryLater(); // the same gauge is not certain yet
+            return;
+        }
+    } else if (rangeKnown) {
+        const DeviceState &s = m_link.state();
+        if (s.range_low_text != m_rangeLow || s.range_high_text != m_rangeHigh) {
+            const QString range = s.range_low_text + QStringLiteral("～") + s.range_high_text;
+            stop();
+            Q_EMIT otherGauge(m_model, range);
+            return;
+        }
+    }
     m_reconnecting = false;
-    // The range reply keeps the display's scale and format as they were.
-    m_link.SendCommand(protocol::kReadRange);
     qCInfo(lcLink).noquote() << QStringLiteral("session on %1 resumed after %2 ms").arg(m_port).arg(m_gap.elapsed());
     Q_EMIT reconnected(m_gap.elapsed());
 }

@@ -5,17 +5,20 @@
 #include <QString>
 #include <QTimer>
 
+#include "device/DeviceLink.h"
 #include "device/PortCatalog.h"
+
+#include <memory>
 
 namespace yltx {
 
-class DeviceLink;
-
 // Keeps a session with its gauge through a cable that drops: when the port
 // is lost (or the reader says the gauge stopped answering), it opens the same
-// device again every kRetryMs and asks the gauge who it is. The same model
-// code resumes the session; another model ends it. A USB adapter that comes
-// back under another device name is found again by its serial number.
+// device again every kRetryMs and asks the gauge who it is and its range.
+// The same model code with the same range resumes the session; another model,
+// or the same model with another range (another gauge of the kind), ends it.
+// A USB adapter that comes back under another device name is found again by
+// its serial number.
 // Readings are never invented: the caller marks the gap between
 // connectionLost and reconnected. Event-driven: it never waits.
 class Reconnector : public QObject
@@ -28,12 +31,16 @@ public:
     ~Reconnector() override;
 
     void setRetryMs(int ms) { m_retryMs = ms; }
-    void setIdentifyWaitMs(int ms) { m_waitMs = ms; }
+    // How long each request of an attempt waits for its reply.
+    void setDeadlineMs(int ms) { m_deadlineMs = ms; }
     // Where present devices are listed (the system by default).
     void setPortLister(PortLister lister) { m_lister = std::move(lister); }
+    const PortLister &portLister() const { return m_lister; }
 
     // Watches the session on portName (a device path or a port name) with
-    // the gauge modelCode; serialNumber is the USB adapter's, if known.
+    // the gauge modelCode and the range the link last heard from it (none
+    // yet: the range is not compared); serialNumber is the USB adapter's, if
+    // known.
     void watch(const QString &portName, const QString &modelCode, const QString &serialNumber = {});
     void stop();
     bool isWatching() const { return m_watching; }
@@ -51,26 +58,36 @@ Q_SIGNALS:
     void retrying(int attempt);
     // The same gauge answers again; the gap lasted gapMs.
     void reconnected(qint64 gapMs);
-    // Another gauge answers on the port: the session must end.
-    void otherGauge(const QString &modelCode);
+    // Another gauge answers on the port: the session must end. range is
+    // empty when the model differs; otherwise the model is the same and the
+    // range ("low～high", as the gauge gave it) is not the one watched.
+    void otherGauge(const QString &modelCode, const QString &range);
+
+public:
+    // The range of the gauge watched, "low～high" (empty when not known).
+    QString watchedRange() const;
 
 private:
     void lose(const QString &reason);
     void attempt();
-    void check();
+    void onIdentified(DeviceLink::Answer answer);
+    void onRange(DeviceLink::Answer answer);
+    void retryLater();
 
     DeviceLink &m_link;
     PortLister m_lister;
     int m_retryMs = kRetryMs;
-    int m_waitMs;
+    int m_deadlineMs = DeviceLink::kReplyDeadlineMs;
     bool m_watching = false;
     bool m_reconnecting = false;
     QString m_port;
     QString m_model;
+    QString m_rangeLow;
+    QString m_rangeHigh;
     QString m_serial;
     int m_attempts = 0;
     QTimer m_retry;
-    QTimer m_wait;
+    std::unique_ptr<LinkRequest> m_request;
     QElapsedTimer m_gap;
 };
 

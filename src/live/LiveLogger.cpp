@@ -2,10 +2,20 @@
 
 #include "archive/LiveRecording.h"
 #include "device/DeviceLink.h"
+#include "device/PortCatalog.h"
 #include "device/Protocol.h"
 #include "device/Reconnector.h"
+#include "live/ReadingCsv.h"
 
 namespace yltx::live {
+
+std::optional<int> LiveLogger::nextDurationCheckMs(qint64 durationMs, qint64 elapsedMs)
+{
+    const qint64 left = durationMs - elapsedMs;
+    if (left <= 0)
+        return std::nullopt;
+    return int(qMin<qint64>(left, kDurationCheckMaxMs));
+}
 
 LiveLogger::LiveLogger(DeviceLink &link, QObject *parent)
     : QObject(parent), m_link(link), m_reconnector(std::make_unique<Reconnector>(link))
@@ -13,13 +23,13 @@ LiveLogger::LiveLogger(DeviceLink &link, QObject *parent)
     m_tick.setTimerType(Qt::PreciseTimer); // the schedule keeps its rate
     m_tick.setInterval(m_intervalMs);
     connect(&m_tick, &QTimer::timeout, this, &LiveLogger::tick);
-    m_wait.setSingleShot(true);
-    connect(&m_wait, &QTimer::timeout, this, &LiveLogger::onNoAnswer);
-    connect(&m_link, &DeviceLink::replied, this, &LiveLogger::onReply);
+    m_durationCheck.setSingleShot(true);
+    m_durationCheck.setTimerType(Qt::PreciseTimer);
+    connect(&m_durationCheck, &QTimer::timeout, this, &LiveLogger::checkDuration);
 
     connect(m_reconnector.get(), &Reconnector::connectionLost, this, [this](const QString &reason) {
         // A read waiting for its answer has none coming.
-        m_wait.stop();
+        m_request.reset();
         m_step = Step::Idle;
         Q_EMIT connectionLost(reason);
     });
@@ -28,16 +38,22 @@ LiveLogger::LiveLogger(DeviceLink &link, QObject *parent)
         m_silentInARow = 0;
         Q_EMIT reconnected(gapMs);
     });
-    connect(m_reconnector.get(), &Reconnector::otherGauge, this, [this](const QString &model) {
+    connect(m_reconnector.get(), &Reconnector::otherGauge, this, [this](const QString &model, const QString &range) {
         m_otherModel = model;
-        finish(End::OtherGauge, QStringLiteral("another gauge (%1) answers on the port").arg(model));
+        m_otherRange = range;
+        finish(End::OtherGauge,
+               range.isEmpty()
+                   ? QStringLiteral("another gauge (%1) answers on the port").arg(model)
+                   : QStringLiteral("another gauge answers on the port: the same model %1, but range %2 instead of %3")
+                         .arg(model, range, m_reconnector->watchedRange()));
     });
 }
 
 LiveLogger::~LiveLogger()
 {
     m_tick.stop();
-    m_wait.stop();
+    m_durationCheck.stop();
+    m_request.reset();
 }
 
 void LiveLogger::setIntervalMs(int ms)
@@ -62,12 +78,20 @@ void LiveLogger::start(const QString &serialNumber)
     m_running = true;
     m_endMessage.clear();
     m_otherModel.clear();
+    m_otherRange.clear();
     m_taken = m_stored = m_refused = 0;
     m_ticks = m_skippedBusy = m_skippedGap = m_unanswered = 0;
     m_silentInARow = 0;
+    m_missedSinceReading = 0;
+    m_awayAtEnd = false;
     m_storeDue = false;
     m_elapsed.start();
-    m_reconnector->watch(m_link.portName(), m_link.state().model_code, serialNumber);
+    // As the window does: the adapter's serial number from the present ports.
+    m_serial =
+        serialNumber.isEmpty() ? serialNumberOfPort(m_reconnector->portLister()(), m_link.portName()) : serialNumber;
+    m_reconnector->watch(m_link.portName(), m_link.state().model_code, m_serial);
+    if (m_durationMs > 0)
+        checkDuration();
     m_tick.start();
     tick();
 }
@@ -78,11 +102,27 @@ void LiveLogger::stop()
         finish(End::Stopped, QString());
 }
 
+void LiveLogger::checkDuration()
+{
+    if (!m_running || m_durationMs <= 0)
+        return;
+    const std::optional<int> next = nextDurationCheckMs(m_durationMs, m_elapsed.elapsed());
+    if (!next) {
+        finish(End::DurationOver, QStringLiteral("the duration is over"));
+        return;
+    }
+    m_durationCheck.start(*next);
+}
+
 void LiveLogger::finish(End how, const QString &message)
 {
+    // The gauge was away at the end: it did not come back, or its last
+    // reads went unanswered.
+    m_awayAtEnd = m_reconnector->isReconnecting() || m_silentInARow > 0;
     m_running = false;
     m_tick.stop();
-    m_wait.stop();
+    m_durationCheck.stop();
+    m_request.reset();
     m_step = Step::Idle;
     m_reconnector->stop();
     m_endMessage = message;
@@ -94,6 +134,7 @@ void LiveLogger::tick()
     if (!m_running)
         return;
     ++m_ticks;
+    ++m_missedSinceReading; // until this tick's reading is taken
     // A reading is due for the recording at every m_storeEvery-th tick; the
     // first one taken from then on is stored.
     if ((m_ticks - 1) % m_storeEvery == 0)
@@ -112,33 +153,42 @@ void LiveLogger::tick()
 void LiveLogger::send(Step step)
 {
     m_step = step;
-    if (!m_link.SendCommand(step == Step::Pressure ? protocol::kReadPressure : protocol::kReadSignal)) {
+    const bool pressure = step == Step::Pressure;
+    m_request = m_link.request(pressure ? protocol::kReadPressure : protocol::kReadSignal,
+                               pressure ? QStringLiteral("MRMD") : QStringLiteral("MRMDD"), m_replyWaitMs);
+    connect(m_request.get(), &LinkRequest::finished, this, &LiveLogger::onAnswer);
+}
+
+void LiveLogger::onAnswer(DeviceLink::Answer answer)
+{
+    if (!m_running || m_step == Step::Idle)
+        return;
+    switch (answer) {
+    case DeviceLink::Answer::Replied:
+        if (m_step == Step::Pressure && m_link.state().signal_model) {
+            send(Step::Signal);
+            return;
+        }
+        complete();
+        return;
+    case DeviceLink::Answer::WriteFailed:
         // The port is gone without a word from the system: get it back.
         m_step = Step::Idle;
         ++m_unanswered;
         m_reconnector->gaugeSilent();
         return;
-    }
-    m_wait.start(m_replyWaitMs);
-}
-
-void LiveLogger::onReply(const QString &name)
-{
-    if (m_step == Step::Pressure && name == QLatin1String("MRMD")) {
-        if (m_link.state().signal_model) {
-            send(Step::Signal);
-            return;
-        }
-        complete();
-    } else if (m_step == Step::Signal && name == QLatin1String("MRMDD")) {
-        complete();
+    case DeviceLink::Answer::PortLost:
+        m_step = Step::Idle; // the reconnector has it
+        return;
+    case DeviceLink::Answer::NoReply:
+    case DeviceLink::Answer::EchoOnly:
+        onNoAnswer();
+        return;
     }
 }
 
 void LiveLogger::onNoAnswer()
 {
-    if (m_step == Step::Idle)
-        return;
     // No answer, no reading: the tick stays empty.
     m_step = Step::Idle;
     ++m_unanswered;
@@ -150,9 +200,9 @@ void LiveLogger::onNoAnswer()
 
 void LiveLogger::complete()
 {
-    m_wait.stop();
     m_step = Step::Idle;
     m_silentInARow = 0;
+    m_missedSinceReading = 0;
     const DeviceState &state = m_link.state();
     StampedReading r;
     r.time = QDateTime::currentDateTime();
@@ -187,6 +237,12 @@ void LiveLogger::complete()
             finish(End::StoreFailed, QStringLiteral("the archive cannot store the reading: %1").arg(error));
             return;
         }
+    }
+    // The CSV file never runs ahead of the archive: only what it committed.
+    if (m_csv && (r.stored || !m_recording) && !m_csv->append(r)) {
+        Q_EMIT readingTaken(r);
+        finish(End::CsvFailed, QStringLiteral("cannot write to the CSV file %1").arg(m_csv->path()));
+        return;
     }
     Q_EMIT readingTaken(r);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/DeviceLink.h"
 #include "live/LiveRules.h"
 
 #include <QDateTime>
@@ -9,14 +10,16 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace yltx {
 
-class DeviceLink;
 class LiveRecording;
 class Reconnector;
 
 namespace live {
+
+class ReadingCsv;
 
 // One reading taken by the logger.
 struct StampedReading
@@ -30,16 +33,22 @@ struct StampedReading
 
 // Continuous reading on a fixed schedule, through a cable that drops: every
 // interval the gauge is asked for its pressure (and signal), and the reading
-// is handed on the moment the answer is in (no fixed wait). A tick that falls
-// due while a read is still waiting is skipped, never queued, so the requests
+// is handed on the moment the gauge's reply to that request is in (a request
+// on the link, up to its deadline; no fixed wait). A tick that falls due
+// while a read is still waiting is skipped, never queued, so the requests
 // never interleave. When the port is lost, or the gauge leaves
 // kSilentReadsForLoss reads in a row unanswered, the Reconnector gets it back:
 // meanwhile no reading is taken (the gap stays empty, nothing is invented),
 // and the schedule goes on when the same gauge answers again. Another gauge
-// on the port ends the run.
+// on the port (another model, or the same model with another range) ends the
+// run.
 //
 // With a recording set, each reading is committed to the archive as it comes;
-// a reading the archive cannot store ends the run.
+// a reading the archive cannot store ends the run. With a CSV file set, a
+// reading goes there only once the archive has committed it.
+//
+// A run may last a set duration, measured on a monotonic clock that is
+// checked at most kDurationCheckMaxMs apart (no single timer has to span it).
 class LiveLogger : public QObject
 {
     Q_OBJECT
@@ -49,10 +58,19 @@ public:
         Stopped,     // stop() was called
         OtherGauge,  // another gauge answered after a reconnect
         StoreFailed, // the archive could not store a reading
+        CsvFailed,   // the CSV file could not be written
+        DurationOver,
     };
     Q_ENUM(End)
     static constexpr int kSilentReadsForLoss = 3;
     static constexpr int kMinIntervalMs = 100;
+    // The longest duration a run may be given.
+    static constexpr qint64 kMaxDurationMs = qint64(366) * 24 * 3600 * 1000;
+    static constexpr int kDurationCheckMaxMs = 60 * 1000;
+    // When the duration is next to be checked, durationMs after the start and
+    // elapsedMs into the run: the time left, at most kDurationCheckMaxMs;
+    // nullopt once the duration is over.
+    static std::optional<int> nextDurationCheckMs(qint64 durationMs, qint64 elapsedMs);
 
     explicit LiveLogger(DeviceLink &link, QObject *parent = nullptr);
     ~LiveLogger() override;
@@ -63,8 +81,11 @@ public:
     // once it is due), the others only shown. 1 (the default): every reading.
     void setStoreEvery(int ticks) { m_storeEvery = qMax(1, ticks); }
     int storeEvery() const { return m_storeEvery; }
-    // How long a request waits for its answer (kReadWaitMs by default).
+    // How long a request waits for its answer (DeviceLink::kReplyDeadlineMs
+    // by default).
     void setReplyWaitMs(int ms) { m_replyWaitMs = ms; }
+    // The run ends by itself durationMs after its start (0: only when stopped).
+    void setDurationMs(qint64 ms) { m_durationMs = ms; }
     // The decimal separator of the shown texts.
     void setDecimalPoint(QChar decimalPoint) { m_decimalPoint = decimalPoint; }
     // The reconnect of this run (its retry time, the port lister).
@@ -73,10 +94,15 @@ public:
     // time; the caller keeps it open and ends it.
     void setRecording(LiveRecording *recording);
     LiveRecording *recording() const { return m_recording; }
+    // Where each committed reading is written too; nullptr: nowhere. The
+    // caller keeps it open.
+    void setCsv(ReadingCsv *csv) { m_csv = csv; }
 
-    // Starts reading the gauge on the link's open port (its model code in the
-    // device state); serialNumber is the USB adapter's, if known. The first
-    // read goes out at once.
+    // Starts reading the gauge on the link's open port (its model code and
+    // range in the device state). serialNumber is the USB adapter's; when
+    // not given, it is looked up among the present ports (the reconnector's
+    // port lister) by the port's name, so that an adapter back under another
+    // device name is found. The first read goes out at once.
     void start(const QString &serialNumber = {});
     // Ends the run (End::Stopped); a read waiting for its answer is dropped.
     void stop();
@@ -97,8 +123,17 @@ public:
     qint64 skippedInGap() const { return m_skippedGap; }
     qint64 unanswered() const { return m_unanswered; }
     QString endMessage() const { return m_endMessage; }
-    // The model code of the other gauge that ended the run.
+    // The model code of the other gauge that ended the run, and its range
+    // when only the range differed.
     QString otherModel() const { return m_otherModel; }
+    QString otherRange() const { return m_otherRange; }
+    // The serial number of the adapter the run watches (empty: none known).
+    QString serialNumber() const { return m_serial; }
+    // Whether the gauge was not answering when the run ended (away, or its
+    // last reads unanswered), and then the readings that fell due since the
+    // last one taken (ticks, the one of a read still waiting included).
+    bool gaugeAwayAtEnd() const { return m_awayAtEnd; }
+    qint64 missedAtEnd() const { return m_awayAtEnd ? m_missedSinceReading : 0; }
 
 Q_SIGNALS:
     void readingTaken(const yltx::live::StampedReading &reading);
@@ -119,16 +154,20 @@ private:
     };
     void tick();
     void send(Step step);
-    void onReply(const QString &name);
+    void onAnswer(DeviceLink::Answer answer);
     void onNoAnswer();
     void complete();
+    void checkDuration();
     void finish(End how, const QString &message);
 
     DeviceLink &m_link;
     std::unique_ptr<Reconnector> m_reconnector;
+    std::unique_ptr<LinkRequest> m_request;
     LiveRecording *m_recording = nullptr;
+    ReadingCsv *m_csv = nullptr;
     int m_intervalMs = kContinuousIntervalMs;
-    int m_replyWaitMs = kReadWaitMs;
+    int m_replyWaitMs = DeviceLink::kReplyDeadlineMs;
+    qint64 m_durationMs = 0;
     QChar m_decimalPoint = QLatin1Char('.');
     bool m_running = false;
     Step m_step = Step::Idle;
@@ -136,7 +175,7 @@ private:
     int m_storeEvery = 1;
     bool m_storeDue = false;
     QTimer m_tick;
-    QTimer m_wait;
+    QTimer m_durationCheck;
     QElapsedTimer m_elapsed;
     qint64 m_taken = 0;
     qint64 m_stored = 0;
@@ -145,8 +184,12 @@ private:
     qint64 m_skippedBusy = 0;
     qint64 m_skippedGap = 0;
     qint64 m_unanswered = 0;
+    qint64 m_missedSinceReading = 0;
+    bool m_awayAtEnd = false;
     QString m_endMessage;
     QString m_otherModel;
+    QString m_otherRange;
+    QString m_serial;
 };
 
 } // namespace live

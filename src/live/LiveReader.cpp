@@ -1,25 +1,20 @@
 #include "live/LiveReader.h"
 
-#include "device/DeviceLink.h"
 #include "device/Protocol.h"
 
 namespace yltx::live {
 
-LiveReader::LiveReader(DeviceLink &link, PauseFn pause, QChar decimalPoint)
-    : m_link(link), m_pause(std::move(pause)), m_decimalPoint(decimalPoint)
+LiveReader::LiveReader(DeviceLink &link, QChar decimalPoint, int deadlineMs)
+    : m_link(link), m_decimalPoint(decimalPoint), m_deadlineMs(deadlineMs)
 {
 }
 
-bool LiveReader::send(const QByteArray &line, int waitMs)
+LiveReader::Answer LiveReader::send(const QByteArray &line, const char *name)
 {
-    if (!m_link.SendCommand(line))
-        return false;
-    if (waitMs > 0 && m_pause)
-        m_pause(waitMs);
-    return true;
+    return m_link.ask(line, QString::fromLatin1(name), m_deadlineMs);
 }
 
-std::optional<LiveReading> LiveReader::read()
+LiveReader::Read LiveReader::read()
 {
     struct Busy
     {
@@ -28,48 +23,56 @@ std::optional<LiveReading> LiveReader::read()
         ~Busy() { flag = false; }
     } busy(m_reading);
 
-    if (!send(protocol::kReadPressure, kReadWaitMs))
-        return std::nullopt;
-    if (m_link.state().signal_model && !send(protocol::kReadSignal, kReadWaitMs))
-        return std::nullopt;
-    return formatReading(m_link.state(), m_decimalPoint);
+    Read r;
+    r.answer = send(protocol::kReadPressure, "MRMD");
+    if (r.answer != Answer::Replied)
+        return r;
+    if (m_link.state().signal_model) {
+        r.answer = send(protocol::kReadSignal, "MRMDD");
+        if (r.answer != Answer::Replied)
+            return r;
+    }
+    r.reading = formatReading(m_link.state(), m_decimalPoint);
+    return r;
 }
 
-std::optional<QString> LiveReader::readBattery()
+LiveReader::Battery LiveReader::readBattery()
 {
-    if (!send(protocol::kReadBattery, kBatteryWaitMs))
-        return std::nullopt;
-    return m_link.state().battery;
+    Battery b;
+    b.answer = send(protocol::kReadBattery, "BATER");
+    if (b.answer == Answer::Replied)
+        b.text = m_link.state().battery;
+    return b;
 }
 
-bool LiveReader::zero()
+LiveReader::Answer LiveReader::zero()
 {
-    return send(protocol::kZero, 0);
+    return send(protocol::kZero, "WZERO");
 }
 
-bool LiveReader::setClock(const QString &value)
+LiveReader::Answer LiveReader::setClock(const QString &value)
 {
-    return send(clockCommand(value), kClockWaitMs);
+    return send(clockCommand(value), protocol::kSetClock);
 }
 
-bool LiveReader::setPowerOff(int minutes)
+LiveReader::Answer LiveReader::setPowerOff(int minutes)
 {
-    return send(powerOffCommand(minutes), kSettingWaitMs);
+    return send(powerOffCommand(minutes), protocol::kSetPowerOff);
 }
 
-bool LiveReader::setFilter(const QString &text)
+LiveReader::Answer LiveReader::setFilter(const QString &text)
 {
-    return send(filterCommand(text), kSettingWaitMs);
+    return send(filterCommand(text), protocol::kSetFilter);
 }
 
-bool LiveReader::setBacklight(int seconds)
+LiveReader::Answer LiveReader::setBacklight(int seconds)
 {
-    return send(backlightCommand(seconds), kSettingWaitMs);
+    return send(backlightCommand(seconds), protocol::kSetBacklight);
 }
 
-bool LiveReader::bluetoothOff()
+LiveReader::Answer LiveReader::bluetoothOff()
 {
-    return send(protocol::kBluetoothOff, kSettingWaitMs);
+    return send(protocol::kBluetoothOff, "BLUE");
 }
 
 } // namespace yltx::live

@@ -1,59 +1,67 @@
 #pragma once
 
+#include "device/DeviceLink.h"
 #include "live/LiveRules.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
-#include <optional>
-
-namespace yltx {
-
-class DeviceLink;
-
-namespace live {
+namespace yltx::live {
 
 // The command sequences of live measurement: a read (the pressure request
-// and, for a signal-capable gauge, the signal request, each followed by its
-// wait), the battery request and the settings lines. The caller supplies the
-// wait (a pause that keeps the event loop running so that replies are
-// handled meanwhile); the real-time window and yltx-cli both read through
-// here, so a reading is formatted the same way in both.
+// and, for a signal-capable gauge, the signal request), the battery request
+// and the settings lines. Each request waits for the gauge's own reply to it
+// (DeviceLink::ask, with the event loop running) up to a deadline; what the
+// device state held before is never taken for an answer. The real-time
+// window and yltx-cli both read through here, so a reading is formatted the
+// same way in both.
 class LiveReader
 {
 public:
-    using PauseFn = std::function<void(int ms)>;
-    LiveReader(DeviceLink &link, PauseFn pause, QChar decimalPoint = QLatin1Char('.'));
+    using Answer = DeviceLink::Answer;
 
-    // One read. nullopt when a request line could not be written; otherwise
-    // the reading as shown (ok false when cur_value is not a number).
-    std::optional<LiveReading> read();
+    explicit LiveReader(DeviceLink &link, QChar decimalPoint = QLatin1Char('.'),
+                        int deadlineMs = DeviceLink::kReplyDeadlineMs);
+
+    // One read: the reading as shown when every request was answered
+    // (reading.ok false when the pressure is not a number); otherwise the
+    // answer of the request that failed, and no reading.
+    struct Read
+    {
+        Answer answer = Answer::NoReply;
+        LiveReading reading;
+    };
+    Read read();
     // The decimal separator of the shown texts.
     void setDecimalPoint(QChar decimalPoint) { m_decimalPoint = decimalPoint; }
     // True while a read is waiting for its replies.
     bool isReading() const { return m_reading; }
 
-    // The battery request and its wait; the battery text afterwards (the
-    // previous one when no reply came). nullopt when the line was not written.
-    std::optional<QString> readBattery();
+    // The battery request; the battery text when the gauge answered.
+    struct Battery
+    {
+        Answer answer = Answer::NoReply;
+        QString text;
+    };
+    Battery readBattery();
 
-    // Each writes its line and waits its time; false when the line was not written.
-    bool zero(); // no wait
-    bool setClock(const QString &value);
-    bool setPowerOff(int minutes);
-    bool setFilter(const QString &text);
-    bool setBacklight(int seconds);
-    bool bluetoothOff();
+    // Each writes its line and waits for the gauge's acknowledgement (a reply
+    // naming the command): Replied when it came, NoReply when the gauge did
+    // not confirm, WriteFailed when the line could not be written.
+    Answer zero();
+    Answer setClock(const QString &value);
+    Answer setPowerOff(int minutes);
+    Answer setFilter(const QString &text);
+    Answer setBacklight(int seconds);
+    Answer bluetoothOff();
 
 private:
-    bool send(const QByteArray &line, int waitMs);
+    Answer send(const QByteArray &line, const char *name);
 
     DeviceLink &m_link;
-    PauseFn m_pause;
     QChar m_decimalPoint;
+    int m_deadlineMs;
     bool m_reading = false;
 };
 
-} // namespace live
-} // namespace yltx
+} // namespace yltx::live

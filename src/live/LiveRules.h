@@ -90,11 +90,7 @@ inline constexpr int kPowerOffMax = 100;
 inline constexpr int kBacklightMin = 1;
 inline constexpr int kBacklightMax = 5000;
 
-// Waits of the live window and the CLI, in milliseconds.
-inline constexpr int kReadWaitMs = 250;
-inline constexpr int kBatteryWaitMs = 150;
-inline constexpr int kClockWaitMs = 150;
-inline constexpr int kSettingWaitMs = 50;
+// The interval of continuous reading, in milliseconds.
 inline constexpr int kContinuousIntervalMs = 600;
 
 } // namespace yltx::live

@@ -1,40 +1,33 @@
 #include "live/ReplyWatch.h"
 
-#include "device/DeviceLink.h"
-
 namespace yltx::live {
 
-ReplyWatch::ReplyWatch(DeviceLink &link, QObject *parent) : QObject(parent)
+ReplyWatch::ReplyWatch(DeviceLink &link, QObject *parent) : QObject(parent), m_link(link) {}
+
+bool ReplyWatch::send(const QByteArray &line, const QString &command, int deadlineMs)
 {
-    m_window.setSingleShot(true);
-    connect(&m_window, &QTimer::timeout, this, [this] {
+    cancel();
+    std::unique_ptr<LinkRequest> request = m_link.request(line, command, deadlineMs);
+    if (request->answer() == DeviceLink::Answer::WriteFailed)
+        return false;
+    m_command = command;
+    m_request = std::move(request);
+    connect(m_request.get(), &LinkRequest::finished, this, [this](DeviceLink::Answer answer) {
         const QString command = m_command;
         m_command.clear();
-        if (!command.isEmpty())
+        m_request.release()->deleteLater(); // not from inside its own signal
+        if (answer == DeviceLink::Answer::Replied)
+            Q_EMIT confirmed(command);
+        else
             Q_EMIT unanswered(command);
     });
-    connect(&link, &DeviceLink::replyReceived, this, &ReplyWatch::onReply);
-}
-
-void ReplyWatch::watch(const QString &command, int windowMs)
-{
-    m_command = command;
-    m_window.start(windowMs);
+    return true;
 }
 
 void ReplyWatch::cancel()
 {
-    m_window.stop();
+    m_request.reset();
     m_command.clear();
-}
-
-void ReplyWatch::onReply(const QString &name)
-{
-    if (m_command.isEmpty() || name != m_command)
-        return;
-    m_window.stop();
-    m_command.clear();
-    Q_EMIT confirmed(name);
 }
 
 } // namespace yltx::live

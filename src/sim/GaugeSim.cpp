@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <utility>
 
 namespace yltx::sim {
 
@@ -88,6 +89,11 @@ QString SimOptions::usage()
                           "                         -2147483648 and block end 2147483647 (checksum correct)\n"
                           "                         (K counts data frames and MDATA replies from 1; each K\n"
                           "                         fault happens once per run)\n"
+                          "  --reply-delay MS       every reply goes out MS after its request, or after the reply\n"
+                          "                         before it when requests come faster (a slow link)\n"
+                          "  --silent-after N       answer N command lines, then nothing (the line stays open)\n"
+                          "  --echo                 give back every byte the host sends before answering\n"
+                          "                         (a half-duplex adapter)\n"
                           "  --cooked               leave the terminal in cooked mode (echo, line editing)\n"
                           "  --log FILE             write every byte the host sends to FILE\n"
                           "  --quiet                do not log the host's bytes on stderr\n");
@@ -127,6 +133,12 @@ std::optional<SimOptions> SimOptions::parse(const QStringList &args, QString *er
             o.silent = true;
         } else if (a == QLatin1String("--cooked")) {
             o.cooked = true;
+        } else if (a == QLatin1String("--echo")) {
+            o.echo = true;
+        } else if (a == QLatin1String("--reply-delay")) {
+            ok = number(&o.replyDelayMs, 0);
+        } else if (a == QLatin1String("--silent-after")) {
+            ok = number(&o.silentAfter, 1);
         } else if (a == QLatin1String("--quiet")) {
             o.quietLog = true;
         } else if (a == QLatin1String("--model")) {
@@ -396,6 +408,8 @@ void GaugeSim::receive(const QByteArray &bytes)
     if (bytes.isEmpty())
         return;
     log(bytes);
+    if (m_opt.echo)
+        m_line.queue({bytes, 0, false});
     m_input += bytes;
     // Lines end with LF (then CR); a CR left at the front belongs to the line before.
     qsizetype nl;
@@ -421,6 +435,9 @@ void GaugeSim::handleLine(const QByteArray &line)
     const QList<QByteArray> f = line.split(':');
     if (f.size() < 3 || f.at(0) != "1")
         return;
+    if (m_opt.silentAfter > 0 && ++m_linesAnswered > m_opt.silentAfter)
+        return;                           // gone quiet, the line kept
+    m_replyDelayDue = m_opt.replyDelayMs; // before the first reply to this line
     const QByteArray &name = f.at(2);
     if (f.at(1) == "W") {
         reply("1:F:" + name + ":OK:");
@@ -448,6 +465,7 @@ void GaugeSim::handleLine(const QByteArray &line)
 
 void GaugeSim::reply(const QByteArray &text)
 {
+    const int delay = std::exchange(m_replyDelayDue, 0);
     if (m_opt.garbage > 0) {
         QByteArray junk;
         for (int i = 0; i < m_opt.garbage; ++i) {
@@ -456,11 +474,11 @@ void GaugeSim::reply(const QByteArray &text)
         }
         // The reply first, so that the host's identify wait is not spent on
         // noise; the garbage follows after a gap and precedes the next reply.
-        m_line.queue({text, 0, true});
+        m_line.queue({text, delay, true});
         m_line.queue({junk, m_opt.garbageGapMs, false});
         return;
     }
-    m_line.queue({text, 0, true});
+    m_line.queue({text, delay, true});
 }
 
 void GaugeSim::sendMdata()

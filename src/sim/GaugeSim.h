@@ -68,6 +68,10 @@ struct SimOptions
     bool cooked = false;     // leave the terminal in its default (cooked) mode
     bool quietLog = false;   // no host log on stderr
 
+    int replyDelayMs = 0; // every reply goes out this long after its request
+    int silentAfter = 0;  // answers this many command lines, then none (the line stays open)
+    bool echo = false;    // the line gives back every byte the host sends (a half-duplex adapter)
+
     int stallAfter = 0;   // after this many frame sendings the gauge sends nothing more (the line stays)
     qint64 blockEnd = -1; // the end address the frames carry; -1: the size of the stored data
     QByteArray blockData; // stored bytes in block layout as they are (tests); overrides the records
@@ -179,6 +183,8 @@ private:
     bool m_mdataByteDropped = false;
 
     int m_unitsSent = 0;
+    int m_linesAnswered = 0;  // command lines answered (for silentAfter)
+    int m_replyDelayDue = 0;  // the quiet time before the next reply
     bool m_hangingUp = false; // nothing more goes out once the hang-up is due
     quint32 m_noise = 12345;
 };

@@ -99,9 +99,7 @@ QPushButton *button(const char *name, const QString &text, QWidget *parent)
 } // namespace
 
 Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_link(link), m_icons(icons),
-      m_reader(
-          link, [&dm](int ms) { dm.Pause(ms); }, QLatin1Char('.'))
+    : QDialog(parent), m_dm(dm), m_link(link), m_icons(icons), m_reader(link, QLatin1Char('.'))
 {
     setObjectName(QStringLiteral("fmsskz"));
     setWindowTitle(tr("实时控制"));
@@ -120,10 +118,6 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
     // Continuous reading keeps its gauge through a cable that drops: the
     // reads pause while the connection is away, and the status line says so.
     m_keeper = std::make_unique<Reconnector>(link);
-    connect(&link, &DeviceLink::replied, this, [this](const QString &name) {
-        if (name == QLatin1String("MRMD"))
-            m_pressureReplied = true;
-    });
     connect(m_keeper.get(), &Reconnector::connectionLost, this, [this] {
         // The system's reason (English) is in the trace; the user is told in the program's words.
         m_trend.markGap();
@@ -133,10 +127,10 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
         m_unansweredReads = 0;
         setLinkStatus(tr("已重新连接，中断了 %1 秒").arg(double(gapMs) / 1000.0, 0, 'f', 1), false);
     });
-    connect(m_keeper.get(), &Reconnector::otherGauge, this, [this](const QString &model) {
+    connect(m_keeper.get(), &Reconnector::otherGauge, this, [this](const QString &model, const QString &range) {
         if (Timer1->isActive())
             RzBitBtn4Click();
-        setLinkStatus(tr("端口上换了另一台仪表（%1），连续读取已停止").arg(model), true);
+        setLinkStatus(otherGaugeText(model, range, m_keeper->watchedRange()) + tr("，连续读取已停止"), true);
     });
 
     auto *top = new QVBoxLayout(this);
@@ -176,6 +170,8 @@ Tfmsskz::Tfmsskz(Tdm &dm, DeviceLink &link, Tfmico &icons, QWidget *parent)
     m_replyWatch = new live::ReplyWatch(m_link, this);
     connect(m_replyWatch, &live::ReplyWatch::confirmed, this,
             [this] { statusLine->setText(m_sentText + tr("，仪表已确认")); });
+    connect(m_replyWatch, &live::ReplyWatch::unanswered, this,
+            [this] { statusLine->setText(m_sentText + tr("，仪表未确认")); });
 
     // The clock boxes follow the computer's clock until the user edits one.
     m_clockTimer = new QTimer(this);
@@ -486,35 +482,51 @@ void Tfmsskz::RzBitBtn9Click()
     m_readBusy = true;
     const auto done = qScopeGuard([this] { m_readBusy = false; });
 
-    m_pressureReplied = false;
-    const std::optional<live::LiveReading> r = m_reader.read();
-    if (!r) {
+    const live::LiveReader::Read r = m_reader.read();
+    if (r.answer == live::LiveReader::Answer::WriteFailed || r.answer == live::LiveReader::Answer::PortLost) {
         if (continuous)
             m_keeper->gaugeSilent(); // the port is gone: get it back
-        else
+        else if (r.answer == live::LiveReader::Answer::WriteFailed)
             portWriteFailed();
+        else
+            showNoAnswer();
         return;
     }
-    if (continuous && !m_pressureReplied && r->ok) {
-        // No answer: what the device state still holds is an old reading, not
-        // shown again as a new one. A gauge silent for several reads is lost.
-        if (++m_unansweredReads >= live::LiveLogger::kSilentReadsForLoss) {
+    if (r.answer != live::LiveReader::Answer::Replied) {
+        // No answer: nothing the device state still holds is shown as a
+        // reading. A gauge silent for several reads is lost.
+        showNoAnswer();
+        if (continuous && ++m_unansweredReads >= live::LiveLogger::kSilentReadsForLoss) {
             m_unansweredReads = 0;
             m_keeper->gaugeSilent();
         }
         return;
     }
     m_unansweredReads = 0;
-    if (!r->ok) {
-        QMessageBox box(QMessageBox::Critical, windowTitle(), tr("读数“%1”不是有效的数值。").arg(r->failedText),
+    if (!r.reading.ok) {
+        QMessageBox box(QMessageBox::Critical, windowTitle(), tr("读数“%1”不是有效的数值。").arg(r.reading.failedText),
                         QMessageBox::NoButton, this);
         box.setObjectName(QStringLiteral("readError"));
         box.addButton(tr("确定"), QMessageBox::AcceptRole);
         box.exec();
         return;
     }
-    showReading(*r);
+    if (m_noAnswerShown)
+        setLinkStatus(QString(), false);
+    showReading(r.reading);
     addToTrend(QDateTime::currentDateTime());
+}
+
+void Tfmsskz::showNoAnswer()
+{
+    // "--" in place of a reading (the conversion column, which follows the
+    // edit's text, keeps what it showed: "--" is no number).
+    const QString none = QStringLiteral("--");
+    RzEdit1->setText(none);
+    if (m_link.state().signal_model)
+        RzEdit3->setText(none);
+    setLinkStatus(tr("仪表无应答（端口 %1）").arg(m_link.portName()), true);
+    m_noAnswerShown = true; // the next reading takes the word back
 }
 
 void Tfmsskz::showReading(const live::LiveReading &r)
@@ -585,19 +597,17 @@ void Tfmsskz::bjl4Click()
 {
     if (!m_dm.ConfirmBox(tr("确定将当前压力校零吗？")))
         return;
-    sendSetting(tr("压力校零"), QStringLiteral("WZERO"), [this] { return m_reader.zero(); });
+    sendSetting(tr("压力校零"), QStringLiteral("WZERO"), protocol::kZero);
 }
 
-bool Tfmsskz::sendSetting(const QString &what, const QString &command, const std::function<bool()> &send)
+bool Tfmsskz::sendSetting(const QString &what, const QString &command, const QByteArray &line)
 {
     const QString before = statusLine->text();
     m_sentText = tr("已发送：") + what;
     statusLine->setText(m_sentText);
-    // Watched from before the write: the reply may be read during the wait.
-    m_replyWatch->watch(command);
-    if (send())
+    // Not waited for: the gauge's acknowledgement is told when it comes.
+    if (m_replyWatch->send(line, command))
         return true;
-    m_replyWatch->cancel();
     statusLine->setText(before);
     portWriteFailed();
     return false;
@@ -627,7 +637,7 @@ void Tfmsskz::clockEdited()
 void Tfmsskz::sendClock(const QString &value)
 {
     sendSetting(tr("时间 ") + live::clockText(value), QString::fromLatin1(protocol::kSetClock),
-                [&] { return m_reader.setClock(value); });
+                live::clockCommand(value));
 }
 
 void Tfmsskz::syncClockClick()
@@ -648,12 +658,19 @@ void Tfmsskz::RzBitBtn1Click()
 
 void Tfmsskz::RzBitBtn3Click()
 {
-    const std::optional<QString> battery = m_reader.readBattery();
-    if (!battery) {
+    const live::LiveReader::Battery battery = m_reader.readBattery();
+    if (battery.answer == live::LiveReader::Answer::WriteFailed) {
         portWriteFailed();
         return;
     }
-    ldc->setText(*battery);
+    if (battery.answer != live::LiveReader::Answer::Replied) {
+        // Not the text of an earlier reply: this one did not come.
+        ldc->setText(QStringLiteral("--"));
+        setLinkStatus(tr("仪表无应答（端口 %1）").arg(m_link.portName()), true);
+        m_noAnswerShown = true;
+        return;
+    }
+    ldc->setText(battery.text);
 }
 
 void Tfmsskz::RzBitBtn6Click()
@@ -670,27 +687,28 @@ void Tfmsskz::RzBitBtn5Click()
 {
     const int minutes = m_spin[7]->value();
     sendSetting(tr("自动关机 %1 分").arg(minutes), QString::fromLatin1(protocol::kSetPowerOff),
-                [&] { return m_reader.setPowerOff(minutes); });
+                live::powerOffCommand(minutes));
 }
 
 void Tfmsskz::RzBitBtn7Click()
 {
     const QString text = RzComboBox1->currentText();
-    sendSetting(tr("滤波 %1").arg(text), QString::fromLatin1(protocol::kSetFilter),
-                [&] { return m_reader.setFilter(text); });
+    sendSetting(tr("滤波 %1").arg(text), QString::fromLatin1(protocol::kSetFilter), live::filterCommand(text));
 }
 
 void Tfmsskz::RzBitBtn8Click()
 {
     const int seconds = m_spin[8]->value();
     sendSetting(tr("关闭背光 %1 秒").arg(seconds), QString::fromLatin1(protocol::kSetBacklight),
-                [&] { return m_reader.setBacklight(seconds); });
+                live::backlightCommand(seconds));
 }
 
 void Tfmsskz::RzBitBtn2Click()
 {
     Timer1->stop();
-    if (!m_reader.bluetoothOff()) {
+    // The gauge's acknowledgement is waited for (up to the reply deadline)
+    // before the window goes; its Bluetooth may drop the link right after.
+    if (m_reader.bluetoothOff() == live::LiveReader::Answer::WriteFailed) {
         portWriteFailed();
         return;
     }
@@ -902,6 +920,7 @@ void Tfmsskz::refreshTrend()
 
 void Tfmsskz::setLinkStatus(const QString &text, bool alarm)
 {
+    m_noAnswerShown = false;
     m_linkStatus->setText(text);
     m_linkStatus->setStyleSheet(alarm ? QStringLiteral("color: #c00000; font-weight: bold;") : QString());
 }
@@ -1001,14 +1020,16 @@ void Tfmsskz::startRecording(const RecordingDetails &details)
     connect(m_logger.get(), &live::LiveLogger::ended, this, [this](live::LiveLogger::End how, const QString &message) {
         if (how == live::LiveLogger::End::Stopped)
             return;
-        const QString why = how == live::LiveLogger::End::OtherGauge
-                                ? tr("端口上换了另一台仪表（%1）").arg(m_logger->otherModel())
-                                : tr("数据库无法保存读数（%1）").arg(message);
+        const QString why =
+            how == live::LiveLogger::End::OtherGauge
+                ? otherGaugeText(m_logger->otherModel(), m_logger->otherRange(), m_logger->reconnector().watchedRange())
+                : tr("数据库无法保存读数（%1）").arg(message);
         // Not from inside the logger's own signal: it is deleted there.
         QTimer::singleShot(0, this, [this, why] { stopRecording(why + tr("，记录已结束")); });
     });
     setLinkStatus(QString(), false);
-    m_logger->start(portSerialNumber());
+    // The adapter's serial number is looked up as the CLI's logger does.
+    m_logger->start();
     m_statusTimer->start();
     m_holdStart->setEnabled(true);
     updateRecordStatus();
@@ -1075,11 +1096,14 @@ void Tfmsskz::updateRecordStatus()
 
 QString Tfmsskz::portSerialNumber() const
 {
-    for (const PortEntry &e : presentPorts()) {
-        if (e.name == m_link.portName())
-            return e.serialNumber;
-    }
-    return {};
+    return serialNumberOfPort(presentPorts(), m_link.portName());
+}
+
+QString Tfmsskz::otherGaugeText(const QString &model, const QString &range, const QString &rangeBefore) const
+{
+    if (range.isEmpty())
+        return tr("端口上换了另一台仪表（%1）").arg(model);
+    return tr("端口上换了另一台仪表（同为 %1，但量程 %2 与原来的 %3 不同）").arg(model, range, rangeBefore);
 }
 
 bool Tfmsskz::keepsConnection() const

@@ -48,8 +48,9 @@ class ReplyWatch;
 // reading, its conversion into 13 other units, single and continuous reading,
 // precision and zeroing; the settings page (battery, clock, power-off,
 // filter, backlight, Bluetooth off) and the live record list with its export.
-// It holds no device state: it writes lines through the link, waits with the
-// data module's pause, and reads the link's device state afterwards.
+// It holds no device state: each read is a request on the link that waits
+// for the gauge's own reply (the event loop running meanwhile); a read
+// without a reply shows "--" and says the gauge does not answer.
 //
 // A read is never started while another read of this window is still waiting
 // or its error box is open; a click or timer tick that falls due then is
@@ -116,10 +117,16 @@ private:
     void sendClock(const QString &value);
     void showComputerClock();
     void clockEdited();
-    // Writes a settings line with send: the status line says it was sent,
-    // and says it again with the gauge's confirmation if a reply naming
-    // command comes in time; a line not written is an error box.
-    bool sendSetting(const QString &what, const QString &command, const std::function<bool()> &send);
+    // Writes a settings line: the status line says it was sent, and says it
+    // again with the gauge's confirmation when a reply naming command comes
+    // by the reply deadline (or that it was not confirmed); a line not
+    // written is an error box.
+    bool sendSetting(const QString &what, const QString &command, const QByteArray &line);
+    // A read without an answer: "--", and the status line says so.
+    void showNoAnswer();
+    // Why the session ended on another gauge: another model, or the same
+    // model with another range.
+    QString otherGaugeText(const QString &model, const QString &range, const QString &rangeBefore) const;
     // Record list.
     void RzCheckBox1Click();
     void DBGridEh1CellClick();
@@ -230,8 +237,8 @@ private:
 
     // Continuous reading through a cable that drops.
     std::unique_ptr<Reconnector> m_keeper;
-    bool m_pressureReplied = false;
     int m_unansweredReads = 0;
+    bool m_noAnswerShown = false;
 };
 
 } // namespace yltx

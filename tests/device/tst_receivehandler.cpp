@@ -282,6 +282,22 @@ private Q_SLOTS:
                                                       << ""
                                                       << ""
                                                       << "B" << QStringList{};
+        QTest::newRow("an echo, then the reply in one chunk")
+            << Stream{{"1:R:OTYPE:0:0\n\r1:F:OTYPE:KV3640:0:"}} << "KV3640"
+            << ""
+            << ""
+            << ""
+            << "" << QStringList{};
+        QTest::newRow("an echo alone is no model") << Stream{{"1:R:OTYPE:0:0\n\r"}} << ""
+                                                   << ""
+                                                   << ""
+                                                   << ""
+                                                   << "" << QStringList{};
+        QTest::newRow("a reply whose second field is not F") << Stream{{"1:E:OTYPE:KV3640:0:\r\n1:F:BATER:B:"}} << ""
+                                                             << ""
+                                                             << ""
+                                                             << ""
+                                                             << "B" << QStringList{};
         QTest::newRow("MDATA of an ordinary gauge changes nothing")
             << Stream{{"1:F:MDATA:" + record(3) + ":1:F:BATER:ok:"}} << ""
             << ""
@@ -355,6 +371,9 @@ private Q_SLOTS:
             << Stream{{many + makeMdataReply(mdataEndMarker())}} << 6 << "";
         QTest::newRow("record bytes hold the reply separator")
             << Stream{{makeMdataReply(tricky) + makeMdataReply(prefixInside) + makeMdataReply(lineEnds)}} << 3 << "";
+        QTest::newRow("the request's echo, records with line ends, then a reply")
+            << Stream{{"1:R:MDATA:0:0\n\r" + makeMdataReply(lineEnds) + makeMdataReply(tricky) + "1:F:BATER:3.7V:"}}
+            << 2 << "3.7V";
         QTest::newRow("a reply before the records")
             << Stream{{"1:F:BATER:3.7V:" + makeMdataReply(record(1)) + makeMdataReply(record(2))}} << 2 << "3.7V";
         QTest::newRow("garbage between records") << Stream{{makeMdataReply(record(1)) + "\x01zz\xfe", true},

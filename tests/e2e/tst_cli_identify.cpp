@@ -1,5 +1,6 @@
 // yltx-cli identify against the simulated gauge on a real pseudo-terminal.
 #include "../testutil.h"
+#include "echoport.h"
 #include "simprocess.h"
 
 #include <QFile>
@@ -42,6 +43,16 @@ private Q_SLOTS:
         QTest::newRow("left in cooked mode")
             << QStringList{"--cooked"} << 0 << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n"
             << "";
+        // A slow Bluetooth link: the reply after 700 ms is waited for, no retry.
+        QTest::newRow("answers after 700 ms")
+            << QStringList{"--reply-delay", "700"} << 0 << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n"
+            << "";
+        QTest::newRow("behind a half-duplex adapter")
+            << QStringList{"--echo"} << 0 << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n"
+            << "";
+        QTest::newRow("silent after identifying")
+            << QStringList{"--silent-after", "1"} << 0 << "model: KV3640\nsignal-capable: no\nrange: (no reply)\n"
+            << "";
         QTest::newRow("range never comes")
             << QStringList{"--hangup-after", "1"} << 0 << "model: KV3640\nsignal-capable: no\nrange: (no reply)\n"
             << "";
@@ -65,6 +76,20 @@ private Q_SLOTS:
         else
             QVERIFY2(r.err.startsWith(err) && r.err.count(u'\n') == 1, qPrintable(r.err));
         QVERIFY(!QFile::exists(m_dir.filePath("absent.ini")));
+    }
+
+    // A port that gives back what it is sent (socat joined to cat) is no
+    // gauge: said so, exit 1, no model taken from the echo.
+    void echoPortIsNoGauge()
+    {
+        const QString dev = m_dir.filePath(QStringLiteral("ttyECHO"));
+        yltx::test::EchoPort echo;
+        QVERIFY(echo.start(dev));
+        const yltx::test::CliRun r =
+            yltx::test::runCli({"--config", m_dir.filePath("absent.ini"), "--port", dev, "identify"});
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, QString());
+        QCOMPARE(r.err, QStringLiteral("port %1 only echoes what is sent; it is not a gauge\n").arg(dev));
     }
 
     void portFromConfiguration()

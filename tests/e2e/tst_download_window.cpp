@@ -86,17 +86,14 @@ class TstDownloadWindow : public QObject
                 }
             });
             w->show();
-            // 联机, pressed again (as a person would) when a loaded machine
-            // made the gauge's answer miss the identify wait.
-            for (int attempt = 0; attempt < 3 && w->deviceLink().state().range_scale == 0; ++attempt) {
-                w->RzBitBtn1Click();
-                // The range reply follows the connect; a person presses the
-                // next button after it has come (the title shows the range).
-                QDeadlineTimer deadline(3000);
-                while (w->deviceLink().IsPortOpen() && !w->deviceLink().state().model_code.isEmpty() &&
-                       w->deviceLink().state().range_scale == 0 && !deadline.hasExpired())
-                    QTest::qWait(10);
-            }
+            // 联机, once: the identify request waits for the gauge's own reply.
+            w->RzBitBtn1Click();
+            // The range reply follows the connect; a person presses the next
+            // button after it has come (the title shows the range).
+            QDeadlineTimer deadline(10000);
+            while (w->deviceLink().IsPortOpen() && !w->deviceLink().state().model_code.isEmpty() &&
+                   w->deviceLink().state().range_scale == 0 && !deadline.hasExpired())
+                QTest::qWait(10);
             boxes.clear();
             return w->deviceLink().IsPortOpen() && w->deviceLink().state().range_scale != 0;
         }

@@ -2,6 +2,7 @@
 // simulated gauge on a real pseudo-terminal; the simulator's log of the
 // host's bytes shows exactly what went out.
 #include "../testutil.h"
+#include "echoport.h"
 #include "simprocess.h"
 
 #include <QDateTime>
@@ -105,7 +106,7 @@ private Q_SLOTS:
         QTest::newRow("silent gauge") << QStringList{"--silent"} << ""
                                       << "no answer from the gauge";
         QTest::newRow("gauge hung up after identifying") << QStringList{"--hangup-after", "1"} << ""
-                                                         << "cannot write to the port\n";
+                                                         << "cannot write to the port (got 0 of 2 readings)\n";
     }
     void readFailures()
     {
@@ -118,6 +119,60 @@ private Q_SLOTS:
         QCOMPARE(r.code, 1);
         QTEST(r.out, "out");
         QVERIFY2(r.err.startsWith(err) && r.err.count(u'\n') == 1, qPrintable(r.err));
+    }
+
+    // A gauge that stops answering after its third reading (the line stays
+    // open): the three readings, then no more taken from what the last reply
+    // left; stderr says how many of the eight came, and the exit code is 1.
+    // A gauge that answers each request after 700 ms is read in full.
+    void readsWithoutReplies_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("errEnd");
+        // identify and range, then three readings
+        QTest::newRow("silent after three readings")
+            << QStringList{"--silent-after", "5", "--range", "0:100", "--pressure", "7"} << 1
+            << "7.00 kPa\n7.00 kPa\n7.00 kPa\n"
+            << "the gauge stopped answering; got 3 of 8 readings\n";
+        QTest::newRow("silent for the last one")
+            << QStringList{"--silent-after", "9", "--range", "0:100", "--pressure", "7"} << 1
+            << "7.00 kPa\n7.00 kPa\n7.00 kPa\n7.00 kPa\n7.00 kPa\n7.00 kPa\n7.00 kPa\n"
+            << "reading 8: the gauge did not answer (no reply within 2 s)\ngot 7 of 8 readings\n";
+        QTest::newRow("every reply after 700 ms")
+            << QStringList{"--reply-delay", "700", "--range", "0:100", "--pressure", "7"} << 0
+            << "7.00 kPa\n7.00 kPa\n7.00 kPa\n7.00 kPa\n7.00 kPa\n7.00 kPa\n7.00 kPa\n7.00 kPa\n"
+            << "";
+    }
+    void readsWithoutReplies()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, errEnd);
+        yltx::test::SimProcess sim;
+        const QString dev = sim.start(simArgs);
+        QVERIFY(!dev.isEmpty());
+        const yltx::test::CliRun r = cli({"--port", dev, "read", "-n", "8", "--interval-ms", "300"});
+        QTEST(r.code, "code");
+        QTEST(r.out, "out");
+        if (errEnd.isEmpty())
+            QCOMPARE(r.err, QString());
+        else
+            QVERIFY2(r.err.endsWith(errEnd), qPrintable(r.err));
+    }
+
+    // A port that only echoes: no reading, no settings line, exit 1.
+    void echoPort()
+    {
+        const QString dev = m_dir.filePath(QStringLiteral("ttyECHO"));
+        yltx::test::EchoPort echo;
+        QVERIFY(echo.start(dev));
+        for (const QStringList &args : {QStringList{"read"}, QStringList{"battery"}, QStringList{"set-power", "5"}}) {
+            const yltx::test::CliRun r = cli(QStringList{"--port", dev} + args);
+            QCOMPARE(r.code, 1);
+            QCOMPARE(r.out, QString());
+            QCOMPARE(r.err, QStringLiteral("port %1 only echoes what is sent; it is not a gauge\n").arg(dev));
+        }
     }
 
     void settings_data()
@@ -193,6 +248,11 @@ private Q_SLOTS:
                                       << "";
         QTest::newRow("gauge hung up after identifying") << QStringList{"--hangup-after", "1"} << 1 << ""
                                                          << "cannot write to the port\n";
+        // Never the text an earlier reply left: the reply to this request or nothing.
+        QTest::newRow("silent after identifying") << QStringList{"--silent-after", "2"} << 1 << ""
+                                                  << "no battery reply from the gauge (no reply within 2 s)\n";
+        QTest::newRow("reply after 700 ms") << QStringList{"--reply-delay", "700", "--battery", "3.9V"} << 0 << "3.9V\n"
+                                            << "";
     }
     void battery()
     {

@@ -2,6 +2,7 @@
 // readings stored for a duration, a clean end on SIGTERM, a CSV file that is
 // whole up to its last line after SIGKILL, and the arguments it refuses.
 #include "../testutil.h"
+#include "echoport.h"
 #include "simprocess.h"
 
 #include "archive/Archive.h"
@@ -273,6 +274,10 @@ private Q_SLOTS:
         QTest::newRow("interval not a number") << QStringList{"--interval", "fast"} << "invalid interval fast";
         QTest::newRow("duration with an unknown unit") << QStringList{"--duration", "5x"} << "invalid duration 5x";
         QTest::newRow("negative duration") << QStringList{"--duration", "-5s"} << "invalid duration -5s";
+        QTest::newRow("longer than 366 days")
+            << QStringList{"--duration", "367d"} << "duration 367d is too long: give at most 366 days (366d)";
+        QTest::newRow("beyond any clock")
+            << QStringList{"--duration", "99999999999999999999d"} << "invalid duration 99999999999999999999d";
         QTest::newRow("option without its value") << QStringList{"--site"} << "option --site needs a value";
         QTest::newRow("unknown option") << QStringList{"--fast"} << "unexpected argument: --fast";
     }
@@ -299,6 +304,54 @@ private Q_SLOTS:
         QVERIFY2(r.err.contains(QStringLiteral("no answer")), qPrintable(r.err));
         const ArchiveFacts f = facts(db);
         QVERIFY(f.downloads <= 0);
+    }
+
+    // The gauge goes away for good after one reading (silent on an open
+    // line, or the line gone): the readings missed at the end are a failure,
+    // said with how many, and only the reading taken is stored.
+    void gaugeGoneAtTheEnd_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        // identify, range and one reading are answered
+        QTest::newRow("silent, the line kept") << QStringList{"--silent-after", "3"};
+        QTest::newRow("the line gone") << QStringList{"--hangup-after", "3"};
+    }
+    void gaugeGoneAtTheEnd()
+    {
+        QFETCH(QStringList, simArgs);
+        yltx::test::SimProcess sim;
+        const QString port = sim.start(simArgs);
+        QVERIFY(!port.isEmpty());
+        const QString db = newDb();
+        const yltx::test::CliRun r =
+            yltx::test::runCli(base(port, db) + QStringList{"--interval", "0.5", "--duration", "4s"}, 60000);
+        QCOMPARE(r.code, 1);
+        QCOMPARE(readingLines(r.out.toUtf8()), 1);
+        static const QRegularExpression missed(
+            QStringLiteral("the gauge was not answering at the end: (\\d+) of (\\d+) readings missed"));
+        const QRegularExpressionMatch m = missed.match(r.err);
+        QVERIFY2(m.hasMatch(), qPrintable(r.err));
+        // Every reading due after the one taken was missed.
+        QCOMPARE(m.captured(1).toInt(), m.captured(2).toInt() - 1);
+        QVERIFY2(m.captured(2).toInt() >= 7, qPrintable(r.err));
+        const ArchiveFacts f = facts(db);
+        QCOMPARE(f.readings, 1);
+        QVERIFY(f.ended);
+    }
+
+    // A port that only echoes is no gauge: exit 1, said so, nothing stored.
+    void echoPortStoresNothing()
+    {
+        const QString port = m_dir.filePath(QStringLiteral("ttyECHO"));
+        yltx::test::EchoPort echo;
+        QVERIFY(echo.start(port));
+        const QString db = newDb();
+        const yltx::test::CliRun r = yltx::test::runCli(base(port, db) + QStringList{"--duration", "2s"}, 30000);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("port %1 only echoes what is sent; it is not a gauge").arg(port)),
+                 qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        QVERIFY(facts(db).downloads <= 0);
     }
 
     // The gauge's pseudo-terminal goes away and a new one comes up under the

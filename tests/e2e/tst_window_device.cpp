@@ -2,6 +2,7 @@
 // pseudo-terminal: 联机 with each kind of gauge, a silent and a garbage-
 // sending one, a port error, a port lost mid-session, and 串口设定.
 #include "../windowtest.h"
+#include "echoport.h"
 #include "simprocess.h"
 
 #include "app/Tfmain.h"
@@ -58,6 +59,12 @@ class TstWindowDevice : public QObject
         const bool b5 = child<QPushButton>(w, "RzBitBtn5")->isEnabled();
         return b4 && b5 ? true : (!b4 && !b5 ? false : throw std::logic_error("buttons differ"));
     }
+    // These tests are about the configured port: no other serial device is
+    // there to be offered (the computer's own would be).
+    static void noOtherPorts(Tfmain &w)
+    {
+        w.setPortLister([] { return QList<PortEntry>{}; });
+    }
     static bool signalColumnsShown(QWidget &w)
     {
         auto *grid = child<QTableView>(w, "DBGridEh1");
@@ -98,6 +105,9 @@ private Q_SLOTS:
             << "KV36 数据下载软件   量程：0～60" << 1.0 << "0.000";
         QTest::newRow("garbage between replies") << QStringList{"--garbage", "64", "--range", "0:100"} << "KV3640"
                                                  << false << "KV36 数据下载软件   量程：0～100" << 1.0 << "0.00";
+        // A slow Bluetooth link: one press of 联机, no retry.
+        QTest::newRow("answers after 700 ms") << QStringList{"--reply-delay", "700", "--range", "0:100"} << "KV3640"
+                                              << false << "KV36 数据下载软件   量程：0～100" << 1.0 << "0.00";
     }
     void connect()
     {
@@ -116,6 +126,7 @@ private Q_SLOTS:
         Tdm dm(programDir(dev));
         dm.DataModuleCreate();
         Tfmain w(dm, icons);
+        noOtherPorts(w);
         QVERIFY(signalColumnsShown(w)); // all six before the first attempt
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts, QStringList{QStringLiteral("联机成功，机器编号：") + code});
@@ -142,6 +153,7 @@ private Q_SLOTS:
         Tdm dm(programDir(dev));
         dm.DataModuleCreate();
         Tfmain w(dm, icons);
+        noOtherPorts(w);
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 1);
         QVERIFY(deviceButtons(w));
@@ -174,6 +186,25 @@ private Q_SLOTS:
         QVERIFY(w.deviceLink().IsPortOpen()); // the port stays open
     }
 
+    // A port that only gives back what it is sent is no gauge, and said so.
+    void echoPort()
+    {
+        const QString dev = m_root.filePath(QStringLiteral("ttyECHO"));
+        test::EchoPort echo;
+        QVERIFY(echo.start(dev));
+        Answerer answers;
+        Tfmico icons;
+        Tdm dm(programDir(dev));
+        dm.DataModuleCreate();
+        Tfmain w(dm, icons);
+        noOtherPorts(w);
+        child<QPushButton>(w, "RzBitBtn1")->click();
+        QCOMPARE(answers.texts, QStringList{QStringLiteral("端口 %1 只回显发送的内容，不是仪表").arg(dev)});
+        QVERIFY(!deviceButtons(w));
+        QVERIFY(w.deviceLink().state().model_code.isEmpty());
+        QCOMPARE(w.windowTitle(), QStringLiteral("压力通信软件"));
+    }
+
     // A port that will not open: the message names the port, the system's
     // reason and what to do about it.
     void portError()
@@ -184,6 +215,7 @@ private Q_SLOTS:
         Tdm dm(programDir(missing));
         dm.DataModuleCreate();
         Tfmain w(dm, icons);
+        noOtherPorts(w);
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 1);
         const QString text = answers.texts.at(0);
@@ -209,6 +241,7 @@ private Q_SLOTS:
         Tdm dm(programDir(dev));
         dm.DataModuleCreate();
         Tfmain w(dm, icons);
+        noOtherPorts(w);
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 1);
         QVERIFY2(answers.texts.at(0).startsWith(
@@ -230,6 +263,7 @@ private Q_SLOTS:
         dm.DataModuleCreate();
         const QList<Reading> before = dm.adocacess.readings(dm.adocacess.listDownloads().first().id);
         Tfmain w(dm, icons);
+        noOtherPorts(w);
         child<QPushButton>(w, "RzBitBtn1")->click();
         QVERIFY(deviceButtons(w));
         QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, 10000);
@@ -261,6 +295,7 @@ private Q_SLOTS:
         Tdm dm(dir);
         dm.DataModuleCreate();
         Tfmain w(dm, icons);
+        noOtherPorts(w);
         const QByteArray iniBefore = readFile(dir + QStringLiteral("/sysfile.ini"));
 
         // Cancel: nothing written, no attempt.

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <limits>
 
 using namespace yltx;
 using live::LiveLogger;
@@ -305,10 +306,26 @@ private Q_SLOTS:
         QVERIFY(rows.last().yl == 99.5);
     }
 
-    // Another gauge on the port after the gap ends the recording; what was
-    // stored stays.
+    // Another gauge on the port after the gap ends the recording, be it
+    // another model or the same model with another range; what was stored
+    // stays, and the end says why.
+    void otherGaugeEndsTheRecording_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("high");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("another model") << "KV3500"
+                                       << "100"
+                                       << "another gauge (KV3500) answers on the port";
+        QTest::newRow("the same model, another range")
+            << "KV3640"
+            << "1600"
+            << "another gauge answers on the port: the same model KV3640, but range 0～1600 instead of 0～100";
+    }
     void otherGaugeEndsTheRecording()
     {
+        QFETCH(QString, model);
+        QFETCH(QString, high);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("other.db"));
         LoopbackPorts ports;
@@ -327,10 +344,19 @@ private Q_SLOTS:
         logger.start();
         QTRY_VERIFY_WITH_TIMEOUT(logger.stored() >= 3, 5000);
         ports.unplug(kPort);
-        ports.plug(kPort, loopbackGauge(QStringLiteral("KV3500"), QStringLiteral("50.0")));
+        ports.plug(kPort, [=](LoopbackTransport &line) -> QObject * {
+            sim::SimOptions o;
+            o.model = model;
+            o.pressure = QStringLiteral("50.0");
+            o.rangeHigh = high;
+            o.quietLog = true;
+            auto *g = new sim::GaugeSim(o);
+            g->start(line, nullptr);
+            return g;
+        });
         QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
         QCOMPARE(ended.first().first().value<LiveLogger::End>(), LiveLogger::End::OtherGauge);
-        QVERIFY(ended.first().at(1).toString().contains(QStringLiteral("KV3500")));
+        QTEST(ended.first().at(1).toString(), "why");
         QVERIFY(!logger.isRunning());
         const qint64 stored = logger.stored();
         QTest::qWait(300); // nothing more is read
@@ -371,6 +397,171 @@ private Q_SLOTS:
         QVERIFY(!refused.add(Reading{}, &error));
         QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
         QCOMPARE(archive.listDownloads().size(), 0);
+    }
+
+    // The duration is checked on the run's monotonic clock at most a minute
+    // apart, so that no timer has to span it: 30 days and the longest, 366,
+    // come out right where one timer of int milliseconds (24.8 days) cannot.
+    void durationRule_data()
+    {
+        QTest::addColumn<qint64>("durationMs");
+        QTest::addColumn<qint64>("elapsedMs");
+        QTest::addColumn<int>("nextMs"); // -1: over
+        const qint64 day = 86400000;
+        QTest::newRow("30 days, at the start") << 30 * day << qint64(0) << 60000;
+        QTest::newRow("30 days, past 24.8 days") << 30 * day << qint64(std::numeric_limits<int>::max()) + 1000 << 60000;
+        QTest::newRow("30 days, 5 s before the end") << 30 * day << 30 * day - 5000 << 5000;
+        QTest::newRow("30 days, at the end") << 30 * day << 30 * day << -1;
+        QTest::newRow("30 days, a check late") << 30 * day << 30 * day + 70 << -1;
+        QTest::newRow("366 days, a minute before the end")
+            << LiveLogger::kMaxDurationMs << LiveLogger::kMaxDurationMs - 60000 << 60000;
+        QTest::newRow("1 ms") << qint64(1) << qint64(0) << 1;
+    }
+    void durationRule()
+    {
+        QFETCH(qint64, durationMs);
+        QFETCH(qint64, elapsedMs);
+        QFETCH(int, nextMs);
+        const std::optional<int> next = LiveLogger::nextDurationCheckMs(durationMs, elapsedMs);
+        QCOMPARE(next.value_or(-1), nextMs);
+    }
+
+    // A run with a duration ends by itself, not before it.
+    void durationEndsTheRun()
+    {
+        LoopbackPorts ports;
+        ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325")));
+        DeviceLink link(nullptr, ports.create());
+        QVERIFY(connectLink(link));
+        LiveLogger logger(link);
+        logger.setIntervalMs(100);
+        logger.setDurationMs(700);
+        QSignalSpy ended(&logger, &LiveLogger::ended);
+        logger.start();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
+        QCOMPARE(ended.first().first().value<LiveLogger::End>(), LiveLogger::End::DurationOver);
+        QVERIFY2(logger.elapsedMs() >= 700, qPrintable(QString::number(logger.elapsedMs())));
+        QVERIFY(logger.taken() >= 5);
+        QVERIFY(!logger.gaugeAwayAtEnd());
+    }
+
+    // The CSV file gets a reading only once the archive has committed it: a
+    // reading the archive fails to store (another program holds its write
+    // lock) ends the run and never reaches the file.
+    void csvOnlyAfterCommit()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("csv.db"));
+        const QString csvPath = dir.filePath(QStringLiteral("r.csv"));
+        LoopbackPorts ports;
+        ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325")));
+        DeviceLink link(nullptr, ports.create());
+        QVERIFY(connectLink(link));
+        Archive archive;
+        QVERIFY(newArchive(path, archive));
+        archive.setBusyTimeoutMs(50);
+        LiveRecording recording(archive);
+        QVERIFY(recording.begin(RecordingDetails{}, QDateTime::currentDateTime()));
+        live::ReadingCsv csv;
+        QVERIFY(csv.open(csvPath));
+        LiveLogger logger(link);
+        logger.setIntervalMs(100);
+        logger.setRecording(&recording);
+        logger.setCsv(&csv);
+        QList<live::StampedReading> taken;
+        connect(&logger, &LiveLogger::readingTaken, this, [&](const live::StampedReading &r) { taken << r; });
+        QSignalSpy ended(&logger, &LiveLogger::ended);
+        Archive locker(QStringLiteral("locker"));
+        QVERIFY(locker.open(path));
+        QSqlQuery lock(locker.database());
+        logger.start();
+        QTRY_VERIFY_WITH_TIMEOUT(logger.stored() >= 3, 5000);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        QCOMPARE(ended.first().first().value<LiveLogger::End>(), LiveLogger::End::StoreFailed);
+        csv.close();
+        QVERIFY(!taken.last().stored);
+        QFile f(csvPath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + logger.stored());
+        QStringList expected{live::ReadingCsv::header()};
+        for (const live::StampedReading &r : std::as_const(taken)) {
+            if (r.stored)
+                expected << live::ReadingCsv::line(r);
+        }
+        QCOMPARE(lines, expected);
+        recording.end();
+        QCOMPARE(qint64(storedReadings(path).size()), logger.stored());
+    }
+
+    // The adapter's serial number is looked up among the present ports when
+    // the caller gives none (the CLI's logger, as the window), so that the
+    // adapter back under another device name is found.
+    void adapterFoundByItsSerialNumber()
+    {
+        LoopbackPorts ports;
+        ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325")));
+        DeviceLink link(nullptr, ports.create());
+        QVERIFY(connectLink(link));
+        LiveLogger logger(link);
+        logger.setIntervalMs(100);
+        logger.reconnector().setRetryMs(100);
+        logger.reconnector().setPortLister([&ports] {
+            QList<PortEntry> list;
+            for (const QString &name : ports.names()) {
+                PortEntry e;
+                e.name = name;
+                e.usb = true;
+                e.serialNumber = QStringLiteral("A9X7");
+                list << e;
+            }
+            return list;
+        });
+        QSignalSpy back(&logger, &LiveLogger::reconnected);
+        logger.start();
+        QCOMPARE(logger.serialNumber(), QStringLiteral("A9X7"));
+        QTRY_VERIFY_WITH_TIMEOUT(logger.taken() >= 2, 5000);
+        ports.unplug(kPort);
+        QTRY_VERIFY_WITH_TIMEOUT(logger.isReconnecting(), 5000);
+        ports.plug(QStringLiteral("/dev/ttyUSB3"), loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("99.5")));
+        QTRY_COMPARE_WITH_TIMEOUT(back.size(), 1, 5000);
+        QCOMPARE(logger.reconnector().portName(), QStringLiteral("/dev/ttyUSB3"));
+        const qint64 before = logger.taken();
+        QTRY_VERIFY_WITH_TIMEOUT(logger.taken() > before, 5000);
+        logger.stop();
+    }
+
+    // Whether the gauge was away when the run ended, and the readings due
+    // since the last one taken.
+    void awayAtTheEnd()
+    {
+        LoopbackPorts ports;
+        QPointer<sim::GaugeSim> sim;
+        ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &sim));
+        DeviceLink link(nullptr, ports.create());
+        QVERIFY(connectLink(link));
+        LiveLogger logger(link);
+        logger.setIntervalMs(100);
+        logger.setReplyWaitMs(150);
+        logger.start();
+        QTRY_VERIFY_WITH_TIMEOUT(logger.taken() >= 2, 5000);
+        logger.stop();
+        QVERIFY(!logger.gaugeAwayAtEnd());
+        QCOMPARE(logger.missedAtEnd(), 0);
+
+        logger.start();
+        QTRY_VERIFY_WITH_TIMEOUT(logger.taken() >= 2, 5000);
+        sim->setSilent(true);
+        QTRY_VERIFY_WITH_TIMEOUT(logger.isReconnecting(), 5000);
+        const qint64 ticks = logger.ticks();
+        QTRY_VERIFY_WITH_TIMEOUT(logger.ticks() >= ticks + 3, 5000);
+        logger.stop();
+        QVERIFY(logger.gaugeAwayAtEnd());
+        QVERIFY2(logger.missedAtEnd() >= 3 + LiveLogger::kSilentReadsForLoss,
+                 qPrintable(QString::number(logger.missedAtEnd())));
+        QVERIFY(logger.missedAtEnd() <= logger.ticks() - logger.taken());
     }
 
     // A CSV line per reading: the time with milliseconds, the texts as

@@ -8,7 +8,6 @@
 #include "device/LoopbackTransport.h"
 #include "live/LiveRecordModel.h"
 #include "live/LiveRules.h"
-#include "live/ReplyWatch.h"
 #include "sim/GaugeSim.h"
 #include "ui/TNumEdit.h"
 #include "ui/Tdm.h"
@@ -332,11 +331,11 @@ private Q_SLOTS:
         QCOMPARE(sent, expected);
     }
 
-    // A silent gauge under continuous reading: one error box at a time, and
-    // no request while it is open.
-    void silentGaugeContinuous()
+    // A gauge whose readings are no number, under continuous reading: one
+    // error box at a time, and no request while it is open.
+    void notANumberContinuous()
     {
-        auto r = rig({"--silent"}, false, 1, "0.00");
+        auto r = rig({"--pressure", "OL"}, false, 1, "0.00");
         QVERIFY(r);
         int boxes = 0;
         int maxOpen = 0;
@@ -376,7 +375,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(boxes, 1);
         QCOMPARE(maxOpen, 1);
-        QVERIFY2(text.contains(QStringLiteral("“”")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("“OL”")), qPrintable(text));
         QCOMPARE(requestsWhileOpen, 0);
         QCOMPARE(r->sentAll(), kP);
         QCOMPARE(r->find<QPushButton>("RzBitBtn4")->text(), QStringLiteral("连续读取"));
@@ -416,16 +415,71 @@ private Q_SLOTS:
         QCOMPARE(QByteArray("1:W:TIME:240305090702:0\n\r").size(), 25);
     }
 
+    // A battery request without the gauge's reply (silence, or only the
+    // line's echo of the request) shows "--", never the text an earlier
+    // reply left, and says the gauge does not answer.
+    void batteryWithoutReply_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::newRow("silent gauge") << QStringList{"--silent"};
+        QTest::newRow("echo only") << QStringList{"--silent", "--echo"};
+    }
     void batteryWithoutReply()
     {
-        auto r = rig({"--silent"}, false, 1, "0.00");
+        QFETCH(QStringList, simArgs);
+        auto r = rig(simArgs, false, 1, "0.00");
         QVERIFY(r);
         r->link.state().battery = QStringLiteral("3.9V"); // from an earlier reply
         r->click("RzBitBtn3");
-        QCOMPARE(r->text("ldc"), QStringLiteral("3.9V"));
-        r->link.state().battery.clear();
-        r->click("RzBitBtn3");
-        QCOMPARE(r->text("ldc"), QString());
+        QCOMPARE(r->text("ldc"), QStringLiteral("--"));
+        QCOMPARE(r->text("linkStatus"), QStringLiteral("仪表无应答（端口 /dev/ttyUSB0）"));
+        QCOMPARE(r->sentAll(), QByteArray("1:R:BATER:0:0\n\r"));
+    }
+
+    // A read without the gauge's reply shows "--" and says so, with no box,
+    // no record and no trend point; whatever the device state held from an
+    // earlier reply is not shown as a reading. A gauge that answers late
+    // (700 ms, a slow Bluetooth link) is read in one click.
+    void readWithoutReply_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("silent gauge") << QStringList{"--silent"} << "--";
+        QTest::newRow("echo only") << QStringList{"--silent", "--echo"} << "--";
+        QTest::newRow("gone quiet after one reply") << QStringList{"--silent-after", "1"} << "--";
+        QTest::newRow("answers after 700 ms") << QStringList{"--reply-delay", "700", "--pressure", "7.25"} << "7.25";
+    }
+    void readWithoutReply()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, shown);
+        auto r = rig(simArgs, false, 1, "0.00");
+        QVERIFY(r);
+        r->find<QCheckBox>("RzCheckBox1")->setChecked(true);
+        r->link.state().cur_value = QStringLiteral("55.5"); // from an earlier reply
+        QStringList boxes;
+        ModalDriver driver([&](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                boxes << box->text();
+                press(box, QStringLiteral("确定"));
+            }
+        });
+        // The first line of a gauge silent after one reply is answered.
+        if (simArgs.contains(QStringLiteral("--silent-after"))) {
+            r->click("RzBitBtn9");
+            QCOMPARE(r->text("RzEdit1"), QStringLiteral("101.33"));
+        }
+        const qsizetype recordsBefore = r->w->records().rowCount();
+        r->click("RzBitBtn9");
+        QCOMPARE(r->text("RzEdit1"), shown);
+        QCOMPARE(boxes, QStringList());
+        if (shown == QLatin1String("--")) {
+            QCOMPARE(r->text("linkStatus"), QStringLiteral("仪表无应答（端口 /dev/ttyUSB0）"));
+            QCOMPARE(r->w->records().rowCount(), recordsBefore);
+        } else {
+            QCOMPARE(r->text("linkStatus"), QString());
+            QCOMPARE(r->w->records().rowCount(), recordsBefore + 1);
+        }
     }
 
     // Typed digits within the limits, and the steps of the arrows and page keys.
@@ -553,18 +607,18 @@ private Q_SLOTS:
         for (const auto &[button, sent] : cases) {
             r->click(button);
             QCOMPARE(r->text("statusLine"), sent); // at once, before any reply
-            if (confirmed) {
-                QTRY_COMPARE(r->text("statusLine"), sent + QStringLiteral("，仪表已确认"));
-            } else {
-                QTest::qWait(live::kConfirmWindowMs + 200);
-                QCOMPARE(r->text("statusLine"), sent);
-            }
+            // Said when the acknowledgement comes, or once the reply deadline passed without one.
+            QTRY_COMPARE_WITH_TIMEOUT(r->text("statusLine"),
+                                      sent +
+                                          (confirmed ? QStringLiteral("，仪表已确认") : QStringLiteral("，仪表未确认")),
+                                      DeviceLink::kReplyDeadlineMs + 3000);
         }
-        // A reply naming another command is no confirmation of this one; a
-        // reply naming it within the wait is.
+        // A reply naming another command is no confirmation of this one, nor
+        // is the line's own echo; a reply naming it before the deadline is.
         if (!confirmed) {
             r->click("RzBitBtn7");
             r->link.receiver().handleText("1:F:POWER:OK:");
+            r->link.receiver().handleText("1:W:AVERG:5:0\n\r");
             QCOMPARE(r->text("statusLine"), QStringLiteral("已发送：滤波 5"));
             r->link.receiver().handleText("1:F:AVERG:OK:");
             QCOMPARE(r->text("statusLine"), QStringLiteral("已发送：滤波 5，仪表已确认"));

@@ -1,0 +1,149 @@
+// A request on the link waits for the gauge's own reply to it, up to a
+// deadline: a slow gauge is waited for, silence and a line that only echoes
+// are told apart, a reply of another name never answers it, and the port
+// going away ends the wait. The simulated gauge on an in-process line, with
+// its reply delay; an echoing line is a far side that gives back every byte.
+#include "device/DeviceLink.h"
+#include "device/LoopbackTransport.h"
+#include "device/Protocol.h"
+#include "sim/GaugeSim.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace yltx;
+using Answer = DeviceLink::Answer;
+
+namespace {
+
+// The link on an in-process line; the far side is a simulated gauge with
+// these options, or a plain echo when echoOnly.
+struct Rig
+{
+    LoopbackTransport *line = new LoopbackTransport; // owned by the link
+    DeviceLink link{nullptr, line};
+    std::unique_ptr<sim::GaugeSim> gauge;
+
+    explicit Rig(const QStringList &simArgs, bool echoOnly = false)
+    {
+        if (echoOnly) {
+            QObject::connect(line, &LoopbackTransport::hostWrote, line, &LoopbackTransport::deliver);
+        } else {
+            auto options = sim::SimOptions::parse(simArgs + QStringList{QStringLiteral("--quiet")}, nullptr);
+            if (options) {
+                gauge = std::make_unique<sim::GaugeSim>(*options);
+                gauge->start(*line, nullptr);
+            }
+        }
+        link.OpenPort(0, QStringLiteral("/dev/ttyUSB0"));
+    }
+};
+
+} // namespace
+
+class TstLinkRequest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // What each kind of far side gives one identify request.
+    void answers_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<bool>("echoOnly");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("model");
+        QTest::newRow("a gauge") << QStringList{} << false << int(Answer::Replied) << "KV3640";
+        QTest::newRow("a gauge behind a half-duplex adapter")
+            << QStringList{"--echo", "--model", "KV3650"} << false << int(Answer::Replied) << "KV3650";
+        QTest::newRow("a silent gauge") << QStringList{"--silent"} << false << int(Answer::NoReply) << "";
+        QTest::newRow("a line that only echoes") << QStringList{} << true << int(Answer::EchoOnly) << "";
+    }
+    void answers()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(bool, echoOnly);
+        QFETCH(int, answer);
+        QFETCH(QString, model);
+        Rig r(simArgs, echoOnly);
+        QCOMPARE(int(r.link.ask(protocol::kIdentify, QStringLiteral("OTYPE"), 800)), answer);
+        QCOMPARE(r.link.state().model_code, model);
+    }
+
+    // A gauge that answers after 700 ms (a slow Bluetooth link) is waited
+    // for with the default deadline, and the wait ends as its reply is in.
+    void slowGaugeIsWaitedFor()
+    {
+        Rig r({"--reply-delay", "700", "--battery", "3.1V"});
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(r.link.ask(protocol::kReadBattery, QStringLiteral("BATER")), Answer::Replied);
+        const qint64 took = t.elapsed();
+        QCOMPARE(r.link.state().battery, QStringLiteral("3.1V"));
+        QVERIFY2(took >= 700 && took < DeviceLink::kReplyDeadlineMs, qPrintable(QString::number(took)));
+    }
+
+    // A reply that comes after its request gave up does not answer a later
+    // request of another name: that one waits for its own reply. A late
+    // reply of the same name is taken by the request of that name waiting
+    // then (the gauge's state of the moment).
+    void lateRepliesKeepTheirNames()
+    {
+        Rig r({"--reply-delay", "400", "--pressure", "5.5", "--battery", "3.3V"});
+        QCOMPARE(r.link.ask(protocol::kReadPressure, QStringLiteral("MRMD"), 100), Answer::NoReply);
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(r.link.ask(protocol::kReadBattery, QStringLiteral("BATER")), Answer::Replied);
+        // The pressure reply is read ~400 ms into this wait; the battery's own ~800.
+        QVERIFY2(t.elapsed() >= 600, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(r.link.state().cur_value, QStringLiteral("5.5"));
+        QCOMPARE(r.link.state().battery, QStringLiteral("3.3V"));
+
+        QCOMPARE(r.link.ask(protocol::kReadPressure, QStringLiteral("MRMD"), 100), Answer::NoReply);
+        t.restart();
+        QCOMPARE(r.link.ask(protocol::kReadPressure, QStringLiteral("MRMD")), Answer::Replied);
+        // The first one's reply (read ~400 ms in), not its own (~800).
+        QVERIFY2(t.elapsed() < 600, qPrintable(QString::number(t.elapsed())));
+    }
+
+    // Two requests waiting at once each get the reply of their own name.
+    void concurrentRequests()
+    {
+        Rig r({"--reply-delay", "100"});
+        const std::unique_ptr<LinkRequest> pressure = r.link.request(protocol::kReadPressure, QStringLiteral("MRMD"));
+        const std::unique_ptr<LinkRequest> battery = r.link.request(protocol::kReadBattery, QStringLiteral("BATER"));
+        QSignalSpy pressureDone(pressure.get(), &LinkRequest::finished);
+        QSignalSpy batteryDone(battery.get(), &LinkRequest::finished);
+        QTRY_COMPARE(pressureDone.size(), 1);
+        QTRY_COMPARE(batteryDone.size(), 1);
+        QCOMPARE(pressure->answer(), Answer::Replied);
+        QCOMPARE(battery->answer(), Answer::Replied);
+        QVERIFY(battery->elapsedMs() > pressure->elapsedMs());
+    }
+
+    // A line that cannot be written, and a port that goes while a request
+    // waits: told from the event loop, at once, not at the deadline.
+    void portFaults()
+    {
+        Rig closed({});
+        closed.link.closePort();
+        const std::unique_ptr<LinkRequest> unwritten =
+            closed.link.request(protocol::kIdentify, QStringLiteral("OTYPE"));
+        QSignalSpy told(unwritten.get(), &LinkRequest::finished);
+        QCOMPARE(unwritten->answer(), Answer::WriteFailed);
+        QCOMPARE(told.size(), 0); // not inside the call
+        QTRY_COMPARE(told.size(), 1);
+
+        Rig lost({"--silent"});
+        QTimer::singleShot(50, lost.line, [&] { lost.line->hangUp(); });
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(lost.link.ask(protocol::kIdentify, QStringLiteral("OTYPE")), Answer::PortLost);
+        QVERIFY(t.elapsed() < DeviceLink::kReplyDeadlineMs);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstLinkRequest)
+#include "tst_linkrequest.moc"

@@ -1,0 +1,42 @@
+#pragma once
+// A serial port that gives back whatever it is sent (a loopback plug, a
+// modem, a terminal in cooked mode): socat's pseudo-terminal joined to cat.
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+namespace yltx::test {
+
+class EchoPort
+{
+public:
+    ~EchoPort()
+    {
+        if (m_proc.state() != QProcess::NotRunning) {
+            m_proc.terminate();
+            if (!m_proc.waitForFinished(3000))
+                m_proc.kill();
+            m_proc.waitForFinished(3000);
+        }
+    }
+    // Starts it with its device under link; false when socat did not start.
+    bool start(const QString &link)
+    {
+        m_proc.setProgram(QStringLiteral("socat"));
+        m_proc.setArguments({QStringLiteral("pty,raw,echo=0,link=%1").arg(link), QStringLiteral("exec:cat")});
+        m_proc.start();
+        if (!m_proc.waitForStarted(5000))
+            return false;
+        QDeadlineTimer deadline(10000);
+        while (!QFileInfo::exists(link) && !deadline.hasExpired())
+            QTest::qWait(10);
+        return QFileInfo::exists(link);
+    }
+
+private:
+    QProcess m_proc;
+};
+
+} // namespace yltx::test
