@@ -26,6 +26,18 @@
         <source>（只读：可以浏览，不能下载或删除）</source>
         <translation> (read-only: you can browse, not download or delete)</translation>
     </message>
+    <message>
+        <source>（只读：可以浏览，不能下载或删除；缺少权限：%1）</source>
+        <translation> (read-only: you can browse, not download or delete; missing rights: %1)</translation>
+    </message>
+    <message>
+        <source>。</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>此数据库是旧版本，保存数据时会自动升级</source>
+        <translation>this archive is of an older version; it will be upgraded when something is stored</translation>
+    </message>
 </context>
 <context>
     <name>yltx::ArchiveSearchBar</name>
@@ -734,6 +746,10 @@ Reason: %2</translation>
         <source>没有可打开此文件的程序</source>
         <translation>No program found to open this file</translation>
     </message>
+    <message>
+        <source>（服务器）</source>
+        <translation>(server)</translation>
+    </message>
 </context>
 <context>
     <name>yltx::TestReport</name>
@@ -1176,6 +1192,10 @@ Reason: %2</translation>
         <source>数据库已打开，但配置文件不能写入：下次启动仍使用原来的数据库。</source>
         <translation>The archive is open, but the configuration cannot be written: the next start uses the old archive again.</translation>
     </message>
+    <message>
+        <source>这次下载在保存过程中已在本程序或另一个程序中被删除，下载已停止，没有保留任何记录。</source>
+        <translation>This download was deleted in this or another program while it was being stored; the download stopped and none of its records is kept.</translation>
+    </message>
 </context>
 <context>
     <name>yltx::Tfmfirst</name>
@@ -1579,6 +1599,10 @@ and exit</translation>
     <message>
         <source>（结束时间未能写入数据库：%1）</source>
         <translation> (the end time could not be written to the database: %1)</translation>
+    </message>
+    <message>
+        <source>这次记录已在本程序或另一个程序中被删除，记录已停止，读数均未保留</source>
+        <translation>This recording was deleted in this or another program; the recording stopped and none of its readings is kept</translation>
     </message>
 </context>
 <context>
