@@ -68,8 +68,12 @@ struct Reading
 // The file's layout has a version (SQLite's user_version; 0 is the original
 // layout with the two tables only). Opening a current archive changes nothing
 // in it; an older one opened for writing is upgraded once, after a backup copy
-// (see SchemaUpgrade), and one opened read-only is read as it is; a newer one
-// is refused in every mode.
+// (see SchemaUpgrade), and one opened read-only or for a look (Inspect) is
+// read as it is; a newer one is refused in every mode.
+//
+// Every read goes through sql::forEachRow (or sql::fetch for one row): a read
+// that fails part-way gives nothing and the driver's reason, never a shorter
+// result.
 //
 // Every write takes the write lock first (BEGIN IMMEDIATE), so a busy archive is
 // found before anything is written; a lock held elsewhere is waited for up to
@@ -120,9 +124,11 @@ public:
 
     // Opens an existing archive (a file path or a server, see ArchiveLocation)
     // and checks that it holds both tables with their columns and a version
-    // this program knows; upgrades an older one unless it is opened read-only.
-    // On a server, "read-only" is a user without the right to insert and
-    // delete (or a read-only server): ReadWrite refuses it, Browse reads.
+    // this program knows; upgrades an older one unless it is read-only or
+    // opened with Inspect. A setting that holds a password is refused before
+    // anything else. On a server, "read-only" is a user who lacks any one of
+    // the rights a download needs (missingRights()), or a read-only server:
+    // ReadWrite refuses it, naming what is missing; Browse reads.
     // On failure the reason goes to *error (for a server: which database on
     // which host, and the server's words), nothing is left open and the
     // archive is as it was.
