@@ -412,7 +412,8 @@ QString Archive::serverMissingRights(int version)
     for (const Right &r : kRights) {
         if (version < r.since)
             continue;
-        checks << QStringLiteral("has_table_privilege('%1','%2')").arg(QLatin1String(r.table), QLatin1String(r.privilege));
+        checks
+            << QStringLiteral("has_table_privilege('%1','%2')").arg(QLatin1String(r.table), QLatin1String(r.privilege));
         names << QStringLiteral("%1 on %2").arg(QLatin1String(r.privilege), QLatin1String(r.table));
     }
     // An id drawn by the column's default from a sequence (a serial column,

@@ -39,7 +39,8 @@ QSet<QString> Archive::downloadUuids(QString *error) const
     q.setForwardOnly(true);
     if (!sql::runBound(q, QStringLiteral("select uuid from download_info"), {}, error))
         return out;
-    if (!sql::forEachRow(q, [&] { out.insert(q.value(0).toString()); }, error))
+    if (!sql::forEachRow(
+            q, [&] { out.insert(q.value(0).toString()); }, error))
         return {};
     return out;
 }
@@ -62,7 +63,8 @@ bool Archive::giveUuids(int *given, QString *error)
                            QStringLiteral("select m.id from main m left join download_info d on d.fid=m.id "
                                           "where d.fid is null order by m.id"),
                            {}, error) ||
-            !sql::forEachRow(q, [&] { ids.append(q.value(0).toLongLong()); }, error)) {
+            !sql::forEachRow(
+                q, [&] { ids.append(q.value(0).toLongLong()); }, error)) {
             q.finish();
             rollback();
             return false;

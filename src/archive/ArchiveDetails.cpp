@@ -63,9 +63,9 @@ QString allColumns(bool server)
     if (!server)
         return QStringLiteral("*");
     QStringList columns;
-    for (const char *c : {"id", "xzsj", "uuid", "kind", "model", "range_low", "range_high", "range_unit",
-                          "signal_model", "port", "started", "ended", "readings", "first_rq", "last_rq", "site",
-                          "operator_name", "note"}) {
+    for (const char *c :
+         {"id", "xzsj", "uuid", "kind", "model", "range_low", "range_high", "range_unit", "signal_model", "port",
+          "started", "ended", "readings", "first_rq", "last_rq", "site", "operator_name", "note"}) {
         const QLatin1String name(c);
         const bool time = name == QLatin1String("xzsj") || name == QLatin1String("started") ||
                           name == QLatin1String("ended") || name.endsWith(QLatin1String("_rq"));
@@ -163,9 +163,9 @@ bool Archive::details(qint64 id, DownloadDetails *out, QString *error) const
 {
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    const QString statement = QStringLiteral("select %1 from (%2) x where x.id=?")
-                                  .arg(allColumns(isServer()),
-                                       QLatin1String(hasDetails() ? kDetailsSelect : kDetailsSelectWithoutInfo));
+    const QString statement =
+        QStringLiteral("select %1 from (%2) x where x.id=?")
+            .arg(allColumns(isServer()), QLatin1String(hasDetails() ? kDetailsSelect : kDetailsSelectWithoutInfo));
     if (!sql::runBound(q, statement, {id}, error))
         return false;
     if (sql::fetch(q, error) != sql::Fetch::Row)
@@ -211,7 +211,8 @@ QList<DownloadDetails> Archive::listDetails(const DownloadFilter &filter, QStrin
     q.setForwardOnly(true);
     if (!sql::runBound(q, statement, values, error))
         return rows;
-    if (!sql::forEachRow(q, [&] { rows.append(detailsOf(q)); }, error))
+    if (!sql::forEachRow(
+            q, [&] { rows.append(detailsOf(q)); }, error))
         return {};
     return rows;
 }
@@ -227,7 +228,8 @@ QStringList Archive::models(QString *error) const
         setError(error, sql::reason(q.lastError()));
         return out;
     }
-    if (!sql::forEachRow(q, [&] { out << q.value(0).toString(); }, error))
+    if (!sql::forEachRow(
+            q, [&] { out << q.value(0).toString(); }, error))
         return {};
     return out;
 }

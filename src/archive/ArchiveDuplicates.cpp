@@ -87,8 +87,9 @@ bool Archive::findDuplicates(qint64 id, DuplicateReport *out, QString *error) co
     // is taken from the readings as stored (text), for the same reason as
     // the keys.
     if (!sql::runBound(q,
-                       server ? QStringLiteral("select cast(min(rq) as text), cast(max(rq) as text) from sub where fid=?")
-                              : QStringLiteral("select min(rq), max(rq) from sub where fid=?"),
+                       server
+                           ? QStringLiteral("select cast(min(rq) as text), cast(max(rq) as text) from sub where fid=?")
+                           : QStringLiteral("select min(rq), max(rq) from sub where fid=?"),
                        {id}, nullptr))
         return fail(q);
     if (sql::fetch(q, error) != sql::Fetch::Row)
@@ -105,15 +106,19 @@ bool Archive::findDuplicates(qint64 id, DuplicateReport *out, QString *error) co
         return fail(q);
     QList<DuplicateReport::Holder> candidates;
     if (!sql::forEachRow(
-            q, [&] { candidates.append({q.value(0).toLongLong(), fromDbValue(q.value(1)), 0}); }, error))
+            q,
+            [&] {
+                candidates.append({q.value(0).toLongLong(), fromDbValue(q.value(1)), 0});
+            },
+            error))
         return incomplete();
     q.finish();
 
     QSet<QString> repeated;
     QSqlQuery theirs(database());
     theirs.setForwardOnly(true);
-    if (!theirs.prepare(QStringLiteral("select %1, yl, dw from sub where fid=? and rq>=? and rq<=?")
-                            .arg(timeText(server, "rq"))))
+    if (!theirs.prepare(
+            QStringLiteral("select %1, yl, dw from sub where fid=? and rq>=? and rq<=?").arg(timeText(server, "rq"))))
         return fail(theirs);
     for (DuplicateReport::Holder &c : candidates) {
         theirs.bindValue(0, c.id);

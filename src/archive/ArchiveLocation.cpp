@@ -159,8 +159,8 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &text, QStri
         portPart = hostPart.mid(close + 1);
         hostPart = hostPart.mid(1, close - 1);
         if (!portPart.isEmpty() && !portPart.startsWith(u':')) {
-            setError(error, QStringLiteral("the server setting has unexpected text after the address in [ ]%1")
-                                .arg(usage));
+            setError(error,
+                     QStringLiteral("the server setting has unexpected text after the address in [ ]%1").arg(usage));
             return std::nullopt;
         }
         portPart = portPart.mid(portPart.isEmpty() ? 0 : 1);
@@ -173,8 +173,8 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &text, QStri
         bool ok = false;
         const int port = portPart.toInt(&ok);
         if (!ok || port <= 0 || port > 65535) {
-            setError(error, QStringLiteral("the port in the server setting is not a number from 1 to 65535%1")
-                                .arg(usage));
+            setError(error,
+                     QStringLiteral("the port in the server setting is not a number from 1 to 65535%1").arg(usage));
             return std::nullopt;
         }
         loc.port = port;
@@ -200,8 +200,8 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &text, QStri
             bool ok = false;
             loc.port = value.toInt(&ok);
             if (!ok || loc.port <= 0 || loc.port > 65535) {
-                setError(error, QStringLiteral("the port in the server setting is not a number from 1 to 65535%1")
-                                    .arg(usage));
+                setError(error,
+                         QStringLiteral("the port in the server setting is not a number from 1 to 65535%1").arg(usage));
                 return std::nullopt;
             }
         } else if (key == QLatin1String("dbname")) {

@@ -75,8 +75,7 @@ bool Tdm::openArchive(const QString &path)
     // A server's setting is never shown (a password typed into it would be);
     // the reason names its database and host.
     const bool server = ArchiveLocation::looksLikeServer(path) || ArchiveLocation::holdsPassword(path);
-    const QString where =
-        server ? tr("（服务器）") : QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const QString where = server ? tr("（服务器）") : QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     QString why;
     if (adocacess.open(path, &why, Archive::OpenMode::Browse))
         return true;

@@ -3,9 +3,9 @@
 // CSV file.
 #include "../windowtest.h"
 
+#include "../testutil.h"
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
-#include "../testutil.h"
 #include "config/AppConfig.h"
 #include "config/IniFile.h"
 #include "ui/ArchiveSearchBar.h"
@@ -393,8 +393,8 @@ private Q_SLOTS:
         QTest::newRow("one slash after the scheme") << "postgresql:/alice:S3cretPw@db.example/yltx" << true;
         QTest::newRow("service with a password") << "service=prod password=S3cretPw" << true;
         QTest::newRow("keyword=value pairs") << "host=db.example password = S3cretPw dbname=yltx" << true;
-        QTest::newRow("key in another case") << "postgresql://db.example/yltx?sslmode=require&PassWord=S3cretPw"
-                                             << true;
+        QTest::newRow("key in another case")
+            << "postgresql://db.example/yltx?sslmode=require&PassWord=S3cretPw" << true;
         QTest::newRow("key percent-encoded") << "postgresql://db.example/yltx?pass%77ord=S3cretPw" << true;
         QTest::newRow("the key's password") << "postgresql://db.example/yltx?sslpassword=S3cretPw" << true;
         QTest::newRow("the password typed as the port") << "postgresql://alice@db.example:S3cretPw/yltx" << false;
@@ -435,7 +435,8 @@ private Q_SLOTS:
             if (password)
                 QVERIFY2(r.err.contains(refused), qPrintable(r.err));
         }
-        QCOMPARE(QDir(dir).entryList(QDir::Files), (QStringList{QStringLiteral("bb.db"), QStringLiteral("sysfile.ini")}));
+        QCOMPARE(QDir(dir).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("bb.db"), QStringLiteral("sysfile.ini")}));
 
         // The program's start with the setting in its configuration.
         IniFile config(ini);
@@ -467,8 +468,9 @@ private Q_SLOTS:
         }
         const auto state = [&] {
             QFile f(path);
-            return f.open(QIODevice::ReadOnly) ? QPair<QByteArray, QDateTime>(f.readAll(), f.fileTime(QFileDevice::FileModificationTime))
-                                               : QPair<QByteArray, QDateTime>();
+            return f.open(QIODevice::ReadOnly)
+                       ? QPair<QByteArray, QDateTime>(f.readAll(), f.fileTime(QFileDevice::FileModificationTime))
+                       : QPair<QByteArray, QDateTime>();
         };
         const auto before = state();
         QVERIFY(!before.first.isEmpty());

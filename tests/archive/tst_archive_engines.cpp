@@ -889,9 +889,9 @@ private Q_SLOTS:
         QFETCH(QString, engine);
         const QString where = newRaw(engine, originalLayout(engine));
         QVERIFY(!where.isEmpty());
-        const QString version = engine == kSqlite
-                                    ? QStringLiteral("PRAGMA user_version")
-                                    : QStringLiteral("select count(*) from pg_tables where tablename='archive_version'");
+        const QString version =
+            engine == kSqlite ? QStringLiteral("PRAGMA user_version")
+                              : QStringLiteral("select count(*) from pg_tables where tablename='archive_version'");
         const QByteArray before = engine == kSqlite ? fileBytes(where) : QByteArray();
         {
             Archive a;
@@ -982,11 +982,11 @@ private Q_SLOTS:
         QVERIFY(a.missingRights().isEmpty());
         DownloadSource source;
         source.model = QStringLiteral("KV3600");
-        const qint64 first = a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 2), QTime(8, 0)), numbered(4), nullptr,
-                                                       &error, source);
+        const qint64 first =
+            a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 2), QTime(8, 0)), numbered(4), nullptr, &error, source);
         QVERIFY2(first > 0, qPrintable(error));
-        const qint64 second = a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 3), QTime(8, 0)), numbered(6),
-                                                        nullptr, &error, source);
+        const qint64 second =
+            a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 3), QTime(8, 0)), numbered(6), nullptr, &error, source);
         QVERIFY2(second > 0, qPrintable(error));
         LiveRecording rec(a);
         QVERIFY2(rec.begin({}, QDateTime(QDate(2024, 1, 4), QTime(8, 0)), &error), qPrintable(error));

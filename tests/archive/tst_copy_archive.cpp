@@ -346,7 +346,8 @@ private Q_SLOTS:
             QVERIFY(a.addDownloadWithReadings(QDateTime(QDate(2024, 8, 1), QTime(10, 0)), rows) == 4);
             QVERIFY(a.addDownloadWithReadings(QDateTime(QDate(2024, 8, 2), QTime(10, 0)), rows) == 5);
         }
-        QVERIFY(onFile(file, {QStringLiteral("update sub set yl=NULL where id=(select max(id) from sub where fid=4)")}));
+        QVERIFY(
+            onFile(file, {QStringLiteral("update sub set yl=NULL where id=(select max(id) from sub where fid=4)")}));
         const QString server = pg().newArchive();
         QVERIFY(!server.isEmpty());
         for (int run = 0; run < 2; ++run) {

@@ -230,8 +230,7 @@ private Q_SLOTS:
             const test::CliRun r = test::runCli({QStringLiteral("copy-archive"), path, target});
             QCOMPARE(r.code, 1);
             QVERIFY2(r.err.contains(QStringLiteral("download %1 (").arg(kBigId)) &&
-                         r.err.contains(QStringLiteral("is not copied")) &&
-                         r.err.contains(QStringLiteral("malformed")),
+                         r.err.contains(QStringLiteral("is not copied")) && r.err.contains(QStringLiteral("malformed")),
                      qPrintable(r.err));
             const QString told = run == 0 ? QStringLiteral("copied 2 downloads (15003 readings); 0 were there already")
                                           : QStringLiteral("copied 0 downloads (0 readings); 2 were there already");
