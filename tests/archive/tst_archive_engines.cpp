@@ -974,6 +974,15 @@ private Q_SLOTS:
             QCOMPARE(a.missingRights(), missing);
             QVERIFY(!a.checkWritable(&error));
             QVERIFY2(error.contains(missing), qPrintable(error));
+            a.close();
+            // 测试连接 tells it too (it counts the downloads: without SELECT
+            // on main it says the server's refusal).
+            QString summary;
+            if (Archive::probe(asRole, &summary, &error))
+                QVERIFY2(summary.contains(QStringLiteral("缺少权限：%1").arg(missing)), qPrintable(summary));
+            else
+                QVERIFY2(missing == QLatin1String("SELECT on main") && error.contains(QStringLiteral("main")),
+                         qPrintable(error));
             return;
         }
         // Exactly the rights checked: everything a download does works.
@@ -1002,6 +1011,34 @@ private Q_SLOTS:
         QVERIFY2(a.deleteDownload(first, &error), qPrintable(error));
         QVERIFY2(a.deleteDownload(rec.downloadId(), &error), qPrintable(error));
         QCOMPARE(a.listDownloads().size(), 1);
+    }
+
+    // A user who may insert but not delete is told so by yltx-cli download
+    // and log before the gauge is asked for anything, and nothing is stored.
+    void insertOnlyUserToldBeforeTheTransfer()
+    {
+        const QString where = newArchive(kServer);
+        QVERIFY(!where.isEmpty());
+        const QString role = pg().newRole();
+        QVERIFY(!role.isEmpty());
+        QVERIFY(raw(where, {QStringLiteral("grant select, insert, update on main, sub, download_info, note_history, "
+                                           "archive_version to %1")
+                                .arg(role)}));
+        const QString asRole = QString(where).replace(QStringLiteral("://yltx@"), QStringLiteral("://%1@").arg(role));
+        const QString port = QStringLiteral("/dev/yltx-no-such-port");
+        for (const char *command : {"download", "log"}) {
+            const test::CliRun r =
+                test::runCli({QStringLiteral("--config"), m_dir.filePath(QStringLiteral("absent.ini")),
+                              QStringLiteral("--port"), port, QStringLiteral("--db"), asRole, QLatin1String(command)});
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains(QStringLiteral("can only be read by this user: it lacks DELETE on main, DELETE on "
+                                                   "sub, DELETE on download_info, DELETE on note_history")),
+                     qPrintable(r.err));
+            QVERIFY2(!r.err.contains(port), qPrintable(r.err));
+        }
+        Archive a;
+        QVERIFY(a.open(where));
+        QCOMPARE(count(a, QStringLiteral("select count(*) from main")), 0);
     }
 
     // An archive whose ids come from serial columns (an older layout made
