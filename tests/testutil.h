@@ -4,12 +4,15 @@
 
 #include "archive/Archive.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -166,6 +169,42 @@ inline bool makeOriginalArchive(const QString &path)
     }
     QSqlDatabase::removeDatabase(conn);
     return ok;
+}
+
+// Overwrites one leaf page of `table` in an SQLite archive file that no
+// connection holds open (a disk that lost a sector): the leaf at `fraction`
+// (0 to 1) of the table's leaves in the b-tree's own order, found through
+// dbstat. A table whose rows were stored in id order has the row at that
+// fraction of its ids there. False when the page could not be found or
+// written.
+inline bool damageLeafPage(const QString &path, const QString &table, double fraction)
+{
+    QList<qint64> leaves;
+    qint64 pageSize = 0;
+    const QString conn = QStringLiteral("testutil-damage");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("select pageno from dbstat where name='%1' and pagetype='leaf' order by path")
+                           .arg(table))) {
+                while (q.next())
+                    leaves << q.value(0).toLongLong();
+            }
+            if (q.exec(QStringLiteral("PRAGMA page_size")) && q.next())
+                pageSize = q.value(0).toLongLong();
+            q.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(conn);
+    if (leaves.size() < 3 || pageSize <= 0)
+        return false;
+    const qint64 page = leaves[std::min(leaves.size() - 1, qsizetype(double(leaves.size()) * fraction))];
+    QFile f(path);
+    return f.open(QIODevice::ReadWrite) && f.seek((page - 1) * pageSize) &&
+           f.write(QByteArray(int(pageSize), char(0xFF))) == pageSize;
 }
 
 } // namespace yltx::test

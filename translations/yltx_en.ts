@@ -69,6 +69,18 @@
         <source>（只读：可以浏览，不能下载或删除）</source>
         <translation> (read-only: you can browse, not download or delete)</translation>
     </message>
+    <message>
+        <source>（只读：可以浏览，不能下载或删除；缺少权限：%1）</source>
+        <translation> (read-only: you can browse, not download or delete; missing rights: %1)</translation>
+    </message>
+    <message>
+        <source>。</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>此数据库是旧版本，保存数据时会自动升级</source>
+        <translation>this archive is of an older version; it will be upgraded when something is stored</translation>
+    </message>
 </context>
 <context>
     <name>yltx::ArchiveSearchBar</name>
@@ -784,6 +796,10 @@ Reason: %2</translation>
         <source>没有可打开此文件的程序</source>
         <translation>No program found to open this file</translation>
     </message>
+    <message>
+        <source>（服务器）</source>
+        <translation>(server)</translation>
+    </message>
 </context>
 <context>
     <name>yltx::TestReport</name>
@@ -1278,6 +1294,10 @@ Reason: %2</translation>
         <source>其他串口上也没有找到仪表。</source>
         <translation>No gauge was found on the other serial ports either.</translation>
     </message>
+    <message>
+        <source>这次下载在保存过程中已在本程序或另一个程序中被删除，下载已停止，没有保留任何记录。</source>
+        <translation>This download was deleted in this or another program while it was being stored; the download stopped and none of its records is kept.</translation>
+    </message>
 </context>
 <context>
     <name>yltx::Tfmfirst</name>
@@ -1693,6 +1713,10 @@ and exit</translation>
     <message>
         <source>端口上换了另一台仪表（同为 %1，但量程 %2 与原来的 %3 不同）</source>
         <translation>Another gauge is on the port (also %1, but with range %2 instead of %3)</translation>
+    </message>
+    <message>
+        <source>这次记录已在本程序或另一个程序中被删除，记录已停止，读数均未保留</source>
+        <translation>This recording was deleted in this or another program; the recording stopped and none of its readings is kept</translation>
     </message>
 </context>
 <context>

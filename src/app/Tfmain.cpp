@@ -526,6 +526,7 @@ qint64 Tfmain::currentDownloadId() const
 
 void Tfmain::reopenList(qint64 currentId)
 {
+    m_unreadable = 0; // a new list tries every download again
     QString error;
     m_search->setModels(m_dm.adocacess.models());
     q_show->reload(m_dm.adocacess, &error);
@@ -586,9 +587,15 @@ void Tfmain::D_showDataChange()
     const qint64 id = currentDownloadId();
     if (q_sub->isOpen() && q_sub->fid() == id && id != 0)
         return;
+    // Its readings could not be read just now: the grid stays empty, and
+    // the reason is not told twice for the same row.
+    if (id != 0 && id == m_unreadable && q_sub->fid() == id)
+        return;
     QString error;
-    if (!q_sub->load(m_dm.adocacess, id, &error))
+    if (!q_sub->load(m_dm.adocacess, id, &error)) {
+        m_unreadable = id;
         reportError(error);
+    }
 }
 
 void Tfmain::setDeviceButtons(bool enabled)

@@ -186,6 +186,7 @@ private:
     bool m_shown = false;
     ArchiveWatcher m_watcher;
     bool m_refreshing = false;           // archiveChangedElsewhere is running (it may show a box)
+    qint64 m_unreadable = 0;             // the download whose readings could not be read, told once per list
     bool m_refreshAfterDownload = false; // a change came in while a download ran
     DeviceLink *m_link = nullptr;
     MdataDownload *m_mdata = nullptr;

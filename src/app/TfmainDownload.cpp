@@ -140,7 +140,7 @@ void Tfmain::finishMdataDownload(MdataDownload::Outcome outcome)
     if (!download)
         return;
     const int stored = download->stored();
-    const bool removed = download->rowRemoved();
+    const bool removed = download->rowRemoved() || download->downloadGone();
     reopenList(removed ? 0 : download->downloadId());
     m_dm.HideWait();
     setDownloadRunning(false);
@@ -166,9 +166,12 @@ void Tfmain::finishMdataDownload(MdataDownload::Outcome outcome)
         m_dm.InfoBox(tr("下载已中断，共保存 %1 条记录。").arg(stored) + leftOutPart(download->leftOut()));
         return;
     case MdataDownload::Outcome::StoreFailed:
-        m_dm.InfoBox(
-            tr("保存数据出错，下载已停止，共保存 %1 条记录。\n原因：%2").arg(stored).arg(download->errorText()) +
-            leftOutPart(download->leftOut()));
+        if (download->downloadGone())
+            m_dm.InfoBox(tr("这次下载在保存过程中已在本程序或另一个程序中被删除，下载已停止，没有保留任何记录。"));
+        else
+            m_dm.InfoBox(
+                tr("保存数据出错，下载已停止，共保存 %1 条记录。\n原因：%2").arg(stored).arg(download->errorText()) +
+                leftOutPart(download->leftOut()));
         return;
     }
 }

@@ -110,17 +110,19 @@ bool run(QSqlDatabase db, const QString &sql, QString *error = nullptr)
 // written as before.
 QString readingTimeText(const QDateTime &rq)
 {
-    return rq.isValid() && rq.time().msec() != 0 ? rq.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
-                                                 : Archive::toDbText(rq);
+    if (!rq.isValid())
+        return {};
+    return rq.time().msec() != 0 ? rq.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) : Archive::toDbText(rq);
 }
 
 // Binds one reading of download fid to a query prepared with kInsertReading
-// (or to the row of a multi-row insert whose first value is at `first`).
+// (or to the row of a multi-row insert whose first value is at `first`). An
+// invalid time and a pressure read as NULL are stored as NULL.
 void bindReading(QSqlQuery &q, qint64 fid, const Reading &r, int first = 0)
 {
     q.bindValue(first + 0, fid);
-    q.bindValue(first + 1, readingTimeText(r.rq));
-    q.bindValue(first + 2, r.yl);
+    q.bindValue(first + 1, textOrNull(readingTimeText(r.rq)));
+    q.bindValue(first + 2, r.pressureNull ? QVariant(QMetaType::fromType<double>()) : QVariant(r.yl));
     q.bindValue(first + 3, textOrNull(r.dw));
     q.bindValue(first + 4, textOrNull(r.dxh));
     q.bindValue(first + 5, textOrNull(r.dw1));
@@ -218,6 +220,8 @@ void Archive::close()
     QSqlDatabase::removeDatabase(m_connection);
     m_path.clear();
     m_readOnly = false;
+    m_inspectOnly = false;
+    m_missingRights.clear();
     m_upgrade = {};
     m_location = {};
 }
@@ -241,26 +245,49 @@ bool Archive::openConnection(const QString &name, bool readOnly, QString *error)
 bool Archive::probe(const QString &path, QString *summary, QString *error)
 {
     Archive a(QStringLiteral("yltx-probe"));
-    if (!a.open(path, error, OpenMode::Browse))
+    if (!a.open(path, error, OpenMode::Inspect))
         return false;
     QSqlQuery q(a.database());
-    if (!q.exec(QStringLiteral("select count(*) from main")) || !q.next()) {
+    if (!q.exec(QStringLiteral("select count(*) from main"))) {
         setError(error, reason(q.lastError()));
         return false;
     }
+    if (sql::fetch(q, error) != sql::Fetch::Row)
+        return false;
     if (summary) {
         *summary =
             QCoreApplication::translate("yltx::Archive", "%1：%2 次下载").arg(a.path()).arg(q.value(0).toLongLong());
-        if (a.isReadOnly())
+        if (a.isReadOnly() && !a.missingRights().isEmpty())
+            *summary += QCoreApplication::translate("yltx::Archive", "（只读：可以浏览，不能下载或删除；缺少权限：%1）")
+                            .arg(a.missingRights());
+        else if (a.isReadOnly())
             *summary += QCoreApplication::translate("yltx::Archive", "（只读：可以浏览，不能下载或删除）");
+        if (a.upgradePending())
+            *summary += QCoreApplication::translate("yltx::Archive", "。") + upgradePendingText();
     }
     q.finish();
     return true;
 }
 
+QString Archive::upgradePendingText()
+{
+    return QCoreApplication::translate("yltx::Archive", "此数据库是旧版本，保存数据时会自动升级");
+}
+
+QString Archive::downloadGoneText(qint64 id)
+{
+    return QStringLiteral("download %1 is no longer in the archive (deleted in this or another program)").arg(id);
+}
+
 bool Archive::open(const QString &path, QString *error, OpenMode mode)
 {
     close();
+    // Before any other check: a setting holding a password is refused, and no
+    // message quotes it.
+    if (ArchiveLocation::holdsPassword(path)) {
+        setError(error, ArchiveLocation::passwordRefused());
+        return false;
+    }
     if (ArchiveLocation::looksLikeServer(path)) {
         const std::optional<ArchiveLocation> loc = ArchiveLocation::parse(path, error);
         return loc && openServer(*loc, error, mode);
@@ -306,9 +333,12 @@ bool Archive::open(const QString &path, QString *error, OpenMode mode)
         return false;
     }
     m_upgrade = SchemaUpgrade{version, version, {}};
+    m_inspectOnly = mode == OpenMode::Inspect;
     if (m_readOnly)
         return true; // read as it is, an older version too
-    if (version < kSchemaVersion && !schema::upgrade(database(), path, &m_upgrade, error)) {
+    // A look changes nothing, an older layout included: it is upgraded when
+    // something is stored (by a program that opens it for that).
+    if (!m_inspectOnly && version < kSchemaVersion && !schema::upgrade(database(), path, &m_upgrade, error)) {
         close();
         return false;
     }
@@ -327,19 +357,22 @@ bool Archive::openServer(const ArchiveLocation &loc, QString *error, OpenMode mo
         close();
         return false;
     }
-    const bool writable = serverWritable(version);
-    if (!writable && mode == OpenMode::ReadWrite) {
-        setError(error, QStringLiteral("%1 can only be read by this user (storing and deleting need the rights "
-                                       "INSERT and DELETE on main and sub, and on download_info and note_history; ask "
-                                       "the server's administrator)")
-                            .arg(m_path));
+    const QString missing = serverMissingRights(version);
+    if (!missing.isEmpty() && mode == OpenMode::ReadWrite) {
+        setError(error, QStringLiteral("%1 can only be read by this user: it lacks %2 (storing and deleting need "
+                                       "SELECT, INSERT and DELETE on main, sub and note_history, and also UPDATE on "
+                                       "download_info; ask the server's administrator)")
+                            .arg(m_path, missing));
         close();
         return false;
     }
-    m_readOnly = !writable;
+    m_readOnly = !missing.isEmpty();
+    m_missingRights = missing;
+    m_inspectOnly = mode == OpenMode::Inspect;
     m_upgrade = SchemaUpgrade{version, version, {}};
-    if (m_readOnly) {
-        // Browsing only: the server itself refuses any write of this session.
+    if (m_readOnly || m_inspectOnly) {
+        // Browsing or looking only: the server itself refuses any write of
+        // this session, and an older layout is read as it is.
         run(database(), QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
         return true;
     }
@@ -351,18 +384,74 @@ bool Archive::openServer(const ArchiveLocation &loc, QString *error, OpenMode mo
     return true;
 }
 
-bool Archive::serverWritable(int version)
+QString Archive::serverMissingRights(int version)
 {
-    // A download also writes its details (from version 2): a user who may
-    // store in main and sub but not there could store nothing.
-    QString sql = QStringLiteral("select has_table_privilege('main','INSERT,DELETE') and "
-                                 "has_table_privilege('sub','INSERT,DELETE') and "
-                                 "current_setting('transaction_read_only')='off'");
-    if (version >= 2)
-        sql += QStringLiteral(" and has_table_privilege('download_info','INSERT,UPDATE,DELETE') and "
-                              "has_table_privilege('note_history','INSERT,DELETE')");
+    // Every right the statements of a download, a deletion, the removal of
+    // repeated readings and the user's fields need, one check each (a list
+    // of privileges in one has_table_privilege is true when any one of them
+    // is granted). An insert that returns the new id reads it (SELECT); the
+    // updates of the details read the columns they change (SELECT). main and
+    // sub are never updated. A download also writes its details (from
+    // version 2): a user who may store in main and sub but not there could
+    // store nothing.
+    struct Right
+    {
+        const char *table;
+        const char *privilege;
+        int since; // the layout version that has the table
+    };
+    static constexpr Right kRights[] = {
+        {"main", "SELECT", 0},          {"main", "INSERT", 0},          {"main", "DELETE", 0},
+        {"sub", "SELECT", 0},           {"sub", "INSERT", 0},           {"sub", "DELETE", 0},
+        {"download_info", "SELECT", 2}, {"download_info", "INSERT", 2}, {"download_info", "UPDATE", 2},
+        {"download_info", "DELETE", 2}, {"note_history", "SELECT", 2},  {"note_history", "INSERT", 2},
+        {"note_history", "DELETE", 2},
+    };
+    QStringList checks;
+    QStringList names;
+    for (const Right &r : kRights) {
+        if (version < r.since)
+            continue;
+        checks
+            << QStringLiteral("has_table_privilege('%1','%2')").arg(QLatin1String(r.table), QLatin1String(r.privilege));
+        names << QStringLiteral("%1 on %2").arg(QLatin1String(r.privilege), QLatin1String(r.table));
+    }
+    // An id drawn by the column's default from a sequence (a serial column,
+    // as an older archive may have) needs USAGE on it; an identity column's
+    // sequence needs no right of its own.
+    for (const char *table : {"main", "sub"}) {
+        checks << QStringLiteral("coalesce((select has_sequence_privilege(pg_get_serial_sequence('%1','id'),'USAGE') "
+                                 "from pg_attribute where attrelid='%1'::regclass and attname='id' and "
+                                 "attidentity=''), true)")
+                      .arg(QLatin1String(table));
+        names << QStringLiteral("USAGE on the sequence of %1.id").arg(QLatin1String(table));
+    }
+    checks << QStringLiteral("current_setting('transaction_read_only')='off'");
+    names << QStringLiteral("writes (the server or this database is read-only)");
     QSqlQuery q(database());
-    return q.exec(sql) && q.next() && q.value(0).toBool();
+    QString why;
+    if (!q.exec(QStringLiteral("select ") + checks.join(QStringLiteral(", ")))) {
+        why = reason(q.lastError());
+    } else if (sql::fetch(q, &why) == sql::Fetch::Row) {
+        QStringList missing;
+        for (int i = 0; i < names.size(); ++i) {
+            if (!q.value(i).toBool())
+                missing << names[i];
+        }
+        return missing.join(QStringLiteral(", "));
+    }
+    return QStringLiteral("the rights to store (they could not be read: %1)").arg(why);
+}
+
+bool Archive::downloadRowExists(qint64 id, bool *exists, QString *error)
+{
+    QSqlQuery q(database());
+    if (!sql::runBound(q, QStringLiteral("select count(*) from main where id=?"), {id}, error))
+        return false;
+    if (sql::fetch(q, error) != sql::Fetch::Row)
+        return false;
+    *exists = q.value(0).toLongLong() > 0;
+    return true;
 }
 
 bool Archive::refusesRowAlone(const QSqlError &e) const
@@ -463,6 +552,11 @@ void Archive::setBusyTimeoutMs(int ms)
 
 bool Archive::initialize(const QString &where, QString *error)
 {
+    // Never a file named after a setting that holds a password, nor a message quoting it.
+    if (ArchiveLocation::holdsPassword(where)) {
+        setError(error, ArchiveLocation::passwordRefused());
+        return false;
+    }
     if (!ArchiveLocation::looksLikeServer(where))
         return createEmpty(where, error);
     const std::optional<ArchiveLocation> loc = ArchiveLocation::parse(where, error);
@@ -540,14 +634,17 @@ QList<DownloadRow> Archive::listDownloads(QString *error) const
     const int iId = rec.indexOf(QStringLiteral("id"));
     const int iTime = rec.indexOf(QStringLiteral("xzsj"));
     const int iCount = rec.indexOf(QStringLiteral("sl"));
-    while (q.next()) {
-        DownloadRow r;
-        r.id = q.value(iId).toLongLong();
-        r.xzsj = fromDbValue(q.value(iTime));
-        r.sl = q.value(iCount).toLongLong();
-        rows.append(r);
-    }
-    return rows;
+    const bool whole = sql::forEachRow(
+        q,
+        [&] {
+            DownloadRow r;
+            r.id = q.value(iId).toLongLong();
+            r.xzsj = fromDbValue(q.value(iTime));
+            r.sl = q.value(iCount).toLongLong();
+            rows.append(r);
+        },
+        error);
+    return whole ? rows : QList<DownloadRow>{};
 }
 
 QList<Reading> Archive::readings(qint64 fid, QString *error) const
@@ -572,19 +669,29 @@ QList<Reading> Archive::readings(qint64 fid, QString *error) const
         const QVariant v = q.value(idx[i]);
         return v.isNull() ? QString() : v.toString();
     };
-    while (q.next()) {
-        Reading r;
-        r.id = q.value(idx[0]).toLongLong();
-        r.fid = q.value(idx[1]).toLongLong();
-        r.rq = fromDbValue(q.value(idx[2]));
-        r.yl = q.value(idx[3]).toDouble();
-        r.dw = text(4);
-        r.dxh = text(5);
-        r.dw1 = text(6);
-        r.wd = text(7);
-        rows.append(r);
-    }
-    return rows;
+    // A short read is no download: on a failure part-way nothing is given.
+    const bool whole = sql::forEachRow(
+        q,
+        [&] {
+            Reading r;
+            r.id = q.value(idx[0]).toLongLong();
+            r.fid = q.value(idx[1]).toLongLong();
+            const QVariant rq = q.value(idx[2]);
+            r.rq = fromDbValue(rq);
+            const QVariant yl = q.value(idx[3]);
+            bool number = true;
+            r.pressureNull = yl.isNull();
+            if (!r.pressureNull)
+                r.yl = yl.toDouble(&number);
+            r.unreadable = (!rq.isNull() && !r.rq.isValid()) || !number;
+            r.dw = text(4);
+            r.dxh = text(5);
+            r.dw1 = text(6);
+            r.wd = text(7);
+            rows.append(r);
+        },
+        error);
+    return whole ? rows : QList<Reading>{};
 }
 
 bool Archive::beginWrite(QString *error)
@@ -594,9 +701,15 @@ bool Archive::beginWrite(QString *error)
         return false;
     }
     if (m_readOnly) {
-        setError(error, isServer() ? QStringLiteral("the archive is open read-only (this user may only read it)")
+        setError(error, isServer() ? QStringLiteral("the archive is open read-only (this user may only read it: it "
+                                                    "lacks %1)")
+                                         .arg(m_missingRights)
                                    : QStringLiteral("the archive is open read-only (the file or its folder "
                                                     "cannot be written)"));
+        return false;
+    }
+    if (m_inspectOnly) {
+        setError(error, QStringLiteral("the archive is open for looking only"));
         return false;
     }
     // The write lock up front: a busy archive fails here, before anything is
@@ -641,25 +754,25 @@ bool Archive::deleteDownload(qint64 id, QString *error)
     if (!beginWrite(error))
         return false;
     QSqlQuery q(database());
-    bool ok = q.prepare(QLatin1String(kDeleteStatement));
-    if (ok) {
+    // The details row goes first: a reading stored at the same time on a
+    // server locks that row before its insert (see addReading), so this
+    // either waits for that reading's commit and then deletes the reading
+    // too, or the reading finds its download gone.
+    QStringList statements;
+    if (hasDetails())
+        statements << QStringLiteral("delete from download_info where fid=?");
+    statements << QLatin1String(kDeleteStatement) << QStringLiteral("delete from main where id=?");
+    if (hasDetails())
+        statements << QStringLiteral("delete from note_history where fid=?");
+    bool ok = true;
+    for (const QString &statement : std::as_const(statements)) {
+        ok = q.prepare(statement);
+        if (!ok)
+            break;
         q.addBindValue(id);
         ok = q.exec();
-    }
-    if (ok) {
-        QStringList statements{QStringLiteral("delete from main where id=?")};
-        if (hasDetails())
-            statements << QStringLiteral("delete from download_info where fid=?")
-                       << QStringLiteral("delete from note_history where fid=?");
-        for (const QString &statement : std::as_const(statements)) {
-            ok = q.prepare(statement);
-            if (!ok)
-                break;
-            q.addBindValue(id);
-            ok = q.exec();
-            if (!ok)
-                break;
-        }
+        if (!ok)
+            break;
     }
     if (!ok) {
         setError(error, reason(q.lastError()));
@@ -681,7 +794,7 @@ qint64 Archive::insertDownloadRow(const QDateTime &xzsj, const DownloadSource &s
         setError(error, reason(q.lastError()));
         return 0;
     }
-    q.addBindValue(toDbText(xzsj));
+    q.addBindValue(textOrNull(toDbText(xzsj)));
     if (!q.exec()) {
         setError(error, reason(q.lastError()));
         return 0;
@@ -902,6 +1015,41 @@ qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error, StoreFa
         *fault = StoreFault::Failed;
     if (!beginWrite(error))
         return 0;
+    // The download first, in this transaction: its count and span take the
+    // reading (on a server that locks its details row, so a deletion at the
+    // same time either waits for this commit and deletes the reading too, or
+    // has deleted the download before and nothing is stored); a download
+    // without details must still have its row. A reading is never stored
+    // under a download that is gone.
+    bool exists = false;
+    if (hasDetails()) {
+        QSqlQuery u(database());
+        // The span as the readings are stored (with their milliseconds), as
+        // a recount from the readings would give it.
+        const QVariant rq = textOrNull(readingTimeText(r.rq));
+        if (!sql::runBound(u,
+                           QStringLiteral("update download_info set readings=readings+1, "
+                                          "first_rq=case when first_rq is null or first_rq>? then ? else first_rq end, "
+                                          "last_rq=case when last_rq is null or last_rq<? then ? else last_rq end "
+                                          "where fid=?"),
+                           {rq, rq, rq, rq, fid}, error)) {
+            u.finish();
+            rollback();
+            return 0;
+        }
+        exists = u.numRowsAffected() > 0;
+    }
+    if (!exists && !downloadRowExists(fid, &exists, error)) {
+        rollback();
+        return 0;
+    }
+    if (!exists) {
+        rollback();
+        setError(error, downloadGoneText(fid));
+        if (fault)
+            *fault = StoreFault::Gone;
+        return 0;
+    }
     qint64 id = 0;
     {
         QSqlQuery q(database());
@@ -925,24 +1073,6 @@ qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error, StoreFa
         }
         id = isServer() ? (q.next() ? q.value(0).toLongLong() : 0) : q.lastInsertId().toLongLong();
     }
-    if (hasDetails()) {
-        // The download's count and span follow each reading in its own
-        // transaction, so they always match what is stored.
-        QSqlQuery u(database());
-        // The span as the readings are stored (with their milliseconds), as
-        // a recount from the readings would give it.
-        const QString rq = readingTimeText(r.rq);
-        if (!sql::runBound(u,
-                           QStringLiteral("update download_info set readings=readings+1, "
-                                          "first_rq=case when first_rq is null or first_rq>? then ? else first_rq end, "
-                                          "last_rq=case when last_rq is null or last_rq<? then ? else last_rq end "
-                                          "where fid=?"),
-                           {rq, rq, rq, rq, fid}, error)) {
-            u.finish();
-            rollback();
-            return 0;
-        }
-    }
     if (!commit(error))
         return 0;
     if (fault)
@@ -962,7 +1092,7 @@ bool Archive::hasDownload(qint64 id, QString *error) const
         setError(error, reason(q.lastError()));
         return false;
     }
-    return q.next();
+    return sql::fetch(q, error) == sql::Fetch::Row;
 }
 
 } // namespace yltx

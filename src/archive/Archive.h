@@ -26,14 +26,16 @@ struct DownloadRow
 };
 
 // How storing one reading went: stored, refused alone by the database (a
-// constraint, the rest of the store goes on), or failed (disk full, I/O error,
-// locked beyond the busy timeout, a transaction the database ended): nothing of
-// that store is kept.
+// constraint, the rest of the store goes on), failed (disk full, I/O error,
+// locked beyond the busy timeout, a transaction the database ended), or the
+// download it belongs to is gone (deleted in this or another program): nothing
+// of that store is kept, and nothing more can be stored under that download.
 enum class StoreFault
 {
     None,
     Refused,
-    Failed
+    Failed,
+    Gone
 };
 
 // A reading the database refused alone: its place in the list handed over
@@ -44,7 +46,8 @@ struct RefusedReading
     QString reason;
 };
 
-// One stored reading (a row of table sub). A null text is stored as NULL.
+// One stored reading (a row of table sub). A null text is stored as NULL, and
+// so is an invalid time.
 struct Reading
 {
     qint64 id = 0;
@@ -55,6 +58,12 @@ struct Reading
     QString dxh;
     QString dw1;
     QString wd;
+    // What the fields above cannot say of a stored row: its pressure is NULL
+    // (yl reads 0; stored again, it stays NULL), or its time or pressure is
+    // stored in a form that cannot be read (rq invalid, yl 0). Set by
+    // Archive::readings; a copy refuses such a row rather than rewrite it.
+    bool pressureNull = false;
+    bool unreadable = false;
 };
 
 // The archive: the tables main (downloads) and sub (readings), in one SQLite
@@ -67,8 +76,12 @@ struct Reading
 // The file's layout has a version (SQLite's user_version; 0 is the original
 // layout with the two tables only). Opening a current archive changes nothing
 // in it; an older one opened for writing is upgraded once, after a backup copy
-// (see SchemaUpgrade), and one opened read-only is read as it is; a newer one
-// is refused in every mode.
+// (see SchemaUpgrade), and one opened read-only or for a look (Inspect) is
+// read as it is; a newer one is refused in every mode.
+//
+// Every read goes through sql::forEachRow (or sql::fetch for one row): a read
+// that fails part-way gives nothing and the driver's reason, never a shorter
+// result.
 //
 // Every write takes the write lock first (BEGIN IMMEDIATE), so a busy archive is
 // found before anything is written; a lock held elsewhere is waited for up to
@@ -90,13 +103,20 @@ public:
     // How an archive is opened.
     //  ReadWrite: for storing and deleting; a file or folder that cannot be
     //             written is refused.
-    //  Browse:    for reading; read-write when the file and its folder can be
-    //             written, otherwise read-only without changing anything on
-    //             disk (no journal setting, no index, no -wal/-shm files).
+    //  Browse:    for reading and, where it can, writing (the main window):
+    //             read-write when the file and its folder can be written
+    //             (an older layout is upgraded then), otherwise read-only
+    //             without changing anything on disk (no journal setting, no
+    //             index, no -wal/-shm files).
+    //  Inspect:   for looking only (a connection test, the commands that
+    //             print or export): nothing in the archive changes, not even
+    //             an older layout, which is read as it is (upgradePending()
+    //             says whether storing would upgrade it); every write fails.
     enum class OpenMode
     {
         ReadWrite,
-        Browse
+        Browse,
+        Inspect
     };
 
     // Date-times are stored as this text, local wall-clock time.
@@ -112,24 +132,43 @@ public:
 
     // Opens an existing archive (a file path or a server, see ArchiveLocation)
     // and checks that it holds both tables with their columns and a version
-    // this program knows; upgrades an older one unless it is opened read-only.
-    // On a server, "read-only" is a user without the right to insert and
-    // delete (or a read-only server): ReadWrite refuses it, Browse reads.
+    // this program knows; upgrades an older one unless it is read-only or
+    // opened with Inspect. A setting that holds a password is refused before
+    // anything else. On a server, "read-only" is a user who lacks any one of
+    // the rights a download needs (missingRights()), or a read-only server:
+    // ReadWrite refuses it, naming what is missing; Browse reads.
     // On failure the reason goes to *error (for a server: which database on
     // which host, and the server's words), nothing is left open and the
     // archive is as it was.
     bool open(const QString &path, QString *error = nullptr, OpenMode mode = OpenMode::ReadWrite);
-    // A connection test: opens the archive at path for browsing on a
-    // connection of its own, and tells what it found ("N downloads", read-only
-    // or not) in *summary, or why it cannot be used in *error. Changes nothing.
+    // A connection test: opens the archive at path for looking only
+    // (OpenMode::Inspect) on a connection of its own, and tells what it found
+    // ("N downloads", read-only or not and why, an older layout) in *summary,
+    // or why it cannot be used in *error. Changes nothing, an older layout
+    // included.
     static bool probe(const QString &path, QString *summary, QString *error);
     // What the last successful open did to the file's layout: nothing, or an
     // upgrade with its backup, for the caller to tell the user once.
     const SchemaUpgrade &upgrade() const { return m_upgrade; }
     void close();
     bool isOpen() const;
-    // True when opened for browsing only: every write fails and says so.
+    // True when the archive cannot be written from here (a read-only file or
+    // folder, a server user without the rights a download needs): every write
+    // fails and says so. An archive opened with Inspect refuses writes too.
     bool isReadOnly() const { return m_readOnly; }
+    // On a server: the rights this user lacks for storing and deleting
+    // ("INSERT on sub, DELETE on note_history"); empty when none is missing.
+    QString missingRights() const { return m_missingRights; }
+    // Opened with Inspect, an older layout that storing would upgrade (the
+    // archive could be written): the caller tells the user so, with
+    // upgradePendingText().
+    bool upgradePending() const { return m_inspectOnly && !m_readOnly && m_upgrade.to < kSchemaVersion; }
+    // "this archive is of an older version; it will be upgraded when
+    // something is stored", in the user's language.
+    static QString upgradePendingText();
+    // Why nothing more can be stored under download id: it was deleted (in
+    // this or another program) while it was being stored.
+    static QString downloadGoneText(qint64 id);
     // The file, or the server's database as messages name it (no password).
     QString path() const { return m_path; }
     bool isServer() const { return m_location.isServer(); }
@@ -187,7 +226,9 @@ public:
     // One reading committed at once (a text-record download stores each
     // reading as it arrives). Returns the new reading's id, or 0 with the
     // reason in *error and in *fault whether the reading alone was refused
-    // (the download can go on) or the store failed (it cannot).
+    // (the download can go on), the store failed, or the download is gone
+    // (both: it cannot). Whether the download still exists is found in the
+    // same transaction as the write, so a reading never outlives a deletion.
     qint64 addReading(qint64 fid, const Reading &r, QString *error = nullptr, StoreFault *fault = nullptr);
     // Whether a download row with this id exists.
     bool hasDownload(qint64 id, QString *error = nullptr) const;
@@ -220,8 +261,9 @@ public:
     // The changes of a download's user's fields, oldest first.
     QList<NoteChange> noteHistory(qint64 id, QString *error = nullptr) const;
     // The computer's time when a download ended (a text-record download ends
-    // after its row was stored).
-    bool setEnded(qint64 id, const QDateTime &ended, QString *error = nullptr);
+    // after its row was stored). Fails when the download is no longer there
+    // (*fault Gone), in the same transaction as the write.
+    bool setEnded(qint64 id, const QDateTime &ended, QString *error = nullptr, StoreFault *fault = nullptr);
     // The readings of a download that other downloads from the same gauge
     // model hold already (same time, value and unit).
     bool findDuplicates(qint64 id, DuplicateReport *out, QString *error = nullptr) const;
@@ -241,12 +283,20 @@ public:
                              QString *error, const std::function<void()> &beforeCommit = {});
     // The uuids of the downloads here.
     QSet<QString> downloadUuids(QString *error = nullptr) const;
+    // Gives every download stored without details (by a program that knows
+    // only main and sub) its details row with a new uuid and the count and
+    // span of its readings, all in one transaction; *given says how many.
+    bool giveUuids(int *given, QString *error = nullptr);
 
 private:
     bool openServer(const ArchiveLocation &loc, QString *error, OpenMode mode);
-    // Whether the server lets this connection's user store and delete in an
-    // archive of that layout version.
-    bool serverWritable(int version);
+    // The rights a download needs that the server does not give this
+    // connection's user in an archive of that layout version ("INSERT on
+    // sub, ..."; empty when none is missing), or why they could not be read.
+    QString serverMissingRights(int version);
+    // Whether a download row with this id is there, inside the caller's
+    // write transaction; false with *error when it could not be read.
+    bool downloadRowExists(qint64 id, bool *exists, QString *error);
     // A failure that is one reading's own (the store goes on without it).
     bool refusesRowAlone(const QSqlError &e) const;
     // The checks of open; *version is the file's layout version. path is the
@@ -278,6 +328,8 @@ private:
     QString m_path;
     ArchiveLocation m_location;
     bool m_readOnly = false;
+    bool m_inspectOnly = false; // opened with Inspect: every write is refused
+    QString m_missingRights;
     SchemaUpgrade m_upgrade;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
 };

@@ -2,9 +2,33 @@
 
 #include "archive/SqlErrors.h"
 
+#include <QUuid>
+
 #include <algorithm>
 
 namespace yltx {
+
+namespace {
+
+// The namespace of the uuids made from a download's contents.
+const QUuid kContentNamespace(QStringLiteral("{6f1d0c52-8a4e-4f0b-9b7a-2f3c5d8e1a90}"));
+
+// A reading as the derived uuid takes it: its time, value and unit as stored.
+QString readingName(const Reading &r)
+{
+    return Archive::toDbText(r.rq) + u'.' + QString::number(r.rq.time().msec()) + u'|' +
+           (r.pressureNull ? QStringLiteral("NULL") : QString::number(r.yl, 'g', 17)) + u'|' + r.dw;
+}
+
+} // namespace
+
+QString derivedUuid(const DownloadDetails &d, const QList<Reading> &rows)
+{
+    QString name = Archive::toDbText(d.xzsj) + u'|' + QString::number(rows.size());
+    if (!rows.isEmpty())
+        name += u'|' + readingName(rows.first()) + u'|' + readingName(rows.last());
+    return QUuid::createUuidV5(kContentNamespace, name).toString(QUuid::WithoutBraces);
+}
 
 QSet<QString> Archive::downloadUuids(QString *error) const
 {
@@ -15,9 +39,56 @@ QSet<QString> Archive::downloadUuids(QString *error) const
     q.setForwardOnly(true);
     if (!sql::runBound(q, QStringLiteral("select uuid from download_info"), {}, error))
         return out;
-    while (q.next())
-        out.insert(q.value(0).toString());
+    if (!sql::forEachRow(
+            q, [&] { out.insert(q.value(0).toString()); }, error))
+        return {};
     return out;
+}
+
+bool Archive::giveUuids(int *given, QString *error)
+{
+    *given = 0;
+    if (!hasDetails()) {
+        if (error)
+            *error = QStringLiteral("the archive has no place for a download's details");
+        return false;
+    }
+    if (!beginWrite(error))
+        return false;
+    QList<qint64> ids;
+    {
+        QSqlQuery q(database());
+        q.setForwardOnly(true);
+        if (!sql::runBound(q,
+                           QStringLiteral("select m.id from main m left join download_info d on d.fid=m.id "
+                                          "where d.fid is null order by m.id"),
+                           {}, error) ||
+            !sql::forEachRow(
+                q, [&] { ids.append(q.value(0).toLongLong()); }, error)) {
+            q.finish();
+            rollback();
+            return false;
+        }
+    }
+    QSqlQuery ins(database());
+    for (const qint64 id : std::as_const(ids)) {
+        if (!sql::runBound(ins, QStringLiteral("insert into download_info(fid, uuid, readings) values(?,?,0)"),
+                           {id, QUuid::createUuid().toString(QUuid::WithoutBraces)}, error) ||
+            !refreshCounts(id, error)) {
+            ins.finish();
+            rollback();
+            return false;
+        }
+    }
+    ins.finish();
+    if (ids.isEmpty()) {
+        rollback();
+        return true;
+    }
+    if (!commit(error))
+        return false;
+    *given = int(ids.size());
+    return true;
 }
 
 qint64 Archive::addCopiedDownload(const DownloadDetails &d, const QList<Reading> &rows,
@@ -69,7 +140,37 @@ qint64 Archive::addCopiedDownload(const DownloadDetails &d, const QList<Reading>
     return commit(error) ? id : 0;
 }
 
-bool copyArchive(const Archive &from, Archive &to, CopyCounts *counts, QString *error,
+namespace {
+
+// Why download d, as read from its archive, cannot be copied as it is; empty
+// when it can. Nothing is rewritten into what it is not: a value that cannot
+// be read is no value to store.
+QString unreadablePart(const DownloadDetails &d, const QList<Reading> &rows, const QList<NoteChange> &history)
+{
+    if (rows.size() != d.readings)
+        return QStringLiteral("%1 readings were read, but the archive counts %2").arg(rows.size()).arg(d.readings);
+    // The span is counted again from the readings in the copy.
+    QStringList times = d.unreadable;
+    times.removeAll(QStringLiteral("first_rq"));
+    times.removeAll(QStringLiteral("last_rq"));
+    if (!times.isEmpty())
+        return QStringLiteral("its stored time (%1) cannot be read").arg(times.join(QStringLiteral(", ")));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].unreadable)
+            return QStringLiteral("reading %1 (id %2) has a time or a pressure that cannot be read")
+                .arg(i + 1)
+                .arg(rows[i].id);
+    }
+    for (const NoteChange &c : history) {
+        if (!c.changed.isValid())
+            return QStringLiteral("a change of its %1 has a time that cannot be read").arg(c.field);
+    }
+    return {};
+}
+
+} // namespace
+
+bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
                  const std::function<void(int)> &beforeCommit)
 {
     *counts = CopyCounts{};
@@ -84,7 +185,13 @@ bool copyArchive(const Archive &from, Archive &to, CopyCounts *counts, QString *
                      .arg(from.path());
         return false;
     }
-    const QSet<QString> present = to.downloadUuids(&why);
+    // Downloads stored without details get their uuid where they are, when
+    // that archive can be written; otherwise one made from their contents.
+    if (!from.isReadOnly() && !from.giveUuids(&counts->uuidsGiven, &why)) {
+        *error = QStringLiteral("cannot give the downloads of %1 without details a uuid: %2").arg(from.path(), why);
+        return false;
+    }
+    QSet<QString> present = to.downloadUuids(&why);
     if (!why.isEmpty()) {
         *error = QStringLiteral("cannot read %1: %2").arg(to.path(), why);
         return false;
@@ -95,16 +202,30 @@ bool copyArchive(const Archive &from, Archive &to, CopyCounts *counts, QString *
         return false;
     }
     std::reverse(downloads.begin(), downloads.end()); // oldest first
-    for (const DownloadDetails &d : std::as_const(downloads)) {
-        if (present.contains(d.uuid)) {
+    for (DownloadDetails &d : downloads) {
+        if (!d.uuid.isEmpty() && present.contains(d.uuid)) {
             ++counts->present;
             continue;
         }
+        why.clear();
         const QList<Reading> rows = from.readings(d.id, &why);
         const QList<NoteChange> history = why.isEmpty() ? from.noteHistory(d.id, &why) : QList<NoteChange>{};
+        if (why.isEmpty())
+            why = unreadablePart(d, rows, history);
         if (!why.isEmpty()) {
-            *error = QStringLiteral("cannot read download %1 of %2: %3").arg(d.id).arg(from.path(), why);
-            return false;
+            counts->refused << QStringLiteral("download %1%2 of %3 is not copied: %4")
+                                   .arg(d.id)
+                                   .arg(d.xzsj.isValid() ? QStringLiteral(" (%1)").arg(Archive::toDbText(d.xzsj))
+                                                         : QString(),
+                                        from.path(), why);
+            continue;
+        }
+        if (d.uuid.isEmpty()) {
+            d.uuid = derivedUuid(d, rows);
+            if (present.contains(d.uuid)) {
+                ++counts->present;
+                continue;
+            }
         }
         const int n = counts->copied + 1;
         const auto hook = beforeCommit ? std::function<void()>([&] { beforeCommit(n); }) : std::function<void()>{};
@@ -115,8 +236,15 @@ bool copyArchive(const Archive &from, Archive &to, CopyCounts *counts, QString *
                          .arg(to.path(), why);
             return false;
         }
+        present.insert(d.uuid);
         ++counts->copied;
         counts->readings += rows.size();
+    }
+    if (!counts->refused.isEmpty()) {
+        *error = QStringLiteral("%1 downloads of %2 could not be read whole and were not copied")
+                     .arg(counts->refused.size())
+                     .arg(from.path());
+        return false;
     }
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include "archive/Archive.h"
 
+#include <QStringList>
+
 #include <functional>
 
 namespace yltx {
@@ -12,17 +14,34 @@ struct CopyCounts
     int copied = 0;      // downloads stored in the target
     int present = 0;     // downloads the target held already (same uuid)
     qint64 readings = 0; // readings of the copied downloads
+    int uuidsGiven = 0;  // downloads without details given a uuid in the source
+    // The downloads of the source not copied because they could not be read
+    // whole, one line each naming the download and why; running the copy
+    // again (once the source is mended) copies them.
+    QStringList refused;
 };
+
+// The uuid of a download stored without one, in an archive that cannot be
+// written: made from its contents (download time, number of readings, first
+// and last reading as stored), so that every copy from that archive gives it
+// the same and a second copy finds it there.
+QString derivedUuid(const DownloadDetails &d, const QList<Reading> &rows);
 
 // Copies every download of `from` that `to` does not hold yet (a download is
 // known by its uuid, which stays the same wherever it is copied), oldest
 // first, each with its readings, details and the history of its user's
 // fields, its times kept. Each download goes in its own transaction: a copy
 // stopped half-way leaves whole downloads only, and running it again copies
-// the rest. beforeCommit(n), when set, runs before the n-th (from 1) copied
-// download is committed. False with *error on the first failure; *counts
-// tells what was done up to there.
-bool copyArchive(const Archive &from, Archive &to, CopyCounts *counts, QString *error,
+// the rest. A download stored without details first gets a uuid in `from`
+// when `from` can be written (all in one transaction), else derivedUuid().
+// A download that cannot be read whole (a read failing part-way, fewer or
+// more readings than the archive counts, a stored time or pressure that
+// cannot be read) is not copied: it is named in counts->refused and the copy
+// goes on with the others; the result is false then. beforeCommit(n), when
+// set, runs before the n-th (from 1) copied download is committed. False with
+// *error on a failure that stops the copy (the target cannot be written, the
+// list cannot be read); *counts tells what was done up to there.
+bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
                  const std::function<void(int)> &beforeCommit = {});
 
 } // namespace yltx

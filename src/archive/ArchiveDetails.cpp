@@ -54,19 +54,44 @@ const char *const kDetailsSelectWithoutInfo =
     "(select max(rq) from sub where fid=m.id) as last_rq, null as site, null as operator_name, null as note "
     "from main m";
 
+// The columns of kDetailsSelect in the places detailsOf reads them. On a
+// server the times are asked for as the timestamps' text and read as a file's
+// stored text is: the driver's own date-time places them in local time, where
+// a time that local time skips (a gauge's clock knows no daylight saving)
+// comes back invalid.
+QString allColumns(bool server)
+{
+    if (!server)
+        return QStringLiteral("*");
+    QStringList columns;
+    for (const char *c :
+         {"id", "xzsj", "uuid", "kind", "model", "range_low", "range_high", "range_unit", "signal_model", "port",
+          "started", "ended", "readings", "first_rq", "last_rq", "site", "operator_name", "note"}) {
+        const QLatin1String name(c);
+        const bool time = name == QLatin1String("xzsj") || name == QLatin1String("started") ||
+                          name == QLatin1String("ended") || name.endsWith(QLatin1String("_rq"));
+        columns << (time ? QStringLiteral("cast(x.%1 as text)").arg(name) : QStringLiteral("x.%1").arg(name));
+    }
+    return columns.join(QStringLiteral(", "));
+}
+
 // The columns a list shows, in the places detailsOf reads them; the others
 // are read as null (which costs next to nothing) and left empty. From a file
 // the texts are read as the UTF-8 bytes SQLite stores: the driver would
 // otherwise translate each into UTF-16 a character at a time, which costs
-// more than the rest of reading a list of ten thousand downloads.
+// more than the rest of reading a list of ten thousand downloads. On a
+// server the times come as text (see allColumns).
 QString shownColumns(bool server)
 {
     const auto text = [server](const char *column) {
         return server ? QStringLiteral("x.%1").arg(QLatin1String(column))
                       : QStringLiteral("cast(x.%1 as blob)").arg(QLatin1String(column));
     };
+    const auto time = [server, &text](const char *column) {
+        return server ? QStringLiteral("cast(x.%1 as text)").arg(QLatin1String(column)) : text(column);
+    };
     return QStringList{QStringLiteral("x.id"),
-                       text("xzsj"),
+                       time("xzsj"),
                        QStringLiteral("null"),
                        QStringLiteral("null"),
                        text("model"),
@@ -78,19 +103,29 @@ QString shownColumns(bool server)
                        QStringLiteral("null"),
                        QStringLiteral("null"),
                        QStringLiteral("x.readings"),
-                       text("first_rq"),
-                       text("last_rq"),
+                       time("first_rq"),
+                       time("last_rq"),
                        text("site"),
                        QStringLiteral("null"),
                        text("note")}
         .join(QStringLiteral(", "));
 }
 
+// A stored time; the column's name goes to *unreadable when something is
+// stored there that cannot be read as a time.
+QDateTime timeOf(const QVariant &v, const char *column, QStringList *unreadable)
+{
+    QDateTime t = Archive::fromDbValue(v);
+    if (!t.isValid() && !v.isNull())
+        unreadable->append(QLatin1String(column));
+    return t;
+}
+
 DownloadDetails detailsOf(const QSqlQuery &q)
 {
     DownloadDetails d;
     d.id = q.value(0).toLongLong();
-    d.xzsj = Archive::fromDbValue(q.value(1));
+    d.xzsj = timeOf(q.value(1), "xzsj", &d.unreadable);
     d.uuid = textOf(q.value(2));
     d.source.kind = kindFromDb(textOf(q.value(3)));
     d.source.model = textOf(q.value(4));
@@ -100,11 +135,11 @@ DownloadDetails detailsOf(const QSqlQuery &q)
     if (!q.value(8).isNull())
         d.source.signalModel = q.value(8).toInt() != 0;
     d.source.port = textOf(q.value(9));
-    d.source.started = Archive::fromDbValue(q.value(10));
-    d.source.ended = Archive::fromDbValue(q.value(11));
+    d.source.started = timeOf(q.value(10), "started", &d.unreadable);
+    d.source.ended = timeOf(q.value(11), "ended", &d.unreadable);
     d.readings = q.value(12).toLongLong();
-    d.firstReading = Archive::fromDbValue(q.value(13));
-    d.lastReading = Archive::fromDbValue(q.value(14));
+    d.firstReading = timeOf(q.value(13), "first_rq", &d.unreadable);
+    d.lastReading = timeOf(q.value(14), "last_rq", &d.unreadable);
     d.notes.site = textOf(q.value(15));
     d.notes.operatorName = textOf(q.value(16));
     d.notes.note = textOf(q.value(17));
@@ -129,11 +164,12 @@ bool Archive::details(qint64 id, DownloadDetails *out, QString *error) const
 {
     QSqlQuery q(database());
     q.setForwardOnly(true);
-    const QString statement = QStringLiteral("select * from (%1) x where x.id=?")
-                                  .arg(QLatin1String(hasDetails() ? kDetailsSelect : kDetailsSelectWithoutInfo));
+    const QString statement =
+        QStringLiteral("select %1 from (%2) x where x.id=?")
+            .arg(allColumns(isServer()), QLatin1String(hasDetails() ? kDetailsSelect : kDetailsSelectWithoutInfo));
     if (!sql::runBound(q, statement, {id}, error))
         return false;
-    if (!q.next())
+    if (sql::fetch(q, error) != sql::Fetch::Row)
         return false;
     *out = detailsOf(q);
     return true;
@@ -168,7 +204,7 @@ QList<DownloadDetails> Archive::listDetails(const DownloadFilter &filter, QStrin
         values << filter.model;
     }
     QString statement = QStringLiteral("select %1 from (%2) x")
-                            .arg(fields == ListedFields::Shown ? shownColumns(isServer()) : QStringLiteral("*"),
+                            .arg(fields == ListedFields::Shown ? shownColumns(isServer()) : allColumns(isServer()),
                                  QLatin1String(hasDetails() ? kDetailsSelect : kDetailsSelectWithoutInfo));
     if (!where.isEmpty())
         statement += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
@@ -178,8 +214,9 @@ QList<DownloadDetails> Archive::listDetails(const DownloadFilter &filter, QStrin
     q.setForwardOnly(true);
     if (!sql::runBound(q, statement, values, error))
         return rows;
-    while (q.next())
-        rows.append(detailsOf(q));
+    if (!sql::forEachRow(
+            q, [&] { rows.append(detailsOf(q)); }, error))
+        return {};
     return rows;
 }
 
@@ -194,8 +231,9 @@ QStringList Archive::models(QString *error) const
         setError(error, sql::reason(q.lastError()));
         return out;
     }
-    while (q.next())
-        out << q.value(0).toString();
+    if (!sql::forEachRow(
+            q, [&] { out << q.value(0).toString(); }, error))
+        return {};
     return out;
 }
 
@@ -220,20 +258,27 @@ bool Archive::setNotes(qint64 id, const DownloadNotes &notes, const QDateTime &w
     QSqlQuery q(db);
     if (!sql::runBound(q, QStringLiteral("select id from main where id=?"), {id}, nullptr))
         return fail(q);
-    if (!q.next()) {
-        q.finish();
-        setError(error, QStringLiteral("there is no download %1").arg(id));
+    const sql::Fetch download = sql::fetch(q, error);
+    q.finish();
+    if (download != sql::Fetch::Row) {
+        if (download == sql::Fetch::End)
+            setError(error, QStringLiteral("there is no download %1").arg(id));
         rollback();
         return false;
     }
-    q.finish();
 
     // A download stored without details gets them now.
     if (!sql::runBound(q, QStringLiteral("select site, operator_name, note from download_info where fid=?"), {id},
                        nullptr))
         return fail(q);
     DownloadNotes before;
-    if (q.next()) {
+    const sql::Fetch info = sql::fetch(q, error);
+    if (info == sql::Fetch::Failed) {
+        q.finish();
+        rollback();
+        return false;
+    }
+    if (info == sql::Fetch::Row) {
         before.site = textOf(q.value(0));
         before.operatorName = textOf(q.value(1));
         before.note = textOf(q.value(2));
@@ -249,7 +294,8 @@ bool Archive::setNotes(qint64 id, const DownloadNotes &notes, const QDateTime &w
         }
     }
 
-    if (!sql::runBound(q, QStringLiteral("select max(seq) from note_history where fid=?"), {id}, nullptr) || !q.next())
+    if (!sql::runBound(q, QStringLiteral("select max(seq) from note_history where fid=?"), {id}, nullptr) ||
+        sql::fetch(q, nullptr) != sql::Fetch::Row)
         return fail(q);
     qint64 seq = q.value(0).toLongLong();
     q.finish();
@@ -288,20 +334,32 @@ QList<NoteChange> Archive::noteHistory(qint64 id, QString *error) const
         return out;
     QSqlQuery q(database());
     q.setForwardOnly(true);
+    // On a server the time as its text (see allColumns).
     if (!sql::runBound(q,
-                       QStringLiteral("select field, old_text, new_text, changed from note_history where fid=? "
-                                      "order by seq"),
+                       QStringLiteral("select field, old_text, new_text, %1 from note_history where fid=? "
+                                      "order by seq")
+                           .arg(isServer() ? QStringLiteral("cast(changed as text)") : QStringLiteral("changed")),
                        {id}, error))
         return out;
-    while (q.next())
-        out.append({q.value(0).toString(), textOf(q.value(1)), textOf(q.value(2)), fromDbValue(q.value(3))});
+    if (!sql::forEachRow(
+            q,
+            [&] {
+                out.append({q.value(0).toString(), textOf(q.value(1)), textOf(q.value(2)), fromDbValue(q.value(3))});
+            },
+            error))
+        return {};
     return out;
 }
 
-bool Archive::setEnded(qint64 id, const QDateTime &ended, QString *error)
+bool Archive::setEnded(qint64 id, const QDateTime &ended, QString *error, StoreFault *fault)
 {
-    if (!hasDetails())
+    if (fault)
+        *fault = StoreFault::Failed;
+    if (!hasDetails()) {
+        if (fault)
+            *fault = StoreFault::None;
         return true;
+    }
     if (!beginWrite(error))
         return false;
     QSqlQuery q(database());
@@ -311,8 +369,25 @@ bool Archive::setEnded(qint64 id, const QDateTime &ended, QString *error)
         rollback();
         return false;
     }
+    // The download must still be there (a row without details counts).
+    bool exists = q.numRowsAffected() > 0;
     q.finish();
-    return commit(error);
+    if (!exists && !downloadRowExists(id, &exists, error)) {
+        rollback();
+        return false;
+    }
+    if (!exists) {
+        rollback();
+        setError(error, downloadGoneText(id));
+        if (fault)
+            *fault = StoreFault::Gone;
+        return false;
+    }
+    if (!commit(error))
+        return false;
+    if (fault)
+        *fault = StoreFault::None;
+    return true;
 }
 
 bool Archive::deleteReadings(qint64 fid, const QList<qint64> &readingIds, QString *error)

@@ -20,26 +20,69 @@ QString decoded(QStringView part)
 }
 
 // A libpq keyword=value pair as Qt passes it on (';' separates the pairs,
-// so a value may hold no ';' and, unquoted, no space).
+// so a value may hold no ';' and, unquoted, no space). The key is named (it
+// is checked to be letters); the value never is.
 bool addOption(QStringList *options, const QString &key, const QString &value, QString *error)
 {
     if (value.contains(u';') || value.contains(u' ') || value.contains(u'\'')) {
-        setError(error, QStringLiteral("the server setting %1 has a value this program cannot pass on "
-                                       "(it holds a space, ';' or a quote): %2")
-                            .arg(key, value));
+        setError(error, QStringLiteral("the value of %1 in the server setting holds a space, ';' or a quote, which "
+                                       "this program cannot pass on")
+                            .arg(key));
         return false;
     }
     options->append(key + u'=' + value);
     return true;
 }
 
-QString passwordRefused()
+// user:password@ after a scheme ("postgresql://", also mistyped with one
+// slash, or behind a folder when a mistyped setting was read as a file path).
+// The '@' taken is the last one (a password may hold one); a ':' before it
+// that is a host's port (digits, then the path or the query) or lies in an
+// IPv6 address is none.
+bool holdsUserPassword(const QString &t)
 {
-    return QStringLiteral("a password does not belong in the archive setting (it would be stored in plain "
-                          "text): put it in ~/.pgpass, in a service of pg_service.conf, or in PGPASSWORD");
+    static const QRegularExpression scheme(QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*:/+"));
+    const QRegularExpressionMatch m = scheme.match(t);
+    if (!m.hasMatch())
+        return false;
+    const qsizetype start = m.capturedEnd();
+    const qsizetype at = t.lastIndexOf(u'@');
+    if (at < start)
+        return false;
+    const QStringView userInfo = QStringView(t).mid(start, at - start);
+    const qsizetype colon = userInfo.indexOf(u':');
+    if (colon < 0)
+        return false;
+    const QStringView user = userInfo.left(colon);
+    for (const QChar c : user) {
+        if (c == u'/' || c == u'?' || c == u'#' || c == u'[')
+            return false;
+    }
+    static const QRegularExpression port(QStringLiteral("^[0-9]+[/?#]"));
+    return !port.match(userInfo.mid(colon + 1)).hasMatch();
 }
 
 } // namespace
+
+QString ArchiveLocation::passwordRefused()
+{
+    return QStringLiteral("a password does not belong in the archive setting (it would be stored in plain "
+                          "text, and shown): put it in ~/.pgpass, in a service of pg_service.conf, or in PGPASSWORD");
+}
+
+bool ArchiveLocation::holdsPassword(const QString &text)
+{
+    // A key after the start, a space, '?', '&' or ';', spaces around '='
+    // allowed, in the text as written and percent-decoded.
+    static const QRegularExpression key(QStringLiteral("(^|[\\s?&;])(ssl)?password\\s*="),
+                                        QRegularExpression::CaseInsensitiveOption);
+    const QString decodedText = QUrl::fromPercentEncoding(text.toUtf8());
+    for (const QString &t : {text, decodedText}) {
+        if (holdsUserPassword(t) || key.match(t).hasMatch())
+            return true;
+    }
+    return false;
+}
 
 bool ArchiveLocation::looksLikeServer(const QString &text)
 {
@@ -57,6 +100,10 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &text, QStri
         return loc;
     }
     loc.engine = Engine::PostgreSQL;
+    if (holdsPassword(text)) {
+        setError(error, passwordRefused());
+        return std::nullopt;
+    }
     const QString t = text.trimmed();
     QStringList options;
     if (t.startsWith(QLatin1String("service="), Qt::CaseInsensitive)) {
@@ -65,8 +112,12 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &text, QStri
             setError(error, QStringLiteral("service= needs the name of a service in pg_service.conf"));
             return std::nullopt;
         }
-        if (!addOption(&options, QStringLiteral("service"), name, error))
+        if (name.contains(u';') || name.contains(u' ') || name.contains(u'\'')) {
+            setError(error, QStringLiteral("the service name in the server setting holds a space, ';' or a quote: "
+                                           "write service=NAME alone, NAME as pg_service.conf has it"));
             return std::nullopt;
+        }
+        options.append(QStringLiteral("service=") + name);
         loc.options = options.join(u';');
         return loc;
     }
@@ -82,14 +133,16 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &text, QStri
         authority = rest.left(slash);
         loc.database = decoded(rest.mid(slash + 1));
         if (loc.database.contains(u'/')) {
-            setError(error, QStringLiteral("%1 names no single database%2").arg(t, usage));
+            setError(error, QStringLiteral("the server setting names no single database (one name after the "
+                                           "host)%1")
+                                .arg(usage));
             return std::nullopt;
         }
     }
     if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
         const QStringView userInfo = authority.left(at);
         authority = authority.mid(at + 1);
-        if (userInfo.contains(u':')) {
+        if (userInfo.contains(u':')) { // caught above already; kept for any form that slips by
             setError(error, passwordRefused());
             return std::nullopt;
         }
@@ -100,13 +153,14 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &text, QStri
     if (hostPart.startsWith(u'[')) { // [IPv6]:port
         const qsizetype close = hostPart.indexOf(u']');
         if (close < 0) {
-            setError(error, QStringLiteral("%1: the address in [ ] is not closed%2").arg(t, usage));
+            setError(error, QStringLiteral("the address in [ ] of the server setting is not closed%1").arg(usage));
             return std::nullopt;
         }
         portPart = hostPart.mid(close + 1);
         hostPart = hostPart.mid(1, close - 1);
         if (!portPart.isEmpty() && !portPart.startsWith(u':')) {
-            setError(error, QStringLiteral("%1: unexpected text after the address%2").arg(t, usage));
+            setError(error,
+                     QStringLiteral("the server setting has unexpected text after the address in [ ]%1").arg(usage));
             return std::nullopt;
         }
         portPart = portPart.mid(portPart.isEmpty() ? 0 : 1);
@@ -120,7 +174,7 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &text, QStri
         const int port = portPart.toInt(&ok);
         if (!ok || port <= 0 || port > 65535) {
             setError(error,
-                     QStringLiteral("%1: the port %2 is not a number from 1 to 65535").arg(t, portPart.toString()));
+                     QStringLiteral("the port in the server setting is not a number from 1 to 65535%1").arg(usage));
             return std::nullopt;
         }
         loc.port = port;
@@ -130,13 +184,14 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &text, QStri
         const qsizetype eq = pair.indexOf(u'=');
         const QString key = decoded(eq < 0 ? pair : pair.left(eq)).trimmed().toLower();
         const QString value = eq < 0 ? QString() : decoded(pair.mid(eq + 1));
-        if (key == QLatin1String("password")) {
+        if (key.contains(QLatin1String("password"))) {
             setError(error, passwordRefused());
             return std::nullopt;
         }
         if (key.isEmpty() || value.isEmpty() || !key.contains(QRegularExpression(QStringLiteral("^[a-z_]+$")))) {
-            setError(error,
-                     QStringLiteral("%1: %2 is not a setting of the form name=value%3").arg(t, pair.toString(), usage));
+            setError(error, QStringLiteral("a parameter after ? in the server setting is not of the form name=value "
+                                           "(letters and _ in the name, a value after =)%1")
+                                .arg(usage));
             return std::nullopt;
         }
         if (key == QLatin1String("host")) {
@@ -145,7 +200,8 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &text, QStri
             bool ok = false;
             loc.port = value.toInt(&ok);
             if (!ok || loc.port <= 0 || loc.port > 65535) {
-                setError(error, QStringLiteral("%1: the port %2 is not a number from 1 to 65535").arg(t, value));
+                setError(error,
+                         QStringLiteral("the port in the server setting is not a number from 1 to 65535%1").arg(usage));
                 return std::nullopt;
             }
         } else if (key == QLatin1String("dbname")) {

@@ -40,8 +40,17 @@ struct ArchiveLocation
 
     // Whether text names a server (it need not be valid for that).
     static bool looksLikeServer(const QString &text);
+    // Whether text holds a password in any form: user:password@ after a
+    // scheme, or a password key (any case, percent-encoded too, sslpassword
+    // as well) in a URL's query or among keyword=value pairs. Checked before
+    // anything else of a setting, of a file path too (a server setting
+    // mistyped is read as one), so that no message ever quotes it.
+    static bool holdsPassword(const QString &text);
+    // Why such a setting is refused, and where the password goes instead.
+    static QString passwordRefused();
     // Reads a setting; nullopt with the reason in *error when a server URL is
-    // malformed or carries a password.
+    // malformed or carries a password. No message quotes the setting or a
+    // value in it (a password typed in the wrong place would show).
     static std::optional<ArchiveLocation> parse(const QString &text, QString *error = nullptr);
 
     // How messages name it: the file, or "database D on H:P as user U"

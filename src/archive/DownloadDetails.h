@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -75,6 +76,10 @@ struct DownloadDetails
     qint64 readings = 0;
     QDateTime firstReading; // time of the earliest and latest reading; invalid without readings
     QDateTime lastReading;
+    // The columns whose stored time could not be read (xzsj, started, ended,
+    // first_rq, last_rq): the field above is invalid although something is
+    // stored. A copy refuses such a download rather than rewrite it.
+    QStringList unreadable;
 
     // "0～1600 kPa", "" when the range is unknown.
     QString rangeText() const;

@@ -9,6 +9,7 @@ bool LiveRecording::begin(const RecordingDetails &details, const QDateTime &star
     m_stored = 0;
     m_ended = false;
     m_removed = false;
+    m_gone = false;
     if (!m_archive.checkWritable(error) || !m_archive.setDurableCommits(true, error))
         return false;
     m_details.source.kind = DownloadKind::Live;
@@ -29,8 +30,15 @@ bool LiveRecording::add(const Reading &reading, QString *error, StoreFault *faul
             *fault = StoreFault::Failed;
         return false;
     }
-    if (m_archive.addReading(m_id, reading, error, fault) == 0)
+    StoreFault why = StoreFault::None;
+    if (m_archive.addReading(m_id, reading, error, &why) == 0) {
+        m_gone = m_gone || why == StoreFault::Gone;
+        if (fault)
+            *fault = why;
         return false;
+    }
+    if (fault)
+        *fault = StoreFault::None;
     ++m_stored;
     return true;
 }
@@ -65,10 +73,17 @@ bool LiveRecording::end(QString *error)
         return true;
     m_ended = true;
     bool ok = true;
-    if (m_stored == 0)
+    if (m_gone) {
+        ok = false;
+        if (error)
+            *error = Archive::downloadGoneText(m_id);
+    } else if (m_stored == 0) {
         ok = m_removed = m_archive.deleteDownload(m_id, error);
-    else
-        ok = m_archive.setEnded(m_id, QDateTime::currentDateTime(), error);
+    } else {
+        StoreFault fault = StoreFault::None;
+        ok = m_archive.setEnded(m_id, QDateTime::currentDateTime(), error, &fault);
+        m_gone = fault == StoreFault::Gone;
+    }
     m_archive.setDurableCommits(false);
     return ok;
 }

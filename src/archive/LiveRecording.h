@@ -36,12 +36,14 @@ public:
     // then nothing is stored.
     bool begin(const RecordingDetails &details, const QDateTime &start, QString *error = nullptr);
     // Commits one reading of the recording. On failure *fault says whether the
-    // reading alone was refused (the recording can go on) or the archive
-    // cannot store any more (it cannot).
+    // reading alone was refused (the recording can go on), the archive cannot
+    // store any more, or the recording's download was deleted meanwhile (in
+    // this or another program; downloadGone() is set then): it cannot.
     bool add(const Reading &reading, QString *error = nullptr, StoreFault *fault = nullptr);
     // Ends the recording: its end time is stored. One that stored no reading
     // leaves no empty download behind (removed() says so). False, with the
-    // reason, when the end could not be stored (the readings stay stored).
+    // reason, when the end could not be stored (the readings stay stored), or
+    // when the download is gone (downloadGone(): nothing of it is kept).
     bool end(QString *error = nullptr);
 
     // Adds a line to the recording's note (a hold test's outcome), the
@@ -54,6 +56,9 @@ public:
     qint64 downloadId() const { return m_id; }
     qint64 stored() const { return m_stored; }
     bool removed() const { return m_removed; }
+    // The recording's download was deleted while it ran (in this or another
+    // program): none of its readings is kept, and nothing more is stored.
+    bool downloadGone() const { return m_gone; }
     const RecordingDetails &details() const { return m_details; }
 
 private:
@@ -63,6 +68,7 @@ private:
     qint64 m_stored = 0;
     bool m_ended = false;
     bool m_removed = false;
+    bool m_gone = false;
 };
 
 } // namespace yltx

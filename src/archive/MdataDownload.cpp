@@ -39,6 +39,7 @@ bool MdataDownload::start(QString *error)
     m_received = 0;
     m_leftOut.clear();
     m_rowRemoved = false;
+    m_gone = false;
     m_id = 0;
     m_errorText.clear();
     if (!m_link.IsPortOpen()) {
@@ -100,8 +101,9 @@ void MdataDownload::onRecord(const QByteArray &record)
         return;
     }
     if (d.reading.id == 0) {
-        // The archive cannot take readings now: going on would lose every
-        // later one too, each with its own complaint.
+        // The archive cannot take readings now (or the download is gone):
+        // going on would lose every later one too, each with its own complaint.
+        m_gone = fault == StoreFault::Gone;
         m_errorText = error;
         finish(Outcome::StoreFailed);
         return;
@@ -114,12 +116,21 @@ void MdataDownload::finish(Outcome outcome)
 {
     m_idle.stop();
     m_running = false;
-    if (outcome != Outcome::EndMarker && m_stored == 0) {
+    if (m_gone) {
+        // Nothing is left to end or to remove.
+    } else if (outcome != Outcome::EndMarker && m_stored == 0) {
         // Nothing came at all: no empty download is left to look like a success.
         m_rowRemoved = m_archive.deleteDownload(m_id);
     } else {
-        // The end is part of the record; a failure here costs no reading.
-        m_archive.setEnded(m_id, QDateTime::currentDateTime());
+        // The end is part of the record; a failure here costs no reading,
+        // but a download deleted meanwhile is no download that ended well.
+        QString error;
+        StoreFault fault = StoreFault::None;
+        if (!m_archive.setEnded(m_id, QDateTime::currentDateTime(), &error, &fault) && fault == StoreFault::Gone) {
+            m_gone = true;
+            m_errorText = error;
+            outcome = Outcome::StoreFailed;
+        }
     }
     Q_EMIT finished(outcome);
 }

@@ -22,7 +22,9 @@ class MdataDownload : public QObject
 public:
     // StoreFailed: the archive could not store a reading (disk full, I/O
     // error, locked too long); the download stopped there, keeping the
-    // readings committed before (errorText() says why).
+    // readings committed before (errorText() says why). Or the download was
+    // deleted while it ran (in this or another program: downloadGone());
+    // then nothing of it is kept.
     enum class Outcome
     {
         EndMarker,
@@ -58,6 +60,8 @@ public:
     const QList<LeftOutRecord> &leftOut() const { return m_leftOut; }
     // The archive's reason when the download ended with StoreFailed.
     QString errorText() const { return m_errorText; }
+    // Its download was deleted while it ran: none of its readings is kept.
+    bool downloadGone() const { return m_gone; }
     // Set when a download that ended without its end marker had stored no
     // reading: its empty row was removed again.
     bool rowRemoved() const { return m_rowRemoved; }
@@ -80,6 +84,7 @@ private:
     int m_idleMs = kIdleTimeoutMs;
     bool m_running = false;
     bool m_rowRemoved = false;
+    bool m_gone = false;
     qint64 m_id = 0;
     QString m_errorText;
     DownloadNotes m_notes;

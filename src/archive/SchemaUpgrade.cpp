@@ -116,24 +116,25 @@ bool fillDownloadInfo(QSqlDatabase db, QString *why)
         *why = sql::reason(rows.lastError().type() != QSqlError::NoError ? rows.lastError() : ins.lastError());
         return false;
     }
-    while (rows.next()) {
-        ins.bindValue(0, rows.value(0));
-        ins.bindValue(1, QUuid::createUuid().toString(QUuid::WithoutBraces));
-        ins.bindValue(2, rows.value(5));
-        ins.bindValue(3, rows.value(1));
-        ins.bindValue(4, rows.value(2));
-        ins.bindValue(5, rows.value(3));
-        ins.bindValue(6, rows.value(4));
-        if (!ins.exec()) {
-            *why = sql::reason(ins.lastError());
-            return false;
-        }
-    }
-    if (rows.lastError().type() != QSqlError::NoError) {
-        *why = sql::reason(rows.lastError());
-        return false;
-    }
-    return true;
+    bool inserted = true;
+    const bool read = sql::forEachRow(
+        rows,
+        [&] {
+            if (!inserted)
+                return;
+            ins.bindValue(0, rows.value(0));
+            ins.bindValue(1, QUuid::createUuid().toString(QUuid::WithoutBraces));
+            ins.bindValue(2, rows.value(5));
+            ins.bindValue(3, rows.value(1));
+            ins.bindValue(4, rows.value(2));
+            ins.bindValue(5, rows.value(3));
+            ins.bindValue(6, rows.value(4));
+            inserted = ins.exec();
+        },
+        why);
+    if (read && !inserted)
+        *why = sql::reason(ins.lastError());
+    return read && inserted;
 }
 
 consteval bool stepsInOrder()

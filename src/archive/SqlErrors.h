@@ -60,6 +60,47 @@ inline QString writeLockFailure(const QSqlError &e)
     return reason(e);
 }
 
+// What moving to the next row of a query found: a row, the end of the rows,
+// or a failure part-way (a damaged page of a file, a server gone in the middle
+// of the rows), which next() alone reports as the end.
+enum class Fetch
+{
+    Row,
+    End,
+    Failed
+};
+
+// Moves q to its next row; on a failure the reason goes to *error.
+inline Fetch fetch(QSqlQuery &q, QString *error)
+{
+    if (q.next())
+        return Fetch::Row;
+    if (q.lastError().type() == QSqlError::NoError)
+        return Fetch::End;
+    if (error)
+        *error = reason(q.lastError());
+    return Fetch::Failed;
+}
+
+// Runs row() on every row of q, the one way the archive reads a result:
+// true when the rows ran out, false with the driver's reason in *error when
+// reading them failed part-way (the rows handed over so far are then not the
+// result, and the caller drops them).
+template <typename Row> bool forEachRow(QSqlQuery &q, Row &&row, QString *error)
+{
+    for (;;) {
+        switch (fetch(q, error)) {
+        case Fetch::Row:
+            row();
+            break;
+        case Fetch::End:
+            return true;
+        case Fetch::Failed:
+            return false;
+        }
+    }
+}
+
 // Prepares statement on q, binds values in order and runs it; on failure
 // the reason goes to *error. The one way the archive runs a statement with
 // values, on either engine (q stays positioned for a statement that returns

@@ -69,6 +69,11 @@ Archive *Context::archive(ArchiveAccess access)
         err(QStringLiteral("no archive configured: 数据库 in %1 is empty; give --db FILE").arg(configPath));
         return nullptr;
     }
+    // Before any message could quote the setting.
+    if (ArchiveLocation::holdsPassword(path)) {
+        err(ArchiveLocation::passwordRefused());
+        return nullptr;
+    }
     const bool server = ArchiveLocation::looksLikeServer(path);
     const QFileInfo fi(path);
     if (server) {
@@ -94,7 +99,8 @@ Archive *Context::archive(ArchiveAccess access)
     auto a = std::make_unique<Archive>(QStringLiteral("yltx-cli"));
     QString error;
     const bool browse = access == ArchiveAccess::Browse;
-    if (!a->open(path, &error, browse ? Archive::OpenMode::Browse : Archive::OpenMode::ReadWrite)) {
+    // A command that only reads changes nothing, not even an older layout.
+    if (!a->open(path, &error, browse ? Archive::OpenMode::Inspect : Archive::OpenMode::ReadWrite)) {
         // A server's reason names the database and host itself.
         if (server)
             err(error);
@@ -105,6 +111,8 @@ Archive *Context::archive(ArchiveAccess access)
     }
     if (a->upgrade().happened())
         err(a->upgrade().message());
+    if (a->upgradePending())
+        err(Archive::upgradePendingText());
     if (access == ArchiveAccess::WriteOrCreate && !a->checkWritable(&error)) {
         err(QStringLiteral("cannot store into archive %1: %2").arg(a->path(), error));
         return nullptr;

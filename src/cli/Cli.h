@@ -24,7 +24,8 @@ enum ExitCode
 // What a command does with the archive.
 enum class ArchiveAccess
 {
-    Browse,       // reads it; works on a read-only archive
+    Browse,       // reads it; works on a read-only archive, and changes
+                  // nothing (an older layout is read as it is)
     Write,        // changes it; it must exist and be writable
     WriteOrCreate // stores into it; a missing file is created empty, and it is
                   // found writable (not locked by another program) before the

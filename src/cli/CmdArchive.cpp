@@ -260,6 +260,12 @@ int copyArchiveCommand(Context &ctx)
     }
     CopyCounts counts;
     const bool ok = copyArchive(from, target, &counts, &error, stall);
+    if (counts.uuidsGiven > 0)
+        Context::err(QStringLiteral("%1 downloads of %2 stored without details were given a uuid there")
+                         .arg(counts.uuidsGiven)
+                         .arg(from.path()));
+    for (const QString &line : std::as_const(counts.refused))
+        Context::err(line);
     Context::out(QStringLiteral("copied %1 downloads (%2 readings); %3 were there already")
                      .arg(counts.copied)
                      .arg(counts.readings)

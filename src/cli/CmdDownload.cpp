@@ -158,7 +158,11 @@ int textDownload(DeviceLink &link, Archive &archive, const Wishes &wishes)
     }
     for (const LeftOutRecord &r : download.leftOut())
         Context::err(leftOutText(r));
-    if (download.stored() == 0 && download.rowRemoved())
+    if (download.downloadGone())
+        Context::err(QStringLiteral("download %1 was deleted in this or another program while it was being stored; "
+                                    "none of its readings is kept")
+                         .arg(download.downloadId()));
+    else if (download.stored() == 0 && download.rowRemoved())
         Context::err(QStringLiteral("%1; nothing stored").arg(why));
     else
         Context::err(QStringLiteral("%1; download %2 keeps the %3 readings that arrived")

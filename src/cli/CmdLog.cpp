@@ -208,6 +208,13 @@ int runLog(Context &ctx)
     csv.close();
 
     const qint64 elapsed = logger.elapsedMs();
+    if (recording.downloadGone()) {
+        Context::out(QStringLiteral("download %1 was deleted in this or another program during the recording: none "
+                                    "of its %2 readings is kept")
+                         .arg(recording.downloadId())
+                         .arg(recording.stored()));
+        return kExitFailure;
+    }
     if (recording.removed()) {
         Context::out(QStringLiteral("no reading was stored; no download kept (%1)").arg(endReason));
         return exitCode == kExitOk ? int(kExitFailure) : exitCode;

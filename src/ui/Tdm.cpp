@@ -72,13 +72,16 @@ void Tdm::DataModuleCreate()
 
 bool Tdm::openArchive(const QString &path)
 {
-    const QString where = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    // A server's setting is never shown (a password typed into it would be);
+    // the reason names its database and host.
+    const bool server = ArchiveLocation::looksLikeServer(path) || ArchiveLocation::holdsPassword(path);
+    const QString where = server ? tr("（服务器）") : QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     QString why;
     if (adocacess.open(path, &why, Archive::OpenMode::Browse))
         return true;
     // A missing file may be made anew, empty, where the configuration says;
     // an existing one is never replaced.
-    if (!QFileInfo::exists(path)) {
+    if (!server && !QFileInfo::exists(path)) {
         if (!ConfirmBox(tr("找不到数据库文件：%1\n是否在该位置新建一个空的数据库？（取消则退出系统）").arg(where))) {
             InfoBox(tr("数据库连接出错，系统自动退出!"), tr("数据库文件：%1\n原因：文件不存在").arg(where));
             return false;

@@ -1053,7 +1053,11 @@ void Tfmsskz::stopRecording(const QString &status)
     bool alarm = !status.startsWith(tr("记录已结束"));
     QString summary = m_recording->removed() ? tr("%1：没有读数，未保存").arg(status)
                                              : tr("%1：共 %2 条读数").arg(status).arg(m_recording->stored());
-    if (!endStored) {
+    if (m_recording->downloadGone()) {
+        // Nothing of it is kept: no count, no end time to speak of.
+        summary = tr("这次记录已在本程序或另一个程序中被删除，记录已停止，读数均未保留");
+        alarm = true;
+    } else if (!endStored) {
         summary += tr("（结束时间未能写入数据库：%1）").arg(endError);
         alarm = true;
     }

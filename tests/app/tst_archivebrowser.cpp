@@ -4,10 +4,12 @@
 #include "../localzone.h"
 #include "../windowtest.h"
 
+#include "../testutil.h"
 #include "app/Tfmain.h"
 #include "app/Tfmfirst.h"
 #include "archive/WallClock.h"
 #include "config/AppConfig.h"
+#include "config/IniFile.h"
 #include "ui/ArchiveSearchBar.h"
 #include "ui/ChartPanel.h"
 #include "ui/Tdm.h"
@@ -411,6 +413,181 @@ private Q_SLOTS:
         dialog.accept();
         QCOMPARE(dialog.isVisible(), !usable && setting != QLatin1String("bb.db"));
         QVERIFY(!shown.contains(QStringLiteral("secret")));
+    }
+
+    // A setting that holds a password (user:password@, a password key in any
+    // case or encoding, among keyword=value pairs) is refused before anything
+    // else is checked, and a malformed one is refused without being quoted:
+    // no message shows the password, not 数据库设定's test (typed as a server
+    // or as a file), not the start-up with it in sysfile.ini, not yltx-cli
+    // wherever the setting goes.
+    void secretsAreNeverShown_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("password"); // recognised as holding one
+        QTest::newRow("user:password, a bad path") << "postgresql://alice:S3cretPw@db.example/yltx/extra" << true;
+        QTest::newRow("user:password, a bad port") << "postgresql://alice:S3cretPw@db.example:54x/yltx" << true;
+        QTest::newRow("user:password, an unclosed [") << "postgresql://alice:S3cretPw@[::1/yltx" << true;
+        QTest::newRow("user:password holding @ and /") << "postgres://alice:S3c@re/tPw@db.example/yltx" << true;
+        QTest::newRow("one slash after the scheme") << "postgresql:/alice:S3cretPw@db.example/yltx" << true;
+        QTest::newRow("service with a password") << "service=prod password=S3cretPw" << true;
+        QTest::newRow("keyword=value pairs") << "host=db.example password = S3cretPw dbname=yltx" << true;
+        QTest::newRow("key in another case")
+            << "postgresql://db.example/yltx?sslmode=require&PassWord=S3cretPw" << true;
+        QTest::newRow("key percent-encoded") << "postgresql://db.example/yltx?pass%77ord=S3cretPw" << true;
+        QTest::newRow("the key's password") << "postgresql://db.example/yltx?sslpassword=S3cretPw" << true;
+        QTest::newRow("the password typed as the port") << "postgresql://alice@db.example:S3cretPw/yltx" << false;
+        QTest::newRow("the password typed as a parameter") << "postgresql://alice@db.example/yltx?S3cretPw" << false;
+        QTest::newRow("the password in a parameter's value")
+            << "postgresql://alice@db.example/yltx?sslmode=S3cretPw;x" << false;
+    }
+    void secretsAreNeverShown()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, password);
+        const QString secret = QStringLiteral("S3cretPw");
+        const QString refused = QStringLiteral("password does not belong");
+        const QString dir = programDir();
+        QVERIFY(!dir.isEmpty());
+        const QString ini = dir + QStringLiteral("/sysfile.ini");
+
+        for (const bool server : {true, false}) {
+            ArchiveSettings dialog(QStringLiteral("bb.db"), ini);
+            (server ? dialog.serverChoice() : dialog.fileChoice())->setChecked(true);
+            (server ? dialog.serverEdit() : dialog.fileEdit())->setText(setting);
+            QVERIFY(!dialog.testConnection());
+            const QString shown = dialog.resultLabel()->text();
+            QVERIFY2(!shown.contains(secret), qPrintable(shown));
+        }
+
+        const QString file = dir + QStringLiteral("/bb.db");
+        const QList<QStringList> runs{{QStringLiteral("--db"), setting, QStringLiteral("list")},
+                                      {QStringLiteral("--db"), setting, QStringLiteral("tag"), QStringLiteral("1"),
+                                       QStringLiteral("--site"), QStringLiteral("x")},
+                                      {QStringLiteral("init-archive"), setting},
+                                      {QStringLiteral("copy-archive"), setting, dir + QStringLiteral("/copy.db")},
+                                      {QStringLiteral("copy-archive"), file, setting}};
+        for (const QStringList &args : runs) {
+            const test::CliRun r = test::runCli(args);
+            QCOMPARE(r.code, 1);
+            QVERIFY2(!r.err.contains(secret) && !r.out.contains(secret), qPrintable(r.err + r.out));
+            if (password)
+                QVERIFY2(r.err.contains(refused), qPrintable(r.err));
+        }
+        QCOMPARE(QDir(dir).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("bb.db"), QStringLiteral("sysfile.ini")}));
+
+        // The program's start with the setting in its configuration.
+        IniFile config(ini);
+        QVERIFY(AppConfig::writeDatabase(config, setting));
+        Boxes boxes;
+        Tdm dm(dir);
+        dm.DataModuleCreate();
+        QVERIFY(!dm.db_ok);
+        QVERIFY(!boxes.seen.isEmpty());
+        for (const test::BoxRecord &b : std::as_const(boxes.seen))
+            QVERIFY2(!b.text.contains(secret) && !b.detail.contains(secret), qPrintable(b.text + b.detail));
+    }
+
+    // An archive of an older version is left as it was on disk (its bytes
+    // and its time) by 测试连接 and by yltx-cli list, show and export: each
+    // reads it as it is and says it will be upgraded when something is
+    // stored; the first command that stores upgrades it.
+    void olderArchiveLookedAtUnchanged()
+    {
+        const QString dir = programDir();
+        QVERIFY(!dir.isEmpty());
+        const QString path = dir + QStringLiteral("/v1.db");
+        QVERIFY(QFile::copy(QStringLiteral(YLTX_SOURCE_DIR "/tests/data/archive-v1.db"), path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)), QFileDevice::FileModificationTime));
+        }
+        const auto state = [&] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly)
+                       ? QPair<QByteArray, QDateTime>(f.readAll(), f.fileTime(QFileDevice::FileModificationTime))
+                       : QPair<QByteArray, QDateTime>();
+        };
+        const auto before = state();
+        QVERIFY(!before.first.isEmpty());
+
+        ArchiveSettings dialog(QStringLiteral("bb.db"), dir + QStringLiteral("/sysfile.ini"));
+        dialog.fileEdit()->setText(path);
+        QVERIFY(dialog.testConnection());
+        const QString shown = dialog.resultLabel()->text();
+        QVERIFY2(shown.contains(QStringLiteral("3 次下载")), qPrintable(shown));
+        QVERIFY2(shown.contains(QStringLiteral("此数据库是旧版本，保存数据时会自动升级")), qPrintable(shown));
+        QCOMPARE(state(), before);
+
+        const QString pending =
+            QStringLiteral("this archive is of an older version; it will be upgraded when something is stored\n");
+        test::CliRun r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("list")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, pending);
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("3\t")) && lines[0].contains(QStringLiteral("\t0\t")),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[2].startsWith(QStringLiteral("1\t")) && lines[2].contains(QStringLiteral("\t20\t")),
+                 qPrintable(lines[2]));
+        r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("show"), QStringLiteral("2")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.count(u'\n'), 10);
+        r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("export"), QStringLiteral("1"),
+                          dir + QStringLiteral("/v1.csv")});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.err, pending);
+        QCOMPARE(state(), before);
+        QVERIFY(!QFile::exists(path + QStringLiteral(".bak-v1")));
+
+        r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("tag"), QStringLiteral("1"),
+                          QStringLiteral("--site"), QStringLiteral("泵站")});
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.err.startsWith(QStringLiteral("archive upgraded from version 1 to 2")), qPrintable(r.err));
+        QCOMPARE(QFile(path + QStringLiteral(".bak-v1")).size(), before.first.size());
+    }
+
+    // A download whose readings cannot be read whole (a damaged page of the
+    // file) shows none of them, in the grid or the chart, and the reason;
+    // the others show as before.
+    void damagedDownloadShowsNothing()
+    {
+        const QString dir = programDir();
+        QVERIFY(!dir.isEmpty());
+        const QString path = dir + QStringLiteral("/bb.db");
+        {
+            Archive a(QStringLiteral("tst-big"));
+            QVERIFY(a.open(path));
+            QVERIFY(a.addDownloadWithReadings(at(4, 12), readingsFrom(at(4, 0), 4000)) == 4);
+        }
+        // Downloads 1 to 3 hold 9 readings on the first leaf; 4 the rest.
+        QVERIFY(test::damageLeafPage(path, QStringLiteral("sub"), 0.5));
+        Tfmico icons;
+        Tdm dm(dir);
+        dm.DataModuleCreate();
+        QVERIFY(dm.db_ok);
+        Boxes boxes;
+        Tfmain w(dm, icons);
+        w.show();
+        QCOMPARE(listed(w), (QList<qint64>{4, 3, 2, 1}));
+        QTRY_VERIFY(!boxes.seen.isEmpty());
+        QCOMPARE(boxes.seen.size(), 1); // told once
+        QVERIFY2(boxes.seen.first().text.contains(QStringLiteral("malformed")), qPrintable(boxes.seen.first().text));
+        QCOMPARE(w.currentDownloadId(), 4);
+        QVERIFY(!w.q_sub->isOpen());
+        QCOMPARE(w.q_sub->rowCount(), 0);
+        w.downloadGrid()->setCurrentIndex(w.downloadGrid()->model()->index(2, 0)); // download 2
+        QCOMPARE(w.q_sub->fid(), 2);
+        QCOMPARE(w.q_sub->rowCount(), 5);
+        QCOMPARE(boxes.seen.size(), 1);
+        // Back to it: the grid empties again, and the reason is told again.
+        w.downloadGrid()->setCurrentIndex(w.downloadGrid()->model()->index(0, 0));
+        QCOMPARE(w.currentDownloadId(), 4);
+        QCOMPARE(w.q_sub->rowCount(), 0);
+        QTRY_COMPARE(boxes.seen.size(), 2);
     }
 
     // Another archive chosen is opened at once and saved; one that cannot be

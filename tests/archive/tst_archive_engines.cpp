@@ -94,6 +94,12 @@ QStringList clearFault(const QString &engine)
             QStringLiteral("drop trigger if exists fault on main"), QStringLiteral("drop function if exists fault")};
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 QList<Reading> numbered(int n)
 {
     QList<Reading> rows(n);
@@ -674,6 +680,394 @@ private Q_SLOTS:
         QVERIFY(a.addDownloadWithReadings(start.addDays(2), numbered(2)) > 0);
     }
 
+    // A download deleted while it is being stored (a recording, a text-record
+    // download, by this program or another) takes nothing more: the next
+    // reading and the end fail, say who can have deleted it, and no reading
+    // is left under no download. A download stored without details (by an
+    // older program) still takes readings.
+    void deletedWhileStored_data() { engines(); }
+    void deletedWhileStored()
+    {
+        QFETCH(QString, engine);
+        const QString where = newArchive(engine);
+        QVERIFY(!where.isEmpty());
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(where, &error), qPrintable(error));
+        const auto deleteElsewhere = [&](qint64 id) {
+            Archive other(QStringLiteral("other"));
+            return other.open(where) && other.deleteDownload(id);
+        };
+        const QDateTime start(QDate(2024, 7, 1), QTime(10, 0));
+        Reading r = numbered(1).first();
+        const QString who = QStringLiteral("deleted in this or another program");
+
+        // Deleted between two readings: the next one is refused as gone.
+        LiveRecording rec(a);
+        QVERIFY2(rec.begin({}, start, &error), qPrintable(error));
+        QVERIFY(rec.add(r, &error));
+        QVERIFY(rec.add(r, &error));
+        QVERIFY(deleteElsewhere(rec.downloadId()));
+        StoreFault fault = StoreFault::None;
+        QVERIFY(!rec.add(r, &error, &fault));
+        QCOMPARE(fault, StoreFault::Gone);
+        QVERIFY2(error.contains(who), qPrintable(error));
+        QVERIFY(rec.downloadGone());
+        error.clear();
+        QVERIFY(!rec.end(&error));
+        QVERIFY2(error.contains(who), qPrintable(error));
+
+        // Deleted after the last reading: the end finds it gone.
+        LiveRecording quiet(a);
+        QVERIFY(quiet.begin({}, start.addSecs(60), &error));
+        QVERIFY(quiet.add(r, &error));
+        QVERIFY(deleteElsewhere(quiet.downloadId()));
+        error.clear();
+        QVERIFY(!quiet.end(&error));
+        QVERIFY2(error.contains(who), qPrintable(error));
+        QVERIFY(quiet.downloadGone());
+        QVERIFY(!a.setEnded(quiet.downloadId(), start, &error, &fault));
+        QCOMPARE(fault, StoreFault::Gone);
+        QCOMPARE(a.addReading(quiet.downloadId(), r, &error, &fault), 0);
+        QCOMPARE(fault, StoreFault::Gone);
+        QCOMPARE(count(a, QStringLiteral("select count(*) from sub")), 0);
+        QCOMPARE(count(a, QStringLiteral("select count(*) from main")), 0);
+
+        // An older program's download, without details: readings and its end go in.
+        QVERIFY(raw(where, {QStringLiteral("insert into main(xzsj) values('2024-07-02 09:00:00')")}));
+        const qint64 older = count(a, QStringLiteral("select max(id) from main"));
+        QVERIFY2(a.addReading(older, r, &error, &fault) > 0, qPrintable(error));
+        QCOMPARE(fault, StoreFault::None);
+        QVERIFY2(a.setEnded(older, start, &error, &fault), qPrintable(error));
+        QCOMPARE(count(a, QStringLiteral("select count(*) from sub where fid not in (select id from main)")), 0);
+        QCOMPARE(count(a, QStringLiteral("select count(*) from sub")), 1);
+    }
+
+    // On a server two computers store and delete at the same moment: a
+    // reading held up inside its transaction while another program deletes
+    // its download is either deleted with it or never stored, whichever
+    // goes first; no reading is ever left under no download.
+    void deletionRacingAReading()
+    {
+        const QString where = newArchive(kServer);
+        QVERIFY(!where.isEmpty());
+        qint64 id = 0;
+        {
+            Archive a(QStringLiteral("setup"));
+            QVERIFY(a.open(where));
+            id = a.addDownloadWithReadings(QDateTime(QDate(2024, 7, 1), QTime(10, 0)), numbered(1));
+            QVERIFY(id > 0);
+        }
+        constexpr int kLock = 4242;
+        // Every insert into sub waits until the test lets it go on.
+        QVERIFY(raw(where, {QStringLiteral("create function hold_insert() returns trigger language plpgsql as $$ "
+                                           "begin perform pg_advisory_lock_shared(%1); "
+                                           "perform pg_advisory_unlock_shared(%1); return new; end $$")
+                                .arg(kLock),
+                            QStringLiteral("create trigger hold_insert before insert on sub for each row execute "
+                                           "function hold_insert()")}));
+        const std::optional<ArchiveLocation> loc = ArchiveLocation::parse(where);
+        QVERIFY(loc);
+        const QString holder = QStringLiteral("race-holder");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), holder);
+            db.setHostName(loc->host);
+            db.setPort(loc->port);
+            db.setUserName(loc->user);
+            db.setDatabaseName(loc->database);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("select pg_advisory_lock(%1)").arg(kLock)));
+            const auto waiting = [&](const char *event) {
+                QSqlQuery w(db);
+                return w.exec(QStringLiteral("select count(*) from pg_stat_activity where datname=current_database() "
+                                             "and wait_event_type='Lock' and wait_event='%1'")
+                                  .arg(QLatin1String(event))) &&
+                               w.next()
+                           ? w.value(0).toInt()
+                           : -1;
+            };
+
+            std::atomic<qint64> stored{-1};
+            std::atomic<bool> deleted{false};
+            std::atomic<bool> deleteDone{false};
+            std::thread reading([&] {
+                Archive r(QStringLiteral("racer-reading"));
+                if (r.open(where))
+                    stored = r.addReading(id, numbered(2).last());
+            });
+            // The reading waits inside its transaction, after whatever it did first.
+            QTRY_COMPARE_WITH_TIMEOUT(waiting("advisory"), 1, 20000);
+            std::thread deletion([&] {
+                Archive d(QStringLiteral("racer-deletion"));
+                deleted = d.open(where) && d.deleteDownload(id);
+                deleteDone = true;
+            });
+            // The deletion runs until it meets the reading's transaction (or to its end).
+            QTRY_VERIFY_WITH_TIMEOUT(waiting("transactionid") == 1 || deleteDone, 20000);
+            QVERIFY(q.exec(QStringLiteral("select pg_advisory_unlock(%1)").arg(kLock)));
+            reading.join();
+            deletion.join();
+            q.finish();
+            db.close();
+            QVERIFY(deleted);
+        }
+        QSqlDatabase::removeDatabase(holder);
+        Archive a(QStringLiteral("check"));
+        QVERIFY(a.open(where, nullptr, Archive::OpenMode::Browse));
+        QCOMPARE(count(a, QStringLiteral("select count(*) from sub where fid not in (select id from main)")), 0);
+        QCOMPARE(count(a, QStringLiteral("select count(*) from sub")), 0);
+        QCOMPARE(count(a, QStringLiteral("select count(*) from main")), 0);
+    }
+
+    // Readings in the hour local time skips in spring (a gauge's clock has
+    // no daylight saving) are told apart by their times on both engines: a
+    // new download of 02:10 and 02:50 holds nothing of one of 02:20 and
+    // 02:40, and keeping only the new readings keeps it whole; of 02:20 and
+    // 02:30, the reading that is there already is found and taken out.
+    void duplicatesInTheSkippedHour_data() { engines(); }
+    void duplicatesInTheSkippedHour()
+    {
+        QFETCH(QString, engine);
+        const test::LocalZoneForTest berlin("Europe/Berlin");
+        const QDate day(2024, 3, 31);
+        QVERIFY(!QDateTime(day, QTime(2, 10), Qt::LocalTime).isValid()); // in the gap here
+        const QString where = newArchive(engine);
+        QVERIFY(!where.isEmpty());
+        Archive a;
+        QString error;
+        QVERIFY2(a.open(where, &error), qPrintable(error));
+        const auto at = [&](const QList<int> &minutes) {
+            QList<Reading> rows;
+            for (const int m : minutes) {
+                Reading r;
+                r.rq = wallClock(day, QTime(2, m));
+                r.yl = 5;
+                r.dw = QStringLiteral("kPa");
+                rows.append(r);
+            }
+            return rows;
+        };
+        DownloadSource source;
+        source.kind = DownloadKind::Block;
+        source.model = QStringLiteral("KV3600");
+        const QDateTime when(day, QTime(9, 0));
+        const qint64 held = a.addDownloadWithReadings(when, at({20, 40}), nullptr, &error, source);
+        QVERIFY2(held > 0, qPrintable(error));
+
+        const qint64 fresh = a.addDownloadWithReadings(when.addSecs(60), at({10, 50}), nullptr, &error, source);
+        QVERIFY2(fresh > 0, qPrintable(error));
+        DuplicateReport report;
+        QVERIFY2(a.findDuplicates(fresh, &report, &error), qPrintable(error));
+        QCOMPARE(report.total, 2);
+        QCOMPARE(report.repeated, 0);
+        QVERIFY(report.holders.isEmpty());
+        bool removedWhole = true;
+        QVERIFY2(a.keepOnlyNewReadings(report, &removedWhole, &error), qPrintable(error));
+        QVERIFY(!removedWhole);
+        QCOMPARE(a.readings(fresh).size(), 2);
+
+        const qint64 again = a.addDownloadWithReadings(when.addSecs(120), at({20, 30}), nullptr, &error, source);
+        QVERIFY(a.findDuplicates(again, &report, &error));
+        QCOMPARE(report.repeated, 1);
+        QCOMPARE(report.holders.size(), 1);
+        QCOMPARE(report.holders.first().id, held);
+        QVERIFY(a.keepOnlyNewReadings(report, &removedWhole, &error));
+        QVERIFY(!removedWhole);
+        const QList<Reading> kept = a.readings(again);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.first().rq.time(), QTime(2, 30));
+    }
+
+    // Opened for a look (a connection test, list, show, export), an archive
+    // of an older layout is read as it is and left as it was: no upgrade, no
+    // backup, every write refused; the look says that storing will upgrade
+    // it, and the next program that stores does.
+    void lookingChangesNothing_data() { engines(); }
+    void lookingChangesNothing()
+    {
+        QFETCH(QString, engine);
+        const QString where = newRaw(engine, originalLayout(engine));
+        QVERIFY(!where.isEmpty());
+        const QString version =
+            engine == kSqlite ? QStringLiteral("PRAGMA user_version")
+                              : QStringLiteral("select count(*) from pg_tables where tablename='archive_version'");
+        const QByteArray before = engine == kSqlite ? fileBytes(where) : QByteArray();
+        {
+            Archive a;
+            QString error;
+            QVERIFY2(a.open(where, &error, Archive::OpenMode::Inspect), qPrintable(error));
+            QVERIFY(!a.upgrade().happened());
+            QVERIFY(!a.isReadOnly());
+            QVERIFY(a.upgradePending());
+            QVERIFY(!a.hasDetails());
+            const QList<DownloadDetails> list = a.listDetails({}, &error, Archive::ListedFields::Shown);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+            QCOMPARE(list.size(), 2);
+            QCOMPARE(list[1].readings, 2);
+            QCOMPARE(a.readings(list[0].id).size(), 1);
+            QCOMPARE(a.addDownload(QDateTime::currentDateTime(), &error), 0);
+            QVERIFY2(error.contains(QStringLiteral("looking only")), qPrintable(error));
+            QVERIFY(!a.deleteDownload(list[0].id, &error));
+            QCOMPARE(count(a, version), 0);
+        }
+        QString summary;
+        QString error;
+        QVERIFY2(Archive::probe(where, &summary, &error), qPrintable(error));
+        QVERIFY2(summary.contains(Archive::upgradePendingText()), qPrintable(summary));
+        if (engine == kSqlite) {
+            QCOMPARE(fileBytes(where), before);
+            QVERIFY(!QFile::exists(where + QStringLiteral(".bak-v0")));
+        }
+        Archive w;
+        QVERIFY2(w.open(where, &error), qPrintable(error));
+        QVERIFY(w.upgrade().happened());
+        QCOMPARE(w.upgrade().from, 0);
+    }
+
+    // The rights a download needs are checked one by one (a list of rights
+    // in one check is true when any one of them is granted): a user who has
+    // every one stores, tags, keeps only new readings and deletes; one who
+    // lacks any one of them may only browse, and opening for storing names
+    // what is missing.
+    void serverRights_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("right");
+        for (const char *table : {"main", "sub", "note_history"}) {
+            for (const char *right : {"SELECT", "INSERT", "DELETE"})
+                QTest::addRow("%s %s", right, table) << QString::fromLatin1(table) << QString::fromLatin1(right);
+        }
+        for (const char *right : {"SELECT", "INSERT", "UPDATE", "DELETE"})
+            QTest::addRow("%s download_info", right) << QStringLiteral("download_info") << QString::fromLatin1(right);
+        QTest::newRow("none missing") << QString() << QString();
+    }
+    void serverRights()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, right);
+        const QString where = newArchive(kServer);
+        QVERIFY(!where.isEmpty());
+        const QString role = pg().newRole();
+        QVERIFY(!role.isEmpty());
+        QStringList grants{QStringLiteral("grant select on archive_version to %1").arg(role)};
+        for (const char *t : {"main", "sub", "download_info", "note_history"}) {
+            QStringList rights{QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("DELETE")};
+            if (QLatin1String(t) == QLatin1String("download_info"))
+                rights << QStringLiteral("UPDATE");
+            for (const QString &r : std::as_const(rights)) {
+                if (QLatin1String(t) != table || r != right)
+                    grants << QStringLiteral("grant %1 on %2 to %3").arg(r, QLatin1String(t), role);
+            }
+        }
+        QVERIFY(raw(where, grants));
+        const QString asRole = QString(where).replace(QStringLiteral("://yltx@"), QStringLiteral("://%1@").arg(role));
+
+        Archive a;
+        QString error;
+        if (!table.isEmpty()) {
+            QVERIFY(!a.open(asRole, &error));
+            const QString missing = QStringLiteral("%1 on %2").arg(right, table);
+            QVERIFY2(error.contains(QStringLiteral("it lacks %1 (").arg(missing)), qPrintable(error));
+            QVERIFY2(a.open(asRole, &error, Archive::OpenMode::Browse), qPrintable(error));
+            QVERIFY(a.isReadOnly());
+            QCOMPARE(a.missingRights(), missing);
+            QVERIFY(!a.checkWritable(&error));
+            QVERIFY2(error.contains(missing), qPrintable(error));
+            a.close();
+            // 测试连接 tells it too (it counts the downloads: without SELECT
+            // on main it says the server's refusal).
+            QString summary;
+            if (Archive::probe(asRole, &summary, &error))
+                QVERIFY2(summary.contains(QStringLiteral("缺少权限：%1").arg(missing)), qPrintable(summary));
+            else
+                QVERIFY2(missing == QLatin1String("SELECT on main") && error.contains(QStringLiteral("main")),
+                         qPrintable(error));
+            return;
+        }
+        // Exactly the rights checked: everything a download does works.
+        QVERIFY2(a.open(asRole, &error), qPrintable(error));
+        QVERIFY(!a.isReadOnly());
+        QVERIFY(a.missingRights().isEmpty());
+        DownloadSource source;
+        source.model = QStringLiteral("KV3600");
+        const qint64 first =
+            a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 2), QTime(8, 0)), numbered(4), nullptr, &error, source);
+        QVERIFY2(first > 0, qPrintable(error));
+        const qint64 second =
+            a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 3), QTime(8, 0)), numbered(6), nullptr, &error, source);
+        QVERIFY2(second > 0, qPrintable(error));
+        LiveRecording rec(a);
+        QVERIFY2(rec.begin({}, QDateTime(QDate(2024, 1, 4), QTime(8, 0)), &error), qPrintable(error));
+        QVERIFY2(rec.add(numbered(1).first(), &error), qPrintable(error));
+        QVERIFY2(rec.appendToNote(QStringLiteral("合格"), &error), qPrintable(error));
+        QVERIFY2(rec.end(&error), qPrintable(error));
+        DuplicateReport report;
+        QVERIFY2(a.findDuplicates(second, &report, &error), qPrintable(error));
+        QCOMPARE(report.repeated, 4);
+        bool removedWhole = true;
+        QVERIFY2(a.keepOnlyNewReadings(report, &removedWhole, &error), qPrintable(error));
+        QCOMPARE(a.readings(second).size(), 2);
+        QVERIFY2(a.deleteDownload(first, &error), qPrintable(error));
+        QVERIFY2(a.deleteDownload(rec.downloadId(), &error), qPrintable(error));
+        QCOMPARE(a.listDownloads().size(), 1);
+    }
+
+    // A user who may insert but not delete is told so by yltx-cli download
+    // and log before the gauge is asked for anything, and nothing is stored.
+    void insertOnlyUserToldBeforeTheTransfer()
+    {
+        const QString where = newArchive(kServer);
+        QVERIFY(!where.isEmpty());
+        const QString role = pg().newRole();
+        QVERIFY(!role.isEmpty());
+        QVERIFY(raw(where, {QStringLiteral("grant select, insert, update on main, sub, download_info, note_history, "
+                                           "archive_version to %1")
+                                .arg(role)}));
+        const QString asRole = QString(where).replace(QStringLiteral("://yltx@"), QStringLiteral("://%1@").arg(role));
+        const QString port = QStringLiteral("/dev/yltx-no-such-port");
+        for (const char *command : {"download", "log"}) {
+            const test::CliRun r =
+                test::runCli({QStringLiteral("--config"), m_dir.filePath(QStringLiteral("absent.ini")),
+                              QStringLiteral("--port"), port, QStringLiteral("--db"), asRole, QLatin1String(command)});
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains(QStringLiteral("can only be read by this user: it lacks DELETE on main, DELETE on "
+                                                   "sub, DELETE on download_info, DELETE on note_history")),
+                     qPrintable(r.err));
+            QVERIFY2(!r.err.contains(port), qPrintable(r.err));
+        }
+        Archive a;
+        QVERIFY(a.open(where));
+        QCOMPARE(count(a, QStringLiteral("select count(*) from main")), 0);
+    }
+
+    // An archive whose ids come from serial columns (an older layout made
+    // elsewhere) also needs USAGE on their sequences, and says so.
+    void serverRightsOnSerialIds()
+    {
+        const QString where = newRaw(kServer, originalLayout(kServer));
+        QVERIFY(!where.isEmpty());
+        {
+            Archive owner(QStringLiteral("owner"));
+            QVERIFY(owner.open(where)); // upgraded by its owner
+        }
+        const QString role = pg().newRole();
+        QVERIFY(!role.isEmpty());
+        QVERIFY(raw(where, {QStringLiteral("grant select, insert, delete on main, sub, note_history to %1").arg(role),
+                            QStringLiteral("grant select, insert, update, delete on download_info to %1").arg(role),
+                            QStringLiteral("grant select on archive_version to %1").arg(role)}));
+        const QString asRole = QString(where).replace(QStringLiteral("://yltx@"), QStringLiteral("://%1@").arg(role));
+        Archive a;
+        QString error;
+        QVERIFY(!a.open(asRole, &error));
+        QVERIFY2(error.contains(QStringLiteral("USAGE on the sequence of main.id, USAGE on the sequence of sub.id")),
+                 qPrintable(error));
+        QVERIFY(raw(where, {QStringLiteral("grant usage on sequence main_id_seq, sub_id_seq to %1").arg(role)}));
+        QVERIFY2(a.open(asRole, &error), qPrintable(error));
+        QVERIFY2(a.addDownloadWithReadings(QDateTime::currentDateTime(), numbered(2), nullptr, &error) > 0,
+                 qPrintable(error));
+    }
+
     // A user who may only read: browsing works, every write is refused before
     // anything is stored, and opening for writing says why.
     void readOnlyUser_data() { engines(); }
@@ -913,7 +1307,7 @@ private Q_SLOTS:
             << "postgresql://yltx:secret@127.0.0.1/archive" << QStringList{".pgpass", "PGPASSWORD"};
         QTest::newRow("password as a parameter")
             << "postgresql://yltx@127.0.0.1/archive?password=secret" << QStringList{".pgpass"};
-        QTest::newRow("port not a number") << "postgresql://yltx@127.0.0.1:54x/archive" << QStringList{"54x"};
+        QTest::newRow("port not a number") << "postgresql://yltx@127.0.0.1:54x/archive" << QStringList{"port"};
         QTest::newRow("unknown service") << "service=no_such_service" << QStringList{"no_such_service"};
     }
     void connectionFailures()

@@ -1,12 +1,15 @@
 // yltx-cli copy-archive between files and a throwaway PostgreSQL server
 // (tests/pgserver.h): file -> server -> file gives the same archive, a second
-// run copies nothing, and a copy killed in the middle of a download leaves
-// whole downloads only and completes when run again.
+// run copies nothing (downloads stored without details too), a copy killed in
+// the middle of a download leaves whole downloads only and completes when run
+// again, and a download that cannot be read as it is stored is left out and
+// named, never rewritten.
 #include "../pgserver.h"
 #include "../testutil.h"
 
 #include "archive/Archive.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -29,6 +32,52 @@ const char *const kContent[] = {
     "select d.uuid, h.seq, h.field, h.old_text, h.new_text, h.changed from note_history h "
     "join download_info d on d.fid=h.fid order by d.uuid, h.seq",
 };
+
+// Runs statements on a file through a connection of their own.
+bool onFile(const QString &file, const QStringList &statements)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(file);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString &st : statements) {
+            ok = ok && q.exec(st);
+            if (!ok) {
+                qWarning().noquote() << st << q.lastError().text();
+                break;
+            }
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    return ok;
+}
+
+// What one statement gives on an archive (file or server), as text.
+QString valueIn(const QString &where, const QString &sql)
+{
+    Archive a(QStringLiteral("value"));
+    if (!a.open(where, nullptr, Archive::OpenMode::Inspect))
+        return QStringLiteral("(cannot open)");
+    QSqlQuery q(a.database());
+    return q.exec(sql) && q.next() ? q.value(0).toString() : q.lastError().text();
+}
+
+// An older program's download in an archive: a row in main and its readings
+// in sub, no details.
+QStringList olderProgramsDownload(qint64 id)
+{
+    return {QStringLiteral("insert into main(id, xzsj) values(%1, '2023-11-05 10:00:00')").arg(id),
+            QStringLiteral("insert into sub(fid, rq, yl, dw, wd) values(%1, '2023-11-05 09:58:00', 1.25, 'MPa', "
+                           "'20.0')")
+                .arg(id),
+            QStringLiteral("insert into sub(fid, rq, yl, dw, wd) values(%1, '2023-11-05 09:59:00', 1.5, 'MPa', "
+                           "'20.5')")
+                .arg(id)};
+}
 
 QStringList content(const QString &file)
 {
@@ -208,6 +257,131 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("select count(distinct uuid) from download_info")), 3);
         QCOMPARE(count(QStringLiteral("select count(*) from sub")), 6);
         QCOMPARE(count(QStringLiteral("select count(*) from note_history")), 2);
+    }
+
+    // A download stored by an older program has no uuid: where the source
+    // can be written it gets one there (one transaction), else one made from
+    // its contents; either way a second copy finds it there and copies
+    // nothing again.
+    void downloadsWithoutDetails()
+    {
+        // A file that can be written: the uuid is given in the file.
+        const QString file = sourceArchive(QStringLiteral("older.db"));
+        QVERIFY(!file.isEmpty());
+        QVERIFY(onFile(file, olderProgramsDownload(10)));
+        const QString server = pg().newArchive();
+        QVERIFY(!server.isEmpty());
+        test::CliRun r = test::runCli({QStringLiteral("copy-archive"), file, server});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("copied 4 downloads (8 readings); 0 were there already")),
+                 qPrintable(r.out));
+        QVERIFY2(r.err.contains(QStringLiteral("1 downloads of %1 stored without details were given a uuid there")
+                                    .arg(QFileInfo(file).absoluteFilePath())),
+                 qPrintable(r.err));
+        const QString given = valueIn(file, QStringLiteral("select uuid from download_info where fid=10"));
+        QCOMPARE(given.size(), 36);
+        QCOMPARE(valueIn(file, QStringLiteral("select readings from download_info where fid=10")), QStringLiteral("2"));
+        QCOMPARE(valueIn(server, QStringLiteral("select count(*) from download_info where uuid='%1'").arg(given)),
+                 QStringLiteral("1"));
+        for (int run = 0; run < 2; ++run) {
+            r = test::runCli({QStringLiteral("copy-archive"), file, server});
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            QVERIFY2(r.out.contains(QStringLiteral("copied 0 downloads (0 readings); 4 were there already")),
+                     qPrintable(r.out));
+        }
+
+        // A server database this user may only read: a uuid made from the
+        // download's contents, the same on every run; the source unchanged.
+        const QString source = pg().newArchive();
+        QVERIFY(!source.isEmpty());
+        QVERIFY(test::PgServer::exec(source, olderProgramsDownload(7)));
+        const QString role = pg().newRole();
+        QVERIFY(test::PgServer::exec(
+            source, {QStringLiteral("grant select on main, sub, download_info, note_history, archive_version to %1")
+                         .arg(role)}));
+        const QString asRole = QString(source).replace(QStringLiteral("://yltx@"), QStringLiteral("://%1@").arg(role));
+        const QString back = m_dir.filePath(QStringLiteral("derived.db"));
+        QString uuid;
+        for (int run = 0; run < 3; ++run) {
+            r = test::runCli({QStringLiteral("copy-archive"), asRole, back});
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+            const QString told = run == 0 ? QStringLiteral("copied 1 downloads (2 readings); 0 were there already")
+                                          : QStringLiteral("copied 0 downloads (0 readings); 1 were there already");
+            QVERIFY2(r.out.contains(told), qPrintable(r.out));
+            if (run == 0)
+                uuid = valueIn(back, QStringLiteral("select uuid from download_info"));
+        }
+        QCOMPARE(uuid.size(), 36);
+        QCOMPARE(valueIn(back, QStringLiteral("select count(*) from main")), QStringLiteral("1"));
+        QCOMPARE(valueIn(source, QStringLiteral("select count(*) from download_info")), QStringLiteral("0"));
+        // The same contents give the same uuid from another archive too.
+        const QString again = m_dir.filePath(QStringLiteral("derived-again.db"));
+        r = test::runCli({QStringLiteral("copy-archive"), asRole, again});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(valueIn(again, QStringLiteral("select uuid from download_info")), uuid);
+    }
+
+    // A value the source holds but that cannot be read as what it is (a
+    // time in another form, a count that does not match the readings) is
+    // never copied as NULL or 0: that download is left out and named, the
+    // others go over, and the copy exits 1. A NULL pressure stays NULL.
+    void unreadableValuesAreNotRewritten()
+    {
+        const QString file = sourceArchive(QStringLiteral("unreadable.db"));
+        QVERIFY(!file.isEmpty());
+        // Downloads 1 to 3 as sourceArchive makes them, then:
+        // 1: a reading's time in a form no program here writes;
+        // 2: the download's own time the same way;
+        // 3: one reading more counted than stored;
+        // 4: a reading without a pressure (NULL), which is a value;
+        // 5: as stored.
+        QVERIFY(onFile(file, {QStringLiteral("update sub set rq='31.03.2024 02:10' where id=(select min(id) from sub "
+                                             "where fid=1)"),
+                              QStringLiteral("update main set xzsj='gestern' where id=2"),
+                              QStringLiteral("update download_info set readings=readings+1 where fid=3")}));
+        {
+            Archive a(QStringLiteral("more"));
+            QVERIFY(a.open(file));
+            QList<Reading> rows = test::sampleReadings(QDateTime(QDate(2024, 8, 1), QTime(9, 0)));
+            QVERIFY(a.addDownloadWithReadings(QDateTime(QDate(2024, 8, 1), QTime(10, 0)), rows) == 4);
+            QVERIFY(a.addDownloadWithReadings(QDateTime(QDate(2024, 8, 2), QTime(10, 0)), rows) == 5);
+        }
+        QVERIFY(
+            onFile(file, {QStringLiteral("update sub set yl=NULL where id=(select max(id) from sub where fid=4)")}));
+        const QString server = pg().newArchive();
+        QVERIFY(!server.isEmpty());
+        for (int run = 0; run < 2; ++run) {
+            const test::CliRun r = test::runCli({QStringLiteral("copy-archive"), file, server});
+            QCOMPARE(r.code, 1);
+            const QStringList said = r.err.split(u'\n', Qt::SkipEmptyParts);
+            QVERIFY2(said.size() == 4, qPrintable(r.err));
+            QVERIFY2(said[0].startsWith(QStringLiteral("download 1 (2024-05-01 14:30:05) of ")) &&
+                         said[0].endsWith(QStringLiteral("is not copied: reading 1 (id 1) has a time or a pressure "
+                                                         "that cannot be read")),
+                     qPrintable(said[0]));
+            QVERIFY2(said[1].startsWith(QStringLiteral("download 2 of ")) &&
+                         said[1].endsWith(QStringLiteral("its stored time (xzsj) cannot be read")),
+                     qPrintable(said[1]));
+            QVERIFY2(said[2].endsWith(QStringLiteral("0 readings were read, but the archive counts 1")),
+                     qPrintable(said[2]));
+            QVERIFY2(said[3].contains(QStringLiteral("3 downloads of")), qPrintable(said[3]));
+            const QString told = run == 0 ? QStringLiteral("copied 2 downloads (6 readings); 0 were there already")
+                                          : QStringLiteral("copied 0 downloads (0 readings); 2 were there already");
+            QVERIFY2(r.out.contains(told), qPrintable(r.out));
+        }
+        QCOMPARE(valueIn(server, QStringLiteral("select count(*) from sub where yl is null")), QStringLiteral("1"));
+        QCOMPARE(valueIn(server, QStringLiteral("select count(*) from sub where rq is null")), QStringLiteral("0"));
+        QCOMPARE(valueIn(server, QStringLiteral("select count(*) from main where xzsj is null")), QStringLiteral("0"));
+        // Read back, the missing pressure is told as such.
+        Archive s;
+        QVERIFY(s.open(server, nullptr, Archive::OpenMode::Inspect));
+        const QList<DownloadDetails> list = s.listDetails();
+        QCOMPARE(list.size(), 2);
+        const QList<Reading> rows = s.readings(list[1].id);
+        QCOMPARE(rows.size(), 3);
+        QVERIFY(rows.last().pressureNull);
+        QVERIFY(!rows.last().unreadable);
+        QVERIFY(!rows.first().pressureNull);
     }
 
     // Bad arguments and archives that cannot be used say so and copy nothing.

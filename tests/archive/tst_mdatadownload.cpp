@@ -268,6 +268,50 @@ private Q_SLOTS:
         QCOMPARE(count(r->archive, "select count(*) from main"), room == 0 && !refusal ? 0 : 1);
     }
 
+    // The download deleted (in this or another program) while its records
+    // come: between two readings, or after the last and before the end
+    // marker. It ends as a store failure that says so, keeps nothing, and
+    // leaves no reading under no download.
+    void deletedWhileDownloading_data()
+    {
+        QTest::addColumn<int>("before"); // records stored before the deletion
+        QTest::addColumn<int>("after");  // records that come after it
+        QTest::newRow("between readings") << 2 << 3;
+        QTest::newRow("before the end marker") << 4 << 0;
+    }
+    void deletedWhileDownloading()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        auto r = rig();
+        QVERIFY(r);
+        QSignalSpy storedSpy(r->download.get(), &MdataDownload::readingStored);
+        QSignalSpy finished(r->download.get(), &MdataDownload::finished);
+        QVERIFY(r->download->start());
+        QByteArray first;
+        for (int i = 0; i < before; ++i)
+            first += makeMdataReply(mdata(i, 0, 100 + i, 1, 0, 2, 0));
+        r->write(first);
+        QTRY_COMPARE_WITH_TIMEOUT(storedSpy.size(), before, 5000);
+        {
+            Archive other(QStringLiteral("other-program"));
+            QVERIFY(other.open(r->archive.path()));
+            QVERIFY(other.deleteDownload(r->download->downloadId()));
+        }
+        QByteArray rest;
+        for (int i = 0; i < after; ++i)
+            rest += makeMdataReply(mdata(before + i, 0, 200 + i, 1, 0, 2, 0));
+        r->write(rest + makeMdataReply(mdataEndMarker()));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.first().at(0).value<MdataDownload::Outcome>(), MdataDownload::Outcome::StoreFailed);
+        QVERIFY(r->download->downloadGone());
+        QVERIFY2(r->download->errorText().contains(QStringLiteral("deleted in this or another program")),
+                 qPrintable(r->download->errorText()));
+        QCOMPARE(storedSpy.size(), before);
+        QCOMPARE(count(r->archive, "select count(*) from sub"), 0);
+        QCOMPARE(count(r->archive, "select count(*) from main"), 0);
+    }
+
     // Records nobody asked for are not stored anywhere.
     void unsolicited()
     {

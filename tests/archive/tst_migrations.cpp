@@ -658,20 +658,35 @@ private Q_SLOTS:
         QCOMPARE(Archive::toDbText(d.lastReading), QStringLiteral("2025-04-01 08:00:00"));
     }
 
-    // yltx-cli says once that it upgraded the archive, on stderr, and does
-    // its work; a newer archive ends it with the reason and exit code 1.
+    // yltx-cli's commands that only read leave an older archive as it is and
+    // say, on stderr, that storing will upgrade it; the first command that
+    // stores upgrades it and says so once, on stderr, and does its work; a
+    // newer archive ends it with the reason and exit code 1.
     void cliTellsTheUpgradeOnce()
     {
         const QString path = newArchivePath();
         QVERIFY(test::makeOriginalArchive(path));
+        const QByteArray before = fileBytes(path);
         const QString list = QStringLiteral("2\t2024-06-02 09-15\t1\t\t\t\n1\t2024-05-01 14-30\t2\t\t\t\n");
-        test::CliRun r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("list")});
+        const QString pending =
+            QStringLiteral("this archive is of an older version; it will be upgraded when something is stored\n");
+        test::CliRun r;
+        for (int run = 0; run < 2; ++run) {
+            r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("list")});
+            QCOMPARE(r.err, pending);
+            QCOMPARE(r.out, list);
+            QCOMPARE(r.code, 0);
+        }
+        QCOMPARE(fileBytes(path), before);
+        QVERIFY(!QFile::exists(path + QStringLiteral(".bak-v0")));
+        r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("tag"), QStringLiteral("1"),
+                          QStringLiteral("--note"), QStringLiteral("checked")});
         QCOMPARE(r.err, QStringLiteral("archive upgraded from version 0 to 2; backup at %1.bak-v0\n").arg(path));
-        QCOMPARE(r.out, list);
         QCOMPARE(r.code, 0);
+        QCOMPARE(fileBytes(path + QStringLiteral(".bak-v0")), before);
         r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("list")});
         QCOMPARE(r.err, QString());
-        QCOMPARE(r.out, list);
+        QCOMPARE(r.out, list.left(list.indexOf(u'\n')) + QStringLiteral("\n1\t2024-05-01 14-30\t2\t\t\tchecked\n"));
         QCOMPARE(r.code, 0);
 
         QVERIFY(Conn(QStringLiteral("setup"), path).exec(QStringLiteral("PRAGMA user_version=99")));

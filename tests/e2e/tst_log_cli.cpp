@@ -265,6 +265,36 @@ private Q_SLOTS:
         QVERIFY(seconds.size() < lines.size());
     }
 
+    // The recording's download deleted by another program (yltx-cli delete)
+    // while it runs: the logger stops at its next reading, says who can
+    // have deleted it, claims no readings, exits 1, and leaves no reading
+    // under no download.
+    void deletedDuringTheRecording()
+    {
+        yltx::test::SimProcess sim;
+        const QString port = sim.start({"--pressure", "42.5"});
+        QVERIFY(!port.isEmpty());
+        const QString db = newDb();
+        QProcess p;
+        QByteArray out;
+        QVERIFY(startUntil(p, base(port, db) + QStringList{"--interval", "0.2"}, 3, &out));
+        const yltx::test::CliRun del = yltx::test::runCli({"--db", db, "delete", "1"});
+        QVERIFY2(del.code == 0, qPrintable(del.err));
+        QVERIFY(p.waitForFinished(15000));
+        out += p.readAllStandardOutput();
+        const QByteArray err = p.readAllStandardError();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(err.contains("deleted in this or another program"), err.constData());
+        QVERIFY2(out.contains("download 1 was deleted in this or another program during the recording: none of its"),
+                 out.constData());
+        QVERIFY2(!out.contains("download 1: "), out.constData());
+        const ArchiveFacts f = facts(db);
+        QCOMPARE(f.integrity, QStringLiteral("ok"));
+        QCOMPARE(f.downloads, 0);
+        QCOMPARE(f.readings, 0);
+    }
+
     // Arguments it refuses, before anything is opened or created.
     void refusedArguments_data()
     {

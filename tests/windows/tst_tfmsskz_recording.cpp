@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -346,6 +347,32 @@ private Q_SLOTS:
         QCOMPARE(history.first().newText, d.notes.note);
         r->find<QCheckBox>("recordToArchive")->setChecked(false);
         QVERIFY(!start->isEnabled());
+    }
+
+    // The recording's download deleted by another program while it runs:
+    // the recording stops at its next reading and says so, with no count of
+    // readings that are gone, and no reading is left under no download.
+    void deletedElsewhereStopsTheRecording()
+    {
+        auto r = rig();
+        QVERIFY(r);
+        startRecording(*r, 600);
+        QTRY_VERIFY_WITH_TIMEOUT(r->w->logger() && r->w->logger()->stored() >= 2, 10000);
+        const qint64 id = r->w->recordingId();
+        {
+            Archive other(QStringLiteral("other-program"));
+            QVERIFY(other.open(r->archivePath));
+            QVERIFY(other.deleteDownload(id));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!r->w->logger(), 10000);
+        QCOMPARE(r->label("linkStatus"),
+                 QStringLiteral("这次记录已在本程序或另一个程序中被删除，记录已停止，读数均未保留"));
+        QVERIFY(!r->find<QCheckBox>("recordToArchive")->isChecked());
+        QVERIFY(r->find<QPushButton>("RzBitBtn4")->isEnabled());
+        QSqlQuery q(r->dm->adocacess.database());
+        QVERIFY(q.exec(QStringLiteral("select count(*) from sub")) && q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QVERIFY(r->dm->adocacess.listDownloads().isEmpty());
     }
 
     // A hold test still running when the recording ends is kept as not
