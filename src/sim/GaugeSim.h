@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/Protocol.h"
 #include "sim/SimLine.h"
 
 #include <QByteArray>
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <random>
 
 namespace yltx {
 class LoopbackTransport;
@@ -59,6 +61,9 @@ struct SimOptions
     int resendLimit = 3;     // unanswered resends in a row before the gauge gives up
     int loseAck = 0;         // the first answer to data frame K never reaches the gauge
     int frameNoise = 0;      // noise bytes before every frame sending but a download's first
+    protocol::FrameMarks frameMarks{0xA5, 0x5A, 0x3C}; // bytes 0, 5 and 10 of every frame
+    bool randomMarks = false;                          // those bytes drawn anew for every frame sending
+    std::optional<quint64> seed;                       // of everything drawn; drawn itself when not given
     int frameNoiseGapMs = 0; // quiet time between that noise and its frame
     int sendTwice = 0;       // the first sending of data frame K goes out twice back to back
     int dropByte = 0;        // a byte left out of data frame K (first sending) or of MDATA reply K
@@ -96,6 +101,11 @@ QList<SimRecord> generateRecords(int count, bool signalGauge);
 // more. It listens only once the frame is out: an answer that arrives while
 // the frame (or the noise before it) is still going out is not seen. Any
 // other command line ends the download, and the gauge answers it.
+//
+// What a gauge may choose, it varies: bytes 0, 5 and 10 of a frame (fixed
+// or drawn per frame), and noise drawn from every byte value that repeats
+// pieces of earlier frames and may end with the beginning of the frame it
+// precedes. Everything drawn comes from one seed, so a run can be repeated.
 class GaugeSim : public QObject
 {
     Q_OBJECT
@@ -120,6 +130,8 @@ public:
     void setSilent(bool silent) { m_opt.silent = silent; }
     // The pressure the next readings report.
     void setPressure(const QString &pressure) { m_opt.pressure = pressure; }
+    // The seed of everything this gauge draws (noise, garbage, marks).
+    quint64 seed() const { return m_seed; }
 
 Q_SIGNALS:
     // The simulator hung up (fault) and is done.
@@ -147,7 +159,8 @@ private:
     void answered(bool ack);
     void onSent(bool counts, int sending);
     void onAckTimeout();
-    QByteArray noise(int count);
+    quint64 draw(quint64 below) { return m_rng() % below; }
+    QByteArray noise(int count, const QByteArray &next);
     void hangUp();
     void log(const QByteArray &bytes);
 
@@ -180,7 +193,15 @@ private:
 
     int m_unitsSent = 0;
     bool m_hangingUp = false; // nothing more goes out once the hang-up is due
-    quint32 m_noise = 12345;
+    quint64 m_seed = 0;
+    std::mt19937_64 m_rng;
+    // The last frame sendings, for the noise to repeat pieces of.
+    struct Sending
+    {
+        int index; // the frame's place in the data, 0-based
+        QByteArray bytes;
+    };
+    QList<Sending> m_earlier;
 };
 
 } // namespace yltx::sim
