@@ -85,7 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     };
 
     ReceiveHandler rx;
-    BlockAssembler assembler;
+    // Room for every frame's payload, no more: a full-size buffer costs most of a run.
+    BlockAssembler assembler(stored.size() + kFramePayload);
     bool active = true;
     rx.setFrameSink({[&](qint64 start, qint64 frameEnd) { return assembler.fits(start, frameEnd); },
                      [&](qint64 start, qint64 frameEnd, QByteArrayView payload) {
@@ -133,7 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::mt19937_64 rng(seed);
         const auto draw = [&rng](qsizetype below) { return qsizetype(rng() % quint64(below)); };
         const QByteArray next = frameAt(current);
-        const qsizetype tail = frameFollows && count > 0 && draw(2) == 0 ? 1 + draw(std::min(count, kFrameSize - 1)) : 0;
+        const qsizetype tail =
+            frameFollows && count > 0 && draw(2) == 0 ? 1 + draw(std::min(count, kFrameSize - 1)) : 0;
         QByteArray out;
         while (out.size() < count - tail) {
             const qsizetype left = count - tail - out.size();

@@ -38,8 +38,8 @@ bool windowOk(const QByteArray &b, qsizetype at)
 
 // The offsets of a header's address bytes (start, then end); the bytes
 // between them are not read.
-constexpr int kAddressBytes[] = {kFrameStartAt,   kFrameStartAt + 1, kFrameStartAt + 2, kFrameStartAt + 3,
-                                 kFrameEndAt,     kFrameEndAt + 1,   kFrameEndAt + 2,   kFrameEndAt + 3};
+constexpr int kAddressBytes[] = {kFrameStartAt, kFrameStartAt + 1, kFrameStartAt + 2, kFrameStartAt + 3,
+                                 kFrameEndAt,   kFrameEndAt + 1,   kFrameEndAt + 2,   kFrameEndAt + 3};
 
 } // namespace
 

@@ -61,9 +61,6 @@ struct SimOptions
     int resendLimit = 3;     // unanswered resends in a row before the gauge gives up
     int loseAck = 0;         // the first answer to data frame K never reaches the gauge
     int frameNoise = 0;      // noise bytes before every frame sending but a download's first
-    protocol::FrameMarks frameMarks{0xA5, 0x5A, 0x3C}; // bytes 0, 5 and 10 of every frame
-    bool randomMarks = false;                          // those bytes drawn anew for every frame sending
-    std::optional<quint64> seed;                       // of everything drawn; drawn itself when not given
     int frameNoiseGapMs = 0; // quiet time between that noise and its frame
     int sendTwice = 0;       // the first sending of data frame K goes out twice back to back
     int dropByte = 0;        // a byte left out of data frame K (first sending) or of MDATA reply K
@@ -72,6 +69,11 @@ struct SimOptions
     QString logFile;         // every byte the host sent, raw
     bool cooked = false;     // leave the terminal in its default (cooked) mode
     bool quietLog = false;   // no host log on stderr
+
+    // What a gauge may choose freely, and the seed of everything drawn.
+    protocol::FrameMarks frameMarks{0xA5, 0x5A, 0x3C}; // bytes 0, 5 and 10 of every frame
+    bool randomMarks = false;                          // drawn anew for every frame sending instead
+    std::optional<quint64> seed;                       // drawn itself when not given
 
     int stallAfter = 0;   // after this many frame sendings the gauge sends nothing more (the line stays)
     qint64 blockEnd = -1; // the end address the frames carry; -1: the size of the stored data

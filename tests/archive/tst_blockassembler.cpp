@@ -132,13 +132,11 @@ private Q_SLOTS:
         QTest::newRow("a frame beyond the next (one missing)") << two << 564LL << 600LL << false;
         QTest::newRow("an address inside a held frame") << two << 100LL << 600LL << false;
         QTest::newRow("an address inside the next frame") << two << 377LL << 600LL << false;
-        QTest::newRow("before the first frame taken")
-            << QList<Offer>{{188, 600, 2}} << 0LL << 600LL << false;
+        QTest::newRow("before the first frame taken") << QList<Offer>{{188, 600, 2}} << 0LL << 600LL << false;
         QTest::newRow("a gauge that begins further on: its next frame")
             << QList<Offer>{{1880, 2100, 1}} << 2068LL << 2100LL << true;
         // Data that fills its frames exactly ends with an empty frame whose start is the end.
-        QTest::newRow("the empty last frame")
-            << QList<Offer>{{0, 376, 1}, {188, 376, 2}} << 376LL << 376LL << true;
+        QTest::newRow("the empty last frame") << QList<Offer>{{0, 376, 1}, {188, 376, 2}} << 376LL << 376LL << true;
         QTest::newRow("past the last frame")
             << QList<Offer>{{0, 376, 1}, {188, 376, 2}, {376, 376, 3}} << 564LL << 376LL << false;
         // Refused offers do not move anything.

@@ -235,11 +235,16 @@ private Q_SLOTS:
         // every byte value and pieces of frames (the next one's beginning too).
         QTest::newRow("02 ':' ':' marks, noise in the same burst")
             << 94 << QStringList{"--frame-marks", "023A3A", "--frame-noise", "150"} << 94 << 0;
-        QTest::newRow("marks drawn per frame, noise, damaged frames, a resend")
-            << 94
-            << QStringList{"--random-marks", "--frame-noise", "190", "--corrupt-every", "4", "--lose-ack", "3",
-                           "--ack-timeout", "150"}
-            << 94 << 0;
+        QTest::newRow("marks drawn per frame, noise, damaged frames, a resend") << 94 << QStringList{"--random-marks",
+                                                                                                     "--frame-noise",
+                                                                                                     "190",
+                                                                                                     "--corrupt-every",
+                                                                                                     "4",
+                                                                                                     "--lose-ack",
+                                                                                                     "3",
+                                                                                                     "--ack-timeout",
+                                                                                                     "150"}
+                                                                                << 94 << 0;
         QTest::newRow("marks drawn per frame, noise in 8-byte pieces at 9600 baud")
             << 60 << QStringList{"--random-marks", "--frame-noise", "120", "--baud", "9600", "--piece", "8"} << 60 << 0;
     }

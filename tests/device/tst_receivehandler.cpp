@@ -220,6 +220,20 @@ public:
         return {};
     }
 
+    // A frame whose checksum byte repeats the first byte of its start
+    // address: it may be the beginning of another frame, so it waits for the
+    // next bytes or the quiet line before it is answered.
+    QByteArray frameThatWaits(qint32 start, qint32 end, int seed)
+    {
+        FrameMarks m = marks();
+        for (int v = 0;; ++v) {
+            m.at0 = quint8(v);
+            const QByteArray f = makeFrame(start, end, payload(seed), m);
+            if (f.back() == f.at(kFrameStartAt))
+                return f;
+        }
+    }
+
 private:
     std::optional<FrameMarks> m_fixed;
     std::mt19937_64 m_rng;
@@ -561,8 +575,8 @@ private Q_SLOTS:
             // What comes before the first frame.
             row("the first frame, then frames in one read")
                 << Stream{{f(1), true}, {f(2) + f(3) + f(4)}} << QList<int>{1, 2, 3, 4} << 4 << 0 << 0LL;
-            row("frames with quiet lines") << Stream{{f(1), true}, {f(2), true}, {f(3)}} << QList<int>{1, 2, 3} << 3
-                                           << 0 << 0LL;
+            row("frames with quiet lines")
+                << Stream{{f(1), true}, {f(2), true}, {f(3)}} << QList<int>{1, 2, 3} << 3 << 0 << 0LL;
             row("noise of every byte value, then the first frame in the same burst")
                 << Stream{{noise + f(1)}} << QList<int>{1} << 1 << 0 << 256LL;
             row("more than a frame of noise that cannot begin one, then quiet")
@@ -596,28 +610,32 @@ private Q_SLOTS:
                 << Stream{{f(1), true}, {damagedBy(f(2), 100, noise), true}, {f(2)}} << QList<int>{1, 2} << 2 << 1
                 << 256LL;
             row("noise repeating a held frame's beginning, then the next frame")
-                << Stream{{f(1), true}, {f(2), true}, {f(1).left(150) + f(1).left(30) + f(3)}}
-                << QList<int>{1, 2, 3} << 3 << 0 << 180LL;
+                << Stream{{f(1), true}, {f(2), true}, {f(1).left(150) + f(1).left(30) + f(3)}} << QList<int>{1, 2, 3}
+                << 3 << 0 << 180LL;
 
             // A piece of the next frame, then that frame, its window's
             // checksum made to hold: taken only if the search were fooled.
             for (const int length : {11, 100, 189, 190, 191, 195, 198, 199}) {
                 QTest::addRow("%s: a piece of %d bytes of the next frame, then the frame", marks.name, length)
-                    << Stream{{f(1), true}, {g.pieceThenFrame(188, 600, 2, length) + f(3)}} << QList<int>{1, 2, 3}
-                    << 3 << 0 << qint64(length);
+                    << Stream{{f(1), true}, {g.pieceThenFrame(188, 600, 2, length) + f(3)}} << QList<int>{1, 2, 3} << 3
+                    << 0 << qint64(length);
             }
             row("a piece of the first frame, then the frame")
                 << Stream{{g.pieceThenFrame(0, 600, 1, 120), true}, {f(2)}} << QList<int>{1, 2} << 2 << 0 << 120LL;
 
             // Frames in the wrong places.
             row("a damaged frame, then its resend")
-                << Stream{{f(1), true}, {f(2) + f(3) + flipped(f(4), 50), true}, {f(4)}}
-                << QList<int>{1, 2, 3, 4} << 4 << 1 << 0LL;
+                << Stream{{f(1), true}, {f(2) + f(3) + flipped(f(4), 50), true}, {f(4)}} << QList<int>{1, 2, 3, 4} << 4
+                << 1 << 0LL;
             // Sent twice in one burst, the gauge waits for one answer only.
             row("a frame received twice is stored and answered once")
                 << Stream{{f(1), true}, {f(2) + f(2) + f(3)}} << QList<int>{1, 2, 3} << 3 << 0 << 0LL;
             row("lost acknowledgement: the resend after a quiet line")
                 << Stream{{f(1), true}, {f(2), true}, {f(2), true}, {f(3)}} << QList<int>{1, 2, 3} << 4 << 0 << 0LL;
+            // Answered at the quiet line it waited for: the resend comes after that quiet line.
+            row("lost acknowledgement of a frame that waited for the quiet line")
+                << Stream{{f(1), true}, {g.frameThatWaits(188, 600, 2), true}, {f(2), true}, {f(3)}}
+                << QList<int>{1, 2, 3} << 4 << 0 << 0LL;
             row("a byte dropped inside a frame: refused at the quiet line, resend taken")
                 << Stream{{f(1), true}, {dropped, true}, {f(2)}} << QList<int>{1, 2} << 2 << 1 << 0LL;
             row("a cut frame followed at once by its resend")
@@ -637,13 +655,13 @@ private Q_SLOTS:
                           {g.frame(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), 9), true},
                           {f(2)}}
                 << QList<int>{1, 2} << 2 << 0 << 200LL;
-            row("an end address that changes") << Stream{{f(1), true}, {g.frame(188, 700, 2), true}, {f(2)}}
-                                                << QList<int>{1, 2} << 2 << 0 << 200LL;
+            row("an end address that changes")
+                << Stream{{f(1), true}, {g.frame(188, 700, 2), true}, {f(2)}} << QList<int>{1, 2} << 2 << 0 << 200LL;
             row("a frame beyond the next one (one missing)")
                 << Stream{{f(1), true}, {f(3), true}, {f(3), true}, {f(2) + f(3)}} << QList<int>{1, 2, 3} << 3 << 0
                 << 400LL;
-            row("a frame from before the first one") << Stream{{f(2), true}, {f(1), true}, {f(3)}}
-                                                     << QList<int>{2, 3} << 2 << 0 << 200LL;
+            row("a frame from before the first one")
+                << Stream{{f(2), true}, {f(1), true}, {f(3)}} << QList<int>{2, 3} << 2 << 0 << 200LL;
             row("an address inside a held frame")
                 << Stream{{f(1), true}, {g.frame(94, 600, 5), true}, {f(2)}} << QList<int>{1, 2} << 2 << 0 << 200LL;
             row("start past the end before the first frame")

@@ -182,12 +182,12 @@ private Q_SLOTS:
         QVERIFY(!dev.isEmpty());
         DeviceLink link;
         BlockAssembler assembler;
-        link.receiver().setFrameSink(
-            {[&](qint64 start, qint64 end) { return assembler.fits(start, end); },
-             [&](qint64 start, qint64 end, QByteArrayView payload) {
-                 return assembler.offer(start, end, payload) == BlockAssembler::Verdict::Stored ? FrameVerdict::Stored
-                                                                                                : FrameVerdict::Refused;
-             }});
+        link.receiver().setFrameSink({[&](qint64 start, qint64 end) { return assembler.fits(start, end); },
+                                      [&](qint64 start, qint64 end, QByteArrayView payload) {
+                                          return assembler.offer(start, end, payload) == BlockAssembler::Verdict::Stored
+                                                     ? FrameVerdict::Stored
+                                                     : FrameVerdict::Refused;
+                                      }});
         QSignalSpy answers(&link, &DeviceLink::frameAnswered);
         QVERIFY(link.OpenPort(0, dev));
         QVERIFY(link.SendCommand(kDownload));
@@ -469,64 +469,60 @@ private Q_SLOTS:
 
     // The noise before a frame: every byte value, pieces of the frames sent
     // before, and at times the beginning of the frame that follows it. Over
-    // a download of many frames each kind shows up (checked on the bytes the
-    // gauge writes, in process).
+    // a download of many frames, every third refused once so that it is sent
+    // again, each kind shows up; the header of a frame the host has not
+    // taken yet comes only as the beginning of that frame, at the noise's end.
     void noiseHoldsPiecesOfFrames()
     {
         QString error;
-        auto options = sim::SimOptions::parse(test::seeded({"--record-count", "500", "--frame-noise", "120",
-                                                            "--frame-marks", "023A3A", "--ack-timeout", "60000",
-                                                            "--quiet"}),
-                                              &error);
+        auto options =
+            sim::SimOptions::parse(test::seeded({"--record-count", "500", "--frame-noise", "120", "--frame-marks",
+                                                 "023A3A", "--ack-timeout", "60000", "--quiet"}),
+                                   &error);
         const FrameMarks marks{0x02, ':', ':'};
         QVERIFY2(options, qPrintable(error));
         sim::GaugeSim gauge(*options);
         QVERIFY2(gauge.start(&error), qPrintable(error));
-        QList<QByteArray> writes;
-        connect(&gauge, &sim::GaugeSim::wrote, this, [&](const QByteArray &b) { writes << b; });
         Wire wire(gauge.devicePath());
         QVERIFY(wire.send(kDownload));
-        // 500 records are 7000 bytes: 38 frames, 37 of them behind noise.
+        // 500 records are 7000 bytes: 38 frames.
         const QByteArray data = blockData(500);
-        for (int k = 1; k <= 38; ++k) {
-            const int noise = k == 1 ? 0 : 120;
-            const QByteArray got = wire.take(noise + kFrameSize);
-            QCOMPARE(got.mid(noise), dataFrame(data, k, marks));
-            QVERIFY(wire.send(kBlockAck));
-        }
-        QCOMPARE(writes.size(), 38 + 37);
+        QCOMPARE(wire.take(kFrameSize), dataFrame(data, 1, marks));
+        QVERIFY(wire.send(kBlockAck));
         QSet<quint8> values;
         int endsWithNext = 0;  // noise whose last bytes begin the frame that follows
         int heldHeaders = 0;   // noise that repeats an acknowledged frame's header
         int payloadPieces = 0; // noise that repeats payload bytes of an earlier frame
         for (int k = 2; k <= 38; ++k) {
-            const QByteArray noise = writes.at(2 * k - 3);
-            const QByteArray frame = writes.at(2 * k - 2);
-            QCOMPARE(noise.size(), 120);
-            QCOMPARE(frame, dataFrame(data, k, marks));
-            for (char c : noise)
-                values.insert(quint8(c));
-            for (int n = kFrameHeaderSize + 1; n <= 120; ++n) {
-                if (noise.endsWith(frame.left(n))) {
-                    ++endsWithNext;
-                    break;
-                }
-            }
-            for (int j = 1; j < k; ++j) {
-                const QByteArray earlier = dataFrame(data, j, marks);
-                if (noise.contains(earlier.left(kFrameHeaderSize + 1)))
-                    ++heldHeaders;
-                for (qsizetype at = kFramePayloadAt; at + 12 <= kFrameSize; at += 12) {
-                    if (noise.contains(earlier.mid(at, 12))) {
-                        ++payloadPieces;
+            const QByteArray frame = dataFrame(data, k, marks);
+            for (int sending = 1; sending <= (k % 3 == 0 ? 2 : 1); ++sending) {
+                const QByteArray got = wire.take(120 + kFrameSize);
+                QCOMPARE(got.mid(120), frame);
+                const QByteArray noise = got.left(120);
+                QVERIFY(wire.send(sending == 1 && k % 3 == 0 ? kBlockRefusal : kBlockAck));
+                for (char c : noise)
+                    values.insert(quint8(c));
+                for (int n = kFrameHeaderSize + 1; n <= 120; ++n) {
+                    if (noise.endsWith(frame.left(n))) {
+                        ++endsWithNext;
                         break;
                     }
                 }
+                for (int j = 1; j < k; ++j) {
+                    const QByteArray earlier = dataFrame(data, j, marks);
+                    if (noise.contains(earlier.left(kFrameHeaderSize + 1)))
+                        ++heldHeaders;
+                    for (qsizetype at = kFramePayloadAt; at + 12 <= kFrameSize; at += 12) {
+                        if (noise.contains(earlier.mid(at, 12))) {
+                            ++payloadPieces;
+                            break;
+                        }
+                    }
+                }
+                const qsizetype header = noise.indexOf(frame.mid(kFrameStartAt, kFrameHeaderSize - kFrameStartAt));
+                QVERIFY2(header < 0 || noise.endsWith(frame.left(noise.size() - header + kFrameStartAt)),
+                         qPrintable(QStringLiteral("frame %1, sending %2").arg(k).arg(sending)));
             }
-            // The frame that follows never comes whole inside the noise, and
-            // its header only as its beginning at the noise's end.
-            const qsizetype header = noise.indexOf(frame.left(kFrameHeaderSize + 1));
-            QVERIFY(header < 0 || noise.endsWith(frame.left(noise.size() - header)));
         }
         QVERIFY2(endsWithNext >= 5, qPrintable(QString::number(endsWithNext)));
         QVERIFY2(heldHeaders >= 5, qPrintable(QString::number(heldHeaders)));

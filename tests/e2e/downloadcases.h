@@ -58,18 +58,18 @@ inline void addDownloadRows()
         QTest::addRow("%s: a frame sent twice", marks)
             << QStringList{"--record-count", "50", "--send-twice", "2"} + markArgs << 50 << false;
         QTest::addRow("%s: noise, then a quiet gap, damaged frames, a lost acknowledgement", marks)
-            << QStringList{"--record-count", "94",  "--frame-noise", "150", "--frame-noise-gap", "200", "--corrupt-every",
-                           "3",              "--lose-ack", "2",   "--ack-timeout",       "300"} +
+            << QStringList{"--record-count",  "94", "--frame-noise", "150", "--frame-noise-gap", "200",
+                           "--corrupt-every", "3",  "--lose-ack",    "2",   "--ack-timeout",     "300"} +
                    markArgs
             << 94 << false;
         QTest::addRow("%s: noise, a byte dropped, an impossible header", marks)
-            << QStringList{"--record-count", "60", "--frame-noise", "80", "--drop-byte", "2", "--bad-header", "4",
-                           "--ack-timeout", "300"} +
+            << QStringList{"--record-count", "60", "--frame-noise", "80", "--drop-byte", "2",
+                           "--bad-header",   "4",  "--ack-timeout", "300"} +
                    markArgs
             << 60 << false;
         QTest::addRow("%s: noise and damaged frames at 9600 baud in 8-byte pieces", marks)
-            << QStringList{"--record-count", "60", "--frame-noise", "100", "--corrupt-every", "3", "--baud", "9600",
-                           "--piece", "8"} +
+            << QStringList{"--record-count", "60",   "--frame-noise", "100", "--corrupt-every", "3",
+                           "--baud",         "9600", "--piece",       "8"} +
                    markArgs
             << 60 << false;
     }
