@@ -66,7 +66,8 @@ QString SimOptions::usage()
                           "  --hangup-after N       hang up after N replies or frames\n"
                           "  --stall-after N        stop sending after N frame sendings (the line stays open)\n"
                           "  --block-end N          the end address the frames carry (default: the data's size)\n"
-                          "  --garbage N            N garbage bytes between replies (after each one)\n"
+                          "  --garbage N            N garbage bytes between replies (after each one): any byte\n"
+                          "                         values, pieces of earlier frames\n"
                           "  --garbage-gap MS       quiet time between a reply and its garbage (default 0)\n"
                           "  --ack-timeout MS       how long the gauge waits for the answer to a download\n"
                           "                         frame before it sends the frame again (default 1000)\n"
@@ -90,13 +91,14 @@ QString SimOptions::usage()
                           "                         -2147483648 and block end 2147483647 (checksum correct)\n"
                           "                         (K counts data frames and MDATA replies from 1; each K\n"
                           "                         fault happens once per run)\n"
+                          "  --cooked               leave the terminal in cooked mode (echo, line editing)\n"
+                          "  --log FILE             write every byte the host sends to FILE\n"
+                          "  --quiet                do not log the host's bytes on stderr\n"
+                          "what a gauge may choose:\n"
                           "  --frame-marks XXYYZZ   bytes 0, 5 and 10 of every frame, in hex (default A55A3C)\n"
                           "  --random-marks         those bytes drawn anew for every frame sending\n"
                           "  --seed N               the seed of everything drawn at random (noise, garbage,\n"
-                          "                         marks); default: drawn, and printed on stderr at start\n"
-                          "  --cooked               leave the terminal in cooked mode (echo, line editing)\n"
-                          "  --log FILE             write every byte the host sends to FILE\n"
-                          "  --quiet                do not log the host's bytes on stderr\n");
+                          "                         marks); default: drawn, and printed on stderr at start\n");
 }
 
 std::optional<SimOptions> SimOptions::parse(const QStringList &args, QString *error)
