@@ -1,6 +1,9 @@
 // Feeds arbitrary byte streams, cut into arbitrary pieces with quiet lines
 // between some of them, to the receive path in text and block mode, for
-// both gauge kinds. Checks that the buffers keep their bounds.
+// both gauge kinds. Checks that the buffers keep their bounds and that a
+// download is offered only frames whose header fits it. Nothing here looks
+// at bytes 0, 5 and 10 of a frame: the seeds carry frames with other values
+// there than a gauge of ours.
 //
 // Input: byte 0 chooses the mode (bit 0 block download, bit 1 signal-capable
 // gauge, bit 2 a download buffer of only a few frames); then pieces, each a
@@ -34,16 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     rx.state().signal_model = data[0] & 2;
     BlockAssembler assembler((data[0] & 4) ? 600 : BlockAssembler::kCapacity);
     if (block) {
-        rx.setFrameSink([&](qint64 start, qint64 end, QByteArrayView payload) {
-            switch (assembler.offer(start, end, payload)) {
-            case BlockAssembler::Verdict::Stored:
-                return FrameVerdict::Stored;
-            case BlockAssembler::Verdict::AlreadyHeld:
-                return FrameVerdict::AlreadyHeld;
-            default:
-                return FrameVerdict::Refused;
-            }
-        });
+        rx.setFrameSink({[&](qint64 start, qint64 end) { return assembler.fits(start, end); },
+                         [&](qint64 start, qint64 end, QByteArrayView payload) {
+                             // Only what fits is ever offered.
+                             if (!assembler.fits(start, end))
+                                 std::abort();
+                             switch (assembler.offer(start, end, payload)) {
+                             case BlockAssembler::Verdict::Stored:
+                                 return FrameVerdict::Stored;
+                             case BlockAssembler::Verdict::AlreadyHeld:
+                                 return FrameVerdict::AlreadyHeld;
+                             default:
+                                 return FrameVerdict::Refused;
+                             }
+                         }});
     }
     qint64 sent = 0;
     qint64 records = 0;

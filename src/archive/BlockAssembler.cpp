@@ -1,5 +1,6 @@
 #include "archive/BlockAssembler.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace yltx {
@@ -17,6 +18,18 @@ void BlockAssembler::reset()
     m_lastStart = 0;
     m_covered = 0;
     m_counts = {};
+    m_starts.clear();
+}
+
+bool BlockAssembler::fits(qint64 start, qint64 end) const
+{
+    if (start < 0 || start > end)
+        return false;
+    if (!m_begun)
+        return true;
+    if (end != m_end)
+        return false;
+    return start == m_first + m_covered || std::binary_search(m_starts.cbegin(), m_starts.cend(), start);
 }
 
 BlockAssembler::Verdict BlockAssembler::offer(qint64 start, qint64 end, QByteArrayView payload)
@@ -56,6 +69,7 @@ BlockAssembler::Verdict BlockAssembler::offer(qint64 start, qint64 end, QByteArr
     }
     m_covered = off + size;
     m_lastStart = start;
+    m_starts.insert(std::lower_bound(m_starts.begin(), m_starts.end(), start), start);
     ++m_counts.stored;
     return Verdict::Stored;
 }

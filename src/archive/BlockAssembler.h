@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 namespace yltx {
 
@@ -16,6 +17,9 @@ namespace yltx {
 //     gauge sends it again (Gap);
 //   - a header that cannot be right (negative, start past end, an end that
 //     differs from the download's) is refused (BadHeader).
+// fits() tells the receive path beforehand whether a header belongs to this
+// download at all: the frame bytes carry nothing else that marks a frame, so
+// a header that does not fit is taken for line noise and never offered.
 // Addresses are 64-bit so that no header can overflow the arithmetic. Pure:
 // no port, no timers, no archive.
 class BlockAssembler
@@ -39,6 +43,13 @@ public:
     // Forgets everything: the next frame starts a new download.
     void reset();
     Verdict offer(qint64 start, qint64 end, QByteArrayView payload);
+    // Whether a frame with this header can be one of this download's. Before
+    // the first frame is accepted any 0 <= start <= end fits (a gauge need
+    // not begin at address 0); afterwards end must be the download's end and
+    // start either the next address expected or the start of a frame
+    // already accepted (a resend). An address inside a held frame is no
+    // frame's start: a gauge resends whole frames.
+    bool fits(qint64 start, qint64 end) const;
 
     // A frame has been accepted: the addresses below are known.
     bool begun() const { return m_begun; }
@@ -79,6 +90,7 @@ public:
 
 private:
     QByteArray m_buf;
+    QList<qint64> m_starts; // starts of the frames that extended the run, sorted
     qsizetype m_dlLen = 0;
     bool m_begun = false;
     bool m_overflow = false;

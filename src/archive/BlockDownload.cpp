@@ -55,7 +55,8 @@ bool BlockDownload::start()
     m_link.receiver().quiet();
     m_source = sourceFromLink(m_link, DownloadKind::Block);
     m_link.receiver().setFrameSink(
-        [this](qint64 start, qint64 end, QByteArrayView payload) { return takeFrame(start, end, payload); });
+        {[this](qint64 start, qint64 end) { return m_asm.fits(start, end); },
+         [this](qint64 start, qint64 end, QByteArrayView payload) { return takeFrame(start, end, payload); }});
     m_state = State::Waiting;
     if (!m_link.SendCommand(protocol::kDownload)) {
         leaveBlockMode();

@@ -34,11 +34,12 @@ struct BlockDownloadResult
 
 // The block download of an ordinary gauge, shared by the download dialog and
 // yltx-cli: checks that the archive can take a download, requests the stored
-// readings, takes every frame the receive path finds (placing its payload by
-// address, so that a frame received twice is stored once and a missing one
-// is asked for again), and once every byte up to the end of the gauge's data
-// is held, stores the records as one download in one transaction. While it
-// runs, block mode is on: the receive path hands it the frames.
+// readings, tells the receive path which headers belong to the download
+// (BlockAssembler::fits), takes every frame it finds (placing its payload by
+// address, so that a frame received twice is stored once), and once every
+// byte up to the end of the gauge's data is held, stores the records as one
+// download in one transaction. While it runs, block mode is on: the receive
+// path hands it the frames.
 // Event-driven: it never waits; the caller follows its signals.
 class BlockDownload : public QObject
 {

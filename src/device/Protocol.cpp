@@ -64,16 +64,16 @@ qint32 HexBytesToInt(int first, int count, const QByteArray &bytes)
     return qint32(v);
 }
 
-QByteArray makeFrame(qint32 blockStart, qint32 blockEnd, const QByteArray &payload)
+QByteArray makeFrame(qint32 blockStart, qint32 blockEnd, const QByteArray &payload, FrameMarks marks)
 {
     QByteArray f(kFrameSize, '\0');
-    f[0] = char(0x02);
+    f[0] = char(marks.at0);
     for (int k = 0; k < 4; ++k) {
         f[kFrameStartAt + k] = char((quint32(blockStart) >> (8 * k)) & 0xFF);
         f[kFrameEndAt + k] = char((quint32(blockEnd) >> (8 * k)) & 0xFF);
     }
-    f[5] = ':';
-    f[10] = ':';
+    f[5] = char(marks.at5);
+    f[10] = char(marks.at10);
     const QByteArray p = payload.left(kFramePayload);
     f.replace(kFramePayloadAt, p.size(), p);
     f[kFrameSize - 1] = char(blockChecksum(f.left(kFrameSize - 1)));

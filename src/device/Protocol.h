@@ -57,14 +57,28 @@ quint8 blockChecksum(const QByteArray &bytes);
 // 4). Bytes past the end of the array read as 0.
 qint32 HexBytesToInt(int first, int count, const QByteArray &bytes);
 
-// The download frame of an ordinary gauge.
+// The download frame of an ordinary gauge: 200 bytes, known by its length,
+// its header (block start at 1, block end at 6, each a little-endian int32)
+// and its checksum (byte 199). Bytes 0, 5 and 10 carry whatever the gauge
+// puts there; nothing may rely on them.
 inline constexpr int kFrameSize = 200;
 inline constexpr int kFramePayload = 188;
 inline constexpr int kFramePayloadAt = 11;
 inline constexpr int kFrameStartAt = 1;
 inline constexpr int kFrameEndAt = 6;
-// Builds a frame with a correct checksum; payload is padded with zeros or cut to 188 bytes.
-QByteArray makeFrame(qint32 blockStart, qint32 blockEnd, const QByteArray &payload);
+// The bytes of the header that are read: start and end end here.
+inline constexpr int kFrameHeaderSize = kFrameEndAt + 4;
+
+// The values a gauge writes into bytes 0, 5 and 10 of a frame.
+struct FrameMarks
+{
+    quint8 at0 = 0;
+    quint8 at5 = 0;
+    quint8 at10 = 0;
+};
+// Builds a frame with those marks and a correct checksum; payload is padded
+// with zeros or cut to 188 bytes.
+QByteArray makeFrame(qint32 blockStart, qint32 blockEnd, const QByteArray &payload, FrameMarks marks);
 
 // The MDATA reply of a signal-capable gauge: prefix, 17 raw record bytes, ":".
 inline const QByteArray kMdataPrefix = QByteArrayLiteral("1:F:MDATA:");

@@ -18,46 +18,48 @@ ReceiveHandler::ReceiveHandler(QObject *parent) : QObject(parent)
 
 namespace {
 
-constexpr char kFrameStartByte = 0x02;
-
-// A frame begins with 0x02 and has ':' 5 and 10 bytes further on. Bytes not
-// yet received cannot rule a start out.
-bool frameStartAt(const QByteArray &b, qsizetype at)
+// A little-endian int32 at at, widened.
+qint64 le32(const QByteArray &b, qsizetype at)
 {
-    if (b.at(at) != kFrameStartByte)
-        return false;
-    for (qsizetype colon : {at + 5, at + 10}) {
-        if (colon < b.size() && b.at(colon) != ':')
-            return false;
-    }
-    return true;
+    quint32 v = 0;
+    for (int k = 0; k < 4; ++k)
+        v |= quint32(quint8(b.at(at + k))) << (8 * k);
+    return qint32(v);
 }
 
-// The first possible frame start at or after from, or -1.
-qsizetype findFrameStart(const QByteArray &b, qsizetype from)
+// The checksum of the 200 bytes from at holds.
+bool windowOk(const QByteArray &b, qsizetype at)
 {
-    for (qsizetype at = b.indexOf(kFrameStartByte, from); at >= 0; at = b.indexOf(kFrameStartByte, at + 1)) {
-        if (frameStartAt(b, at))
-            return at;
-    }
-    return -1;
+    unsigned sum = 0;
+    for (qsizetype i = at; i < at + kFrameSize - 1; ++i)
+        sum += quint8(b.at(i));
+    return quint8(sum) == quint8(b.at(at + kFrameSize - 1));
 }
+
+// The offsets of a header's address bytes (start, then end); the bytes
+// between them are not read.
+constexpr int kAddressBytes[] = {kFrameStartAt, kFrameStartAt + 1, kFrameStartAt + 2, kFrameStartAt + 3,
+                                 kFrameEndAt,   kFrameEndAt + 1,   kFrameEndAt + 2,   kFrameEndAt + 3};
 
 } // namespace
 
 void ReceiveHandler::setFrameSink(FrameSink sink)
 {
     m_sink = std::move(sink);
+    m_frameStored = false;
+    m_headerSeen = false;
 }
 
 void ReceiveHandler::clearFrameSink()
 {
-    m_sink = nullptr;
+    m_sink = {};
+    m_frameStored = false;
+    m_headerSeen = false;
 }
 
 bool ReceiveHandler::blockModeActive() const
 {
-    return bool(m_sink) && !m_state.signal_model;
+    return m_sink.fits && m_sink.take && !m_state.signal_model;
 }
 
 void ReceiveHandler::feed(const QByteArray &bytes)
@@ -83,6 +85,9 @@ void ReceiveHandler::quiet()
     m_quietTimer.stop();
     m_quietSinceFrame = true;
     process(true);
+    // Everything pending is handled now, frames that waited for this quiet
+    // line included: whatever comes next comes after it.
+    m_quietSinceFrame = true;
 }
 
 void ReceiveHandler::reset()
@@ -91,6 +96,7 @@ void ReceiveHandler::reset()
     m_pending.clear();
     m_skipToMdata = false;
     m_quietSinceFrame = true;
+    m_headerSeen = false;
 }
 
 void ReceiveHandler::process(bool quietLine)
@@ -119,45 +125,131 @@ void ReceiveHandler::dropNoise(qsizetype count)
     m_pending.remove(0, count);
 }
 
+bool ReceiveHandler::headerFitsAt(qsizetype at) const
+{
+    return at + kFrameHeaderSize <= m_pending.size() &&
+           m_sink.fits(le32(m_pending, at + kFrameStartAt), le32(m_pending, at + kFrameEndAt));
+}
+
+// The first position in [from, to) where a whole header that fits begins, or -1.
+qsizetype ReceiveHandler::nextFit(qsizetype from, qsizetype to) const
+{
+    to = std::min(to, m_pending.size() - kFrameHeaderSize + 1);
+    for (qsizetype at = from; at < to; ++at) {
+        if (headerFitsAt(at))
+            return at;
+    }
+    return -1;
+}
+
+// The window at 0 is whole, but a header beginning in its last bytes is not:
+// does what is there of one repeat the window's own header (a piece of the
+// frame, then the frame)? A header at the window's last byte is left out: the
+// payload would be the piece's own bytes either way.
+bool ReceiveHandler::tailMayRepeatHeader() const
+{
+    for (qsizetype q = kFrameSize - kFrameHeaderSize + 1; q < kFrameSize - 1; ++q) {
+        if (q + kFrameHeaderSize <= m_pending.size())
+            continue; // whole: nextFit has looked at it
+        bool same = true;
+        for (int o : kAddressBytes) {
+            if (q + o < m_pending.size() && m_pending.at(q + o) != m_pending.at(o)) {
+                same = false;
+                break;
+            }
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+void ReceiveHandler::takeFrame()
+{
+    const QByteArray frame = m_pending.left(kFrameSize);
+    m_pending.remove(0, kFrameSize);
+    answerFrame(frame);
+}
+
+// Before the first frame is stored: nothing is taken until the line is quiet,
+// and then only the last 200 bytes. True when a frame was handled.
+bool ReceiveHandler::processFirstFrame(bool quietLine)
+{
+    if (m_pending.size() > kFrameSize) {
+        // Only the last 200 bytes can still be the first frame.
+        const qsizetype drop = m_pending.size() - kFrameSize;
+        for (qsizetype at = 0; at < drop && !m_headerSeen; ++at)
+            m_headerSeen = headerFitsAt(at);
+        dropNoise(drop);
+    }
+    if (!quietLine)
+        return false;
+    const bool whole = m_pending.size() == kFrameSize && headerFitsAt(0);
+    if (whole && windowOk(m_pending, 0)) {
+        m_headerSeen = false;
+        takeFrame();
+        return true;
+    }
+    const bool frameBegan = m_headerSeen || nextFit(0, m_pending.size()) >= 0;
+    m_headerSeen = false;
+    if (whole) {
+        refuse(); // damaged: the gauge sends it again
+    } else if (frameBegan) {
+        // A frame that began and stopped short (a byte lost on the line):
+        // refused, so that the gauge sends it again whole.
+        ++m_counters.partialFrames;
+        refuse();
+    } else {
+        m_counters.noiseBytes += m_pending.size();
+    }
+    m_pending.clear();
+    return false;
+}
+
 void ReceiveHandler::processFrames(bool quietLine)
 {
     while (blockModeActive() && !m_pending.isEmpty()) {
-        const qsizetype at = findFrameStart(m_pending, 0);
+        if (!m_frameStored) {
+            if (!processFirstFrame(quietLine))
+                return;
+            continue;
+        }
+        qsizetype at = nextFit(0, m_pending.size());
         if (at < 0) {
             // No frame begins here: line noise, or the rest of a frame that
-            // was already answered. Dropped, never refused: the gauge would
-            // take a refusal as meant for the frame it is sending.
-            dropNoise(m_pending.size());
+            // was already answered. Dropped, never refused. The last bytes
+            // may begin a header still to come.
+            const qsizetype keep = quietLine ? 0 : std::min<qsizetype>(m_pending.size(), kFrameHeaderSize - 1);
+            dropNoise(m_pending.size() - keep);
             return;
         }
+        // Another fitting header inside the 200 bytes: what came first was a
+        // piece (cut short and sent again, or repeated by the line).
+        for (qsizetype next = nextFit(at + 1, at + kFrameSize); next >= 0; next = nextFit(at + 1, at + kFrameSize))
+            at = next;
         dropNoise(at);
         if (m_pending.size() < kFrameSize) {
             if (quietLine) {
-                // A frame that began and stopped short (a byte lost on the
-                // line): refused, so that the gauge sends it again whole. A
-                // start too short to be sure of is noise.
-                if (m_pending.size() > kFrameEndAt + 4) {
-                    ++m_counters.partialFrames;
-                    refuse();
-                } else
-                    m_counters.noiseBytes += m_pending.size();
+                // A frame that began and stopped short: refused, so that the
+                // gauge sends it again whole.
+                ++m_counters.partialFrames;
+                refuse();
                 m_pending.clear();
             }
             return;
         }
-        const QByteArray frame = m_pending.left(kFrameSize);
-        if (blockChecksumOk(frame)) {
-            m_pending.remove(0, kFrameSize);
-            answerFrame(frame);
+        if (windowOk(m_pending, 0)) {
+            if (!quietLine && tailMayRepeatHeader())
+                return;
+            takeFrame();
             continue;
         }
-        // A wrong checksum. If another frame starts inside these 200 bytes,
-        // this one was cut short and the gauge has sent again: take that one.
-        const qsizetype next = findFrameStart(m_pending, 1);
-        if (next > 0 && next < kFrameSize) {
-            dropNoise(next);
-            continue;
-        }
+        // A damaged frame, unless a header begins in its last bytes: wait
+        // until those headers are whole (or the line is quiet: the gauge
+        // waits for its answer), then refuse it so that the gauge sends it
+        // again.
+        if (!quietLine && m_pending.size() < kFrameSize + kFrameHeaderSize - 1)
+            return;
         m_pending.remove(0, kFrameSize);
         refuse();
     }
@@ -174,12 +266,14 @@ void ReceiveHandler::answerFrame(const QByteArray &frame)
 {
     const bool quietBefore = m_quietSinceFrame;
     m_quietSinceFrame = false;
-    const qint64 start = HexBytesToInt(kFrameStartAt, 4, frame);
-    const qint64 end = HexBytesToInt(kFrameEndAt, 4, frame);
-    const FrameVerdict verdict = m_sink(start, end, QByteArrayView(frame.constData() + kFramePayloadAt, kFramePayload));
+    const qint64 start = le32(frame, kFrameStartAt);
+    const qint64 end = le32(frame, kFrameEndAt);
+    const FrameVerdict verdict =
+        m_sink.take(start, end, QByteArrayView(frame.constData() + kFramePayloadAt, kFramePayload));
     switch (verdict) {
     case FrameVerdict::Stored:
         ++m_counters.framesStored;
+        m_frameStored = true;
         break;
     case FrameVerdict::AlreadyHeld:
         ++m_counters.framesDuplicate;

@@ -21,9 +21,17 @@ enum class FrameVerdict
     AlreadyHeld,
     Refused
 };
-// Takes the frames of a running block download: header fields widened to 64
-// bits as read (signed 32-bit on the wire) and the 188 payload bytes.
-using FrameSink = std::function<FrameVerdict(qint64 start, qint64 end, QByteArrayView payload)>;
+// The running block download, as the receive path asks it. Header fields
+// are widened to 64 bits as read (signed 32-bit on the wire).
+struct FrameSink
+{
+    // Whether a frame with this header can be one of the download's frames
+    // (a question only: nothing changes).
+    std::function<bool(qint64 start, qint64 end)> fits;
+    // A frame whose header fits and whose checksum holds, with its 188
+    // payload bytes.
+    std::function<FrameVerdict(qint64 start, qint64 end, QByteArrayView payload)> take;
+};
 
 // What went through the receive path since the port was opened.
 struct LinkCounters
@@ -33,7 +41,7 @@ struct LinkCounters
     qint64 writeFailures = 0;   // lines that could not be written
     qint64 framesStored = 0;    // frames that extended a download
     qint64 framesDuplicate = 0; // frames already held: not stored again (acknowledged after a quiet line)
-    qint64 framesRefused = 0;   // refusals sent (damaged, cut short, out of place)
+    qint64 framesRefused = 0;   // refusals sent (damaged, cut short, or refused by the download)
     qint64 noiseBytes = 0;      // bytes dropped in block mode that were no frame
     qint64 mdataReplies = 0;    // MDATA records handed on
     qint64 mdataDamaged = 0;    // MDATA replies dropped for a lost or extra byte
@@ -42,16 +50,55 @@ struct LinkCounters
 };
 
 // The receive path: bytes from the port go in as they come, whole units come
-// out. In block mode (a frame sink is set and the gauge is not
-// signal-capable) the stream is searched for frame starts (0x02 with ':' 5
-// and 10 bytes on); bytes that are no frame are dropped, not answered. A
-// frame is checked and handed to the sink the moment its 200 bytes are
-// there, and answered as the sink decides; a damaged frame is refused, and
-// so is a frame cut short once the line has been quiet for kQuietMs.
-// Otherwise text is handled once the line has been quiet for kQuietMs; MDATA
-// replies of a signal-capable gauge are taken out by their fixed layout
-// (closing ':' included) as soon as they are complete, before the text is cut
-// into lines. Event-driven: it never waits.
+// out. Event-driven: it never waits.
+//
+// Text: handled once the line has been quiet for kQuietMs; MDATA replies of
+// a signal-capable gauge are taken out by their fixed layout (closing ':'
+// included) as soon as they are complete.
+//
+// Block mode (a frame sink is set and the gauge is not signal-capable): a
+// frame is 200 bytes whose header fits the running download (the sink's
+// fits) and whose checksum holds; nothing else marks one, and bytes 0, 5 and
+// 10 are never looked at. Whatever is no frame is line noise: dropped, never
+// answered (the gauge would take an answer for the frame it is sending). The
+// search slides over the pending bytes one at a time to the next header that
+// fits, so noise may hold any byte, pieces of frames included.
+//   - Before the download's first frame is stored a fitting header means
+//     little (any 0 <= start <= end fits: random bytes fit one time in four,
+//     an empty record area is zeros), so nothing is taken while bytes keep
+//     coming. A gauge waits for the answer to every frame it sends, so once
+//     the line is quiet its first frame is the last 200 bytes: taken if
+//     their header fits and their checksum holds, everything before them is
+//     noise. Otherwise, if the bytes held a header that fits, the frame was
+//     damaged or cut short and is refused (the gauge sends it again), else
+//     they were noise. This costs one quiet time per download.
+//   - From then on a header fits only with the download's end address and
+//     the next address expected or the start of a frame held (8 bytes must
+//     match), and a frame is answered the moment its bytes are there. The
+//     8-bit checksum alone would let through, one time in 256, a window that
+//     begins with a piece of a frame (a frame cut short, or a piece the line
+//     repeats) and runs into the frame sent after it. So:
+//       * another fitting header inside the window makes the window a piece:
+//         noise, whatever its checksum; the search goes on from that header;
+//       * a header that begins in the window's last 9 bytes is not all there
+//         yet; if what has come of it repeats the window's own header, the
+//         window waits for the next bytes (or the quiet line). A real frame's
+//         last bytes repeat its header so one time in 256, and wait then.
+//     Then a window whose checksum holds is handed to the sink and answered
+//     as the sink decides (a frame already held that comes again in the same
+//     burst is not answered: the gauge sent it twice and waits for one
+//     answer). One whose checksum fails is refused once the headers that may
+//     begin in its last bytes are whole, or the line is quiet (the gauge
+//     waits for its answer).
+//   - A frame cut short (a byte lost) is refused once the line is quiet, when
+//     what is pending begins with a header that fits.
+// The checksum is all there is, so bytes that make a fitting header and a
+// good checksum by chance pass: before the first frame, 200 bytes or more of
+// noise that end a burst, or noise that runs into a first frame cut short
+// (about one time in a thousand; a gauge's first frame comes alone); after it, a frame with one
+// byte lost followed at once by its resend and read apart right after the
+// resend's first byte (a gauge waits after a frame cut short), or the line
+// repeating the beginning of the next frame followed by anything but it.
 //
 // A reply is told by its content: a line whose second field is F. A line
 // that is one of our own requests (its second field R or W, or byte for byte
@@ -123,6 +170,11 @@ Q_SIGNALS:
 private:
     void process(bool quietLine);
     void processFrames(bool quietLine);
+    bool processFirstFrame(bool quietLine);
+    bool headerFitsAt(qsizetype at) const;
+    qsizetype nextFit(qsizetype from, qsizetype to) const;
+    bool tailMayRepeatHeader() const;
+    void takeFrame();
     void answerFrame(const QByteArray &frame);
     void refuse();
     void dropNoise(qsizetype count);
@@ -135,6 +187,10 @@ private:
     LinkCounters m_counters;
     // Bytes of a damaged MDATA reply are dropped up to the next reply.
     bool m_skipToMdata = false;
+    // The sink stored a frame: fitting headers are strong from now on.
+    bool m_frameStored = false;
+    // Before the first frame: bytes let go as noise held a header that fits.
+    bool m_headerSeen = false;
     // The line has been quiet since the last frame was handled: a frame
     // already held that comes now was sent again for a missed answer.
     bool m_quietSinceFrame = true;

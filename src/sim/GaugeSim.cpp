@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 
 #include <cmath>
@@ -66,7 +67,8 @@ QString SimOptions::usage()
                           "  --hangup-after N       hang up after N replies or frames\n"
                           "  --stall-after N        stop sending after N frame sendings (the line stays open)\n"
                           "  --block-end N          the end address the frames carry (default: the data's size)\n"
-                          "  --garbage N            N garbage bytes between replies (after each one)\n"
+                          "  --garbage N            N garbage bytes between replies (after each one): any byte\n"
+                          "                         values, pieces of earlier frames\n"
                           "  --garbage-gap MS       quiet time between a reply and its garbage (default 0)\n"
                           "  --ack-timeout MS       how long the gauge waits for the answer to a download\n"
                           "                         frame before it sends the frame again (default 1000)\n"
@@ -75,7 +77,8 @@ QString SimOptions::usage()
                           "  --lose-ack K           the first answer to data frame K (1-based) is lost: the\n"
                           "                         gauge times out and sends frame K again\n"
                           "  --frame-noise N        N noise bytes before every frame sending but the first\n"
-                          "                         of a download (never 0x02, so no frame start in it)\n"
+                          "                         of a download: any byte values, pieces of earlier frames,\n"
+                          "                         and at times the beginning of the frame that follows\n"
                           "  --frame-noise-gap MS   quiet time between that noise and its frame (default 0:\n"
                           "                         the noise and the frame in one burst)\n"
                           "  --send-twice K         data frame K goes out twice back to back (first sending)\n"
@@ -96,7 +99,12 @@ QString SimOptions::usage()
                           "                         (a half-duplex adapter)\n"
                           "  --cooked               leave the terminal in cooked mode (echo, line editing)\n"
                           "  --log FILE             write every byte the host sends to FILE\n"
-                          "  --quiet                do not log the host's bytes on stderr\n");
+                          "  --quiet                do not log the host's bytes on stderr\n"
+                          "what a gauge may choose:\n"
+                          "  --frame-marks XXYYZZ   bytes 0, 5 and 10 of every frame, in hex (default A55A3C)\n"
+                          "  --random-marks         those bytes drawn anew for every frame sending\n"
+                          "  --seed N               the seed of everything drawn at random (noise, garbage,\n"
+                          "                         marks); default: drawn, and printed on stderr at start\n");
 }
 
 std::optional<SimOptions> SimOptions::parse(const QStringList &args, QString *error)
@@ -203,6 +211,20 @@ std::optional<SimOptions> SimOptions::parse(const QStringList &args, QString *er
             ok = number(&o.badHeader, 1);
         } else if (a == QLatin1String("--log")) {
             ok = value(&o.logFile);
+        } else if (a == QLatin1String("--random-marks")) {
+            o.randomMarks = true;
+        } else if (a == QLatin1String("--frame-marks")) {
+            QString v;
+            const QByteArray m = value(&v) ? QByteArray::fromHex(v.toLatin1()) : QByteArray();
+            ok = v.size() == 6 && m.size() == 3 && m.toHex().compare(v.toLatin1(), Qt::CaseInsensitive) == 0;
+            if (ok)
+                o.frameMarks = {quint8(m.at(0)), quint8(m.at(1)), quint8(m.at(2))};
+        } else if (a == QLatin1String("--seed")) {
+            QString v;
+            ok = value(&v);
+            const quint64 seed = v.toULongLong(&ok);
+            if (ok)
+                o.seed = seed;
         } else {
             return fail(QStringLiteral("unknown option %1").arg(a));
         }
@@ -311,7 +333,8 @@ struct GaugeSim::PtySide
 };
 
 GaugeSim::GaugeSim(SimOptions options, QObject *parent)
-    : QObject(parent), m_opt(std::move(options)), m_line(m_opt.baud, m_opt.piece)
+    : QObject(parent), m_opt(std::move(options)), m_line(m_opt.baud, m_opt.piece),
+      m_seed(m_opt.seed ? *m_opt.seed : QRandomGenerator::system()->generate64()), m_rng(m_seed)
 {
     connect(&m_line, &SimLine::wrote, this, &GaugeSim::wrote);
     connect(&m_line, &SimLine::finished, this, &GaugeSim::onSent);
@@ -467,11 +490,7 @@ void GaugeSim::reply(const QByteArray &text)
 {
     const int delay = std::exchange(m_replyDelayDue, 0);
     if (m_opt.garbage > 0) {
-        QByteArray junk;
-        for (int i = 0; i < m_opt.garbage; ++i) {
-            m_noise = m_noise * 1103515245u + 12345u;
-            junk.append(char((m_noise >> 16) & 0xFF));
-        }
+        const QByteArray junk = noise(m_opt.garbage, {});
         // The reply first, so that the host's identify wait is not spent on
         // noise; the garbage follows after a gap and precedes the next reply.
         m_line.queue({text, delay, true});
@@ -529,9 +548,12 @@ void GaugeSim::sendFrame()
     }
     const qint64 start = qint64(m_frameIndex) * kFramePayload;
     const bool badHeader = firstSending && k == m_opt.badHeader;
+    const FrameMarks marks =
+        m_opt.randomMarks ? FrameMarks{quint8(draw(256)), quint8(draw(256)), quint8(draw(256))} : m_opt.frameMarks;
     QByteArray frame = makeFrame(badHeader ? std::numeric_limits<qint32>::min() : qint32(start),
                                  badHeader ? std::numeric_limits<qint32>::max() : qint32(endAddress()),
-                                 m_blockData.mid(start, kFramePayload));
+                                 m_blockData.mid(start, kFramePayload), marks);
+    const QByteArray intact = frame;
     ++m_framesSent;
     if (m_opt.corruptEvery > 0 && m_framesSent % m_opt.corruptEvery == 0)
         frame[kFrameSize - 1] = char(frame[kFrameSize - 1] ^ 0x5A);
@@ -544,13 +566,16 @@ void GaugeSim::sendFrame()
     const int sending = ++m_sending;
     int gap = 0;
     if (m_opt.frameNoise > 0 && m_downloadSendings > 0) {
-        m_line.queue({noise(m_opt.frameNoise), 0, false, 0});
+        m_line.queue({noise(m_opt.frameNoise, intact), 0, false, 0});
         gap = m_opt.frameNoiseGapMs;
     }
     ++m_downloadSendings;
     m_line.queue({frame, gap, true, twice ? 0 : sending});
     if (twice)
         m_line.queue({frame, 0, false, sending});
+    m_earlier.append({m_frameIndex, frame});
+    if (m_earlier.size() > 8)
+        m_earlier.removeFirst();
 }
 
 void GaugeSim::answered(bool ack)
@@ -603,17 +628,39 @@ void GaugeSim::onAckTimeout()
     sendFrame();
 }
 
-QByteArray GaugeSim::noise(int count)
+QByteArray GaugeSim::noise(int count, const QByteArray &next)
 {
-    // No 0x02 anywhere, so that no frame seems to start inside the noise.
+    // At times the noise ends with the beginning of the frame that follows
+    // it (as the gauge made it, before the line damaged it): a frame cut
+    // short and sent again at once.
+    int tail = 0;
+    if (!next.isEmpty() && count > 0 && draw(2) == 0)
+        tail = 1 + int(draw(quint64(std::min(count, kFrameSize - 1))));
+    const int body = count - tail;
     QByteArray out;
-    while (out.size() < count) {
-        m_noise = m_noise * 1103515245u + 12345u;
-        const char c = char((m_noise >> 16) & 0xFF);
-        if (c != 0x02)
-            out.append(c);
+    while (out.size() < body) {
+        const int left = body - int(out.size());
+        if (!m_earlier.isEmpty() && draw(2) == 0) {
+            // A piece of an earlier frame. One the host has acknowledged may
+            // be repeated from its beginning, header and all; of any other
+            // (the frame still being sent) only payload bytes come back,
+            // since its header followed by anything but the frame would be
+            // a frame cut short that no receiver could tell from noise.
+            const Sending &f = m_earlier.at(qsizetype(draw(quint64(m_earlier.size()))));
+            const bool acked = f.index < m_frameIndex;
+            int from = kFramePayloadAt + int(draw(kFramePayload));
+            if (acked && draw(2) == 0)
+                from = 0;
+            const int most = std::min(left, std::min(int(f.bytes.size()) - from, kFrameSize - 1));
+            if (most > 0)
+                out += f.bytes.mid(from, 1 + int(draw(quint64(most))));
+        } else {
+            const int run = 1 + int(draw(quint64(std::min(left, 32))));
+            for (int i = 0; i < run; ++i)
+                out += char(draw(256));
+        }
     }
-    return out;
+    return out + next.left(tail);
 }
 
 void GaugeSim::hangUp()

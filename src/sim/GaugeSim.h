@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/Protocol.h"
 #include "sim/SimLine.h"
 
 #include <QByteArray>
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <random>
 
 namespace yltx {
 class LoopbackTransport;
@@ -71,6 +73,10 @@ struct SimOptions
     int replyDelayMs = 0; // every reply goes out this long after its request
     int silentAfter = 0;  // answers this many command lines, then none (the line stays open)
     bool echo = false;    // the line gives back every byte the host sends (a half-duplex adapter)
+    // What a gauge may choose freely, and the seed of everything drawn.
+    protocol::FrameMarks frameMarks{0xA5, 0x5A, 0x3C}; // bytes 0, 5 and 10 of every frame
+    bool randomMarks = false;                          // drawn anew for every frame sending instead
+    std::optional<quint64> seed;                       // drawn itself when not given
 
     int stallAfter = 0;   // after this many frame sendings the gauge sends nothing more (the line stays)
     qint64 blockEnd = -1; // the end address the frames carry; -1: the size of the stored data
@@ -100,6 +106,11 @@ QList<SimRecord> generateRecords(int count, bool signalGauge);
 // more. It listens only once the frame is out: an answer that arrives while
 // the frame (or the noise before it) is still going out is not seen. Any
 // other command line ends the download, and the gauge answers it.
+//
+// What a gauge may choose, it varies: bytes 0, 5 and 10 of a frame (fixed
+// or drawn per frame), and noise drawn from every byte value that repeats
+// pieces of earlier frames and may end with the beginning of the frame it
+// precedes. Everything drawn comes from one seed, so a run can be repeated.
 class GaugeSim : public QObject
 {
     Q_OBJECT
@@ -124,6 +135,8 @@ public:
     void setSilent(bool silent) { m_opt.silent = silent; }
     // The pressure the next readings report.
     void setPressure(const QString &pressure) { m_opt.pressure = pressure; }
+    // The seed of everything this gauge draws (noise, garbage, marks).
+    quint64 seed() const { return m_seed; }
 
 Q_SIGNALS:
     // The simulator hung up (fault) and is done.
@@ -151,7 +164,8 @@ private:
     void answered(bool ack);
     void onSent(bool counts, int sending);
     void onAckTimeout();
-    QByteArray noise(int count);
+    quint64 draw(quint64 below) { return m_rng() % below; }
+    QByteArray noise(int count, const QByteArray &next);
     void hangUp();
     void log(const QByteArray &bytes);
 
@@ -186,7 +200,15 @@ private:
     int m_linesAnswered = 0;  // command lines answered (for silentAfter)
     int m_replyDelayDue = 0;  // the quiet time before the next reply
     bool m_hangingUp = false; // nothing more goes out once the hang-up is due
-    quint32 m_noise = 12345;
+    quint64 m_seed = 0;
+    std::mt19937_64 m_rng;
+    // The last frame sendings, for the noise to repeat pieces of.
+    struct Sending
+    {
+        int index; // the frame's place in the data, 0-based
+        QByteArray bytes;
+    };
+    QList<Sending> m_earlier;
 };
 
 } // namespace yltx::sim

@@ -27,6 +27,7 @@ int main(int argc, char *argv[])
     }
     std::printf("%s\n", sim.devicePath().toUtf8().constData());
     std::fflush(stdout);
+    std::fprintf(stderr, "yltx-sim: seed %llu\n", static_cast<unsigned long long>(sim.seed()));
     QObject::connect(&sim, &yltx::sim::GaugeSim::hungUp, &app, [] { QCoreApplication::exit(0); });
     return app.exec();
 }

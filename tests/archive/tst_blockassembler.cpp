@@ -104,6 +104,68 @@ private Q_SLOTS:
         QCOMPARE(c.stored + c.alreadyHeld + c.gaps + c.badHeaders, int(offers.size()));
     }
 
+    // Which headers the receive path may take for a frame of this download:
+    // after the frames offered, each header asked gives the answer in the row.
+    void fits_data()
+    {
+        QTest::addColumn<QList<Offer>>("offers");
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<qint64>("end");
+        QTest::addColumn<bool>("fits");
+
+        const qint64 max = std::numeric_limits<qint32>::max();
+        const QList<Offer> none;
+        const QList<Offer> two{{0, 600, 1}, {188, 600, 2}};
+        // Before the first frame: any addresses a download can have.
+        QTest::newRow("nothing yet: from 0") << none << 0LL << 600LL << true;
+        QTest::newRow("nothing yet: a gauge that begins further on") << none << 1880LL << 2100LL << true;
+        QTest::newRow("nothing yet: an empty gauge") << none << 0LL << 0LL << true;
+        QTest::newRow("nothing yet: the largest addresses") << none << max << max << true;
+        QTest::newRow("nothing yet: negative start") << none << -188LL << 600LL << false;
+        QTest::newRow("nothing yet: start past the end") << none << 601LL << 600LL << false;
+        QTest::newRow("nothing yet: negative end") << none << 0LL << -1LL << false;
+        // Afterwards: the download's end, and the next frame or a resend.
+        QTest::newRow("the next frame") << two << 376LL << 600LL << true;
+        QTest::newRow("a resend of the first frame") << two << 0LL << 600LL << true;
+        QTest::newRow("a resend of the last frame taken") << two << 188LL << 600LL << true;
+        QTest::newRow("another end") << two << 376LL << 601LL << false;
+        QTest::newRow("a frame beyond the next (one missing)") << two << 564LL << 600LL << false;
+        QTest::newRow("an address inside a held frame") << two << 100LL << 600LL << false;
+        QTest::newRow("an address inside the next frame") << two << 377LL << 600LL << false;
+        QTest::newRow("before the first frame taken") << QList<Offer>{{188, 600, 2}} << 0LL << 600LL << false;
+        QTest::newRow("a gauge that begins further on: its next frame")
+            << QList<Offer>{{1880, 2100, 1}} << 2068LL << 2100LL << true;
+        // Data that fills its frames exactly ends with an empty frame whose start is the end.
+        QTest::newRow("the empty last frame") << QList<Offer>{{0, 376, 1}, {188, 376, 2}} << 376LL << 376LL << true;
+        QTest::newRow("past the last frame")
+            << QList<Offer>{{0, 376, 1}, {188, 376, 2}, {376, 376, 3}} << 564LL << 376LL << false;
+        // Refused offers do not move anything.
+        QTest::newRow("after a gap and a bad header")
+            << QList<Offer>{{0, 600, 1}, {376, 600, 3}, {188, 700, 2}} << 188LL << 600LL << true;
+    }
+    void fits()
+    {
+        QFETCH(QList<Offer>, offers);
+        QFETCH(qint64, start);
+        QFETCH(qint64, end);
+        QFETCH(bool, fits);
+        BlockAssembler a;
+        for (const Offer &o : offers)
+            a.offer(o.start, o.end, payload(o.seed));
+        const qint64 covered = a.covered();
+        const int stored = a.counts().stored;
+        QCOMPARE(a.fits(start, end), fits);
+        // A question only: the same answer again, nothing moved or counted.
+        QCOMPARE(a.fits(start, end), fits);
+        QCOMPARE(a.covered(), covered);
+        QCOMPARE(a.counts().stored, stored);
+        // What fits is what the assembler then takes (held or stored), never refuses.
+        if (fits) {
+            const V v = a.offer(start, end, payload(9));
+            QVERIFY2(v == V::Stored || v == V::AlreadyHeld, qPrintable(QString::number(int(v))));
+        }
+    }
+
     // The buffer holds 1595 whole payloads; later frames are acknowledged
     // (so that the gauge goes on to its end) but not kept.
     void overflowKeepsWholePayloads()

@@ -2,6 +2,7 @@
 // line: the receive path answering its frames, the payloads placed by
 // address, the readings stored in a real SQLite file; line faults of a real
 // cable, broken transfers, an archive that cannot take the download.
+#include "../testseed.h"
 #include "archive/Archive.h"
 #include "archive/BlockDownload.h"
 #include "archive/RecordDecoders.h"
@@ -264,6 +265,22 @@ private Q_SLOTS:
         QTest::newRow("every third frame damaged at 9600 baud in 8-byte pieces")
             << 60 << QStringList{"--corrupt-every", "3", "--baud", "9600", "--piece", "8"} << 60 << 0;
         QTest::newRow("a header with start -2^31 and end 2^31-1") << 50 << QStringList{"--bad-header", "2"} << 50 << 0;
+        // Bytes 0, 5 and 10 as a gauge may send them, with noise that holds
+        // every byte value and pieces of frames (the next one's beginning too).
+        QTest::newRow("02 ':' ':' marks, noise in the same burst")
+            << 94 << QStringList{"--frame-marks", "023A3A", "--frame-noise", "150"} << 94 << 0;
+        QTest::newRow("marks drawn per frame, noise, damaged frames, a resend") << 94 << QStringList{"--random-marks",
+                                                                                                     "--frame-noise",
+                                                                                                     "190",
+                                                                                                     "--corrupt-every",
+                                                                                                     "4",
+                                                                                                     "--lose-ack",
+                                                                                                     "3",
+                                                                                                     "--ack-timeout",
+                                                                                                     "150"}
+                                                                                << 94 << 0;
+        QTest::newRow("marks drawn per frame, noise in 8-byte pieces at 9600 baud")
+            << 60 << QStringList{"--random-marks", "--frame-noise", "120", "--baud", "9600", "--piece", "8"} << 60 << 0;
     }
     void streams()
     {
@@ -272,7 +289,7 @@ private Q_SLOTS:
         QFETCH(int, stored);
         QFETCH(int, leftOut);
         QString why;
-        auto o = sim::SimOptions::parse(faults, &why);
+        auto o = sim::SimOptions::parse(test::seeded(faults), &why);
         QVERIFY2(o, qPrintable(why));
         const QByteArray data = generated(records);
         o->blockData = data;

@@ -107,12 +107,22 @@ private Q_SLOTS:
     void madeFrames()
     {
         const QByteArray payload(188, 'x');
-        const QByteArray f = makeFrame(10000, -1, payload);
+        const QByteArray f = makeFrame(10000, -1, payload, {0xA5, 0x5A, 0x3C});
         QCOMPARE(f.size(), 200);
         QVERIFY(blockChecksumOk(f));
         QCOMPARE(HexBytesToInt(1, 4, f), 10000);
         QCOMPARE(HexBytesToInt(6, 4, f), -1);
         QCOMPARE(f.mid(11, 188), payload);
+        QCOMPARE(quint8(f.at(0)), 0xA5);
+        QCOMPARE(quint8(f.at(5)), 0x5A);
+        QCOMPARE(quint8(f.at(10)), 0x3C);
+        // Other marks change the checksum and nothing else.
+        const QByteArray g = makeFrame(10000, -1, payload, {0x02, ':', ':'});
+        QVERIFY(blockChecksumOk(g));
+        QCOMPARE(g.mid(1, 4), f.mid(1, 4));
+        QCOMPARE(g.mid(6, 4), f.mid(6, 4));
+        QCOMPARE(g.mid(11, 188), payload);
+        QCOMPARE(g.left(1) + g.mid(5, 1) + g.mid(10, 1), QByteArray("\x02::"));
     }
 
     void littleEndian_data()

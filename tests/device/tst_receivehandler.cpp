@@ -1,11 +1,14 @@
 // The receive path: the same byte streams cut at every position give the
 // same device state, answers and records; line noise, damaged, repeated and
 // out-of-place frames, damaged MDATA replies, quiet lines.
+#include "../testseed.h"
 #include "archive/BlockAssembler.h"
 #include "device/Protocol.h"
 #include "device/ReceiveHandler.h"
 
 #include <limits>
+#include <optional>
+#include <random>
 
 #include <QTest>
 
@@ -67,18 +70,19 @@ struct Rig
         : assembler(capacity)
     {
         if (block) {
-            rx.setFrameSink([this](qint64 start, qint64 end, QByteArrayView payload) {
-                switch (assembler.offer(start, end, payload)) {
-                case BlockAssembler::Verdict::Stored:
-                    return FrameVerdict::Stored;
-                case BlockAssembler::Verdict::AlreadyHeld:
-                    return FrameVerdict::AlreadyHeld;
-                case BlockAssembler::Verdict::Gap:
-                case BlockAssembler::Verdict::BadHeader:
-                    break;
-                }
-                return FrameVerdict::Refused;
-            });
+            rx.setFrameSink({[this](qint64 start, qint64 end) { return assembler.fits(start, end); },
+                             [this](qint64 start, qint64 end, QByteArrayView payload) {
+                                 switch (assembler.offer(start, end, payload)) {
+                                 case BlockAssembler::Verdict::Stored:
+                                     return FrameVerdict::Stored;
+                                 case BlockAssembler::Verdict::AlreadyHeld:
+                                     return FrameVerdict::AlreadyHeld;
+                                 case BlockAssembler::Verdict::Gap:
+                                 case BlockAssembler::Verdict::BadHeader:
+                                     break;
+                                 }
+                                 return FrameVerdict::Refused;
+                             }});
         }
         rx.state().signal_model = signal;
         QObject::connect(&rx, &ReceiveHandler::sendRequested, [this](const QByteArray &l) { out.sent << l; });
@@ -161,6 +165,97 @@ QByteArray payload(int seed)
     for (int i = 0; i < p.size(); ++i)
         p[i] = char((seed * 13 + i * 7) & 0xFF);
     return p;
+}
+
+// Every byte value once, in order.
+QByteArray everyByte()
+{
+    QByteArray b(256, '\0');
+    for (int i = 0; i < 256; ++i)
+        b[i] = char(i);
+    return b;
+}
+
+// Bytes 0, 5 and 10 of the frames a gauge sends (the receiver never reads
+// them): fixed, or drawn anew for every frame from the test's seed.
+struct MarkSetting
+{
+    const char *name;
+    std::optional<FrameMarks> fixed;
+};
+const MarkSetting kMarkSettings[] = {
+    {"A5 5A 3C", FrameMarks{0xA5, 0x5A, 0x3C}},
+    {"02 ':' ':'", FrameMarks{0x02, ':', ':'}},
+    {"drawn per frame", std::nullopt},
+};
+
+// Makes frames as a gauge with one mark setting sends them; every call is
+// a sending of its own (with marks drawn anew when they are drawn).
+class Gauge
+{
+public:
+    explicit Gauge(const MarkSetting &m) : m_fixed(m.fixed), m_rng(test::testSeed()) {}
+    FrameMarks marks()
+    {
+        if (m_fixed)
+            return *m_fixed;
+        return {quint8(m_rng()), quint8(m_rng()), quint8(m_rng())};
+    }
+    // Frame `seed` of a download ending at end, starting at start.
+    QByteArray frame(qint32 start, qint32 end, int seed) { return makeFrame(start, end, payload(seed), marks()); }
+    // The first `length` bytes of that frame, then the frame sent again,
+    // with byte 0 of the second sending chosen so that the 200 bytes from the
+    // piece's start have a good checksum: only the header search can tell
+    // that the piece is no frame.
+    QByteArray pieceThenFrame(qint32 start, qint32 end, int seed, int length)
+    {
+        const QByteArray piece = frame(start, end, seed).left(length);
+        FrameMarks m = marks();
+        for (int v = 0; v < 256; ++v) {
+            m.at0 = quint8(v);
+            const QByteArray again = makeFrame(start, end, payload(seed), m);
+            if (blockChecksumOk((piece + again).left(kFrameSize)))
+                return piece + again;
+        }
+        return {};
+    }
+
+    // A frame whose checksum byte repeats the first byte of its start
+    // address: it may be the beginning of another frame, so it waits for the
+    // next bytes or the quiet line before it is answered.
+    QByteArray frameThatWaits(qint32 start, qint32 end, int seed)
+    {
+        FrameMarks m = marks();
+        for (int v = 0;; ++v) {
+            m.at0 = quint8(v);
+            const QByteArray f = makeFrame(start, end, payload(seed), m);
+            if (f.back() == f.at(kFrameStartAt))
+                return f;
+        }
+    }
+
+private:
+    std::optional<FrameMarks> m_fixed;
+    std::mt19937_64 m_rng;
+};
+
+// A frame with one byte changed: its checksum fails.
+QByteArray flipped(QByteArray frame, qsizetype at)
+{
+    frame[at] = char(frame[at] ^ 0x10);
+    return frame;
+}
+
+// A frame whose bytes from `at` on are pushed back by `insert`, chosen where
+// the 200 bytes from the frame's start fail their checksum.
+QByteArray damagedBy(const QByteArray &frame, qsizetype at, const QByteArray &insert)
+{
+    for (;; ++at) {
+        QByteArray b = frame;
+        b.insert(at, insert);
+        if (!blockChecksumOk(b.left(kFrameSize)))
+            return b;
+    }
 }
 
 } // namespace
@@ -462,7 +557,10 @@ private Q_SLOTS:
     }
 
     // Frames as the line brings them: each row gives the payloads that must
-    // end up in the buffer (by seed, in address order) and the answers sent.
+    // end up in the buffer (by seed, in address order), the answers sent and
+    // the bytes dropped as noise. Every row runs with each mark setting; a
+    // gauge waits for the answer to each frame, so a first frame is
+    // followed by a quiet line unless the row is about what comes before it.
     void frames_data()
     {
         QTest::addColumn<Stream>("stream");
@@ -471,62 +569,123 @@ private Q_SLOTS:
         QTest::addColumn<int>("refusals");
         QTest::addColumn<qint64>("noise");
 
-        const QByteArray f1 = makeFrame(0, 600, payload(1));
-        const QByteArray f2 = makeFrame(188, 600, payload(2));
-        const QByteArray f3 = makeFrame(376, 600, payload(3));
-        const QByteArray f4 = makeFrame(564, 600, payload(4));
-        QByteArray bad = f4;
-        bad[50] = char(bad[50] ^ 0x10);
-        QByteArray dropped = f2;
-        dropped.remove(100, 1);
-        const QByteArray noise("\x05garbage:1:F\xff\x00zz", 15);
-        const QByteArray noiseWithStx("\x02\x02xx\x02yyyy:", 11); // 0x02 but no frame start
-        QTest::newRow("three frames in one read") << Stream{{f1 + f2 + f3}} << QList<int>{1, 2, 3} << 3 << 0 << 0LL;
-        QTest::newRow("frames with quiet lines")
-            << Stream{{f1, true}, {f2, true}, {f3}} << QList<int>{1, 2, 3} << 3 << 0 << 0LL;
-        // The gauge waits for each answer, so what follows a refused frame is its resend.
-        QTest::newRow("a damaged frame, then its resend")
-            << Stream{{f1 + f2 + f3 + bad, true}, {f4}} << QList<int>{1, 2, 3, 4} << 4 << 1 << 0LL;
-        // Sent twice in one burst, the gauge waits for one answer only.
-        QTest::newRow("a frame received twice is stored and answered once")
-            << Stream{{f1 + f2 + f2 + f3}} << QList<int>{1, 2, 3} << 3 << 0 << 0LL;
-        QTest::newRow("lost acknowledgement: the resend after a quiet line")
-            << Stream{{f1, true}, {f2, true}, {f2, true}, {f3}} << QList<int>{1, 2, 3} << 4 << 0 << 0LL;
-        QTest::newRow("noise between frames is dropped, not refused")
-            << Stream{{f1, true}, {noise, true}, {f2}} << QList<int>{1, 2} << 2 << 0 << 15LL;
-        QTest::newRow("noise before a frame in the same burst")
-            << Stream{{f1, true}, {noise + f2}} << QList<int>{1, 2} << 2 << 0 << 15LL;
-        QTest::newRow("noise holding 0x02 before a frame")
-            << Stream{{f1, true}, {noiseWithStx + f2}} << QList<int>{1, 2} << 2 << 0 << 11LL;
-        QTest::newRow("noise alone, then quiet")
-            << Stream{{noiseWithStx, true}, {f1}} << QList<int>{1} << 1 << 0 << 11LL;
-        QTest::newRow("a missing frame is refused until it comes")
-            << Stream{{f1, true}, {f3, true}, {f3, true}, {f2 + f3}} << QList<int>{1, 2, 3} << 3 << 2 << 0LL;
-        QTest::newRow("a byte dropped inside a frame: refused at the quiet line, resend taken")
-            << Stream{{f1, true}, {dropped, true}, {f2}} << QList<int>{1, 2} << 2 << 1 << 0LL;
-        QTest::newRow("a cut frame followed at once by its resend")
-            << Stream{{f1, true}, {dropped + f2}} << QList<int>{1, 2} << 2 << 0 << 199LL;
-        QTest::newRow("a partial frame, quiet, frame")
-            << Stream{{f1.left(120), true}, {f1}} << QList<int>{1} << 1 << 1 << 0LL;
-        QTest::newRow("line ends are no frame") << Stream{{"\n\r", true}, {f1}} << QList<int>{1} << 1 << 0 << 2LL;
-        QByteArray shortGood("ABCDEFG");
-        shortGood.append(char(blockChecksum(shortGood)));
-        QTest::newRow("short bytes with a good checksum")
-            << Stream{{shortGood, true}, {f1}} << QList<int>{1} << 1 << 0 << 8LL;
-        // Arriving in pieces (as at 9600 baud): only quiet lines cut.
-        Stream pieces;
-        for (int i = 0; i < 200; i += 8)
-            pieces << Piece{f1.mid(i, 8)};
-        pieces << Piece{QByteArray("xyz") + f2.left(100)} << Piece{f2.mid(100)};
-        QTest::newRow("frames in 8-byte pieces, noise ahead of one") << pieces << QList<int>{1, 2} << 2 << 0 << 3LL;
-        const QByteArray wild =
-            makeFrame(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), payload(9));
-        QTest::newRow("a header with start -2^31 and end 2^31-1 is refused")
-            << Stream{{wild, true}, {f1}} << QList<int>{1} << 1 << 1 << 0LL;
-        QTest::newRow("an end address that changes is refused")
-            << Stream{{f1, true}, {makeFrame(188, 700, payload(2)), true}, {f2}} << QList<int>{1, 2} << 2 << 1 << 0LL;
-        QTest::newRow("start past the end is refused")
-            << Stream{{makeFrame(900, 600, payload(1)), true}, {f1}} << QList<int>{1} << 1 << 1 << 0LL;
+        for (const MarkSetting &marks : kMarkSettings) {
+            Gauge g(marks);
+            const auto f = [&g](int k) { return g.frame(qint32(k - 1) * kFramePayload, 600, k); };
+            const auto row = [&marks](const char *name) -> QTestData & {
+                return QTest::addRow("%s: %s", marks.name, name);
+            };
+            const QByteArray noise = everyByte();
+            QByteArray dropped = f(2);
+            dropped.remove(100, 1);
+            // A frame cut short and its resend: the 200 bytes from the cut
+            // frame's start must fail their checksum, or no receiver could
+            // tell them from a frame when the resend's first byte is read
+            // alone (a gauge waits after a frame cut short).
+            const QByteArray resent = f(2);
+            QByteArray cutThenResent;
+            for (int lost = 100; cutThenResent.isEmpty(); ++lost) {
+                QByteArray cut = f(2);
+                cut.remove(lost, 1);
+                if (!blockChecksumOk((cut + resent).left(kFrameSize)))
+                    cutThenResent = cut + resent;
+            }
+
+            // What comes before the first frame.
+            row("the first frame, then frames in one read")
+                << Stream{{f(1), true}, {f(2) + f(3) + f(4)}} << QList<int>{1, 2, 3, 4} << 4 << 0 << 0LL;
+            row("frames with quiet lines")
+                << Stream{{f(1), true}, {f(2), true}, {f(3)}} << QList<int>{1, 2, 3} << 3 << 0 << 0LL;
+            row("noise of every byte value, then the first frame in the same burst")
+                << Stream{{noise + f(1)}} << QList<int>{1} << 1 << 0 << 256LL;
+            row("more than a frame of noise that cannot begin one, then quiet")
+                << Stream{{QByteArray(500, '\xff'), true}, {f(1)}} << QList<int>{1} << 1 << 0 << 500LL;
+            // Zeros fit as a header (start 0, end 0): maybe a frame's beginning.
+            row("zeros at a quiet line are refused, the first frame taken after")
+                << Stream{{QByteArray(30, '\0'), true}, {f(1)}} << QList<int>{1} << 1 << 1 << 0LL;
+            row("the first frame sent twice: the last sending is taken")
+                << Stream{{f(1) + f(1), true}, {f(2)}} << QList<int>{1, 2} << 2 << 0 << 200LL;
+            row("before the first answer only the last frame counts")
+                << Stream{{f(1) + f(2) + f(3), true}, {f(4)}} << QList<int>{3, 4} << 2 << 0 << 400LL;
+            row("a damaged first frame, then its resend")
+                << Stream{{flipped(f(1), 60), true}, {f(1)}} << QList<int>{1} << 1 << 1 << 0LL;
+            row("a partial first frame, quiet, frame")
+                << Stream{{f(1).left(120), true}, {f(1)}} << QList<int>{1} << 1 << 1 << 0LL;
+            row("line ends are no frame") << Stream{{"\n\r", true}, {f(1)}} << QList<int>{1} << 1 << 0 << 2LL;
+            QByteArray shortGood("ABCDEFG");
+            shortGood.append(char(blockChecksum(shortGood)));
+            row("short bytes with a good checksum")
+                << Stream{{shortGood, true}, {f(1)}} << QList<int>{1} << 1 << 0 << 8LL;
+
+            // Noise once the download has begun.
+            row("noise of every byte value between frames")
+                << Stream{{f(1), true}, {noise, true}, {f(2)}} << QList<int>{1, 2} << 2 << 0 << 256LL;
+            row("noise of every byte value before a frame in the same burst")
+                << Stream{{f(1), true}, {noise + f(2)}} << QList<int>{1, 2} << 2 << 0 << 256LL;
+            row("noise of every byte value between frames in one burst")
+                << Stream{{f(1), true}, {f(2) + noise + f(3)}} << QList<int>{1, 2, 3} << 3 << 0 << 256LL;
+            // Noise inside a frame damages it: refused, and the rest is noise.
+            row("noise of every byte value inside a frame")
+                << Stream{{f(1), true}, {damagedBy(f(2), 100, noise), true}, {f(2)}} << QList<int>{1, 2} << 2 << 1
+                << 256LL;
+            row("noise repeating a held frame's beginning, then the next frame")
+                << Stream{{f(1), true}, {f(2), true}, {f(1).left(150) + f(1).left(30) + f(3)}} << QList<int>{1, 2, 3}
+                << 3 << 0 << 180LL;
+
+            // A piece of the next frame, then that frame, its window's
+            // checksum made to hold: taken only if the search were fooled.
+            for (const int length : {11, 100, 189, 190, 191, 195, 198, 199}) {
+                QTest::addRow("%s: a piece of %d bytes of the next frame, then the frame", marks.name, length)
+                    << Stream{{f(1), true}, {g.pieceThenFrame(188, 600, 2, length) + f(3)}} << QList<int>{1, 2, 3} << 3
+                    << 0 << qint64(length);
+            }
+            row("a piece of the first frame, then the frame")
+                << Stream{{g.pieceThenFrame(0, 600, 1, 120), true}, {f(2)}} << QList<int>{1, 2} << 2 << 0 << 120LL;
+
+            // Frames in the wrong places.
+            row("a damaged frame, then its resend")
+                << Stream{{f(1), true}, {f(2) + f(3) + flipped(f(4), 50), true}, {f(4)}} << QList<int>{1, 2, 3, 4} << 4
+                << 1 << 0LL;
+            // Sent twice in one burst, the gauge waits for one answer only.
+            row("a frame received twice is stored and answered once")
+                << Stream{{f(1), true}, {f(2) + f(2) + f(3)}} << QList<int>{1, 2, 3} << 3 << 0 << 0LL;
+            row("lost acknowledgement: the resend after a quiet line")
+                << Stream{{f(1), true}, {f(2), true}, {f(2), true}, {f(3)}} << QList<int>{1, 2, 3} << 4 << 0 << 0LL;
+            // Answered at the quiet line it waited for: the resend comes after that quiet line.
+            row("lost acknowledgement of a frame that waited for the quiet line")
+                << Stream{{f(1), true}, {g.frameThatWaits(188, 600, 2), true}, {f(2), true}, {f(3)}}
+                << QList<int>{1, 2, 3} << 4 << 0 << 0LL;
+            row("a byte dropped inside a frame: refused at the quiet line, resend taken")
+                << Stream{{f(1), true}, {dropped, true}, {f(2)}} << QList<int>{1, 2} << 2 << 1 << 0LL;
+            row("a cut frame followed at once by its resend")
+                << Stream{{f(1), true}, {cutThenResent}} << QList<int>{1, 2} << 2 << 0 << 199LL;
+            // Arriving in pieces (as at 9600 baud): only quiet lines cut.
+            Stream pieces;
+            const QByteArray first = f(1);
+            for (int i = 0; i < kFrameSize; i += 8)
+                pieces << Piece{first.mid(i, 8), i + 8 >= kFrameSize};
+            const QByteArray second = f(2);
+            pieces << Piece{noise.left(30) + second.left(100)} << Piece{second.mid(100)};
+            row("frames in 8-byte pieces, noise ahead of one") << pieces << QList<int>{1, 2} << 2 << 0 << 30LL;
+
+            // Headers that do not fit the download: noise, never answered.
+            row("a header with start -2^31 and end 2^31-1")
+                << Stream{{f(1), true},
+                          {g.frame(std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max(), 9), true},
+                          {f(2)}}
+                << QList<int>{1, 2} << 2 << 0 << 200LL;
+            row("an end address that changes")
+                << Stream{{f(1), true}, {g.frame(188, 700, 2), true}, {f(2)}} << QList<int>{1, 2} << 2 << 0 << 200LL;
+            row("a frame beyond the next one (one missing)")
+                << Stream{{f(1), true}, {f(3), true}, {f(3), true}, {f(2) + f(3)}} << QList<int>{1, 2, 3} << 3 << 0
+                << 400LL;
+            row("a frame from before the first one")
+                << Stream{{f(2), true}, {f(1), true}, {f(3)}} << QList<int>{2, 3} << 2 << 0 << 200LL;
+            row("an address inside a held frame")
+                << Stream{{f(1), true}, {g.frame(94, 600, 5), true}, {f(2)}} << QList<int>{1, 2} << 2 << 0 << 200LL;
+            row("start past the end before the first frame")
+                << Stream{{g.frame(900, 600, 1) + f(1)}} << QList<int>{1} << 1 << 0 << 200LL;
+        }
     }
     void frames()
     {
@@ -546,20 +705,37 @@ private Q_SLOTS:
         QCOMPARE(o.noise, noise);
         everyCut(stream, true, false, o);
     }
+    // A first frame is answered once the line is quiet (the real timer),
+    // later ones the moment their bytes are there.
+    void firstFrameWaitsForTheQuietLine()
+    {
+        Rig rig(true);
+        Gauge g(kMarkSettings[2]);
+        rig.rx.feed(g.frame(0, 600, 1));
+        QVERIFY(rig.out.sent.isEmpty());
+        QCOMPARE(rig.rx.pendingSize(), kFrameSize);
+        QTRY_COMPARE(rig.out.sent, QList<QByteArray>{kBlockAck});
+        rig.rx.feed(g.frame(188, 600, 2));
+        QCOMPARE(rig.out.sent, (QList<QByteArray>{kBlockAck, kBlockAck}));
+        QCOMPARE(rig.assembler.dl_buf().toByteArray(), payload(1) + payload(2));
+    }
     void completeOnceEveryByteIsHeld()
     {
         Rig rig(true);
-        rig.rx.feed(makeFrame(0, 400, payload(1)));
-        rig.rx.feed(makeFrame(188, 400, payload(2)));
+        Gauge g(kMarkSettings[0]);
+        rig.rx.feed(g.frame(0, 400, 1));
+        rig.rx.quiet();
+        rig.rx.feed(g.frame(188, 400, 2));
         QVERIFY(!rig.assembler.complete());
-        rig.rx.feed(makeFrame(376, 400, payload(3)));
+        rig.rx.feed(g.frame(376, 400, 3));
         QVERIFY(rig.assembler.complete());
         QCOMPARE(rig.assembler.data_end(), 400);
         QCOMPARE(rig.assembler.block_start(), 376);
         QCOMPARE(rig.assembler.block_end(), 400);
         // An empty gauge: one frame whose start is its end.
         Rig empty(true);
-        empty.rx.feed(makeFrame(0, 0, QByteArray()));
+        empty.rx.feed(makeFrame(0, 0, QByteArray(), {}));
+        empty.rx.quiet();
         QVERIFY(empty.assembler.complete());
         QCOMPARE(empty.assembler.data_end(), 0);
         QCOMPARE(empty.out.sent, QList<QByteArray>{kBlockAck});
@@ -567,10 +743,14 @@ private Q_SLOTS:
     void countersOfTheLink()
     {
         Rig rig(true);
-        const QByteArray f1 = makeFrame(0, 600, payload(1));
-        QByteArray bad = makeFrame(188, 600, payload(2));
+        Gauge g(kMarkSettings[1]);
+        const QByteArray f1 = g.frame(0, 600, 1);
+        QByteArray bad = g.frame(188, 600, 2);
         bad[60] = char(bad[60] + 1);
-        rig.rx.feed(QByteArray("noise") + f1 + f1 + bad);
+        rig.rx.feed(QByteArray("noise") + f1);
+        rig.rx.quiet();
+        rig.rx.feed(f1 + bad);
+        rig.rx.quiet();
         const LinkCounters &c = rig.rx.counters();
         QCOMPARE(c.bytesIn, 605);
         QCOMPARE(c.framesStored, 1);
@@ -582,7 +762,8 @@ private Q_SLOTS:
     {
         // Once the sink is gone, replies are read as text again.
         Rig rig(true);
-        rig.rx.feed(makeFrame(0, 600, payload(1)));
+        rig.rx.feed(makeFrame(0, 600, payload(1), {0x02, ':', ':'}));
+        rig.rx.quiet();
         rig.rx.clearFrameSink();
         QVERIFY(!rig.rx.blockModeActive());
         rig.rx.feed("1:F:MRMD:101.325:kPa:");

@@ -3,6 +3,7 @@
 // The line faults of a block download are checked byte for byte on the
 // wire, with the test as the host.
 #include "../e2e/simprocess.h"
+#include "../testseed.h"
 #include "archive/BlockAssembler.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
@@ -12,6 +13,9 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,11 +109,27 @@ QByteArray blockData(int count)
     return data;
 }
 
+// The simulator's marks when none are asked for.
+constexpr FrameMarks kDefaultMarks{0xA5, 0x5A, 0x3C};
+
 // Data frame k (1-based) of that data, as a correct gauge sends it.
-QByteArray dataFrame(const QByteArray &data, int k)
+QByteArray dataFrame(const QByteArray &data, int k, FrameMarks marks = kDefaultMarks)
 {
     const qsizetype start = qsizetype(k - 1) * kFramePayload;
-    return makeFrame(qint32(start), qint32(data.size()), data.mid(start, kFramePayload));
+    return makeFrame(qint32(start), qint32(data.size()), data.mid(start, kFramePayload), marks);
+}
+
+// The same frame but for bytes 0, 5 and 10 (and so the checksum, which must
+// hold for a whole frame).
+bool sameButMarks(const QByteArray &got, const QByteArray &want)
+{
+    if (got.size() != want.size() || (got.size() == kFrameSize && !blockChecksumOk(got)))
+        return false;
+    for (qsizetype i = 0; i < got.size() - 1; ++i) {
+        if (i != 0 && i != 5 && i != 10 && got.at(i) != want.at(i))
+            return false;
+    }
+    return true;
 }
 
 const QByteArray kIdentifyReply = QByteArrayLiteral("1:F:OTYPE:KV3640:0:");
@@ -157,14 +177,17 @@ private Q_SLOTS:
     {
         test::SimProcess sim;
         const QString log = m_dir.filePath(QStringLiteral("block.log"));
-        const QString dev = sim.start({"--record-count", "30", "--corrupt-every", "3", "--baud", "9600", "--log", log});
+        const QString dev = sim.start(test::seeded(
+            {"--record-count", "30", "--corrupt-every", "3", "--baud", "9600", "--random-marks", "--log", log}));
         QVERIFY(!dev.isEmpty());
         DeviceLink link;
         BlockAssembler assembler;
-        link.receiver().setFrameSink([&](qint64 start, qint64 end, QByteArrayView payload) {
-            return assembler.offer(start, end, payload) == BlockAssembler::Verdict::Stored ? FrameVerdict::Stored
-                                                                                           : FrameVerdict::Refused;
-        });
+        link.receiver().setFrameSink({[&](qint64 start, qint64 end) { return assembler.fits(start, end); },
+                                      [&](qint64 start, qint64 end, QByteArrayView payload) {
+                                          return assembler.offer(start, end, payload) == BlockAssembler::Verdict::Stored
+                                                     ? FrameVerdict::Stored
+                                                     : FrameVerdict::Refused;
+                                      }});
         QSignalSpy answers(&link, &DeviceLink::frameAnswered);
         QVERIFY(link.OpenPort(0, dev));
         QVERIFY(link.SendCommand(kDownload));
@@ -239,7 +262,7 @@ private Q_SLOTS:
     //   F<k>  data frame k, whole and correct (200 bytes)
     //   D<k>  data frame k without its byte 100 (199 bytes)
     //   H<k>  data frame k with block start -2147483648 and end 2147483647
-    //   N     the noise before a frame: --frame-noise bytes, none of them 0x02
+    //   N     the noise before a frame: --frame-noise bytes
     //   A R   the host acknowledges / refuses
     //   <     the host acknowledges as soon as the next frame starts arriving
     //   M     the host sends the download request again
@@ -260,6 +283,10 @@ private Q_SLOTS:
         const QStringList quick = thirty + QStringList{"--ack-timeout", "400"};
 
         QTest::newRow("acknowledged to the end") << patient << "F1 A F2 A F3 A";
+        QTest::newRow("marks of one's choice")
+            << patient + QStringList{"--frame-marks", "023a3A"} << "F1 A F2 R F2 A F3 A";
+        QTest::newRow("marks drawn for every sending")
+            << patient + QStringList{"--random-marks"} << "F1 A F2 R F2 A F3 A";
         QTest::newRow("refusal: the same frame again") << patient << "F1 R F1 A F2 R F2 R F2 A F3 R F3 A";
         QTest::newRow("silence: resent after the timeout") << quick << "F1 F1 A F2 F2 F2 A F3 A";
         // At 1200 baud a frame takes 1.7 s to go out: the early answer surely
@@ -312,7 +339,7 @@ private Q_SLOTS:
         const QString log = m_dir.filePath(
             QStringLiteral("wire-%1.log").arg(QLatin1String(QTest::currentDataTag())).replace(u' ', u'-'));
         test::SimProcess sim;
-        const QString dev = sim.start(args + QStringList{"--log", log});
+        const QString dev = sim.start(test::seeded(args + QStringList{"--log", log}));
         QVERIFY(!dev.isEmpty());
         Wire wire(dev);
         QVERIFY(wire.isOpen());
@@ -321,6 +348,13 @@ private Q_SLOTS:
             const qsizetype at = args.indexOf(QLatin1String(name));
             return at >= 0 ? args.at(at + 1).toInt() : fallback;
         };
+        const bool randomMarks = args.contains(QLatin1String("--random-marks"));
+        FrameMarks marks = kDefaultMarks;
+        if (const qsizetype at = args.indexOf(QLatin1String("--frame-marks")); at >= 0) {
+            const QByteArray m = QByteArray::fromHex(args.at(at + 1).toLatin1());
+            marks = {quint8(m.at(0)), quint8(m.at(1)), quint8(m.at(2))};
+        }
+        QList<QByteArray> markSeen;
         const QByteArray data = blockData(option("--record-count", 20));
         const int noise = option("--frame-noise", 0);
         const int ackTimeout = option("--ack-timeout", 1000);
@@ -335,7 +369,7 @@ private Q_SLOTS:
             const QChar kind = step.at(0);
             const int k = step.mid(1).toInt();
             if (kind == u'F' || kind == u'D' || kind == u'H') {
-                QByteArray want = dataFrame(data, k);
+                QByteArray want = dataFrame(data, k, marks);
                 if (kind == u'D')
                     want.remove(100, 1);
                 if (kind == u'H') {
@@ -344,13 +378,14 @@ private Q_SLOTS:
                     want[kFrameSize - 1] = char(blockChecksum(want.left(kFrameSize - 1)));
                 }
                 const QByteArray got = wire.take(want.size());
-                QVERIFY2(got == want, (where + " got " + QByteArray::number(got.size()) +
-                                       " bytes: " + got.left(12).toHex() + "..., want " + want.left(12).toHex() + "...")
-                                          .constData());
+                const bool same = randomMarks ? sameButMarks(got, want) : got == want;
+                QVERIFY2(same, (where + " got " + QByteArray::number(got.size()) + " bytes: " + got.left(12).toHex() +
+                                "..., want " + want.left(12).toHex() + "...")
+                                   .constData());
+                markSeen << got.left(1) + got.mid(5, 1) + got.mid(10, 1);
             } else if (kind == u'N') {
                 const QByteArray got = wire.take(noise);
                 QVERIFY2(got.size() == noise, where.constData());
-                QVERIFY2(!got.contains('\x02'), where.constData());
             } else if (kind == u'A' || kind == u'<') {
                 if (kind == u'<')
                     QVERIFY2(wire.firstByte(), where.constData());
@@ -372,6 +407,9 @@ private Q_SLOTS:
         QVERIFY(wire.within(100).isEmpty());
         // Every byte the host sent is in the log, the answers the gauge lost included.
         QTRY_COMPARE(readFile(log), wire.sent());
+        // Drawn marks change from sending to sending (four sendings all alike: one chance in 2^72).
+        if (randomMarks)
+            QVERIFY(markSeen.count(markSeen.first()) < markSeen.size());
     }
 
     // The damaged checksum of --corrupt-every goes on every Nth sending,
@@ -395,25 +433,103 @@ private Q_SLOTS:
         QCOMPARE(wire.take(kFrameSize).toHex(), dataFrame(data, 2).toHex());
     }
 
-    // The noise is the same on every run, so that a failing host test can be repeated.
-    void frameNoiseRepeats()
+    // What is drawn comes from the seed: the same seed gives the same noise,
+    // another seed other noise; without --seed one is drawn and printed.
+    void seedRepeatsTheNoise()
     {
-        QList<QByteArray> runs;
-        for (int run = 0; run < 2; ++run) {
+        const auto noiseOf = [](const QStringList &seed, QString *printed) {
             test::SimProcess sim;
-            const QString dev = sim.start({"--record-count", "30", "--frame-noise", "64", "--ack-timeout", "60000"});
-            QVERIFY(!dev.isEmpty());
+            const QString dev = sim.start(QStringList{"--record-count", "30", "--frame-noise", "150", "--random-marks",
+                                                      "--ack-timeout", "60000"} +
+                                          seed);
             Wire wire(dev);
-            QVERIFY(wire.send(kDownload));
-            QCOMPARE(wire.take(kFrameSize).size(), kFrameSize);
-            QVERIFY(wire.send(kBlockAck));
-            QCOMPARE(wire.take(64 + kFrameSize).size(), 64 + kFrameSize);
-            QVERIFY(wire.send(kBlockAck));
-            runs << wire.take(64 + kFrameSize);
+            if (!wire.send(kDownload) || wire.take(kFrameSize).size() != kFrameSize || !wire.send(kBlockAck))
+                return QByteArray();
+            const QByteArray noise = wire.take(150 + kFrameSize);
+            if (printed) {
+                QProcess &p = sim.process();
+                QByteArray err = p.readAllStandardError();
+                p.setReadChannel(QProcess::StandardError);
+                while (!err.contains('\n') && p.waitForReadyRead(2000))
+                    err += p.readAllStandardError();
+                *printed = QString::fromUtf8(err);
+            }
+            return noise;
+        };
+        QString printed;
+        const QByteArray drawn = noiseOf({}, &printed);
+        QCOMPARE(drawn.size(), 150 + kFrameSize);
+        const QRegularExpression line(QStringLiteral("^yltx-sim: seed (\\d+)\n"));
+        const QRegularExpressionMatch m = line.match(printed);
+        QVERIFY2(m.hasMatch(), qPrintable(printed));
+        QCOMPARE(noiseOf({"--seed", m.captured(1)}, nullptr).toHex(), drawn.toHex());
+        const quint64 other = m.captured(1).toULongLong() + 1;
+        QVERIFY(noiseOf({"--seed", QString::number(other)}, nullptr) != drawn);
+    }
+
+    // The noise before a frame: every byte value, pieces of the frames sent
+    // before, and at times the beginning of the frame that follows it. Over
+    // a download of many frames, every third refused once so that it is sent
+    // again, each kind shows up; the header of a frame the host has not
+    // taken yet comes only as the beginning of that frame, at the noise's end.
+    void noiseHoldsPiecesOfFrames()
+    {
+        QString error;
+        auto options =
+            sim::SimOptions::parse(test::seeded({"--record-count", "500", "--frame-noise", "120", "--frame-marks",
+                                                 "023A3A", "--ack-timeout", "60000", "--quiet"}),
+                                   &error);
+        const FrameMarks marks{0x02, ':', ':'};
+        QVERIFY2(options, qPrintable(error));
+        sim::GaugeSim gauge(*options);
+        QVERIFY2(gauge.start(&error), qPrintable(error));
+        Wire wire(gauge.devicePath());
+        QVERIFY(wire.send(kDownload));
+        // 500 records are 7000 bytes: 38 frames.
+        const QByteArray data = blockData(500);
+        QCOMPARE(wire.take(kFrameSize), dataFrame(data, 1, marks));
+        QVERIFY(wire.send(kBlockAck));
+        QSet<quint8> values;
+        int endsWithNext = 0;  // noise whose last bytes begin the frame that follows
+        int heldHeaders = 0;   // noise that repeats an acknowledged frame's header
+        int payloadPieces = 0; // noise that repeats payload bytes of an earlier frame
+        for (int k = 2; k <= 38; ++k) {
+            const QByteArray frame = dataFrame(data, k, marks);
+            for (int sending = 1; sending <= (k % 3 == 0 ? 2 : 1); ++sending) {
+                const QByteArray got = wire.take(120 + kFrameSize);
+                QCOMPARE(got.mid(120), frame);
+                const QByteArray noise = got.left(120);
+                QVERIFY(wire.send(sending == 1 && k % 3 == 0 ? kBlockRefusal : kBlockAck));
+                for (char c : noise)
+                    values.insert(quint8(c));
+                for (int n = kFrameHeaderSize + 1; n <= 120; ++n) {
+                    if (noise.endsWith(frame.left(n))) {
+                        ++endsWithNext;
+                        break;
+                    }
+                }
+                for (int j = 1; j < k; ++j) {
+                    const QByteArray earlier = dataFrame(data, j, marks);
+                    if (noise.contains(earlier.left(kFrameHeaderSize + 1)))
+                        ++heldHeaders;
+                    for (qsizetype at = kFramePayloadAt; at + 12 <= kFrameSize; at += 12) {
+                        if (noise.contains(earlier.mid(at, 12))) {
+                            ++payloadPieces;
+                            break;
+                        }
+                    }
+                }
+                const qsizetype header = noise.indexOf(frame.mid(kFrameStartAt, kFrameHeaderSize - kFrameStartAt));
+                QVERIFY2(header < 0 || noise.endsWith(frame.left(noise.size() - header + kFrameStartAt)),
+                         qPrintable(QStringLiteral("frame %1, sending %2").arg(k).arg(sending)));
+            }
         }
-        QCOMPARE(runs.at(0).size(), 64 + kFrameSize);
-        QCOMPARE(runs.at(0).toHex(), runs.at(1).toHex());
-        QCOMPARE(runs.at(0).mid(64), dataFrame(blockData(30), 3));
+        QVERIFY2(endsWithNext >= 5, qPrintable(QString::number(endsWithNext)));
+        QVERIFY2(heldHeaders >= 5, qPrintable(QString::number(heldHeaders)));
+        QVERIFY2(payloadPieces >= 5, qPrintable(QString::number(payloadPieces)));
+        // Drawn from every value: hardly any left out of some thousand bytes.
+        QVERIFY2(values.size() >= 240, qPrintable(QString::number(values.size())));
+        QVERIFY(values.contains(0x02) && values.contains(':'));
     }
 
     // With a noise gap the line is quiet between the noise and its frame for
@@ -551,6 +667,12 @@ private Q_SLOTS:
         QTest::newRow("empty pieces") << QStringList{"--piece", "0"};
         QTest::newRow("negative noise") << QStringList{"--frame-noise", "-5"};
         QTest::newRow("negative noise gap") << QStringList{"--frame-noise-gap", "-1"};
+        QTest::newRow("marks not in hex") << QStringList{"--frame-marks", "02:3A:"};
+        QTest::newRow("two marks") << QStringList{"--frame-marks", "023A"};
+        QTest::newRow("four marks") << QStringList{"--frame-marks", "023A3A3A"};
+        QTest::newRow("marks without a value") << QStringList{"--frame-marks"};
+        QTest::newRow("negative seed") << QStringList{"--seed", "-1"};
+        QTest::newRow("seed not a number") << QStringList{"--seed", "0x10"};
     }
     void optionErrors()
     {

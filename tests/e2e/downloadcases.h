@@ -2,6 +2,13 @@
 // The whole downloads every way of downloading goes through (the CLI and the
 // main window): the simulator's arguments, how many readings the download
 // must end with, and whether the gauge sends text records (a signal gauge).
+// The simulator's default marks (bytes 0, 5 and 10 of a frame) are A5 5A 3C;
+// the rows that put frame finding to work run again with 02 ':' ':' and
+// with marks drawn per frame, and noise that holds every byte value and
+// pieces of frames. What is drawn comes from the test's seed (testseed.h),
+// which the test prints with the simulator's arguments.
+
+#include "../testseed.h"
 
 #include <QStringList>
 #include <QTest>
@@ -36,6 +43,45 @@ inline void addDownloadRows()
     QTest::newRow("text records at once") << QStringList{"--signal", "--record-count", "25"} << 25 << true;
     QTest::newRow("text records at 9600 baud")
         << QStringList{"--signal", "--record-count", "12", "--baud", "9600"} << 12 << true;
+
+    // Frame finding under each mark setting.
+    const QList<QPair<const char *, QStringList>> markSettings{
+        {"A5 5A 3C", {}},
+        {"02 ':' ':'", {"--frame-marks", "023A3A"}},
+        {"marks drawn per frame", {"--random-marks"}},
+    };
+    for (const auto &[marks, markArgs] : markSettings) {
+        QTest::addRow("%s: noise with pieces of frames before each frame", marks)
+            << QStringList{"--record-count", "94", "--frame-noise", "190"} + markArgs << 94 << false;
+        if (markArgs.isEmpty())
+            continue; // the rows below run with the default marks above
+        QTest::addRow("%s: a frame sent twice", marks)
+            << QStringList{"--record-count", "50", "--send-twice", "2"} + markArgs << 50 << false;
+        QTest::addRow("%s: noise, then a quiet gap, damaged frames, a lost acknowledgement", marks)
+            << QStringList{"--record-count",  "94", "--frame-noise", "150", "--frame-noise-gap", "200",
+                           "--corrupt-every", "3",  "--lose-ack",    "2",   "--ack-timeout",     "300"} +
+                   markArgs
+            << 94 << false;
+        QTest::addRow("%s: noise, a byte dropped, an impossible header", marks)
+            << QStringList{"--record-count", "60", "--frame-noise", "80", "--drop-byte", "2",
+                           "--bad-header",   "4",  "--ack-timeout", "300"} +
+                   markArgs
+            << 60 << false;
+        QTest::addRow("%s: noise and damaged frames at 9600 baud in 8-byte pieces", marks)
+            << QStringList{"--record-count", "60",   "--frame-noise", "100", "--corrupt-every", "3",
+                           "--baud",         "9600", "--piece",       "8"} +
+                   markArgs
+            << 60 << false;
+    }
+}
+
+// The simulator's arguments of a row, with the test's seed, printed so that
+// a failing row can be run again.
+inline QStringList simArgsOfRow(const QStringList &simArgs)
+{
+    const QStringList args = seeded(simArgs);
+    qInfo("yltx-sim %s", qPrintable(args.join(u' ')));
+    return args;
 }
 
 } // namespace yltx::test

@@ -87,7 +87,7 @@ private Q_SLOTS:
         QFETCH(int, records);
         QFETCH(bool, signal);
         yltx::test::SimProcess sim;
-        const QString dev = sim.start(simArgs);
+        const QString dev = sim.start(test::simArgsOfRow(simArgs));
         QVERIFY(!dev.isEmpty());
         const QString db = newDb();
         const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"));
@@ -204,7 +204,8 @@ private Q_SLOTS:
             qPrintable(r.err));
         QVERIFY(r.err.contains(QStringLiteral("| 1:E:0:0:..")));
         QVERIFY(r.err.contains(QStringLiteral("| 1:F:MDATA:OK:..")));
-        QVERIFY(r.err.contains(QRegularExpression(QStringLiteral(R"(ms < +\d+ \| 02 )"))));
+        // A frame as it came in (bytes 0, 5 and 10 the simulator's A5 5A 3C).
+        QVERIFY(r.err.contains(QRegularExpression(QStringLiteral(R"(ms < +\d+ \| a5 00 00 00 00 5a 48 03 00 00 )"))));
     }
 
     // Downloads that break off: exit 1 with a message, no reading without

@@ -148,7 +148,7 @@ private Q_SLOTS:
         QFETCH(int, records);
         QFETCH(bool, signal);
         yltx::test::SimProcess sim;
-        const QString dev = sim.start(simArgs);
+        const QString dev = sim.start(test::simArgsOfRow(simArgs));
         QVERIFY(!dev.isEmpty());
         App app;
         QVERIFY(app.open(programDir(dev, {{QDateTime(QDate(2024, 1, 2), QTime(3, 4)), 2}})));
