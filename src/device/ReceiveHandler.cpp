@@ -14,6 +14,9 @@ ReceiveHandler::ReceiveHandler(QObject *parent) : QObject(parent)
     m_quietTimer.setTimerType(Qt::PreciseTimer);
     m_quietTimer.setInterval(kQuietMs);
     connect(&m_quietTimer, &QTimer::timeout, this, &ReceiveHandler::quiet);
+    m_heldTimer.setSingleShot(true);
+    m_heldTimer.setInterval(kHeldReplyMs);
+    connect(&m_heldTimer, &QTimer::timeout, this, &ReceiveHandler::abandonHeldReply);
 }
 
 namespace {
@@ -72,6 +75,16 @@ void ReceiveHandler::feed(const QByteArray &bytes)
     if (m_sinceBytes.isValid() && m_sinceBytes.elapsed() >= kQuietMs)
         m_quietSinceFrame = true;
     m_sinceBytes.start();
+    if (m_heldReply) {
+        m_heldTimer.stop();
+        m_heldReply = false;
+        // Bytes that begin a reply of their own ("1:F:", as much of it as
+        // came) do not finish the held one: the gauge gave up on it (or its
+        // rest was lost) and went on.
+        static const QByteArray replyStart = QByteArrayLiteral("1:F:");
+        if (bytes.startsWith(replyStart.left(std::min<qsizetype>(bytes.size(), replyStart.size()))))
+            dropHeldReply();
+    }
     m_pending.append(bytes);
     process(false);
     if (m_pending.isEmpty())
@@ -93,6 +106,8 @@ void ReceiveHandler::quiet()
 void ReceiveHandler::reset()
 {
     m_quietTimer.stop();
+    m_heldTimer.stop();
+    m_heldReply = false;
     m_pending.clear();
     m_skipToMdata = false;
     m_quietSinceFrame = true;
@@ -110,8 +125,16 @@ void ReceiveHandler::process(bool quietLine)
     if (m_state.signal_model)
         extractMdata(quietLine);
     if (quietLine || m_pending.size() > kPendingCap) {
-        const QByteArray chunk = m_pending;
-        m_pending.clear();
+        // An MDATA reply begun but not finished stays pending for its rest.
+        // Bytes that may only begin its prefix ("1:F:MD") may as well end a
+        // text reply: they are handled as text and kept all the same.
+        const HeldPart held = m_state.signal_model && quietLine ? heldMdataPart() : HeldPart{m_pending.size(), false};
+        const QByteArray chunk = m_pending.left(held.alsoText ? m_pending.size() : held.from);
+        m_pending.remove(0, held.from);
+        if (!m_pending.isEmpty()) {
+            m_heldReply = true;
+            m_heldTimer.start();
+        }
         if (m_skipToMdata)
             m_skipToMdata = false; // the rest of a damaged reply: no text of ours
         else
@@ -310,8 +333,11 @@ void ReceiveHandler::extractMdata(bool quietLine)
         const qsizetype closeAt = recordAt + kMdataRecordSize;
         if (m_pending.size() < closeAt)
             return;
-        if (m_pending.size() == closeAt && !quietLine)
-            return; // its closing ':' is still to come (or the line ends here)
+        // Its closing ':' is still to come; only the end marker, the one
+        // record a lost byte cannot turn into a wrong reading, may end the
+        // line without it.
+        if (m_pending.size() == closeAt && !(quietLine && isMdataEndMarker(m_pending.mid(recordAt, kMdataRecordSize))))
+            return;
         const QByteArray before = m_pending.left(at);
         // The line may end without the closing ':' only after the end marker,
         // the one record a lost byte cannot turn into a wrong reading.
@@ -336,6 +362,44 @@ void ReceiveHandler::extractMdata(bool quietLine)
         ++m_counters.mdataReplies;
         Q_EMIT mdataReceived(record);
     }
+}
+
+// Where the MDATA reply that is still coming begins: a whole prefix left by
+// extractMdata (its record is not all there), or the beginning of a prefix
+// at the very end; the size of what is pending when there is none.
+ReceiveHandler::HeldPart ReceiveHandler::heldMdataPart() const
+{
+    const qsizetype at = m_pending.indexOf(kMdataPrefix);
+    if (at >= 0)
+        return {at, false};
+    for (qsizetype len = std::min<qsizetype>(m_pending.size(), kMdataPrefix.size() - 1); len >= 1; --len) {
+        if (m_pending.endsWith(kMdataPrefix.left(len)))
+            return {m_pending.size() - len, true};
+    }
+    return {m_pending.size(), false};
+}
+
+// The held reply will not be finished. A piece that held a reply's name
+// counts as a damaged reply; a shorter one ("1:", "1:F:M") may have been
+// the end of a text reply and is let go.
+void ReceiveHandler::dropHeldReply()
+{
+    constexpr qsizetype kNamed = 6; // "1:F:MD"
+    if (m_pending.size() >= kNamed && m_pending.startsWith(kMdataPrefix.left(kNamed))) {
+        ++m_counters.mdataDamaged;
+        Q_EMIT mdataDamaged();
+    }
+    m_pending.clear();
+    m_skipToMdata = false;
+}
+
+void ReceiveHandler::abandonHeldReply()
+{
+    m_heldTimer.stop();
+    if (!m_heldReply)
+        return;
+    m_heldReply = false;
+    dropHeldReply();
 }
 
 void ReceiveHandler::noteSent(const QByteArray &line)

@@ -54,7 +54,12 @@ struct LinkCounters
 //
 // Text: handled once the line has been quiet for kQuietMs; MDATA replies of
 // a signal-capable gauge are taken out by their fixed layout (closing ':'
-// included) as soon as they are complete.
+// included) as soon as they are complete. An MDATA reply the line has begun
+// but not finished when it goes quiet (a Bluetooth or USB link that stops
+// for a moment inside a record) is held, not handled as text: the bytes that
+// come next finish it, unless they begin a reply of their own or nothing
+// comes for kHeldReplyMs, and then it counts as damaged (mdataDamaged), never
+// as nothing.
 //
 // Block mode (a frame sink is set and the gauge is not signal-capable): a
 // frame is 200 bytes whose header fits the running download (the sink's
@@ -111,6 +116,8 @@ public:
     static constexpr int kQuietMs = 95;
     // Text that never goes quiet is handled in pieces of at most this size.
     static constexpr int kPendingCap = 4096;
+    // How long an MDATA reply cut by a quiet line waits for its rest.
+    static constexpr int kHeldReplyMs = 2000;
 
     explicit ReceiveHandler(QObject *parent = nullptr);
 
@@ -134,6 +141,9 @@ public:
     void quiet();
     // Drops whatever is pending (a new port, a closed port).
     void reset();
+    // The rest of a held MDATA reply did not come: it counts as damaged.
+    // Called by the internal timer; tests call it directly.
+    void abandonHeldReply();
     qsizetype pendingSize() const { return m_pending.size(); }
 
     // The text rules, one receive chunk at a time (public for tests): the
@@ -179,6 +189,13 @@ private:
     void refuse();
     void dropNoise(qsizetype count);
     void extractMdata(bool quietLine);
+    struct HeldPart
+    {
+        qsizetype from = 0;    // where the held bytes begin
+        bool alsoText = false; // they may end a text reply as well
+    };
+    HeldPart heldMdataPart() const;
+    void dropHeldReply();
     bool handleReply(const QStringList &fields);
     bool isEcho(const QString &line, const QStringList &fields) const;
 
@@ -197,6 +214,9 @@ private:
     QElapsedTimer m_sinceBytes;
     QByteArray m_pending;
     QTimer m_quietTimer;
+    // An MDATA reply cut by a quiet line is pending, waiting for its rest.
+    bool m_heldReply = false;
+    QTimer m_heldTimer;
     QStringList reply_fields;
     QStringList m_sentLines; // the last lines written, without their line ends
 };

@@ -138,6 +138,8 @@ Outcome run(const Stream &stream, bool block, bool signal, qsizetype cut)
         pos += p.bytes.size();
     }
     rig.rx.quiet();
+    // Nothing more comes: a reply still waiting for its rest is given up.
+    rig.rx.abandonHeldReply();
     return rig.finish();
 }
 
@@ -538,6 +540,21 @@ private Q_SLOTS:
         expected.battery = battery;
         everyCut(stream, false, true, expected);
     }
+    // A link that stops for longer than the quiet time inside a reply (a
+    // Bluetooth or USB adapter's pause): the reply is held and finished by
+    // what comes next, wherever the pause falls, prefix and closing ':'
+    // included; nothing is lost and nothing counts as damaged.
+    void mdataPausedInsideAReply()
+    {
+        const QByteArray all = makeMdataReply(record(1)) + makeMdataReply(record(2)) + "1:F:BATER:3.7V:";
+        Outcome expected;
+        expected.records = {record(1), record(2)};
+        expected.battery = QStringLiteral("3.7V");
+        for (qsizetype pause = 1; pause < 2 * 28; ++pause) {
+            qInfo("pause after %lld bytes", qlonglong(pause));
+            everyCut(Stream{{all.left(pause), true}, {all.mid(pause)}}, false, true, expected);
+        }
+    }
     void mdataAlsoInBlockModeOfSignalGauge()
     {
         // A signal-capable gauge is never in block mode, whatever is listening for frames.
@@ -554,6 +571,8 @@ private Q_SLOTS:
         QVERIFY(rig.out.records.isEmpty());
         rig.rx.feed(makeMdataReply(record(2)));
         QCOMPARE(rig.out.records, QList<QByteArray>{record(2)});
+        // The reply cut short is not lost without a word.
+        QCOMPARE(rig.rx.counters().mdataDamaged, qint64(1));
     }
 
     // Frames as the line brings them: each row gives the payloads that must
