@@ -452,8 +452,11 @@ private Q_SLOTS:
         const int stored = app.count("select count(*) from sub where fid=2");
         QVERIFY(stored >= 3);
         QTRY_COMPARE_WITH_TIMEOUT(app.boxes.size(), 2, 5000);
-        QCOMPARE(app.boxes.last(),
-                 QStringLiteral("仪表没有发送数据结束标记，下载已结束，共保存 %1 条记录。").arg(stored));
+        // The gauge froze between two replies, or inside one: that reply
+        // never came whole and is named as left out, never lost unsaid.
+        const QString told = QStringLiteral("仪表没有发送数据结束标记，下载已结束，共保存 %1 条记录。").arg(stored);
+        const QString cut = QStringLiteral("\n另有 1 条记录未保存：\n第 %1 条记录").arg(stored + 1);
+        QVERIFY2(app.boxes.last() == told || app.boxes.last().startsWith(told + cut), qPrintable(app.boxes.last()));
         QCOMPARE(app.count("select count(*) from sub where fid=1"), 3);
         QCOMPARE(app.w->currentDownloadId(), 2);
         QCOMPARE(app.w->q_show->rows().first().readings, stored);
