@@ -84,10 +84,10 @@ QList<Reading> readings(int n)
     const QDateTime start(QDate(2024, 5, 1), QTime(8, 0));
     for (int i = 0; i < n; ++i) {
         Reading r;
-        r.rq = start.addSecs(i);
-        r.yl = 1000 + 50 * std::sin(i / 20000.0) + (i % 7919 == 0 ? 300 : 0) + (i % 13) * 0.01;
-        r.dw = QStringLiteral("kPa");
-        r.wd = QString::number(20 + (i % 100) / 100.0, 'f', 2);
+        r.time = start.addSecs(i);
+        r.pressure = 1000 + 50 * std::sin(i / 20000.0) + (i % 7919 == 0 ? 300 : 0) + (i % 13) * 0.01;
+        r.unit = QStringLiteral("kPa");
+        r.temperature = QString::number(20 + (i % 100) / 100.0, 'f', 2);
         rows << r;
     }
     return rows;
@@ -167,7 +167,7 @@ int main(int argc, char *argv[])
         const SeriesSet series = seriesFromReadings(small);
         ReportInput in;
         in.downloadId = 1;
-        in.downloadTime = small.last().rq;
+        in.downloadTime = small.last().time;
         in.series = &series;
         in.from = series.firstTime();
         in.to = series.lastTime();

@@ -41,10 +41,10 @@ int main(int argc, char *argv[])
     for (int d = 0; d < downloads; ++d) {
         const qint64 id = archive.addDownload(t0.addSecs(qint64(d) * 3600));
         for (int i = 0; i < perDownload; ++i) {
-            rows[i].rq = t0.addSecs(qint64(d) * 3600 + i);
-            rows[i].yl = 100.0 + i * 0.001;
-            rows[i].dw = QStringLiteral("kPa");
-            rows[i].wd = QStringLiteral("25.0");
+            rows[i].time = t0.addSecs(qint64(d) * 3600 + i);
+            rows[i].pressure = 100.0 + i * 0.001;
+            rows[i].unit = QStringLiteral("kPa");
+            rows[i].temperature = QStringLiteral("25.0");
         }
         if (!archive.addReadings(id, rows)) {
             std::fprintf(stderr, "storing failed\n");

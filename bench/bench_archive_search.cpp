@@ -83,10 +83,10 @@ int main(int argc, char *argv[])
         QList<Reading> rows(n);
         const QDateTime start = t0.addSecs(qint64(d) * 3600);
         for (int i = 0; i < n; ++i) {
-            rows[i].rq = start.addSecs(i);
-            rows[i].yl = 100.0 + i * 0.001;
-            rows[i].dw = QStringLiteral("kPa");
-            rows[i].wd = QStringLiteral("25.0");
+            rows[i].time = start.addSecs(i);
+            rows[i].pressure = 100.0 + i * 0.001;
+            rows[i].unit = QStringLiteral("kPa");
+            rows[i].temperature = QStringLiteral("25.0");
         }
         DownloadSource source;
         source.kind = DownloadKind::Block;

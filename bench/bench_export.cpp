@@ -58,13 +58,13 @@ int main(int argc, char *argv[])
     for (int i = 0; i < kRows; ++i) {
         Reading r;
         r.id = i + 1;
-        r.fid = 1;
-        r.rq = start.addSecs(i * 10);
-        r.yl = 100.0 + (i % 1000) * 0.125;
-        r.dw = units[i % units.size()];
-        r.dxh = QString::number(4.0 + (i % 160) * 0.1, 'f', 3);
-        r.dw1 = QStringLiteral("mA");
-        r.wd = QString::number(20.0 + (i % 50) * 0.1, 'f', 1);
+        r.downloadId = 1;
+        r.time = start.addSecs(i * 10);
+        r.pressure = 100.0 + (i % 1000) * 0.125;
+        r.unit = units[i % units.size()];
+        r.signal = QString::number(4.0 + (i % 160) * 0.1, 'f', 3);
+        r.signalUnit = QStringLiteral("mA");
+        r.temperature = QString::number(20.0 + (i % 50) * 0.1, 'f', 1);
         model.append(r);
     }
     const QList<ModelColumn> columns{{0, 150}, {1, 100}, {2, 70}, {3, 100}, {4, 70}, {5, 80}};

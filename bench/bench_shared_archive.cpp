@@ -49,10 +49,10 @@ QList<Reading> blockReadings(int n)
     QList<Reading> rows(n);
     const QDateTime t0(QDate(2024, 5, 1), QTime(0, 0));
     for (int i = 0; i < n; ++i) {
-        rows[i].rq = t0.addSecs(60 * i);
-        rows[i].yl = 100.0 + i * 0.001;
-        rows[i].dw = QStringLiteral("kPa");
-        rows[i].wd = QStringLiteral("25.0");
+        rows[i].time = t0.addSecs(60 * i);
+        rows[i].pressure = 100.0 + i * 0.001;
+        rows[i].unit = QStringLiteral("kPa");
+        rows[i].temperature = QStringLiteral("25.0");
     }
     return rows;
 }

@@ -237,8 +237,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (assembler.begun()) {
             check(assembler.firstAddress() >= 0 && assembler.firstAddress() % kFramePayload == 0);
             check(assembler.endAddress() == end);
-            const QByteArray want = stored.mid(assembler.firstAddress(), assembler.dl_len());
-            const QByteArrayView held = assembler.dl_buf();
+            const QByteArray want = stored.mid(assembler.firstAddress(), assembler.bufferLength());
+            const QByteArrayView held = assembler.buffer();
             check(held.first(want.size()) == QByteArrayView(want));
             // Past the stored data a frame carries zeros.
             for (qsizetype i = want.size(); i < held.size(); ++i)
@@ -248,11 +248,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     rx.quiet();
     if (assembler.complete() && assembler.firstAddress() == 0) {
-        const BlockDecodeResult got = decodeBlockRecords(assembler.dl_buf(), assembler.dl_len(), assembler.data_end());
+        const BlockDecodeResult got =
+            decodeBlockRecords(assembler.buffer(), assembler.bufferLength(), assembler.dataEnd());
         const BlockDecodeResult want = decodeBlockRecords(stored, stored.size(), stored.size());
         check(got.readings.size() == want.readings.size());
         for (qsizetype i = 0; i < got.readings.size(); ++i)
-            check(got.readings[i].rq == want.readings[i].rq && got.readings[i].yl == want.readings[i].yl);
+            check(got.readings[i].time == want.readings[i].time &&
+                  got.readings[i].pressure == want.readings[i].pressure);
     }
     return 0;
 }

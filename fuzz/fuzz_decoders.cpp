@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(r.examined == int(buf.size() / kBlockRecordSize));
     check(r.examined == int(r.readings.size()) + r.beyondEnd + r.empty + r.invalidTime);
     for (const Reading &x : r.readings) {
-        check(x.rq.isValid());
-        check(!x.dw.isEmpty());
-        check(std::isfinite(x.yl));
+        check(x.time.isValid());
+        check(!x.unit.isEmpty());
+        check(std::isfinite(x.pressure));
     }
     // The length given may pass the buffer: never read beyond it.
     decodeBlockRecords(buf, buf.size() + 1000, dataEnd);
@@ -53,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (qsizetype off = 0; off + kMdataRecordSize <= buf.size(); off += 7) {
         const MdataDecode d = decodeMdataRecord(buf.sliced(off, kMdataRecordSize));
         if (d.kind == MdataDecode::Stored) {
-            check(d.reading.rq.isValid());
-            check(!d.reading.dw.isEmpty());
-            check(!d.reading.dxh.isEmpty() && !d.reading.dw1.isEmpty());
-            check(d.reading.wd.isNull());
+            check(d.reading.time.isValid());
+            check(!d.reading.unit.isEmpty());
+            check(!d.reading.signal.isEmpty() && !d.reading.signalUnit.isEmpty());
+            check(d.reading.temperature.isNull());
         } else if (d.kind == MdataDecode::Rejected) {
             check(!d.reason.isEmpty());
         }

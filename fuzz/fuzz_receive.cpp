@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using namespace yltx;
     ReceiveHandler rx;
     const bool block = data[0] & 1;
-    rx.state().signal_model = data[0] & 2;
+    rx.state().signalModel = data[0] & 2;
     BlockAssembler assembler((data[0] & 4) ? 600 : BlockAssembler::kCapacity);
     if (block) {
         rx.setFrameSink({[&](qint64 start, qint64 end) { return assembler.fits(start, end); },
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         at += len;
         if (head & 0x80)
             rx.quiet();
-        if (assembler.dl_len() < 0 || assembler.dl_len() > assembler.covered() ||
-            (assembler.begun() && (assembler.firstAddress() < 0 || assembler.data_end() < 0)))
+        if (assembler.bufferLength() < 0 || assembler.bufferLength() > assembler.covered() ||
+            (assembler.begun() && (assembler.firstAddress() < 0 || assembler.dataEnd() < 0)))
             std::abort();
         if (rx.pendingSize() > ReceiveHandler::kPendingCap + 128)
             std::abort();

@@ -94,21 +94,21 @@ inline CliRun runCliWithFileLimit(int kib, const QStringList &args, int timeoutM
 inline QList<Reading> sampleReadings(const QDateTime &when)
 {
     Reading a;
-    a.rq = when;
-    a.yl = 101.325;
-    a.dw = QStringLiteral("kPa");
-    a.dxh = QStringLiteral("4.012");
-    a.dw1 = QStringLiteral("mA");
-    a.wd = QStringLiteral("25.0");
+    a.time = when;
+    a.pressure = 101.325;
+    a.unit = QStringLiteral("kPa");
+    a.signal = QStringLiteral("4.012");
+    a.signalUnit = QStringLiteral("mA");
+    a.temperature = QStringLiteral("25.0");
     Reading b;
-    b.rq = when.addSecs(60);
-    b.yl = -0.5;
-    b.dw = QStringLiteral("千帕");
-    b.wd = QStringLiteral("零下 3℃"); // no signal: dxh and dw1 are NULL
+    b.time = when.addSecs(60);
+    b.pressure = -0.5;
+    b.unit = QStringLiteral("千帕");
+    b.temperature = QStringLiteral("零下 3℃"); // no signal: signal and signalUnit are NULL
     Reading c;
-    c.rq = when.addSecs(3600);
-    c.yl = 0;
-    c.dw = QStringLiteral("MPa");
+    c.time = when.addSecs(3600);
+    c.pressure = 0;
+    c.unit = QStringLiteral("MPa");
     return {a, b, c};
 }
 
@@ -130,10 +130,10 @@ inline bool makeArchive(const QString &path, const QList<QPair<QDateTime, int>> 
         QList<Reading> rows;
         for (int i = 0; i < n; ++i) {
             Reading r;
-            r.rq = when.addSecs(-60 * (n - i));
-            r.yl = 100.0 + i * 0.5;
-            r.dw = QStringLiteral("kPa");
-            r.wd = QStringLiteral("25.0");
+            r.time = when.addSecs(-60 * (n - i));
+            r.pressure = 100.0 + i * 0.5;
+            r.unit = QStringLiteral("kPa");
+            r.temperature = QStringLiteral("25.0");
             rows.append(r);
         }
         if (!rows.isEmpty() && !a.addReadings(id, rows))

@@ -45,6 +45,49 @@
     </message>
 </context>
 <context>
+    <name>yltx::AboutBox</name>
+    <message>
+        <source>版本：</source>
+        <translation>Version: </translation>
+    </message>
+    <message>
+        <source>技术支持</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>压力通信软件用于手持式数字压力表：
+识别仪表、实时读取、设置时钟和参数、
+下载存储的数据并归档、浏览、绘图和导出。
+
+支持的型号：KV3500、KV3640、KV3650、KV3660
+
+使用中如有问题，请与仪表的供应商联系，
+并提供仪表型号、机器编号和本软件的版本号。
+
+以 yltx --trace 启动时，与仪表之间的通信
+记录在：</source>
+        <translation>Pressure gauge communication works with handheld digital pressure gauges:
+identify the gauge, read live, set its clock and parameters,
+download stored readings into the archive, browse, chart and export them.
+
+Supported models: KV3500, KV3640, KV3650, KV3660
+
+For help, contact your gauge supplier and give
+the gauge model, its serial number and this program&apos;s version.
+
+Started as yltx --trace, the communication with the gauge
+is logged in: </translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>版本:</source>
+        <translation>Version: </translation>
+    </message>
+</context>
+<context>
     <name>yltx::AnalysisChartView</name>
     <message>
         <source>数据分析</source>
@@ -356,6 +399,184 @@
     </message>
 </context>
 <context>
+    <name>yltx::DownloadDialog</name>
+    <message>
+        <source>下载数据</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>开 始 下 载</source>
+        <translation>Start download</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>仪表没有发送数据，本次下载未保存。</source>
+        <translation>The gauge sent no data; nothing was saved.</translation>
+    </message>
+    <message>
+        <source>仪表已停止发送数据，本次下载未保存。请关闭本窗口后重新下载。</source>
+        <translation>The gauge stopped sending; nothing was saved. Close this window and download again.</translation>
+    </message>
+    <message>
+        <source>数据库现在无法写入（%1），下载没有开始。请检查数据库文件后重新下载。</source>
+        <translation>The archive cannot be written (%1); the download did not start. Check the archive file and download again.</translation>
+    </message>
+    <message>
+        <source>与仪表的连接已断开，本次下载未保存。请关闭本窗口，检查连接后重新联机。</source>
+        <translation>Connection to the gauge lost; nothing was saved. Close this window, check the cable and Connect again.</translation>
+    </message>
+    <message>
+        <source>已接收 %1 条记录</source>
+        <translation>%1 readings received</translation>
+    </message>
+    <message>
+        <source>，正在估算剩余时间…</source>
+        <translation>, estimating time left…</translation>
+    </message>
+    <message>
+        <source>，预计还需 %1 分 %2 秒</source>
+        <translation>, about %1 min %2 s left</translation>
+    </message>
+    <message>
+        <source>，预计还需 %1 秒</source>
+        <translation>, about %1 s left</translation>
+    </message>
+    <message>
+        <source>请先打开串口！</source>
+        <translation>Connect to the gauge first.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>确定进行数据下载？</source>
+        <translation>Start the download?</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::DownloadInfoDialog</name>
+    <message>
+        <source>位置/标签</source>
+        <translation>Location/tag</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>下载信息</source>
+        <translation>Download details</translation>
+    </message>
+    <message>
+        <source>修改记录</source>
+        <translation>Change history</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>Changed</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>原内容</source>
+        <translation>Old</translation>
+    </message>
+    <message>
+        <source>新内容</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>没有这次下载。</source>
+        <translation>No such download.</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>下载时间</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>方式</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>仪表型号</source>
+        <translation>Gauge model</translation>
+    </message>
+    <message>
+        <source>量程</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>电信号</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>端口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>开始 / 结束</source>
+        <translation>Start / end</translation>
+    </message>
+    <message>
+        <source>记录数</source>
+        <translation>Readings</translation>
+    </message>
+    <message>
+        <source>时间范围</source>
+        <translation>Time span</translation>
+    </message>
+    <message>
+        <source>标识</source>
+        <translation>Identifier</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>保存失败：</source>
+        <translation>Not saved: </translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>yltx::DownloadListModel</name>
     <message>
         <source>下载时间</source>
@@ -508,810 +729,7 @@ Keep all readings, or only the new ones?</translation>
     </message>
 </context>
 <context>
-    <name>yltx::PressureFactors</name>
-    <message>
-        <source>Pa 帕</source>
-        <translation>Pa</translation>
-    </message>
-    <message>
-        <source>Torr 托</source>
-        <translation>Torr</translation>
-    </message>
-    <message>
-        <source>bar 巴</source>
-        <translation>bar</translation>
-    </message>
-    <message>
-        <source>psi 磅</source>
-        <translation>psi</translation>
-    </message>
-    <message>
-        <source>mbar 毫巴</source>
-        <translation>mbar</translation>
-    </message>
-    <message>
-        <source>MPa 兆帕</source>
-        <translation>MPa</translation>
-    </message>
-    <message>
-        <source>kPa 千帕</source>
-        <translation>kPa</translation>
-    </message>
-    <message>
-        <source>mmHG 毫米汞柱</source>
-        <translation>mmHG</translation>
-    </message>
-    <message>
-        <source>mmH2O 毫米水柱</source>
-        <translation>mmH2O</translation>
-    </message>
-    <message>
-        <source>inHg  英寸汞柱</source>
-        <translation>inHg</translation>
-    </message>
-    <message>
-        <source>inH2O 英寸水柱</source>
-        <translation>inH2O</translation>
-    </message>
-    <message>
-        <source>atm  标准大气压</source>
-        <translation>atm</translation>
-    </message>
-    <message>
-        <source>lb/ft2 磅每平方英尺</source>
-        <translation>lb/ft2</translation>
-    </message>
-    <message>
-        <source>kg/cm2 公斤每平方厘米</source>
-        <translation>kg/cm2</translation>
-    </message>
-</context>
-<context>
-    <name>yltx::Protocol</name>
-    <message>
-        <source>KV36 数据下载软件   量程：</source>
-        <translation>KV36 data download   Range: </translation>
-    </message>
-</context>
-<context>
-    <name>yltx::ReadingSeries</name>
-    <message>
-        <source>压力</source>
-        <translation>Pressure</translation>
-    </message>
-    <message>
-        <source>温度</source>
-        <translation>Temperature</translation>
-    </message>
-    <message>
-        <source>电信号</source>
-        <translation>Signal</translation>
-    </message>
-</context>
-<context>
-    <name>yltx::RecordTableModel</name>
-    <message>
-        <source>时间</source>
-        <translation>Time</translation>
-    </message>
-    <message>
-        <source>压力</source>
-        <translation>Pressure</translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation>Unit</translation>
-    </message>
-    <message>
-        <source>电信号</source>
-        <translation>Signal</translation>
-    </message>
-    <message>
-        <source>温度 ℃</source>
-        <translation>Temp. ℃</translation>
-    </message>
-</context>
-<context>
-    <name>yltx::Statistics</name>
-    <message>
-        <source>个数</source>
-        <translation>Count</translation>
-    </message>
-    <message>
-        <source>起始值</source>
-        <translation>First</translation>
-    </message>
-    <message>
-        <source>结束值</source>
-        <translation>Last</translation>
-    </message>
-    <message>
-        <source>最小值</source>
-        <translation>Minimum</translation>
-    </message>
-    <message>
-        <source>最大值</source>
-        <translation>Maximum</translation>
-    </message>
-    <message>
-        <source>平均值</source>
-        <translation>Mean</translation>
-    </message>
-    <message>
-        <source>标准差</source>
-        <translation>Std. deviation</translation>
-    </message>
-    <message>
-        <source>总变化</source>
-        <translation>Total change</translation>
-    </message>
-    <message>
-        <source>变化率</source>
-        <translation>Rate of change</translation>
-    </message>
-    <message>
-        <source>时段	%1 至 %2</source>
-        <translation>Span	%1 to %2</translation>
-    </message>
-</context>
-<context>
-    <name>yltx::TFmabout</name>
-    <message>
-        <source>版本：</source>
-        <translation>Version: </translation>
-    </message>
-    <message>
-        <source>技术支持</source>
-        <translation>Support</translation>
-    </message>
-    <message>
-        <source>压力通信软件用于手持式数字压力表：
-识别仪表、实时读取、设置时钟和参数、
-下载存储的数据并归档、浏览、绘图和导出。
-
-支持的型号：KV3500、KV3640、KV3650、KV3660
-
-使用中如有问题，请与仪表的供应商联系，
-并提供仪表型号、机器编号和本软件的版本号。
-
-以 yltx --trace 启动时，与仪表之间的通信
-记录在：</source>
-        <translation>Pressure gauge communication works with handheld digital pressure gauges:
-identify the gauge, read live, set its clock and parameters,
-download stored readings into the archive, browse, chart and export them.
-
-Supported models: KV3500, KV3640, KV3650, KV3660
-
-For help, contact your gauge supplier and give
-the gauge model, its serial number and this program&apos;s version.
-
-Started as yltx --trace, the communication with the gauge
-is logged in: </translation>
-    </message>
-    <message>
-        <source>关闭</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>版本:</source>
-        <translation>Version: </translation>
-    </message>
-</context>
-<context>
-    <name>yltx::TFmwait</name>
-    <message>
-        <source>正在对数据进行处理，请稍候...</source>
-        <translation>Processing data, please wait...</translation>
-    </message>
-</context>
-<context>
-    <name>yltx::Tdm</name>
-    <message>
-        <source>系统提示</source>
-        <translation>System message</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>注意</source>
-        <translation>Confirm</translation>
-    </message>
-    <message>
-        <source>找不到数据库文件：%1
-是否在该位置新建一个空的数据库？（取消则退出系统）</source>
-        <translation>Archive file not found: %1
-Create an empty archive there? (Cancel quits the program.)</translation>
-    </message>
-    <message>
-        <source>数据库连接出错，系统自动退出!</source>
-        <translation>Cannot open the archive. The program will close.</translation>
-    </message>
-    <message>
-        <source>数据库文件：%1
-原因：文件不存在</source>
-        <translation>Archive file: %1
-Reason: the file does not exist</translation>
-    </message>
-    <message>
-        <source>数据库文件：%1
-原因：%2</source>
-        <translation>Archive file: %1
-Reason: %2</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>配置文件丢失，请指定</source>
-        <translation>Configuration file missing. Please locate it.</translation>
-    </message>
-    <message>
-        <source>在 %1 中没有找到 %2。可以指定已有的配置文件，或在该文件夹中新建一个默认配置。</source>
-        <translation>%2 was not found in %1. Locate an existing configuration file, or create a default one in that folder.</translation>
-    </message>
-    <message>
-        <source>新建默认配置</source>
-        <translation>Create default</translation>
-    </message>
-    <message>
-        <source>不能新建配置文件 %1，请指定已有的配置文件</source>
-        <translation>Cannot create the configuration file %1. Locate an existing one.</translation>
-    </message>
-    <message>
-        <source>请指定 </source>
-        <translation>Locate </translation>
-    </message>
-    <message>
-        <source> 的位置</source>
-        <translation></translation>
-    </message>
-    <message>
-        <source>配置文件不存在，系统无法运行</source>
-        <translation>No configuration file; the program cannot run.</translation>
-    </message>
-    <message>
-        <source>指定的文件不正确，重新指定</source>
-        <translation>That file is not the right one. Locate it again.</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>文件“%1”已存在，要替换它吗？</source>
-        <translation>The file &quot;%1&quot; already exists. Replace it?</translation>
-    </message>
-    <message>
-        <source>导出数据失败...</source>
-        <translation>Export failed.</translation>
-    </message>
-    <message>
-        <source>数据导出成功,是否要打开该文件?</source>
-        <translation>Export done. Open the file?</translation>
-    </message>
-    <message>
-        <source>没有可打开此文件的程序</source>
-        <translation>No program found to open this file</translation>
-    </message>
-    <message>
-        <source>（服务器）</source>
-        <translation>(server)</translation>
-    </message>
-</context>
-<context>
-    <name>yltx::TestReport</name>
-    <message>
-        <source>生成时间：</source>
-        <translation>Generated: </translation>
-    </message>
-    <message>
-        <source>第 %1 页 / 共 %2 页</source>
-        <translation>Page %1 of %2</translation>
-    </message>
-    <message>
-        <source>压力测试报告</source>
-        <translation>Pressure test report</translation>
-    </message>
-    <message>
-        <source>仪表型号</source>
-        <translation>Gauge model</translation>
-    </message>
-    <message>
-        <source>量程</source>
-        <translation>Range</translation>
-    </message>
-    <message>
-        <source>下载时间</source>
-        <translation>Downloaded</translation>
-    </message>
-    <message>
-        <source>下载编号</source>
-        <translation>Download no.</translation>
-    </message>
-    <message>
-        <source>测点/位号</source>
-        <translation>Location/tag</translation>
-    </message>
-    <message>
-        <source>操作员</source>
-        <translation>Operator</translation>
-    </message>
-    <message>
-        <source>备注</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>分析时段</source>
-        <translation>Analysed span</translation>
-    </message>
-    <message>
-        <source>%1 至 %2</source>
-        <translation>%1 to %2</translation>
-    </message>
-    <message>
-        <source>统计</source>
-        <translation>Statistics</translation>
-    </message>
-    <message>
-        <source>项目</source>
-        <translation>Item</translation>
-    </message>
-    <message>
-        <source>个数</source>
-        <translation>Count</translation>
-    </message>
-    <message>
-        <source>起始值</source>
-        <translation>First</translation>
-    </message>
-    <message>
-        <source>结束值</source>
-        <translation>Last</translation>
-    </message>
-    <message>
-        <source>最小值</source>
-        <translation>Minimum</translation>
-    </message>
-    <message>
-        <source>最小值时间</source>
-        <translation>Time of minimum</translation>
-    </message>
-    <message>
-        <source>最大值</source>
-        <translation>Maximum</translation>
-    </message>
-    <message>
-        <source>最大值时间</source>
-        <translation>Time of maximum</translation>
-    </message>
-    <message>
-        <source>平均值</source>
-        <translation>Mean</translation>
-    </message>
-    <message>
-        <source>标准差</source>
-        <translation>Std. deviation</translation>
-    </message>
-    <message>
-        <source>总变化</source>
-        <translation>Total change</translation>
-    </message>
-    <message>
-        <source>变化率 (每分钟)</source>
-        <translation>Rate of change (per minute)</translation>
-    </message>
-    <message>
-        <source>变化率 (每小时)</source>
-        <translation>Rate of change (per hour)</translation>
-    </message>
-    <message>
-        <source>保压测试</source>
-        <translation>Pressure hold test</translation>
-    </message>
-    <message>
-        <source>允许压降 </source>
-        <translation>Allowed drop </translation>
-    </message>
-    <message>
-        <source>结论</source>
-        <translation>Result</translation>
-    </message>
-    <message>
-        <source>判据</source>
-        <translation>Criterion</translation>
-    </message>
-    <message>
-        <source>保压时段</source>
-        <translation>Hold span</translation>
-    </message>
-    <message>
-        <source>稳定时间</source>
-        <translation>Settling time</translation>
-    </message>
-    <message>
-        <source>起始压力</source>
-        <translation>Start pressure</translation>
-    </message>
-    <message>
-        <source>结束压力</source>
-        <translation>End pressure</translation>
-    </message>
-    <message>
-        <source>压降</source>
-        <translation>Drop</translation>
-    </message>
-    <message>
-        <source>允许压降</source>
-        <translation>Allowed drop</translation>
-    </message>
-    <message>
-        <source>压降速率</source>
-        <translation>Drop rate</translation>
-    </message>
-    <message>
-        <source>温度变化</source>
-        <translation>Temperature change</translation>
-    </message>
-    <message>
-        <source>无法判定：</source>
-        <translation>Cannot evaluate: </translation>
-    </message>
-    <message>
-        <source>曲线</source>
-        <translation>Chart</translation>
-    </message>
-    <message>
-        <source>读数（%1 条）</source>
-        <translation>Readings (%1)</translation>
-    </message>
-    <message>
-        <source>序号</source>
-        <translation>No.</translation>
-    </message>
-    <message>
-        <source>时间</source>
-        <translation>Time</translation>
-    </message>
-    <message>
-        <source>压力</source>
-        <translation>Pressure</translation>
-    </message>
-    <message>
-        <source>单位</source>
-        <translation>Unit</translation>
-    </message>
-    <message>
-        <source>电信号</source>
-        <translation>Signal</translation>
-    </message>
-    <message>
-        <source>温度 ℃</source>
-        <translation>Temp. ℃</translation>
-    </message>
-    <message>
-        <source>数据来源</source>
-        <translation>Source</translation>
-    </message>
-</context>
-<context>
-    <name>yltx::Tfmain</name>
-    <message>
-        <source>联机</source>
-        <translation>Connect</translation>
-    </message>
-    <message>
-        <source>连接仪表，读取型号和量程（F5）</source>
-        <translation>Connect to the gauge and read its model and range (F5)</translation>
-    </message>
-    <message>
-        <source>实时控制</source>
-        <translation>Live</translation>
-    </message>
-    <message>
-        <source>实时读取压力，设定仪表的时钟、关机、滤波和背光（联机后可用）</source>
-        <translation>Read pressure live; set the gauge&apos;s clock, auto power-off, filter and backlight (after Connect)</translation>
-    </message>
-    <message>
-        <source>数据下载</source>
-        <translation>Download</translation>
-    </message>
-    <message>
-        <source>把仪表中存储的数据下载到数据库（联机后可用）</source>
-        <translation>Download the readings stored in the gauge into the archive (after Connect)</translation>
-    </message>
-    <message>
-        <source>串口设定</source>
-        <translation>Port settings</translation>
-    </message>
-    <message>
-        <source>选择仪表连接的串口，然后联机</source>
-        <translation>Choose the serial port the gauge is on, then Connect</translation>
-    </message>
-    <message>
-        <source>数据分析</source>
-        <translation>Analysis</translation>
-    </message>
-    <message>
-        <source>显示或隐藏当前下载数据的曲线图</source>
-        <translation>Show or hide the chart of the selected download</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>删除选中的下载及其全部记录（Delete）</source>
-        <translation>Delete the selected download and all its readings (Delete)</translation>
-    </message>
-    <message>
-        <source>把当前下载的记录导出为 Excel 或 CSV 文件（Ctrl+E）</source>
-        <translation>Export the selected download&apos;s readings to an Excel or CSV file (Ctrl+E)</translation>
-    </message>
-    <message>
-        <source>转换工具</source>
-        <translation>Converter</translation>
-    </message>
-    <message>
-        <source>压力单位换算</source>
-        <translation>Convert pressure units</translation>
-    </message>
-    <message>
-        <source>导入</source>
-        <translation>Import</translation>
-    </message>
-    <message>
-        <source>把 CSV 文件中的记录导入为一次新的下载</source>
-        <translation>Import the readings of a CSV file as a new download</translation>
-    </message>
-    <message>
-        <source>关于本软件（F1）</source>
-        <translation>About this program (F1)</translation>
-    </message>
-    <message>
-        <source>语言</source>
-        <translation>Language</translation>
-    </message>
-    <message>
-        <source>界面语言（重新启动程序后生效）</source>
-        <translation>Interface language (takes effect after a restart)</translation>
-    </message>
-    <message>
-        <source>跟随系统</source>
-        <translation>As the system</translation>
-    </message>
-    <message>
-        <source>中文</source>
-        <translation>Chinese</translation>
-    </message>
-    <message>
-        <source>英文</source>
-        <translation>English</translation>
-    </message>
-    <message>
-        <source>关闭</source>
-        <translation>Close</translation>
-    </message>
-    <message>
-        <source>退出程序</source>
-        <translation>Quit the program</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>无法保存语言设置：配置文件不能写入。</source>
-        <translation>Language not saved: the configuration file cannot be written.</translation>
-    </message>
-    <message>
-        <source>语言设置已保存，重新启动程序后生效。</source>
-        <translation>Language saved. It takes effect when you restart the program.</translation>
-    </message>
-    <message>
-        <source>仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。</source>
-        <translation>No answer from the gauge (port %1). Check the cable, the gauge&apos;s power and the port settings.</translation>
-    </message>
-    <message>
-        <source>找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。</source>
-        <translation>Device not found (%1). Plug in the cable, or choose a port that exists in &quot;Port settings&quot;.</translation>
-    </message>
-    <message>
-        <source>没有读写该端口的权限（%1）。请把当前用户加入 dialout 组（sudo usermod -aG dialout 用户名），重新登录后再试。</source>
-        <translation>No permission to use this port (%1). Add your user to the dialout group (sudo usermod -aG dialout USER), log in again and retry.</translation>
-    </message>
-    <message>
-        <source>没有读写该端口的权限（%1）。</source>
-        <translation>No permission to use this port (%1).</translation>
-    </message>
-    <message>
-        <source>端口正被其他程序使用（%1）。请关闭该程序后再试。</source>
-        <translation>The port is in use by another program (%1). Close that program and retry.</translation>
-    </message>
-    <message>
-        <source>端口号错误，请重新设置
-端口 %1：</source>
-        <translation>Port error. Check the port settings.
-Port %1: </translation>
-    </message>
-    <message>
-        <source>联机成功，机器编号：</source>
-        <translation>Connected. Gauge serial number: </translation>
-    </message>
-    <message>
-        <source>在 %1 上找到仪表 %2，是否使用此端口？</source>
-        <translation>Gauge %2 found on %1. Use this port?</translation>
-    </message>
-    <message>
-        <source>无法保存串口设置，本次仍使用 %1。</source>
-        <translation>Cannot save the port setting; using %1 for this session.</translation>
-    </message>
-    <message>
-        <source>与仪表的连接已断开（串口不可用），请检查连接后重新联机。</source>
-        <translation>Connection to the gauge lost (port unavailable). Check the cable and Connect again.</translation>
-    </message>
-    <message>
-        <source>没有数据可以删除！</source>
-        <translation>Nothing to delete.</translation>
-    </message>
-    <message>
-        <source>确定要删除 </source>
-        <translation>Delete all readings downloaded at </translation>
-    </message>
-    <message>
-        <source> 导出的所有记录吗？</source>
-        <translation>?</translation>
-    </message>
-    <message>
-        <source>删除成功！</source>
-        <translation>Deleted.</translation>
-    </message>
-    <message>
-        <source>数据库文件为只读，只能浏览和导出数据，不能下载或删除数据。</source>
-        <translation>The archive file is read-only: you can browse and export, but not download or delete.</translation>
-    </message>
-    <message>
-        <source>导入记录</source>
-        <translation>Import readings</translation>
-    </message>
-    <message>
-        <source>CSV 文件 (*.csv);;所有文件 (*)</source>
-        <translation>CSV files (*.csv);;All files (*)</translation>
-    </message>
-    <message>
-        <source>导入失败，没有导入任何记录。</source>
-        <translation>Import failed; nothing was imported.</translation>
-    </message>
-    <message>
-        <source>导入完成：%1 条记录</source>
-        <translation>Import done: %1 readings</translation>
-    </message>
-    <message>
-        <source>下载完成：%1 条记录</source>
-        <translation>Download done: %1 readings</translation>
-    </message>
-    <message>
-        <source>确定要下载数据记录吗？</source>
-        <translation>Download the stored readings?</translation>
-    </message>
-    <message>
-        <source>仪表没有发送数据结束标记，下载已结束，共保存 %1 条记录。</source>
-        <translation>The gauge sent no end mark; the download ended with %1 readings saved.</translation>
-    </message>
-    <message>
-        <source>下载已中断，共保存 %1 条记录。</source>
-        <translation>Download interrupted; %1 readings saved.</translation>
-    </message>
-    <message>
-        <source>保存数据出错，下载已停止，共保存 %1 条记录。
-原因：%2</source>
-        <translation>Saving failed; the download stopped with %1 readings saved.
-Reason: %2</translation>
-    </message>
-    <message>
-        <source>压力通信软件</source>
-        <translation>Pressure gauge communication</translation>
-    </message>
-    <message>
-        <source>数据库</source>
-        <translation>Archive</translation>
-    </message>
-    <message>
-        <source>数据库设定：本机文件或 PostgreSQL 服务器，可测试连接（立即生效）</source>
-        <translation>Archive settings: a file on this computer or a PostgreSQL server, with a connection test (takes effect at once)</translation>
-    </message>
-    <message>
-        <source>无法打开该数据库，仍使用原来的数据库。</source>
-        <translation>That archive cannot be opened; the one in use stays in use.</translation>
-    </message>
-    <message>
-        <source>数据库已打开，但配置文件不能写入：下次启动仍使用原来的数据库。</source>
-        <translation>The archive is open, but the configuration cannot be written: the next start uses the old archive again.</translation>
-    </message>
-    <message>
-        <source>另有 %1 条记录未保存：</source>
-        <translation>%1 more records were not stored:</translation>
-    </message>
-    <message>
-        <source>损坏的记录请重新下载。</source>
-        <translation>Download again to get the damaged records.</translation>
-    </message>
-    <message>
-        <source>USB 适配器</source>
-        <translation>USB adapter</translation>
-    </message>
-    <message>
-        <source>蓝牙</source>
-        <translation>Bluetooth</translation>
-    </message>
-    <message>
-        <source>电脑自带串口</source>
-        <translation>built-in serial port</translation>
-    </message>
-    <message>
-        <source>（%1）</source>
-        <translation> (%1)</translation>
-    </message>
-    <message>
-        <source>（%1：%2）</source>
-        <translation> (%1: %2)</translation>
-    </message>
-    <message>
-        <source>注意</source>
-        <translation>Confirm</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>%1 无法打开（不存在或正被其他程序使用），未向其发送任何内容</source>
-        <translation>%1 cannot be opened (missing, or in use by another program); nothing was sent to it</translation>
-    </message>
-    <message>
-        <source>可以在其他串口上查找仪表，将向以下串口发送询问：</source>
-        <translation>The gauge can be looked for on the other serial ports. These ports will be asked:</translation>
-    </message>
-    <message>
-        <source>在其他串口上查找仪表</source>
-        <translation>Look on other serial ports</translation>
-    </message>
-    <message>
-        <source>USB 和蓝牙串口上都没有找到仪表。</source>
-        <translation>No gauge was found on the USB and Bluetooth ports.</translation>
-    </message>
-    <message>
-        <source>是否也在电脑自带的串口上查找？将向以下串口发送询问：</source>
-        <translation>Look on the computer&apos;s own serial ports too? These ports will be asked:</translation>
-    </message>
-    <message>
-        <source>查找电脑自带的串口</source>
-        <translation>Look on the computer&apos;s own ports</translation>
-    </message>
-    <message>
-        <source>其他串口上也没有找到仪表。</source>
-        <translation>No gauge was found on the other serial ports either.</translation>
-    </message>
-    <message>
-        <source>这次下载在保存过程中已在本程序或另一个程序中被删除，下载已停止，没有保留任何记录。</source>
-        <translation>This download was deleted in this or another program while it was being stored; the download stopped and none of its records is kept.</translation>
-    </message>
-</context>
-<context>
-    <name>yltx::Tfmfirst</name>
-    <message>
-        <source>适用KV3500、KV3640、KV3650、KV3660</source>
-        <translation>For KV3500, KV3640, KV3650, KV3660</translation>
-    </message>
-    <message>
-        <source>压力通信软件</source>
-        <translation>Pressure gauge communication</translation>
-    </message>
-</context>
-<context>
-    <name>yltx::Tfmsskz</name>
+    <name>yltx::LiveWindow</name>
     <message>
         <source>Pa   帕</source>
         <translation>Pa</translation>
@@ -1720,7 +1138,310 @@ and exit</translation>
     </message>
 </context>
 <context>
-    <name>yltx::Tfmsz</name>
+    <name>yltx::MainWindow</name>
+    <message>
+        <source>联机</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>连接仪表，读取型号和量程（F5）</source>
+        <translation>Connect to the gauge and read its model and range (F5)</translation>
+    </message>
+    <message>
+        <source>实时控制</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>实时读取压力，设定仪表的时钟、关机、滤波和背光（联机后可用）</source>
+        <translation>Read pressure live; set the gauge&apos;s clock, auto power-off, filter and backlight (after Connect)</translation>
+    </message>
+    <message>
+        <source>数据下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>把仪表中存储的数据下载到数据库（联机后可用）</source>
+        <translation>Download the readings stored in the gauge into the archive (after Connect)</translation>
+    </message>
+    <message>
+        <source>串口设定</source>
+        <translation>Port settings</translation>
+    </message>
+    <message>
+        <source>选择仪表连接的串口，然后联机</source>
+        <translation>Choose the serial port the gauge is on, then Connect</translation>
+    </message>
+    <message>
+        <source>数据分析</source>
+        <translation>Analysis</translation>
+    </message>
+    <message>
+        <source>显示或隐藏当前下载数据的曲线图</source>
+        <translation>Show or hide the chart of the selected download</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>删除选中的下载及其全部记录（Delete）</source>
+        <translation>Delete the selected download and all its readings (Delete)</translation>
+    </message>
+    <message>
+        <source>把当前下载的记录导出为 Excel 或 CSV 文件（Ctrl+E）</source>
+        <translation>Export the selected download&apos;s readings to an Excel or CSV file (Ctrl+E)</translation>
+    </message>
+    <message>
+        <source>转换工具</source>
+        <translation>Converter</translation>
+    </message>
+    <message>
+        <source>压力单位换算</source>
+        <translation>Convert pressure units</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>把 CSV 文件中的记录导入为一次新的下载</source>
+        <translation>Import the readings of a CSV file as a new download</translation>
+    </message>
+    <message>
+        <source>关于本软件（F1）</source>
+        <translation>About this program (F1)</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>界面语言（重新启动程序后生效）</source>
+        <translation>Interface language (takes effect after a restart)</translation>
+    </message>
+    <message>
+        <source>跟随系统</source>
+        <translation>As the system</translation>
+    </message>
+    <message>
+        <source>中文</source>
+        <translation>Chinese</translation>
+    </message>
+    <message>
+        <source>英文</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>退出程序</source>
+        <translation>Quit the program</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>无法保存语言设置：配置文件不能写入。</source>
+        <translation>Language not saved: the configuration file cannot be written.</translation>
+    </message>
+    <message>
+        <source>语言设置已保存，重新启动程序后生效。</source>
+        <translation>Language saved. It takes effect when you restart the program.</translation>
+    </message>
+    <message>
+        <source>仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。</source>
+        <translation>No answer from the gauge (port %1). Check the cable, the gauge&apos;s power and the port settings.</translation>
+    </message>
+    <message>
+        <source>找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。</source>
+        <translation>Device not found (%1). Plug in the cable, or choose a port that exists in &quot;Port settings&quot;.</translation>
+    </message>
+    <message>
+        <source>没有读写该端口的权限（%1）。请把当前用户加入 dialout 组（sudo usermod -aG dialout 用户名），重新登录后再试。</source>
+        <translation>No permission to use this port (%1). Add your user to the dialout group (sudo usermod -aG dialout USER), log in again and retry.</translation>
+    </message>
+    <message>
+        <source>没有读写该端口的权限（%1）。</source>
+        <translation>No permission to use this port (%1).</translation>
+    </message>
+    <message>
+        <source>端口正被其他程序使用（%1）。请关闭该程序后再试。</source>
+        <translation>The port is in use by another program (%1). Close that program and retry.</translation>
+    </message>
+    <message>
+        <source>端口号错误，请重新设置
+端口 %1：</source>
+        <translation>Port error. Check the port settings.
+Port %1: </translation>
+    </message>
+    <message>
+        <source>联机成功，机器编号：</source>
+        <translation>Connected. Gauge serial number: </translation>
+    </message>
+    <message>
+        <source>在 %1 上找到仪表 %2，是否使用此端口？</source>
+        <translation>Gauge %2 found on %1. Use this port?</translation>
+    </message>
+    <message>
+        <source>无法保存串口设置，本次仍使用 %1。</source>
+        <translation>Cannot save the port setting; using %1 for this session.</translation>
+    </message>
+    <message>
+        <source>与仪表的连接已断开（串口不可用），请检查连接后重新联机。</source>
+        <translation>Connection to the gauge lost (port unavailable). Check the cable and Connect again.</translation>
+    </message>
+    <message>
+        <source>没有数据可以删除！</source>
+        <translation>Nothing to delete.</translation>
+    </message>
+    <message>
+        <source>确定要删除 </source>
+        <translation>Delete all readings downloaded at </translation>
+    </message>
+    <message>
+        <source> 导出的所有记录吗？</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>删除成功！</source>
+        <translation>Deleted.</translation>
+    </message>
+    <message>
+        <source>数据库文件为只读，只能浏览和导出数据，不能下载或删除数据。</source>
+        <translation>The archive file is read-only: you can browse and export, but not download or delete.</translation>
+    </message>
+    <message>
+        <source>导入记录</source>
+        <translation>Import readings</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv);;所有文件 (*)</source>
+        <translation>CSV files (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>导入失败，没有导入任何记录。</source>
+        <translation>Import failed; nothing was imported.</translation>
+    </message>
+    <message>
+        <source>导入完成：%1 条记录</source>
+        <translation>Import done: %1 readings</translation>
+    </message>
+    <message>
+        <source>下载完成：%1 条记录</source>
+        <translation>Download done: %1 readings</translation>
+    </message>
+    <message>
+        <source>确定要下载数据记录吗？</source>
+        <translation>Download the stored readings?</translation>
+    </message>
+    <message>
+        <source>仪表没有发送数据结束标记，下载已结束，共保存 %1 条记录。</source>
+        <translation>The gauge sent no end mark; the download ended with %1 readings saved.</translation>
+    </message>
+    <message>
+        <source>下载已中断，共保存 %1 条记录。</source>
+        <translation>Download interrupted; %1 readings saved.</translation>
+    </message>
+    <message>
+        <source>保存数据出错，下载已停止，共保存 %1 条记录。
+原因：%2</source>
+        <translation>Saving failed; the download stopped with %1 readings saved.
+Reason: %2</translation>
+    </message>
+    <message>
+        <source>压力通信软件</source>
+        <translation>Pressure gauge communication</translation>
+    </message>
+    <message>
+        <source>数据库</source>
+        <translation>Archive</translation>
+    </message>
+    <message>
+        <source>数据库设定：本机文件或 PostgreSQL 服务器，可测试连接（立即生效）</source>
+        <translation>Archive settings: a file on this computer or a PostgreSQL server, with a connection test (takes effect at once)</translation>
+    </message>
+    <message>
+        <source>无法打开该数据库，仍使用原来的数据库。</source>
+        <translation>That archive cannot be opened; the one in use stays in use.</translation>
+    </message>
+    <message>
+        <source>数据库已打开，但配置文件不能写入：下次启动仍使用原来的数据库。</source>
+        <translation>The archive is open, but the configuration cannot be written: the next start uses the old archive again.</translation>
+    </message>
+    <message>
+        <source>另有 %1 条记录未保存：</source>
+        <translation>%1 more records were not stored:</translation>
+    </message>
+    <message>
+        <source>损坏的记录请重新下载。</source>
+        <translation>Download again to get the damaged records.</translation>
+    </message>
+    <message>
+        <source>USB 适配器</source>
+        <translation>USB adapter</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>电脑自带串口</source>
+        <translation>built-in serial port</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>（%1：%2）</source>
+        <translation> (%1: %2)</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 无法打开（不存在或正被其他程序使用），未向其发送任何内容</source>
+        <translation>%1 cannot be opened (missing, or in use by another program); nothing was sent to it</translation>
+    </message>
+    <message>
+        <source>可以在其他串口上查找仪表，将向以下串口发送询问：</source>
+        <translation>The gauge can be looked for on the other serial ports. These ports will be asked:</translation>
+    </message>
+    <message>
+        <source>在其他串口上查找仪表</source>
+        <translation>Look on other serial ports</translation>
+    </message>
+    <message>
+        <source>USB 和蓝牙串口上都没有找到仪表。</source>
+        <translation>No gauge was found on the USB and Bluetooth ports.</translation>
+    </message>
+    <message>
+        <source>是否也在电脑自带的串口上查找？将向以下串口发送询问：</source>
+        <translation>Look on the computer&apos;s own serial ports too? These ports will be asked:</translation>
+    </message>
+    <message>
+        <source>查找电脑自带的串口</source>
+        <translation>Look on the computer&apos;s own ports</translation>
+    </message>
+    <message>
+        <source>其他串口上也没有找到仪表。</source>
+        <translation>No gauge was found on the other serial ports either.</translation>
+    </message>
+    <message>
+        <source>这次下载在保存过程中已在本程序或另一个程序中被删除，下载已停止，没有保留任何记录。</source>
+        <translation>This download was deleted in this or another program while it was being stored; the download stopped and none of its records is kept.</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::PortSettingsDialog</name>
     <message>
         <source>串口设定</source>
         <translation>Port settings</translation>
@@ -1739,68 +1460,303 @@ and exit</translation>
     </message>
 </context>
 <context>
-    <name>yltx::Tfmxz</name>
+    <name>yltx::PressureConverter</name>
     <message>
-        <source>下载数据</source>
-        <translation>Download</translation>
+        <source>压力转换</source>
+        <translation>Converter</translation>
     </message>
     <message>
-        <source>开 始 下 载</source>
-        <translation>Start download</translation>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::PressureFactors</name>
+    <message>
+        <source>Pa 帕</source>
+        <translation>Pa</translation>
     </message>
     <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
+        <source>Torr 托</source>
+        <translation>Torr</translation>
     </message>
     <message>
-        <source>仪表没有发送数据，本次下载未保存。</source>
-        <translation>The gauge sent no data; nothing was saved.</translation>
+        <source>bar 巴</source>
+        <translation>bar</translation>
     </message>
     <message>
-        <source>仪表已停止发送数据，本次下载未保存。请关闭本窗口后重新下载。</source>
-        <translation>The gauge stopped sending; nothing was saved. Close this window and download again.</translation>
+        <source>psi 磅</source>
+        <translation>psi</translation>
     </message>
     <message>
-        <source>数据库现在无法写入（%1），下载没有开始。请检查数据库文件后重新下载。</source>
-        <translation>The archive cannot be written (%1); the download did not start. Check the archive file and download again.</translation>
+        <source>mbar 毫巴</source>
+        <translation>mbar</translation>
     </message>
     <message>
-        <source>与仪表的连接已断开，本次下载未保存。请关闭本窗口，检查连接后重新联机。</source>
-        <translation>Connection to the gauge lost; nothing was saved. Close this window, check the cable and Connect again.</translation>
+        <source>MPa 兆帕</source>
+        <translation>MPa</translation>
     </message>
     <message>
-        <source>已接收 %1 条记录</source>
-        <translation>%1 readings received</translation>
+        <source>kPa 千帕</source>
+        <translation>kPa</translation>
     </message>
     <message>
-        <source>，正在估算剩余时间…</source>
-        <translation>, estimating time left…</translation>
+        <source>mmHG 毫米汞柱</source>
+        <translation>mmHG</translation>
     </message>
     <message>
-        <source>，预计还需 %1 分 %2 秒</source>
-        <translation>, about %1 min %2 s left</translation>
+        <source>mmH2O 毫米水柱</source>
+        <translation>mmH2O</translation>
     </message>
     <message>
-        <source>，预计还需 %1 秒</source>
-        <translation>, about %1 s left</translation>
+        <source>inHg  英寸汞柱</source>
+        <translation>inHg</translation>
     </message>
     <message>
-        <source>请先打开串口！</source>
-        <translation>Connect to the gauge first.</translation>
+        <source>inH2O 英寸水柱</source>
+        <translation>inH2O</translation>
+    </message>
+    <message>
+        <source>atm  标准大气压</source>
+        <translation>atm</translation>
+    </message>
+    <message>
+        <source>lb/ft2 磅每平方英尺</source>
+        <translation>lb/ft2</translation>
+    </message>
+    <message>
+        <source>kg/cm2 公斤每平方厘米</source>
+        <translation>kg/cm2</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Protocol</name>
+    <message>
+        <source>KV36 数据下载软件   量程：</source>
+        <translation>KV36 data download   Range: </translation>
+    </message>
+</context>
+<context>
+    <name>yltx::ReadingSeries</name>
+    <message>
+        <source>压力</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>电信号</source>
+        <translation>Signal</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::RecordTableModel</name>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>压力</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>电信号</source>
+        <translation>Signal</translation>
+    </message>
+    <message>
+        <source>温度 ℃</source>
+        <translation>Temp. ℃</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::SplashScreen</name>
+    <message>
+        <source>适用KV3500、KV3640、KV3650、KV3660</source>
+        <translation>For KV3500, KV3640, KV3650, KV3660</translation>
+    </message>
+    <message>
+        <source>压力通信软件</source>
+        <translation>Pressure gauge communication</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Statistics</name>
+    <message>
+        <source>个数</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>起始值</source>
+        <translation>First</translation>
+    </message>
+    <message>
+        <source>结束值</source>
+        <translation>Last</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>平均值</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>标准差</source>
+        <translation>Std. deviation</translation>
+    </message>
+    <message>
+        <source>总变化</source>
+        <translation>Total change</translation>
+    </message>
+    <message>
+        <source>变化率</source>
+        <translation>Rate of change</translation>
+    </message>
+    <message>
+        <source>时段	%1 至 %2</source>
+        <translation>Span	%1 to %2</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Tdm</name>
+    <message>
+        <source>系统提示</source>
+        <translation>System message</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>找不到数据库文件：%1
+是否在该位置新建一个空的数据库？（取消则退出系统）</source>
+        <translation>Archive file not found: %1
+Create an empty archive there? (Cancel quits the program.)</translation>
+    </message>
+    <message>
+        <source>数据库连接出错，系统自动退出!</source>
+        <translation>Cannot open the archive. The program will close.</translation>
+    </message>
+    <message>
+        <source>数据库文件：%1
+原因：文件不存在</source>
+        <translation>Archive file: %1
+Reason: the file does not exist</translation>
+    </message>
+    <message>
+        <source>数据库文件：%1
+原因：%2</source>
+        <translation>Archive file: %1
+Reason: %2</translation>
     </message>
     <message>
         <source>确定</source>
         <translation>OK</translation>
     </message>
     <message>
-        <source>确定进行数据下载？</source>
-        <translation>Start the download?</translation>
+        <source>配置文件丢失，请指定</source>
+        <translation>Configuration file missing. Please locate it.</translation>
+    </message>
+    <message>
+        <source>在 %1 中没有找到 %2。可以指定已有的配置文件，或在该文件夹中新建一个默认配置。</source>
+        <translation>%2 was not found in %1. Locate an existing configuration file, or create a default one in that folder.</translation>
+    </message>
+    <message>
+        <source>新建默认配置</source>
+        <translation>Create default</translation>
+    </message>
+    <message>
+        <source>不能新建配置文件 %1，请指定已有的配置文件</source>
+        <translation>Cannot create the configuration file %1. Locate an existing one.</translation>
+    </message>
+    <message>
+        <source>请指定 </source>
+        <translation>Locate </translation>
+    </message>
+    <message>
+        <source> 的位置</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>配置文件不存在，系统无法运行</source>
+        <translation>No configuration file; the program cannot run.</translation>
+    </message>
+    <message>
+        <source>指定的文件不正确，重新指定</source>
+        <translation>That file is not the right one. Locate it again.</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>文件“%1”已存在，要替换它吗？</source>
+        <translation>The file &quot;%1&quot; already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>导出数据失败...</source>
+        <translation>Export failed.</translation>
+    </message>
+    <message>
+        <source>数据导出成功,是否要打开该文件?</source>
+        <translation>Export done. Open the file?</translation>
+    </message>
+    <message>
+        <source>没有可打开此文件的程序</source>
+        <translation>No program found to open this file</translation>
+    </message>
+    <message>
+        <source>（服务器）</source>
+        <translation>(server)</translation>
     </message>
 </context>
 <context>
-    <name>yltx::Tfmxzxx</name>
+    <name>yltx::TestReport</name>
     <message>
-        <source>位置/标签</source>
+        <source>生成时间：</source>
+        <translation>Generated: </translation>
+    </message>
+    <message>
+        <source>第 %1 页 / 共 %2 页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>压力测试报告</source>
+        <translation>Pressure test report</translation>
+    </message>
+    <message>
+        <source>仪表型号</source>
+        <translation>Gauge model</translation>
+    </message>
+    <message>
+        <source>量程</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>下载时间</source>
+        <translation>Downloaded</translation>
+    </message>
+    <message>
+        <source>下载编号</source>
+        <translation>Download no.</translation>
+    </message>
+    <message>
+        <source>测点/位号</source>
         <translation>Location/tag</translation>
     </message>
     <message>
@@ -1812,119 +1768,156 @@ and exit</translation>
         <translation>Note</translation>
     </message>
     <message>
-        <source>下载信息</source>
-        <translation>Download details</translation>
+        <source>分析时段</source>
+        <translation>Analysed span</translation>
     </message>
     <message>
-        <source>修改记录</source>
-        <translation>Change history</translation>
+        <source>%1 至 %2</source>
+        <translation>%1 to %2</translation>
     </message>
     <message>
-        <source>修改时间</source>
-        <translation>Changed</translation>
+        <source>统计</source>
+        <translation>Statistics</translation>
     </message>
     <message>
         <source>项目</source>
         <translation>Item</translation>
     </message>
     <message>
-        <source>原内容</source>
-        <translation>Old</translation>
+        <source>个数</source>
+        <translation>Count</translation>
     </message>
     <message>
-        <source>新内容</source>
-        <translation>New</translation>
+        <source>起始值</source>
+        <translation>First</translation>
     </message>
     <message>
-        <source>保存</source>
-        <translation>Save</translation>
+        <source>结束值</source>
+        <translation>Last</translation>
     </message>
     <message>
-        <source>关闭</source>
-        <translation>Close</translation>
+        <source>最小值</source>
+        <translation>Minimum</translation>
     </message>
     <message>
-        <source>没有这次下载。</source>
-        <translation>No such download.</translation>
+        <source>最小值时间</source>
+        <translation>Time of minimum</translation>
     </message>
     <message>
-        <source>是</source>
-        <translation>Yes</translation>
+        <source>最大值</source>
+        <translation>Maximum</translation>
     </message>
     <message>
-        <source>否</source>
-        <translation>No</translation>
+        <source>最大值时间</source>
+        <translation>Time of maximum</translation>
     </message>
     <message>
-        <source>编号</source>
+        <source>平均值</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>标准差</source>
+        <translation>Std. deviation</translation>
+    </message>
+    <message>
+        <source>总变化</source>
+        <translation>Total change</translation>
+    </message>
+    <message>
+        <source>变化率 (每分钟)</source>
+        <translation>Rate of change (per minute)</translation>
+    </message>
+    <message>
+        <source>变化率 (每小时)</source>
+        <translation>Rate of change (per hour)</translation>
+    </message>
+    <message>
+        <source>保压测试</source>
+        <translation>Pressure hold test</translation>
+    </message>
+    <message>
+        <source>允许压降 </source>
+        <translation>Allowed drop </translation>
+    </message>
+    <message>
+        <source>结论</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>判据</source>
+        <translation>Criterion</translation>
+    </message>
+    <message>
+        <source>保压时段</source>
+        <translation>Hold span</translation>
+    </message>
+    <message>
+        <source>稳定时间</source>
+        <translation>Settling time</translation>
+    </message>
+    <message>
+        <source>起始压力</source>
+        <translation>Start pressure</translation>
+    </message>
+    <message>
+        <source>结束压力</source>
+        <translation>End pressure</translation>
+    </message>
+    <message>
+        <source>压降</source>
+        <translation>Drop</translation>
+    </message>
+    <message>
+        <source>允许压降</source>
+        <translation>Allowed drop</translation>
+    </message>
+    <message>
+        <source>压降速率</source>
+        <translation>Drop rate</translation>
+    </message>
+    <message>
+        <source>温度变化</source>
+        <translation>Temperature change</translation>
+    </message>
+    <message>
+        <source>无法判定：</source>
+        <translation>Cannot evaluate: </translation>
+    </message>
+    <message>
+        <source>曲线</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>读数（%1 条）</source>
+        <translation>Readings (%1)</translation>
+    </message>
+    <message>
+        <source>序号</source>
         <translation>No.</translation>
     </message>
     <message>
-        <source>下载时间</source>
-        <translation>Downloaded</translation>
+        <source>时间</source>
+        <translation>Time</translation>
     </message>
     <message>
-        <source>方式</source>
-        <translation>Source</translation>
+        <source>压力</source>
+        <translation>Pressure</translation>
     </message>
     <message>
-        <source>仪表型号</source>
-        <translation>Gauge model</translation>
-    </message>
-    <message>
-        <source>量程</source>
-        <translation>Range</translation>
+        <source>单位</source>
+        <translation>Unit</translation>
     </message>
     <message>
         <source>电信号</source>
         <translation>Signal</translation>
     </message>
     <message>
-        <source>文件</source>
-        <translation>File</translation>
+        <source>温度 ℃</source>
+        <translation>Temp. ℃</translation>
     </message>
     <message>
-        <source>端口</source>
-        <translation>Port</translation>
-    </message>
-    <message>
-        <source>开始 / 结束</source>
-        <translation>Start / end</translation>
-    </message>
-    <message>
-        <source>记录数</source>
-        <translation>Readings</translation>
-    </message>
-    <message>
-        <source>时间范围</source>
-        <translation>Time span</translation>
-    </message>
-    <message>
-        <source>标识</source>
-        <translation>Identifier</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>保存失败：</source>
-        <translation>Not saved: </translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>yltx::Tfmylzh</name>
-    <message>
-        <source>压力转换</source>
-        <translation>Converter</translation>
-    </message>
-    <message>
-        <source>关闭</source>
-        <translation>Close</translation>
+        <source>数据来源</source>
+        <translation>Source</translation>
     </message>
 </context>
 <context>
@@ -1940,6 +1933,13 @@ and exit</translation>
     <message>
         <source>时间</source>
         <translation>Time</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::WaitNotice</name>
+    <message>
+        <source>正在对数据进行处理，请稍候...</source>
+        <translation>Processing data, please wait...</translation>
     </message>
 </context>
 <context>

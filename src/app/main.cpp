@@ -1,15 +1,15 @@
 // yltx: the desktop program for handheld digital pressure gauges.
 #include "app/InstalledUse.h"
-#include "app/Tfmain.h"
-#include "app/Tfmfirst.h"
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
 #include "app/TraceLog.h"
 #include "base/Language.h"
 #include "base/LocalZone.h"
 #include "base/Version.h"
 #include "config/AppConfig.h"
-#include "ui/TFmwait.h"
+#include "ui/AppIcons.h"
 #include "ui/Tdm.h"
-#include "ui/Tfmico.h"
+#include "ui/WaitNotice.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
         yltx::TraceLog::start();
 
     // The shared pictures first: every window takes its button images from them.
-    yltx::Tfmico icons;
+    yltx::AppIcons icons;
     // Installed, the configuration and archive live in the user's folders and
     // are made with their defaults on the first start; from a build folder
     // they lie beside the executable.
@@ -43,17 +43,17 @@ int main(int argc, char *argv[])
     }
     // The data module finds the configuration and opens the archive.
     yltx::Tdm dm(QFileInfo(locations.configFile).absolutePath());
-    dm.DataModuleCreate();
+    dm.create();
 
-    yltx::Tfmain mainWindow(dm, icons);
-    yltx::TFmwait wait;
+    yltx::MainWindow mainWindow(dm, icons);
+    yltx::WaitNotice wait;
     dm.setWaitOverlay(&wait);
     dm.setMainWindow(&mainWindow);
-    yltx::Tfmfirst splash(&mainWindow);
+    yltx::SplashScreen splash(&mainWindow);
     mainWindow.setSplash(&splash);
 
     int exitCode = 0;
-    QObject::connect(&mainWindow, &yltx::Tfmain::terminateRequested, &app, [&] {
+    QObject::connect(&mainWindow, &yltx::MainWindow::terminateRequested, &app, [&] {
         exitCode = 1;
         mainWindow.hide();
         QTimer::singleShot(0, &app, [] { QApplication::exit(1); });

@@ -108,25 +108,25 @@ bool run(QSqlDatabase db, const QString &sql, QString *error = nullptr)
 // A reading's time as stored. A reading taken live carries its milliseconds
 // (several a second); a gauge's stored reading has whole seconds and is
 // written as before.
-QString readingTimeText(const QDateTime &rq)
+QString readingTimeText(const QDateTime &time)
 {
-    if (!rq.isValid())
+    if (!time.isValid())
         return {};
-    return rq.time().msec() != 0 ? rq.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) : Archive::toDbText(rq);
+    return time.time().msec() != 0 ? time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) : Archive::toDbText(time);
 }
 
-// Binds one reading of download fid to a query prepared with kInsertReading
+// Binds one reading of download downloadId to a query prepared with kInsertReading
 // (or to the row of a multi-row insert whose first value is at `first`). An
 // invalid time and a pressure read as NULL are stored as NULL.
-void bindReading(QSqlQuery &q, qint64 fid, const Reading &r, int first = 0)
+void bindReading(QSqlQuery &q, qint64 downloadId, const Reading &r, int first = 0)
 {
-    q.bindValue(first + 0, fid);
-    q.bindValue(first + 1, textOrNull(readingTimeText(r.rq)));
-    q.bindValue(first + 2, r.pressureNull ? QVariant(QMetaType::fromType<double>()) : QVariant(r.yl));
-    q.bindValue(first + 3, textOrNull(r.dw));
-    q.bindValue(first + 4, textOrNull(r.dxh));
-    q.bindValue(first + 5, textOrNull(r.dw1));
-    q.bindValue(first + 6, textOrNull(r.wd));
+    q.bindValue(first + 0, downloadId);
+    q.bindValue(first + 1, textOrNull(readingTimeText(r.time)));
+    q.bindValue(first + 2, r.pressureNull ? QVariant(QMetaType::fromType<double>()) : QVariant(r.pressure));
+    q.bindValue(first + 3, textOrNull(r.unit));
+    q.bindValue(first + 4, textOrNull(r.signal));
+    q.bindValue(first + 5, textOrNull(r.signalUnit));
+    q.bindValue(first + 6, textOrNull(r.temperature));
 }
 
 constexpr qsizetype kServerChunk = 500;
@@ -639,15 +639,15 @@ QList<DownloadRow> Archive::listDownloads(QString *error) const
         [&] {
             DownloadRow r;
             r.id = q.value(iId).toLongLong();
-            r.xzsj = fromDbValue(q.value(iTime));
-            r.sl = q.value(iCount).toLongLong();
+            r.downloadedAt = fromDbValue(q.value(iTime));
+            r.readingCount = q.value(iCount).toLongLong();
             rows.append(r);
         },
         error);
     return whole ? rows : QList<DownloadRow>{};
 }
 
-QList<Reading> Archive::readings(qint64 fid, QString *error) const
+QList<Reading> Archive::readings(qint64 downloadId, QString *error) const
 {
     QList<Reading> rows;
     QSqlQuery q(database());
@@ -656,7 +656,7 @@ QList<Reading> Archive::readings(qint64 fid, QString *error) const
         setError(error, reason(q.lastError()));
         return rows;
     }
-    q.addBindValue(fid);
+    q.addBindValue(downloadId);
     if (!q.exec()) {
         setError(error, reason(q.lastError()));
         return rows;
@@ -675,19 +675,19 @@ QList<Reading> Archive::readings(qint64 fid, QString *error) const
         [&] {
             Reading r;
             r.id = q.value(idx[0]).toLongLong();
-            r.fid = q.value(idx[1]).toLongLong();
-            const QVariant rq = q.value(idx[2]);
-            r.rq = fromDbValue(rq);
-            const QVariant yl = q.value(idx[3]);
+            r.downloadId = q.value(idx[1]).toLongLong();
+            const QVariant time = q.value(idx[2]);
+            r.time = fromDbValue(time);
+            const QVariant pressure = q.value(idx[3]);
             bool number = true;
-            r.pressureNull = yl.isNull();
+            r.pressureNull = pressure.isNull();
             if (!r.pressureNull)
-                r.yl = yl.toDouble(&number);
-            r.unreadable = (!rq.isNull() && !r.rq.isValid()) || !number;
-            r.dw = text(4);
-            r.dxh = text(5);
-            r.dw1 = text(6);
-            r.wd = text(7);
+                r.pressure = pressure.toDouble(&number);
+            r.unreadable = (!time.isNull() && !r.time.isValid()) || !number;
+            r.unit = text(4);
+            r.signal = text(5);
+            r.signalUnit = text(6);
+            r.temperature = text(7);
             rows.append(r);
         },
         error);
@@ -784,8 +784,8 @@ bool Archive::deleteDownload(qint64 id, QString *error)
     return commit(error);
 }
 
-qint64 Archive::insertDownloadRow(const QDateTime &xzsj, const DownloadSource &source, const DownloadNotes &notes,
-                                  QString *error, const QString &uuid)
+qint64 Archive::insertDownloadRow(const QDateTime &downloadedAt, const DownloadSource &source,
+                                  const DownloadNotes &notes, QString *error, const QString &uuid)
 {
     QSqlQuery q(database());
     // The server's driver has no last insert id: the statement returns it.
@@ -794,7 +794,7 @@ qint64 Archive::insertDownloadRow(const QDateTime &xzsj, const DownloadSource &s
         setError(error, reason(q.lastError()));
         return 0;
     }
-    q.addBindValue(textOrNull(toDbText(xzsj)));
+    q.addBindValue(textOrNull(toDbText(downloadedAt)));
     if (!q.exec()) {
         setError(error, reason(q.lastError()));
         return 0;
@@ -833,7 +833,7 @@ qint64 Archive::insertDownloadRow(const QDateTime &xzsj, const DownloadSource &s
     return id;
 }
 
-bool Archive::refreshCounts(qint64 fid, QString *error)
+bool Archive::refreshCounts(qint64 downloadId, QString *error)
 {
     if (!hasDetails())
         return true;
@@ -842,15 +842,15 @@ bool Archive::refreshCounts(qint64 fid, QString *error)
                          QStringLiteral("update download_info set readings=(select count(id) from sub where fid=?), "
                                         "first_rq=(select min(rq) from sub where fid=?), "
                                         "last_rq=(select max(rq) from sub where fid=?) where fid=?"),
-                         {fid, fid, fid, fid}, error);
+                         {downloadId, downloadId, downloadId, downloadId}, error);
 }
 
-qint64 Archive::addDownload(const QDateTime &xzsj, QString *error, const DownloadSource &source,
+qint64 Archive::addDownload(const QDateTime &downloadedAt, QString *error, const DownloadSource &source,
                             const DownloadNotes &notes)
 {
     if (!beginWrite(error))
         return 0;
-    const qint64 id = insertDownloadRow(xzsj, source, notes, error);
+    const qint64 id = insertDownloadRow(downloadedAt, source, notes, error);
     if (id == 0) {
         rollback();
         return 0;
@@ -858,7 +858,7 @@ qint64 Archive::addDownload(const QDateTime &xzsj, QString *error, const Downloa
     return commit(error) ? id : 0;
 }
 
-bool Archive::addReadings(qint64 fid, const QList<Reading> &rows, QString *error)
+bool Archive::addReadings(qint64 downloadId, const QList<Reading> &rows, QString *error)
 {
     if (!beginWrite(error))
         return false;
@@ -866,7 +866,7 @@ bool Archive::addReadings(qint64 fid, const QList<Reading> &rows, QString *error
         QSqlQuery q(database());
         bool ok = q.prepare(QLatin1String(kInsertReading));
         for (qsizetype i = 0; ok && i < rows.size(); ++i) {
-            bindReading(q, fid, rows[i]);
+            bindReading(q, downloadId, rows[i]);
             ok = q.exec();
         }
         if (!ok) {
@@ -876,14 +876,14 @@ bool Archive::addReadings(qint64 fid, const QList<Reading> &rows, QString *error
             return false;
         }
     }
-    if (!refreshCounts(fid, error)) {
+    if (!refreshCounts(downloadId, error)) {
         rollback();
         return false;
     }
     return commit(error);
 }
 
-StoreFault Archive::insertReadingsOneByOne(qint64 fid, const QList<Reading> &rows, int *refused, QString *error,
+StoreFault Archive::insertReadingsOneByOne(qint64 downloadId, const QList<Reading> &rows, int *refused, QString *error,
                                            QList<RefusedReading> *refusedRows)
 {
     QSqlDatabase db = database();
@@ -898,7 +898,7 @@ StoreFault Archive::insertReadingsOneByOne(qint64 fid, const QList<Reading> &row
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (!run(db, begin, error))
             return StoreFault::Failed;
-        bindReading(ins, fid, rows[i]);
+        bindReading(ins, downloadId, rows[i]);
         if (ins.exec()) {
             if (!run(db, release, error))
                 return StoreFault::Failed;
@@ -951,8 +951,8 @@ QSqlError Archive::insertReadings(qint64 id, const QList<Reading> &rows, QSqlQue
     return failure;
 }
 
-qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused, QString *error,
-                                        const DownloadSource &source, const DownloadNotes &notes,
+qint64 Archive::addDownloadWithReadings(const QDateTime &downloadedAt, const QList<Reading> &rows, int *refused,
+                                        QString *error, const DownloadSource &source, const DownloadNotes &notes,
                                         QList<RefusedReading> *refusedRows)
 {
     if (refused)
@@ -961,7 +961,7 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
         refusedRows->clear();
     if (!beginWrite(error))
         return 0;
-    qint64 id = insertDownloadRow(xzsj, source, notes, error);
+    qint64 id = insertDownloadRow(downloadedAt, source, notes, error);
     if (id == 0) {
         rollback();
         return 0;
@@ -992,7 +992,7 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
     }
     if (!beginWrite(error))
         return 0;
-    id = insertDownloadRow(xzsj, source, notes, error);
+    id = insertDownloadRow(downloadedAt, source, notes, error);
     int left = 0;
     QList<RefusedReading> which;
     if (id == 0 || insertReadingsOneByOne(id, rows, &left, error, &which) != StoreFault::None ||
@@ -1009,7 +1009,7 @@ qint64 Archive::addDownloadWithReadings(const QDateTime &xzsj, const QList<Readi
     return id;
 }
 
-qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error, StoreFault *fault)
+qint64 Archive::addReading(qint64 downloadId, const Reading &r, QString *error, StoreFault *fault)
 {
     if (fault)
         *fault = StoreFault::Failed;
@@ -1026,26 +1026,26 @@ qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error, StoreFa
         QSqlQuery u(database());
         // The span as the readings are stored (with their milliseconds), as
         // a recount from the readings would give it.
-        const QVariant rq = textOrNull(readingTimeText(r.rq));
+        const QVariant time = textOrNull(readingTimeText(r.time));
         if (!sql::runBound(u,
                            QStringLiteral("update download_info set readings=readings+1, "
                                           "first_rq=case when first_rq is null or first_rq>? then ? else first_rq end, "
                                           "last_rq=case when last_rq is null or last_rq<? then ? else last_rq end "
                                           "where fid=?"),
-                           {rq, rq, rq, rq, fid}, error)) {
+                           {time, time, time, time, downloadId}, error)) {
             u.finish();
             rollback();
             return 0;
         }
         exists = u.numRowsAffected() > 0;
     }
-    if (!exists && !downloadRowExists(fid, &exists, error)) {
+    if (!exists && !downloadRowExists(downloadId, &exists, error)) {
         rollback();
         return 0;
     }
     if (!exists) {
         rollback();
-        setError(error, downloadGoneText(fid));
+        setError(error, downloadGoneText(downloadId));
         if (fault)
             *fault = StoreFault::Gone;
         return 0;
@@ -1059,7 +1059,7 @@ qint64 Archive::addReading(qint64 fid, const Reading &r, QString *error, StoreFa
             rollback();
             return 0;
         }
-        bindReading(q, fid, r);
+        bindReading(q, downloadId, r);
         if (!q.exec()) {
             const QSqlError failure = q.lastError();
             q.finish();

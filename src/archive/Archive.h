@@ -21,8 +21,8 @@ namespace yltx {
 struct DownloadRow
 {
     qint64 id = 0;
-    QDateTime xzsj; // when the download row was created, local time
-    qint64 sl = 0;  // number of readings stored for it
+    QDateTime downloadedAt;  // when the download row was created, local time
+    qint64 readingCount = 0; // number of readings stored for it
 };
 
 // How storing one reading went: stored, refused alone by the database (a
@@ -51,16 +51,16 @@ struct RefusedReading
 struct Reading
 {
     qint64 id = 0;
-    qint64 fid = 0;
-    QDateTime rq;
-    double yl = 0.0;
-    QString dw;
-    QString dxh;
-    QString dw1;
-    QString wd;
+    qint64 downloadId = 0;
+    QDateTime time;
+    double pressure = 0.0;
+    QString unit;
+    QString signal;
+    QString signalUnit;
+    QString temperature;
     // What the fields above cannot say of a stored row: its pressure is NULL
-    // (yl reads 0; stored again, it stays NULL), or its time or pressure is
-    // stored in a form that cannot be read (rq invalid, yl 0). Set by
+    // (pressure reads 0; stored again, it stays NULL), or its time or pressure is
+    // stored in a form that cannot be read (time invalid, pressure 0). Set by
     // Archive::readings; a copy refuses such a row rather than rewrite it.
     bool pressureNull = false;
     bool unreadable = false;
@@ -198,7 +198,7 @@ public:
     // The list statement: every download with its reading count, newest first.
     QList<DownloadRow> listDownloads(QString *error = nullptr) const;
     // The detail statement: the readings of one download in stored order.
-    QList<Reading> readings(qint64 fid, QString *error = nullptr) const;
+    QList<Reading> readings(qint64 downloadId, QString *error = nullptr) const;
     // Removes a download's readings and its own row, both or neither.
     bool deleteDownload(qint64 id, QString *error = nullptr);
 
@@ -209,10 +209,10 @@ public:
 
     // A new download row with the given time, with its source and the user's
     // fields in the same transaction; returns its id, or 0 on failure.
-    qint64 addDownload(const QDateTime &xzsj, QString *error = nullptr, const DownloadSource &source = {},
+    qint64 addDownload(const QDateTime &downloadedAt, QString *error = nullptr, const DownloadSource &source = {},
                        const DownloadNotes &notes = {});
     // Stores readings of one download in one transaction (all or none).
-    bool addReadings(qint64 fid, const QList<Reading> &rows, QString *error = nullptr);
+    bool addReadings(qint64 downloadId, const QList<Reading> &rows, QString *error = nullptr);
 
     // A whole download in one transaction: its row, then its readings. A
     // reading the database refuses alone (a constraint) is left out and
@@ -220,7 +220,7 @@ public:
     // stores nothing at all. Returns the new download's id, or 0 on failure
     // with the database's reason. The download's source and the user's
     // fields go in the same transaction.
-    qint64 addDownloadWithReadings(const QDateTime &xzsj, const QList<Reading> &rows, int *refused = nullptr,
+    qint64 addDownloadWithReadings(const QDateTime &downloadedAt, const QList<Reading> &rows, int *refused = nullptr,
                                    QString *error = nullptr, const DownloadSource &source = {},
                                    const DownloadNotes &notes = {}, QList<RefusedReading> *refusedRows = nullptr);
     // One reading committed at once (a text-record download stores each
@@ -229,7 +229,7 @@ public:
     // (the download can go on), the store failed, or the download is gone
     // (both: it cannot). Whether the download still exists is found in the
     // same transaction as the write, so a reading never outlives a deletion.
-    qint64 addReading(qint64 fid, const Reading &r, QString *error = nullptr, StoreFault *fault = nullptr);
+    qint64 addReading(qint64 downloadId, const Reading &r, QString *error = nullptr, StoreFault *fault = nullptr);
     // Whether a download row with this id exists.
     bool hasDownload(qint64 id, QString *error = nullptr) const;
 
@@ -273,7 +273,7 @@ public:
     bool keepOnlyNewReadings(const DuplicateReport &report, bool *removedWhole, QString *error = nullptr);
     // Removes the given readings of a download (and updates its count and
     // span), all or none.
-    bool deleteReadings(qint64 fid, const QList<qint64> &readingIds, QString *error = nullptr);
+    bool deleteReadings(qint64 downloadId, const QList<qint64> &readingIds, QString *error = nullptr);
 
     // Stores a download copied from another archive as it stands there: its
     // time, uuid, source, user's fields, readings and their history, all in
@@ -312,16 +312,16 @@ private:
     void rollback();
     // uuid: the download's own when it is copied from another archive (a
     // new one when empty).
-    qint64 insertDownloadRow(const QDateTime &xzsj, const DownloadSource &source, const DownloadNotes &notes,
+    qint64 insertDownloadRow(const QDateTime &downloadedAt, const DownloadSource &source, const DownloadNotes &notes,
                              QString *error, const QString &uuid = {});
     // Inserts the readings of download id through ins (and, on a server,
     // chunk); the first failure, none when all went in. The queries belong
     // to the caller so that they outlive its transaction.
     QSqlError insertReadings(qint64 id, const QList<Reading> &rows, QSqlQuery &ins, QSqlQuery &chunk);
     // Sets a download's count and span from its readings (inside a write).
-    bool refreshCounts(qint64 fid, QString *error);
+    bool refreshCounts(qint64 downloadId, QString *error);
     // The readings under savepoints, each refused one left out alone.
-    StoreFault insertReadingsOneByOne(qint64 fid, const QList<Reading> &rows, int *refused, QString *error,
+    StoreFault insertReadingsOneByOne(qint64 downloadId, const QList<Reading> &rows, int *refused, QString *error,
                                       QList<RefusedReading> *refusedRows = nullptr);
 
     QString m_connection;

@@ -16,15 +16,15 @@ const QUuid kContentNamespace(QStringLiteral("{6f1d0c52-8a4e-4f0b-9b7a-2f3c5d8e1
 // A reading as the derived uuid takes it: its time, value and unit as stored.
 QString readingName(const Reading &r)
 {
-    return Archive::toDbText(r.rq) + u'.' + QString::number(r.rq.time().msec()) + u'|' +
-           (r.pressureNull ? QStringLiteral("NULL") : QString::number(r.yl, 'g', 17)) + u'|' + r.dw;
+    return Archive::toDbText(r.time) + u'.' + QString::number(r.time.time().msec()) + u'|' +
+           (r.pressureNull ? QStringLiteral("NULL") : QString::number(r.pressure, 'g', 17)) + u'|' + r.unit;
 }
 
 } // namespace
 
 QString derivedUuid(const DownloadDetails &d, const QList<Reading> &rows)
 {
-    QString name = Archive::toDbText(d.xzsj) + u'|' + QString::number(rows.size());
+    QString name = Archive::toDbText(d.downloadedAt) + u'|' + QString::number(rows.size());
     if (!rows.isEmpty())
         name += u'|' + readingName(rows.first()) + u'|' + readingName(rows.last());
     return QUuid::createUuidV5(kContentNamespace, name).toString(QUuid::WithoutBraces);
@@ -113,7 +113,7 @@ qint64 Archive::addCopiedDownload(const DownloadDetails &d, const QList<Reading>
         return qint64(0);
     };
     QString why;
-    const qint64 id = insertDownloadRow(d.xzsj, d.source, d.notes, &why, d.uuid);
+    const qint64 id = insertDownloadRow(d.downloadedAt, d.source, d.notes, &why, d.uuid);
     if (id == 0)
         return fail(why);
     if (const QSqlError e = insertReadings(id, rows, ins, chunk); e.type() != QSqlError::NoError)
@@ -215,8 +215,9 @@ bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
         if (!why.isEmpty()) {
             counts->refused << QStringLiteral("download %1%2 of %3 is not copied: %4")
                                    .arg(d.id)
-                                   .arg(d.xzsj.isValid() ? QStringLiteral(" (%1)").arg(Archive::toDbText(d.xzsj))
-                                                         : QString(),
+                                   .arg(d.downloadedAt.isValid()
+                                            ? QStringLiteral(" (%1)").arg(Archive::toDbText(d.downloadedAt))
+                                            : QString(),
                                         from.path(), why);
             continue;
         }

@@ -125,7 +125,7 @@ DownloadDetails detailsOf(const QSqlQuery &q)
 {
     DownloadDetails d;
     d.id = q.value(0).toLongLong();
-    d.xzsj = timeOf(q.value(1), "xzsj", &d.unreadable);
+    d.downloadedAt = timeOf(q.value(1), "xzsj", &d.unreadable);
     d.uuid = textOf(q.value(2));
     d.source.kind = kindFromDb(textOf(q.value(3)));
     d.source.model = textOf(q.value(4));
@@ -390,7 +390,7 @@ bool Archive::setEnded(qint64 id, const QDateTime &ended, QString *error, StoreF
     return true;
 }
 
-bool Archive::deleteReadings(qint64 fid, const QList<qint64> &readingIds, QString *error)
+bool Archive::deleteReadings(qint64 downloadId, const QList<qint64> &readingIds, QString *error)
 {
     if (!beginWrite(error))
         return false;
@@ -398,7 +398,7 @@ bool Archive::deleteReadings(qint64 fid, const QList<qint64> &readingIds, QStrin
         QSqlQuery q(database());
         bool ok = q.prepare(QStringLiteral("delete from sub where fid=? and id=?"));
         for (qsizetype i = 0; ok && i < readingIds.size(); ++i) {
-            q.bindValue(0, fid);
+            q.bindValue(0, downloadId);
             q.bindValue(1, readingIds[i]);
             ok = q.exec();
         }
@@ -409,7 +409,7 @@ bool Archive::deleteReadings(qint64 fid, const QList<qint64> &readingIds, QStrin
             return false;
         }
     }
-    if (!refreshCounts(fid, error)) {
+    if (!refreshCounts(downloadId, error)) {
         rollback();
         return false;
     }

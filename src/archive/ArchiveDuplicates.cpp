@@ -22,15 +22,15 @@ namespace {
 // fields make the key, so that the same time written with or without a
 // fraction of a second ("…:05.250", a server's "…:05.25") is one; a text that
 // is no time this program writes is compared as it is.
-QString keyOf(const QSqlQuery &q, int rq, int yl, int dw)
+QString keyOf(const QSqlQuery &q, int time, int pressure, int unit)
 {
-    const QString text = q.value(rq).toString().trimmed();
+    const QString text = q.value(time).toString().trimmed();
     QDate date;
-    QTime time;
-    const QString when = wallClockFields(text, &date, &time)
-                             ? QString::number(date.toJulianDay()) + u'.' + QString::number(time.msecsSinceStartOfDay())
-                             : text;
-    return when + u'\x1f' + QString::number(q.value(yl).toDouble(), 'g', 17) + u'\x1f' + q.value(dw).toString();
+    QTime clock;
+    const QString when = wallClockFields(text, &date, &clock) ? QString::number(date.toJulianDay()) + u'.' +
+                                                                    QString::number(clock.msecsSinceStartOfDay())
+                                                              : text;
+    return when + u'\x1f' + QString::number(q.value(pressure).toDouble(), 'g', 17) + u'\x1f' + q.value(unit).toString();
 }
 
 // A time column as the comparisons read it: a file's stored text as it is, a

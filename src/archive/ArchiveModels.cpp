@@ -53,14 +53,14 @@ int DownloadListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString DownloadListModel::displayTime(const QDateTime &xzsj)
+QString DownloadListModel::displayTime(const QDateTime &downloadedAt)
 {
-    return xzsj.toString(QStringLiteral("yyyy-MM-dd HH-mm"));
+    return downloadedAt.toString(QStringLiteral("yyyy-MM-dd HH-mm"));
 }
 
-QString DownloadListModel::listTime(const QDateTime &xzsj)
+QString DownloadListModel::listTime(const QDateTime &downloadedAt)
 {
-    return wallClockText(xzsj);
+    return wallClockText(downloadedAt);
 }
 
 namespace {
@@ -84,7 +84,7 @@ QVariant DownloadListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case ColXzsj:
-            return listTime(r.xzsj);
+            return listTime(r.downloadedAt);
         case ColSl:
             return r.readings;
         case ColModel:
@@ -104,7 +104,7 @@ QVariant DownloadListModel::data(const QModelIndex &index, int role) const
     if (role == Qt::EditRole) {
         switch (index.column()) {
         case ColXzsj:
-            return r.xzsj;
+            return r.downloadedAt;
         case ColSl:
             return r.readings;
         case ColSpan:
@@ -199,7 +199,7 @@ void DownloadListModel::applySort()
         }
         switch (column) {
         case ColXzsj:
-            c = a.xzsj < b.xzsj ? -1 : (b.xzsj < a.xzsj ? 1 : 0);
+            c = a.downloadedAt < b.downloadedAt ? -1 : (b.downloadedAt < a.downloadedAt ? 1 : 0);
             break;
         case ColSl:
             c = a.readings < b.readings ? -1 : (a.readings > b.readings ? 1 : 0);
@@ -221,14 +221,14 @@ void DownloadListModel::applySort()
 
 RecordTableModel::RecordTableModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-bool RecordTableModel::load(const Archive &archive, qint64 fid, QString *error)
+bool RecordTableModel::load(const Archive &archive, qint64 downloadId, QString *error)
 {
     QString err;
-    QList<Reading> rows = archive.readings(fid, &err);
+    QList<Reading> rows = archive.readings(downloadId, &err);
     beginResetModel();
     m_rows = std::move(rows);
     m_milliseconds = hasMilliseconds(m_rows);
-    m_fid = fid;
+    m_downloadId = downloadId;
     m_open = err.isEmpty();
     endResetModel();
     if (!err.isEmpty()) {
@@ -244,7 +244,7 @@ void RecordTableModel::close()
     beginResetModel();
     m_rows.clear();
     m_milliseconds = false;
-    m_fid = 0;
+    m_downloadId = 0;
     m_open = false;
     endResetModel();
 }
@@ -266,7 +266,7 @@ void RecordTableModel::append(const Reading &r)
 bool RecordTableModel::hasMilliseconds(const QList<Reading> &rows)
 {
     return std::any_of(rows.begin(), rows.end(),
-                       [](const Reading &r) { return r.rq.isValid() && r.rq.time().msec() != 0; });
+                       [](const Reading &r) { return r.time.isValid() && r.time.time().msec() != 0; });
 }
 
 int RecordTableModel::rowCount(const QModelIndex &parent) const
@@ -279,9 +279,9 @@ int RecordTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString RecordTableModel::displayTime(const QDateTime &rq, bool milliseconds)
+QString RecordTableModel::displayTime(const QDateTime &time, bool milliseconds)
 {
-    return wallClockText(rq, milliseconds);
+    return wallClockText(time, milliseconds);
 }
 
 QString RecordTableModel::displayNumber(double v)
@@ -298,20 +298,20 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::EditRole) {
         switch (index.column()) {
         case ColRq:
-            return r.rq.isValid() ? QVariant(r.rq) : QVariant();
+            return r.time.isValid() ? QVariant(r.time) : QVariant();
         case ColYl:
-            return r.yl;
+            return r.pressure;
         case ColDw:
-            return text(r.dw);
+            return text(r.unit);
         case ColDxh:
-            return text(r.dxh);
+            return text(r.signal);
         case ColDw1:
-            return text(r.dw1);
+            return text(r.signalUnit);
         case ColWd: {
             // The temperature is stored as text; a number where it reads as one.
             bool ok = false;
-            const double v = r.wd.toDouble(&ok);
-            return ok && std::isfinite(v) ? QVariant(v) : text(r.wd);
+            const double v = r.temperature.toDouble(&ok);
+            return ok && std::isfinite(v) ? QVariant(v) : text(r.temperature);
         }
         default:
             return {};
@@ -320,17 +320,17 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case ColRq:
-            return displayTime(r.rq, m_milliseconds);
+            return displayTime(r.time, m_milliseconds);
         case ColYl:
-            return displayNumber(r.yl);
+            return displayNumber(r.pressure);
         case ColDw:
-            return r.dw;
+            return r.unit;
         case ColDxh:
-            return r.dxh;
+            return r.signal;
         case ColDw1:
-            return r.dw1;
+            return r.signalUnit;
         case ColWd:
-            return r.wd;
+            return r.temperature;
         default:
             return {};
         }
@@ -345,8 +345,8 @@ QList<int> RecordTableModel::exportColumns() const
     bool signal = false;
     bool temperature = false;
     for (const Reading &r : m_rows) {
-        signal = signal || !r.dxh.isNull() || !r.dw1.isNull();
-        temperature = temperature || !r.wd.isNull();
+        signal = signal || !r.signal.isNull() || !r.signalUnit.isNull();
+        temperature = temperature || !r.temperature.isNull();
     }
     QList<int> out{ColRq, ColYl, ColDw};
     if (signal)

@@ -50,9 +50,9 @@ public:
 
     // The time as yltx-cli list prints it (to the minute, "14-30"), the
     // form scripts read.
-    static QString displayTime(const QDateTime &xzsj);
+    static QString displayTime(const QDateTime &downloadedAt);
     // The time as the list shows it, to the second.
-    static QString listTime(const QDateTime &xzsj);
+    static QString listTime(const QDateTime &downloadedAt);
 
 private:
     void applySort();
@@ -85,10 +85,10 @@ public:
 
     explicit RecordTableModel(QObject *parent = nullptr);
 
-    bool load(const Archive &archive, qint64 fid, QString *error = nullptr);
+    bool load(const Archive &archive, qint64 downloadId, QString *error = nullptr);
     void close();
     bool isOpen() const { return m_open; }
-    qint64 fid() const { return m_fid; }
+    qint64 downloadId() const { return m_downloadId; }
     // Adds one stored reading at the end (a reading that arrived during a download).
     void append(const Reading &r);
 
@@ -109,13 +109,13 @@ public:
     bool showsMilliseconds() const { return m_milliseconds; }
     static bool hasMilliseconds(const QList<Reading> &rows);
 
-    static QString displayTime(const QDateTime &rq, bool milliseconds = false);
+    static QString displayTime(const QDateTime &time, bool milliseconds = false);
     static QString displayNumber(double v);
 
 private:
     QList<Reading> m_rows;
     bool m_milliseconds = false;
-    qint64 m_fid = 0;
+    qint64 m_downloadId = 0;
     bool m_open = false;
 };
 

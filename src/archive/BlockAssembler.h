@@ -58,23 +58,23 @@ public:
     // capacity). Data that fills its last frame exactly is followed by one
     // more frame, empty, which the gauge still sends and waits to have
     // answered; the download ends with that one.
-    bool complete() const { return m_begun && m_covered > data_end(); }
+    bool complete() const { return m_begun && m_covered > dataEnd(); }
 
     // Address of the first accepted frame's payload.
     qint64 firstAddress() const { return m_first; }
     // The end of the gauge's stored data, fixed by the first accepted frame.
     qint64 endAddress() const { return m_end; }
     // Bytes from the first address that hold records.
-    qint64 data_end() const { return m_end - m_first; }
+    qint64 dataEnd() const { return m_end - m_first; }
     // Header of the last frame that extended the run.
-    qint64 block_start() const { return m_lastStart; }
-    qint64 block_end() const { return m_end; }
+    qint64 blockStart() const { return m_lastStart; }
+    qint64 blockEnd() const { return m_end; }
     // Bytes of the stored data acknowledged so far, from the first address.
     qint64 covered() const { return m_covered; }
 
     // The download buffer: the bytes kept, from the first address on.
-    QByteArrayView dl_buf() const { return QByteArrayView(m_buf.constData(), m_dlLen); }
-    qsizetype dl_len() const { return m_dlLen; }
+    QByteArrayView buffer() const { return QByteArrayView(m_buf.constData(), m_dlLen); }
+    qsizetype bufferLength() const { return m_dlLen; }
     // Some payload did not fit the buffer.
     bool overflowed() const { return m_overflow; }
 

@@ -28,7 +28,7 @@ BlockDownload::~BlockDownload()
 void BlockDownload::leaveBlockMode()
 {
     m_tick.stop();
-    if (block_mode() || m_state == State::Storing)
+    if (blockMode() || m_state == State::Storing)
         m_link.receiver().clearFrameSink();
 }
 
@@ -58,7 +58,7 @@ bool BlockDownload::start()
         {[this](qint64 start, qint64 end) { return m_asm.fits(start, end); },
          [this](qint64 start, qint64 end, QByteArrayView payload) { return takeFrame(start, end, payload); }});
     m_state = State::Waiting;
-    if (!m_link.SendCommand(protocol::kDownload)) {
+    if (!m_link.sendCommand(protocol::kDownload)) {
         leaveBlockMode();
         m_state = State::Failed;
         m_failure = Failure::PortLost;
@@ -73,7 +73,7 @@ bool BlockDownload::start()
 
 void BlockDownload::abandon()
 {
-    if (!block_mode())
+    if (!blockMode())
         return;
     leaveBlockMode();
     m_state = State::Abandoned;
@@ -81,7 +81,7 @@ void BlockDownload::abandon()
 
 FrameVerdict BlockDownload::takeFrame(qint64 start, qint64 end, QByteArrayView payload)
 {
-    if (!block_mode())
+    if (!blockMode())
         return FrameVerdict::AlreadyHeld; // a late copy once everything is in
     switch (m_asm.offer(start, end, payload)) {
     case BlockAssembler::Verdict::Stored:
@@ -114,14 +114,14 @@ int BlockDownload::recordsReceived() const
     if (!m_asm.begun())
         return 0;
     // The run may reach past the data's end by the last frame's padding.
-    return int(std::min(m_asm.covered(), m_asm.data_end()) / kBlockRecordSize);
+    return int(std::min(m_asm.covered(), m_asm.dataEnd()) / kBlockRecordSize);
 }
 
 qint64 BlockDownload::remainingMs() const
 {
     if (!m_asm.begun() || !m_sinceFirstBlock.isValid())
         return -1;
-    return estimateRemainingMs(std::min(m_asm.covered(), m_asm.data_end()), m_asm.data_end(),
+    return estimateRemainingMs(std::min(m_asm.covered(), m_asm.dataEnd()), m_asm.dataEnd(),
                                m_sinceFirstBlock.elapsed());
 }
 
@@ -149,7 +149,7 @@ void BlockDownload::endTransfer()
 
 void BlockDownload::onPortLost()
 {
-    if (block_mode())
+    if (blockMode())
         fail(Failure::PortLost);
     // While storing, every block is in: what arrived is stored.
 }
@@ -182,8 +182,8 @@ void BlockDownload::store()
 {
     if (m_state != State::Storing)
         return;
-    const qint64 dataEnd = m_asm.data_end();
-    const BlockDecodeResult decoded = decodeBlockRecords(m_asm.dl_buf(), m_asm.dl_len(), dataEnd);
+    const qint64 dataEnd = m_asm.dataEnd();
+    const BlockDecodeResult decoded = decodeBlockRecords(m_asm.buffer(), m_asm.bufferLength(), dataEnd);
     BlockDownloadResult r;
     r.examined = decoded.examined;
     r.beyondEnd = decoded.beyondEnd;
@@ -195,7 +195,7 @@ void BlockDownload::store()
     if (m_asm.overflowed()) {
         // Records of the stored data that did not fit whole into the buffer.
         const qint64 inData = (dataEnd + kBlockRecordSize - 1) / kBlockRecordSize;
-        const qint64 kept = std::min<qint64>(m_asm.dl_len() / kBlockRecordSize, inData);
+        const qint64 kept = std::min<qint64>(m_asm.bufferLength() / kBlockRecordSize, inData);
         r.leftOut = int(std::max<qint64>(0, inData - kept));
         if (r.leftOut > 0)
             r.leftOutRecords.append({int(kept) + 1, int(inData), LeftOutRecord::Why::PastBuffer, QString()});

@@ -93,15 +93,15 @@ public:
     void abandon();
 
     // Frames go to this download (the receive path's block branch).
-    bool block_mode() const { return m_state == State::Waiting || m_state == State::Running; }
+    bool blockMode() const { return m_state == State::Waiting || m_state == State::Running; }
 
     State state() const { return m_state; }
     Failure failure() const { return m_failure; }
-    bool isActive() const { return block_mode() || m_state == State::Storing; }
+    bool isActive() const { return blockMode() || m_state == State::Storing; }
     const BlockDownloadResult &result() const { return m_result; }
     QString errorText() const { return m_error; }
     // Bytes of the first accepted block that hold records (fixed per download).
-    qint64 dataEnd() const { return m_asm.data_end(); }
+    qint64 dataEnd() const { return m_asm.dataEnd(); }
     int acceptedBlocks() const { return m_asm.counts().stored; }
     // Whole records received so far (the run of held bytes from the first address).
     int recordsReceived() const;

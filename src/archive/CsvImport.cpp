@@ -220,8 +220,8 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
             }
             switch (c) {
             case Time:
-                reading.rq = readTime(f);
-                if (!reading.rq.isValid()) {
+                reading.time = readTime(f);
+                if (!reading.time.isValid()) {
                     fail(QStringLiteral("the time \"%1\" is not a date and time like 2025-03-04 09:15:00 "
                                         "(or 2025/3/4 9:15:00.250)")
                              .arg(f));
@@ -230,8 +230,8 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
                 break;
             case Pressure: {
                 bool ok = false;
-                reading.yl = f.toDouble(&ok);
-                if (!ok || !std::isfinite(reading.yl)) {
+                reading.pressure = f.toDouble(&ok);
+                if (!ok || !std::isfinite(reading.pressure)) {
                     fail(QStringLiteral("the pressure \"%1\" is not a number").arg(f));
                     return r;
                 }
@@ -242,16 +242,16 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
                     fail(QStringLiteral("the unit is empty"));
                     return r;
                 }
-                reading.dw = f;
+                reading.unit = f;
                 break;
             case Signal:
-                reading.dxh = f.isEmpty() ? QString() : f;
+                reading.signal = f.isEmpty() ? QString() : f;
                 break;
             case SignalUnit:
-                reading.dw1 = f.isEmpty() ? QString() : f;
+                reading.signalUnit = f.isEmpty() ? QString() : f;
                 break;
             case Temperature:
-                reading.wd = f.isEmpty() ? QString() : f;
+                reading.temperature = f.isEmpty() ? QString() : f;
                 break;
             default:
                 break;

@@ -96,7 +96,7 @@ QString DuplicateReport::message() const
         return QCoreApplication::translate("yltx::DownloadDetails", "此次下载的 %1 条记录与第 %2 次下载（%3）完全相同")
             .arg(total)
             .arg(holders.first().id)
-            .arg(wallClockText(holders.first().xzsj));
+            .arg(wallClockText(holders.first().downloadedAt));
     }
     if (repeated == 0)
         return {};
@@ -113,14 +113,14 @@ DownloadSource sourceFromLink(const DeviceLink &link, DownloadKind kind)
     const DeviceState &state = link.state();
     DownloadSource s;
     s.kind = kind;
-    s.model = protocol::stripControl(state.model_code);
-    s.rangeLow = state.range_low_text;
-    s.rangeHigh = state.range_high_text;
+    s.model = protocol::stripControl(state.modelCode);
+    s.rangeLow = state.rangeLowText;
+    s.rangeHigh = state.rangeHighText;
     // The gauge gives its range in kPa (the display turns a large one into MPa).
     if (!s.rangeLow.isEmpty() || !s.rangeHigh.isEmpty())
         s.rangeUnit = QStringLiteral("kPa");
     if (!s.model.isEmpty())
-        s.signalModel = state.signal_model;
+        s.signalModel = state.signalModel;
     s.port = link.portName();
     s.started = QDateTime::currentDateTime();
     return s;

@@ -69,14 +69,14 @@ struct DownloadNotes
 struct DownloadDetails
 {
     qint64 id = 0;
-    QDateTime xzsj; // when the download row was created
-    QString uuid;   // stays the same wherever the archive is copied to
+    QDateTime downloadedAt; // when the download row was created
+    QString uuid;           // stays the same wherever the archive is copied to
     DownloadSource source;
     DownloadNotes notes;
     qint64 readings = 0;
     QDateTime firstReading; // time of the earliest and latest reading; invalid without readings
     QDateTime lastReading;
-    // The columns whose stored time could not be read (xzsj, started, ended,
+    // The columns whose stored time could not be read (downloadedAt, started, ended,
     // first_rq, last_rq): the field above is invalid although something is
     // stored. A copy refuses such a download rather than rewrite it.
     QStringList unreadable;
@@ -109,7 +109,7 @@ struct DuplicateReport
     struct Holder
     {
         qint64 id = 0;
-        QDateTime xzsj;
+        QDateTime downloadedAt;
         int held = 0;
     };
     QList<Holder> holders;

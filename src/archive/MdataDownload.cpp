@@ -42,7 +42,7 @@ bool MdataDownload::start(QString *error)
     m_gone = false;
     m_id = 0;
     m_errorText.clear();
-    if (!m_link.IsPortOpen()) {
+    if (!m_link.isPortOpen()) {
         if (error)
             *error = QStringLiteral("the port is not open");
         return false;
@@ -57,7 +57,7 @@ bool MdataDownload::start(QString *error)
             *error = why;
         return false;
     }
-    if (!m_link.SendCommand(protocol::kDownload)) {
+    if (!m_link.sendCommand(protocol::kDownload)) {
         m_archive.deleteDownload(id);
         if (error)
             *error = QStringLiteral("the request could not be sent");
@@ -92,7 +92,7 @@ void MdataDownload::onRecord(const QByteArray &record)
     }
     QString error;
     StoreFault fault = StoreFault::None;
-    d.reading.fid = m_id;
+    d.reading.downloadId = m_id;
     d.reading.id = m_archive.addReading(m_id, d.reading, &error, &fault);
     if (fault == StoreFault::Refused) {
         ++m_dropped;

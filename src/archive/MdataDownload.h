@@ -67,7 +67,7 @@ public:
     bool rowRemoved() const { return m_rowRemoved; }
 
 Q_SIGNALS:
-    // One reading stored (id and fid set).
+    // One reading stored (id and downloadId set).
     void readingStored(const yltx::Reading &reading);
     // One record that could not be stored (not a reading, or refused alone
     // by the archive); the others go on.

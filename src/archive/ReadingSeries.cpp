@@ -59,9 +59,9 @@ double numberOf(const QString &text, const QString &unit = {})
 
 } // namespace
 
-double wallClockMs(const QDateTime &rq)
+double wallClockMs(const QDateTime &time)
 {
-    return double(QDateTime(rq.date(), rq.time(), Qt::UTC).toMSecsSinceEpoch());
+    return double(QDateTime(time.date(), time.time(), Qt::UTC).toMSecsSinceEpoch());
 }
 
 QDateTime wallClockFromMs(double ms)
@@ -83,9 +83,9 @@ SeriesSet seriesFromReadings(const QList<Reading> &readings)
     times.reserve(size_t(readings.size()));
     order.reserve(size_t(readings.size()));
     for (qsizetype i = 0; i < readings.size(); ++i) {
-        if (!readings[i].rq.isValid())
+        if (!readings[i].time.isValid())
             continue;
-        times.push_back(wallClockMs(readings[i].rq));
+        times.push_back(wallClockMs(readings[i].time));
         order.push_back(i);
     }
     std::vector<size_t> idx(order.size());
@@ -104,24 +104,24 @@ SeriesSet seriesFromReadings(const QList<Reading> &readings)
         const Reading &r = readings[order[idx[k]]];
         s.t[k] = times[idx[k]];
         if (!pressureUnitSet) {
-            s.pressure().unit = r.dw;
-            pressureUnit = pressureUnitBySymbol(r.dw);
+            s.pressure().unit = r.unit;
+            pressureUnit = pressureUnitBySymbol(r.unit);
             pressureUnitSet = true;
         }
         // Stored texts of one download mostly share one string: same data, same unit.
-        if (r.dw.constData() == s.pressure().unit.constData() || r.dw == s.pressure().unit) {
-            s.pressure().v[k] = r.yl;
-        } else if (const int u = pressureUnitBySymbol(r.dw); u && pressureUnit) {
-            s.pressure().v[k] = double(fromPascal(toPascal(r.yl, u), pressureUnit));
+        if (r.unit.constData() == s.pressure().unit.constData() || r.unit == s.pressure().unit) {
+            s.pressure().v[k] = r.pressure;
+        } else if (const int u = pressureUnitBySymbol(r.unit); u && pressureUnit) {
+            s.pressure().v[k] = double(fromPascal(toPascal(r.pressure, u), pressureUnit));
         }
-        s.temperature().v[k] = numberOf(r.wd);
-        if (!r.dxh.isEmpty()) {
-            if (!signalUnitSet && !r.dw1.isEmpty()) {
-                s.signal().unit = r.dw1;
+        s.temperature().v[k] = numberOf(r.temperature);
+        if (!r.signal.isEmpty()) {
+            if (!signalUnitSet && !r.signalUnit.isEmpty()) {
+                s.signal().unit = r.signalUnit;
                 signalUnitSet = true;
             }
-            if (r.dw1.isEmpty() || r.dw1 == s.signal().unit)
-                s.signal().v[k] = numberOf(r.dxh, r.dw1);
+            if (r.signalUnit.isEmpty() || r.signalUnit == s.signal().unit)
+                s.signal().v[k] = numberOf(r.signal, r.signalUnit);
         }
     }
     for (Channel &c : s.channels)

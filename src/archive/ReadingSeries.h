@@ -17,7 +17,7 @@ SeriesSet seriesFromReadings(const QList<Reading> &readings);
 
 // A stored reading time as the wall-clock milliseconds the analysis uses,
 // and back.
-double wallClockMs(const QDateTime &rq);
+double wallClockMs(const QDateTime &time);
 QDateTime wallClockFromMs(double ms);
 
 } // namespace yltx

@@ -97,13 +97,13 @@ std::optional<Reading> decodeBlockRecord(QByteArrayView buf, qsizetype off)
     if (!has(buf, off, kBlockRecordSize) || byteAt(buf, off) == 0)
         return std::nullopt;
     Reading r;
-    r.rq = BlockTime(buf, off);
-    if (!r.rq.isValid())
+    r.time = BlockTime(buf, off);
+    if (!r.time.isValid())
         return std::nullopt;
-    // The value text as the float column yl reads it back: 15 significant digits.
-    r.yl = BlockValue(buf, off + 7, off + 8, 4).toDouble();
-    r.dw = BlockUnit(buf, off + 6);
-    r.wd = BlockTemp(buf, off + 12);
+    // The value text as the float column pressure reads it back: 15 significant digits.
+    r.pressure = BlockValue(buf, off + 7, off + 8, 4).toDouble();
+    r.unit = BlockUnit(buf, off + 6);
+    r.temperature = BlockTemp(buf, off + 12);
     return r;
 }
 
@@ -216,11 +216,11 @@ std::optional<SignalColumns> signalColumns(qint32 signalRaw, quint8 signalType, 
         if (!v)
             return std::nullopt;
         // Four decimals; a small negative value that rounds to zero shows as 0.0000.
-        c.dxh = formatFixed(*v, 4, QLatin1Char('.'), 15);
-        c.dw1 = signalType == 2 ? QStringLiteral("V") : QStringLiteral("mA");
+        c.signal = formatFixed(*v, 4, QLatin1Char('.'), 15);
+        c.signalUnit = signalType == 2 ? QStringLiteral("V") : QStringLiteral("mA");
     } else {
-        c.dxh = QString::number(signalRaw);
-        c.dw1 = QStringLiteral("0通1断");
+        c.signal = QString::number(signalRaw);
+        c.signalUnit = QStringLiteral("0通1断");
     }
     return c;
 }
@@ -238,33 +238,33 @@ MdataDecode decodeMdataRecord(QByteArrayView rec)
         return d;
     }
     Reading &r = d.reading;
-    r.rq = mdataTime(m->time_offset);
-    if (!r.rq.isValid()) {
+    r.time = mdataTime(m->time_offset);
+    if (!r.time.isValid()) {
         d.reason = QStringLiteral("time offset %1 is not a date-time").arg(m->time_offset);
         return d;
     }
-    const std::optional<double> yl = InsertPoint(PadDigits(m->pressure_raw), m->pressure_decimals);
-    if (!yl) {
+    const std::optional<double> pressure = InsertPoint(PadDigits(m->pressure_raw), m->pressure_decimals);
+    if (!pressure) {
         d.reason = QStringLiteral("pressure %1 with %2 decimals is not a number")
                        .arg(m->pressure_raw)
                        .arg(m->pressure_decimals);
         return d;
     }
-    r.yl = *yl;
+    r.pressure = *pressure;
     const std::optional<QString> unit = pressureUnitByIndex(m->unit_index);
     if (!unit) {
         d.reason = QStringLiteral("unit index %1 has no unit").arg(m->unit_index);
         return d;
     }
-    r.dw = *unit;
+    r.unit = *unit;
     const std::optional<SignalColumns> sig = signalColumns(m->signal_raw, m->signal_type, m->signal_decimals);
     if (!sig) {
         d.reason =
             QStringLiteral("signal %1 with %2 decimals is not a number").arg(m->signal_raw).arg(m->signal_decimals);
         return d;
     }
-    r.dxh = sig->dxh;
-    r.dw1 = sig->dw1;
+    r.signal = sig->signal;
+    r.signalUnit = sig->signalUnit;
     d.kind = MdataDecode::Stored;
     return d;
 }

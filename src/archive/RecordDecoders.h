@@ -14,7 +14,7 @@ namespace yltx {
 
 // Decoders of the two record formats in which a gauge delivers its stored
 // readings. All of them are pure: bytes in, values out. None of them touches
-// the archive; they produce readings ready to store (fid left to the caller).
+// the archive; they produce readings ready to store (downloadId left to the caller).
 
 // ---- Block downloads -------------------------------------------------------
 // The payloads of the accepted blocks, joined, are an array of 14-byte
@@ -48,7 +48,7 @@ QString BlockTemp(QByteArrayView buf, qsizetype off);
 // The block unit table, codes 0 to 11.
 QString blockUnitName(int code);
 
-// One record at `off` as a reading: rq, yl, dw and wd set. Nothing for an empty
+// One record at `off` as a reading: time, pressure, unit and temperature set. Nothing for an empty
 // record (year 0), a record cut short, or one whose date-time is invalid.
 std::optional<Reading> decodeBlockRecord(QByteArrayView buf, qsizetype off);
 
@@ -109,11 +109,11 @@ std::optional<double> InsertPoint(const QString &t, int places);
 // The unit name for a record's unit index; nothing above 10 (no such unit).
 std::optional<QString> pressureUnitByIndex(int index);
 
-// The signal columns of a reading: dxh and dw1.
+// The signal columns of a reading: signal and signalUnit.
 struct SignalColumns
 {
-    QString dxh;
-    QString dw1;
+    QString signal;
+    QString signalUnit;
 };
 // Types 2 (V) and 3 (mA): the value with four decimals ("0.0000", never
 // "-0.0000"); any other type: the raw integer with "0通1断". Nothing when the
@@ -130,7 +130,7 @@ struct MdataDecode
         Rejected
     };
     Kind kind = Rejected;
-    Reading reading; // for Stored: rq, yl, dw, dxh, dw1 set, wd null
+    Reading reading; // for Stored: time, pressure, unit, signal, signalUnit set, temperature null
     QString reason;  // for Rejected: why the record cannot be stored
 };
 MdataDecode decodeMdataRecord(QByteArrayView rec);

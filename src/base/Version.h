@@ -8,6 +8,6 @@ namespace yltx {
 inline constexpr const char *kFileVersion = YLTX_VERSION;
 
 // The application title, used for the window caption and the desktop launcher.
-inline constexpr const char *kAppTitle = QT_TRANSLATE_NOOP("yltx::Tfmain", "压力通信软件");
+inline constexpr const char *kAppTitle = QT_TRANSLATE_NOOP("yltx::MainWindow", "压力通信软件");
 
 } // namespace yltx

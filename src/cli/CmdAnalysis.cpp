@@ -75,7 +75,7 @@ int load(Context &ctx, const QString &command, const QString &idText, const std:
     if (error.isEmpty()) {
         for (const DownloadRow &row : archive->listDownloads(&error)) {
             if (row.id == *id)
-                out->downloadTime = row.xzsj;
+                out->downloadTime = row.downloadedAt;
         }
     }
     if (!error.isEmpty()) {

@@ -60,7 +60,7 @@ int printDownloads(Context &ctx, const DownloadFilter &filter)
         return kExitFailure;
     }
     for (const DownloadDetails &d : rows) {
-        Context::out(QStringList{QString::number(d.id), DownloadListModel::displayTime(d.xzsj),
+        Context::out(QStringList{QString::number(d.id), DownloadListModel::displayTime(d.downloadedAt),
                                  QString::number(d.readings), oneField(d.source.model), oneField(d.notes.site),
                                  oneField(d.notes.note)}
                          .join(u'\t'));
@@ -176,9 +176,9 @@ int show(Context &ctx)
     // A download with fractions of a second shows every time with its milliseconds.
     const bool milliseconds = RecordTableModel::hasMilliseconds(rows);
     for (const Reading &r : rows) {
-        Context::out(QStringList{RecordTableModel::displayTime(r.rq, milliseconds),
-                                 RecordTableModel::displayNumber(r.yl), nullable(r.dw), nullable(r.dxh),
-                                 nullable(r.dw1), nullable(r.wd)}
+        Context::out(QStringList{RecordTableModel::displayTime(r.time, milliseconds),
+                                 RecordTableModel::displayNumber(r.pressure), nullable(r.unit), nullable(r.signal),
+                                 nullable(r.signalUnit), nullable(r.temperature)}
                          .join(u'\t'));
     }
     return kExitOk;

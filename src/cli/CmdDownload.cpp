@@ -202,7 +202,7 @@ int download(Context &ctx)
     DeviceLink link;
     if (const int rc = connectGauge(ctx, link); rc != kExitOk)
         return rc;
-    return link.state().signal_model ? textDownload(link, *archive, wishes) : blockDownload(link, *archive, wishes);
+    return link.state().signalModel ? textDownload(link, *archive, wishes) : blockDownload(link, *archive, wishes);
 }
 
 const Registrar registrar({QStringLiteral("download"),

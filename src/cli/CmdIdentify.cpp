@@ -18,9 +18,9 @@ int identify(Context &ctx)
     if (const int code = connectGauge(ctx, link, &range); code != kExitOk)
         return code;
 
-    Context::out(QStringLiteral("model: ") + link.state().model_code);
+    Context::out(QStringLiteral("model: ") + link.state().modelCode);
     Context::out(QStringLiteral("signal-capable: ") +
-                 (link.state().signal_model ? QStringLiteral("yes") : QStringLiteral("no")));
+                 (link.state().signalModel ? QStringLiteral("yes") : QStringLiteral("no")));
     Context::out(QStringLiteral("range: ") +
                  (range.received ? range.low + QStringLiteral("～") + range.high : QStringLiteral("(no reply)")));
     return kExitOk;

@@ -130,7 +130,7 @@ int runRead(Context &ctx)
                 return int(kExitFailure);
             }
             QString line = r.reading.pressureText + QLatin1Char(' ') + r.reading.unit;
-            if (link.state().signal_model)
+            if (link.state().signalModel)
                 line += QLatin1Char('\t') + r.reading.signalText + QLatin1Char(' ') + r.reading.signalUnit;
             Context::out(line);
             ++got;

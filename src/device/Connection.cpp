@@ -8,9 +8,9 @@ namespace yltx {
 
 Connection::Result Connection::identify(int portNo, const QString &portPath, QString *error, int deadlineMs)
 {
-    m_link.state().model_code.clear();
+    m_link.state().modelCode.clear();
     QString why;
-    if (!m_link.OpenPort(portNo, portPath, &why)) {
+    if (!m_link.openPort(portNo, portPath, &why)) {
         if (error)
             *error = why;
         return Result::PortError;
@@ -32,19 +32,19 @@ Connection::Result Connection::identify(int portNo, const QString &portPath, QSt
         return Result::PortError;
     }
     // A code made only of blanks is no answer.
-    if (protocol::stripControl(m_link.state().model_code).isEmpty())
+    if (protocol::stripControl(m_link.state().modelCode).isEmpty())
         return Result::NoAnswer;
     return Result::Connected;
 }
 
 void Connection::decideKind()
 {
-    m_link.state().signal_model = protocol::isSignalModel(m_link.state().model_code);
+    m_link.state().signalModel = protocol::isSignalModel(m_link.state().modelCode);
 }
 
 bool Connection::requestRange()
 {
-    return m_link.SendCommand(protocol::kReadRange);
+    return m_link.sendCommand(protocol::kReadRange);
 }
 
 QString Connection::echoOnlyText(const QString &port)

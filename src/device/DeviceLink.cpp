@@ -24,7 +24,7 @@ DeviceLink::DeviceLink(QObject *parent, Transport *transport)
         endWaiting(Answer::PortLost);
         Q_EMIT portLost(reason);
     });
-    connect(&m_rx, &ReceiveHandler::sendRequested, this, &DeviceLink::SendCommand);
+    connect(&m_rx, &ReceiveHandler::sendRequested, this, &DeviceLink::sendCommand);
     connect(&m_rx, &ReceiveHandler::rangeTitleChanged, this, &DeviceLink::rangeTitleChanged);
     connect(&m_rx, &ReceiveHandler::rangeReceived, this, &DeviceLink::rangeReceived);
     connect(&m_rx, &ReceiveHandler::mdataReceived, this, &DeviceLink::mdataReceived);
@@ -41,7 +41,7 @@ DeviceLink::~DeviceLink()
     m_transport->close();
 }
 
-bool DeviceLink::OpenPort(int portNo, const QString &portPath, QString *error)
+bool DeviceLink::openPort(int portNo, const QString &portPath, QString *error)
 {
     closePort();
     m_portName = protocol::portName(portNo, portPath);
@@ -56,7 +56,7 @@ bool DeviceLink::OpenPort(int portNo, const QString &portPath, QString *error)
     return ok;
 }
 
-bool DeviceLink::SendCommand(const QByteArray &line)
+bool DeviceLink::sendCommand(const QByteArray &line)
 {
     if (lcLink().isDebugEnabled())
         qCDebug(lcLink).noquote() << trace::line(m_clock.nsecsElapsed(), trace::Direction::ToGauge, line);
@@ -69,7 +69,7 @@ bool DeviceLink::SendCommand(const QByteArray &line)
     return ok;
 }
 
-bool DeviceLink::IsPortOpen() const
+bool DeviceLink::isPortOpen() const
 {
     return m_transport->isOpen();
 }
@@ -86,7 +86,7 @@ void DeviceLink::closePort()
 std::unique_ptr<LinkRequest> DeviceLink::request(const QByteArray &line, const QString &replyName, int deadlineMs)
 {
     std::unique_ptr<LinkRequest> r(new LinkRequest(*this, line, replyName));
-    if (!SendCommand(line)) {
+    if (!sendCommand(line)) {
         // Told from the event loop like every other answer.
         r->m_answer = Answer::WriteFailed;
         QMetaObject::invokeMethod(

@@ -59,10 +59,10 @@ public:
     // Closes the port if open, then opens the port 串口号 names (a number or a
     // device path) with the fixed line settings and empty buffers. On failure
     // returns false with the reason in error; the port is then closed.
-    bool OpenPort(int portNo, const QString &portPath, QString *error = nullptr);
+    bool openPort(int portNo, const QString &portPath, QString *error = nullptr);
     // Writes a command line; false when the port is not open or the write fails.
-    bool SendCommand(const QByteArray &line);
-    bool IsPortOpen() const;
+    bool sendCommand(const QByteArray &line);
+    bool isPortOpen() const;
     // Closes the port; requests still waiting end with PortLost.
     void closePort();
 

@@ -75,7 +75,7 @@ void GaugeFinder::next()
         m_link = std::make_unique<DeviceLink>(nullptr, m_factory(nullptr));
         // A port another program holds does not open (opened exclusively):
         // nothing is written to it.
-        if (m_link->OpenPort(0, m_current)) {
+        if (m_link->openPort(0, m_current)) {
             ++m_tried;
             m_request = m_link->request(protocol::kIdentify, QStringLiteral("OTYPE"), m_deadlineMs);
             connect(m_request.get(), &LinkRequest::finished, this, &GaugeFinder::onAnswer);
@@ -89,7 +89,7 @@ void GaugeFinder::next()
 
 void GaugeFinder::onAnswer(DeviceLink::Answer answer)
 {
-    const QString model = m_link ? protocol::stripControl(m_link->state().model_code) : QString();
+    const QString model = m_link ? protocol::stripControl(m_link->state().modelCode) : QString();
     if (answer == DeviceLink::Answer::Replied && !model.isEmpty()) {
         m_candidates.clear();
         // Not from inside the request's own signal: the link goes first.

@@ -10,7 +10,7 @@ QByteArray writeCommand(const QString &name, const QString &value)
     return "1:W:" + name.toLatin1() + ':' + value.toLatin1() + ":0" + kLineEnd;
 }
 
-void SplitText(const QString &text, const QString &separator, QStringList &target)
+void splitText(const QString &text, const QString &separator, QStringList &target)
 {
     target.clear();
     if (separator.isEmpty()) {
@@ -30,9 +30,9 @@ void SplitText(const QString &text, const QString &separator, QStringList &targe
         target.append(text.mid(from));
 }
 
-void SplitReplies(const QString &text, const QString &separator, QStringList &target)
+void splitReplies(const QString &text, const QString &separator, QStringList &target)
 {
-    SplitText(text, separator, target);
+    splitText(text, separator, target);
     for (qsizetype i = 1; i < target.size(); ++i)
         target[i].prepend(QStringLiteral("1:F"));
 }
@@ -52,7 +52,7 @@ bool blockChecksumOk(const QByteArray &bytes)
     return blockChecksum(bytes.left(bytes.size() - 1)) == quint8(bytes.back());
 }
 
-qint32 HexBytesToInt(int first, int count, const QByteArray &bytes)
+qint32 hexBytesToInt(int first, int count, const QByteArray &bytes)
 {
     quint32 v = 0;
     count = qBound(0, count, 4);

@@ -40,9 +40,9 @@ QByteArray writeCommand(const QString &name, const QString &value);
 // empty) and a non-empty rest go to target, which is emptied first. With
 // the reply separator ":1:F", "1:F" is put back in front of every piece but
 // the first, so that each piece is a whole reply line.
-void SplitReplies(const QString &text, const QString &separator, QStringList &target);
+void splitReplies(const QString &text, const QString &separator, QStringList &target);
 // The same cut without putting anything back: the fields of a reply line.
-void SplitText(const QString &text, const QString &separator, QStringList &target);
+void splitText(const QString &text, const QString &separator, QStringList &target);
 
 inline const QString kReplySeparator = QStringLiteral(":1:F");
 inline const QString kFieldSeparator = QStringLiteral(":");
@@ -55,7 +55,7 @@ quint8 blockChecksum(const QByteArray &bytes);
 
 // count bytes from first, little-endian, as a signed 32-bit value (count 1 to
 // 4). Bytes past the end of the array read as 0.
-qint32 HexBytesToInt(int first, int count, const QByteArray &bytes);
+qint32 hexBytesToInt(int first, int count, const QByteArray &bytes);
 
 // The download frame of an ordinary gauge: 200 bytes, known by its length,
 // its header (block start at 1, block end at 6, each a little-endian int32)

@@ -62,7 +62,7 @@ void ReceiveHandler::clearFrameSink()
 
 bool ReceiveHandler::blockModeActive() const
 {
-    return m_sink.fits && m_sink.take && !m_state.signal_model;
+    return m_sink.fits && m_sink.take && !m_state.signalModel;
 }
 
 void ReceiveHandler::feed(const QByteArray &bytes)
@@ -122,13 +122,13 @@ void ReceiveHandler::process(bool quietLine)
             return;
         // The download ended inside an answer: what follows is text.
     }
-    if (m_state.signal_model)
+    if (m_state.signalModel)
         extractMdata(quietLine);
     if (quietLine || m_pending.size() > kPendingCap) {
         // An MDATA reply begun but not finished stays pending for its rest.
         // Bytes that may only begin its prefix ("1:F:MD") may as well end a
         // text reply: they are handled as text and kept all the same.
-        const HeldPart held = m_state.signal_model && quietLine ? heldMdataPart() : HeldPart{m_pending.size(), false};
+        const HeldPart held = m_state.signalModel && quietLine ? heldMdataPart() : HeldPart{m_pending.size(), false};
         const QByteArray chunk = m_pending.left(held.alsoText ? m_pending.size() : held.from);
         m_pending.remove(0, held.from);
         if (!m_pending.isEmpty()) {
@@ -437,7 +437,7 @@ void ReceiveHandler::handleText(const QByteArray &chunk)
         if (i < text.size() && text.at(i) != u'\r' && text.at(i) != u'\n')
             continue;
         if (i > from) {
-            SplitReplies(text.mid(from, i - from), kReplySeparator, pieces);
+            splitReplies(text.mid(from, i - from), kReplySeparator, pieces);
             lines += pieces;
         }
         from = i + 1;
@@ -445,15 +445,15 @@ void ReceiveHandler::handleText(const QByteArray &chunk)
     for (const QString &line : std::as_const(lines)) {
         if (!line.contains(u':'))
             continue;
-        SplitText(line, kFieldSeparator, reply_fields);
-        if (isEcho(line, reply_fields)) {
+        splitText(line, kFieldSeparator, m_replyFields);
+        if (isEcho(line, m_replyFields)) {
             ++m_counters.echoLines;
             Q_EMIT echoed(line);
             continue;
         }
-        if (reply_fields.size() < 2 || reply_fields.at(1) != QLatin1String("F"))
+        if (m_replyFields.size() < 2 || m_replyFields.at(1) != QLatin1String("F"))
             continue; // not a reply
-        if (!handleReply(reply_fields))
+        if (!handleReply(m_replyFields))
             return; // a reply the rules cannot read ends its chunk
     }
 }
@@ -466,38 +466,38 @@ bool ReceiveHandler::handleReply(const QStringList &f)
     if (name == QLatin1String("OTYPE")) {
         if (f.size() < 4)
             return false;
-        m_state.model_code = f.at(3);
+        m_state.modelCode = f.at(3);
     } else if (name == QLatin1String("MRMD")) {
         if (f.size() < 5)
             return false;
         if (stripControl(f.at(4)).isEmpty())
             return true; // no unit: not a reading
-        m_state.cur_value = f.at(3);
+        m_state.pressureText = f.at(3);
     } else if (name == QLatin1String("ORAN")) {
         if (f.size() < 5)
             return false;
         Q_EMIT rangeTitleChanged(rangeTitle(f.at(3), f.at(4)));
         const RangeResult r = computeRange(f.at(3), f.at(4));
         if (r.lowOk)
-            m_state.range_low = r.info.low;
+            m_state.rangeLow = r.info.low;
         if (!r.highOk)
             return false;
-        m_state.range_high = r.info.high;
-        m_state.range_scale = r.info.scale;
-        m_state.value_format = r.info.format;
-        m_state.range_low_text = stripControl(f.at(3));
-        m_state.range_high_text = stripControl(f.at(4));
+        m_state.rangeHigh = r.info.high;
+        m_state.rangeScale = r.info.scale;
+        m_state.valueFormat = r.info.format;
+        m_state.rangeLowText = stripControl(f.at(3));
+        m_state.rangeHighText = stripControl(f.at(4));
         Q_EMIT rangeReceived(f.at(3), f.at(4));
     } else if (name == QLatin1String("MRMDD")) {
         if (f.size() < 4)
             return false;
-        m_state.sig_value = f.at(3);
+        m_state.signalText = f.at(3);
         if (f.size() < 5)
             return false;
         const QString &kind = f.at(4);
-        m_state.sig_unit = kind == QLatin1String("3")   ? QStringLiteral("mA")
-                           : kind == QLatin1String("2") ? QStringLiteral("V")
-                                                        : QStringLiteral("0通1断");
+        m_state.signalUnit = kind == QLatin1String("3")   ? QStringLiteral("mA")
+                             : kind == QLatin1String("2") ? QStringLiteral("V")
+                                                          : QStringLiteral("0通1断");
     } else if (name == QLatin1String("BATER")) {
         if (f.size() < 4)
             return false;

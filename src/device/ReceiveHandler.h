@@ -217,7 +217,7 @@ private:
     // An MDATA reply cut by a quiet line is pending, waiting for its rest.
     bool m_heldReply = false;
     QTimer m_heldTimer;
-    QStringList reply_fields;
+    QStringList m_replyFields;
     QStringList m_sentLines; // the last lines written, without their line ends
 };
 

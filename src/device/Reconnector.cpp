@@ -25,8 +25,8 @@ void Reconnector::watch(const QString &portName, const QString &modelCode, const
     m_watching = true;
     m_port = portName;
     m_model = protocol::stripControl(modelCode);
-    m_rangeLow = m_link.state().range_low_text;
-    m_rangeHigh = m_link.state().range_high_text;
+    m_rangeLow = m_link.state().rangeLowText;
+    m_rangeHigh = m_link.state().rangeHighText;
     m_serial = serialNumber;
 }
 
@@ -83,8 +83,8 @@ void Reconnector::attempt()
         if (!renamed.isEmpty())
             port = renamed;
     }
-    m_link.state().model_code.clear();
-    if (!m_link.OpenPort(0, port)) {
+    m_link.state().modelCode.clear();
+    if (!m_link.openPort(0, port)) {
         retryLater();
         return;
     }
@@ -97,7 +97,7 @@ void Reconnector::onIdentified(DeviceLink::Answer answer)
 {
     if (!m_reconnecting)
         return;
-    const QString model = protocol::stripControl(m_link.state().model_code);
+    const QString model = protocol::stripControl(m_link.state().modelCode);
     if (answer != DeviceLink::Answer::Replied || model.isEmpty()) {
         retryLater();
         return;
@@ -125,8 +125,8 @@ void Reconnector::onRange(DeviceLink::Answer answer)
         }
     } else if (rangeKnown) {
         const DeviceState &s = m_link.state();
-        if (s.range_low_text != m_rangeLow || s.range_high_text != m_rangeHigh) {
-            const QString range = s.range_low_text + QStringLiteral("～") + s.range_high_text;
+        if (s.rangeLowText != m_rangeLow || s.rangeHighText != m_rangeHigh) {
+            const QString range = s.rangeLowText + QStringLiteral("～") + s.rangeHighText;
             stop();
             Q_EMIT otherGauge(m_model, range);
             return;

@@ -89,7 +89,7 @@ void LiveLogger::start(const QString &serialNumber)
     // As the window does: the adapter's serial number from the present ports.
     m_serial =
         serialNumber.isEmpty() ? serialNumberOfPort(m_reconnector->portLister()(), m_link.portName()) : serialNumber;
-    m_reconnector->watch(m_link.portName(), m_link.state().model_code, m_serial);
+    m_reconnector->watch(m_link.portName(), m_link.state().modelCode, m_serial);
     if (m_durationMs > 0)
         checkDuration();
     m_tick.start();
@@ -165,7 +165,7 @@ void LiveLogger::onAnswer(DeviceLink::Answer answer)
         return;
     switch (answer) {
     case DeviceLink::Answer::Replied:
-        if (m_step == Step::Pressure && m_link.state().signal_model) {
+        if (m_step == Step::Pressure && m_link.state().signalModel) {
             send(Step::Signal);
             return;
         }
@@ -207,7 +207,7 @@ void LiveLogger::complete()
     StampedReading r;
     r.time = QDateTime::currentDateTime();
     r.shown = formatReading(state, m_decimalPoint);
-    r.signal = state.signal_model;
+    r.signal = state.signalModel;
     if (!r.shown.ok) {
         Q_EMIT readingInvalid(r.shown.failedText);
         return;
@@ -218,12 +218,12 @@ void LiveLogger::complete()
     if (m_recording && m_storeDue) {
         m_storeDue = false;
         Reading row;
-        row.rq = r.time;
-        row.yl = r.value;
-        row.dw = r.shown.unit;
+        row.time = r.time;
+        row.pressure = r.value;
+        row.unit = r.shown.unit;
         if (r.signal) {
-            row.dxh = r.shown.signalText;
-            row.dw1 = r.shown.signalUnit;
+            row.signal = r.shown.signalText;
+            row.signalUnit = r.shown.signalUnit;
         }
         QString error;
         StoreFault fault = StoreFault::None;

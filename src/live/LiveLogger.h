@@ -25,7 +25,7 @@ class ReadingCsv;
 struct StampedReading
 {
     QDateTime time;      // when the gauge's answer came, local time
-    LiveReading shown;   // as the window shows it (rounded to value_format)
+    LiveReading shown;   // as the window shows it (rounded to valueFormat)
     double value = 0.0;  // the pressure in shown.unit, as the gauge gave it
     bool signal = false; // a signal-capable gauge: shown.signalText holds its signal
     bool stored = false; // committed to the recording

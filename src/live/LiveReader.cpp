@@ -27,7 +27,7 @@ LiveReader::Read LiveReader::read()
     r.answer = send(protocol::kReadPressure, "MRMD");
     if (r.answer != Answer::Replied)
         return r;
-    if (m_link.state().signal_model) {
+    if (m_link.state().signalModel) {
         r.answer = send(protocol::kReadSignal, "MRMDD");
         if (r.answer != Answer::Replied)
             return r;

@@ -31,10 +31,10 @@ bool LiveRecordModel::append(const LiveRecord &record)
     if (!m_open)
         return false;
     LiveRecord r = record;
-    r.dw = fitField(r.dw, kDwSize);
-    r.sj = fitField(r.sj, kSjSize);
-    r.dxh = fitField(r.dxh, kDxhSize);
-    r.dw1 = fitField(r.dw1, kDw1Size);
+    r.unit = fitField(r.unit, kDwSize);
+    r.pressure = fitField(r.pressure, kSjSize);
+    r.signal = fitField(r.signal, kDxhSize);
+    r.signalUnit = fitField(r.signalUnit, kDw1Size);
     const int row = int(m_records.size());
     beginInsertRows({}, row, row);
     m_records.append(r);
@@ -61,24 +61,24 @@ QVariant LiveRecordModel::data(const QModelIndex &index, int role) const
     const LiveRecord &r = m_records.at(index.row());
     switch (index.column()) {
     case kXh:
-        return r.xh;
+        return r.number;
     case kDw:
-        return r.dw;
+        return r.unit;
     case kSj:
         if (role == Qt::EditRole) {
             // A number where the text is one; the text itself otherwise.
-            if (const std::optional<double> v = parseDecimal(r.sj, m_decimalPoint))
+            if (const std::optional<double> v = parseDecimal(r.pressure, m_decimalPoint))
                 return *v;
         }
-        return r.sj;
+        return r.pressure;
     case kTime:
         if (role == Qt::EditRole)
             return r.time.isValid() ? QVariant(r.time) : QVariant();
         return r.time.toString(QStringLiteral("HH:mm:ss"));
     case kDxh:
-        return r.dxh;
+        return r.signal;
     case kDw1:
-        return r.dw1;
+        return r.signalUnit;
     default:
         return {};
     }
@@ -98,8 +98,8 @@ QVariant LiveRecordModel::headerData(int section, Qt::Orientation orientation, i
     case kDw:
         return title(QT_TR_NOOP("单位"));
     case kSj:
-        if (!m_records.isEmpty() && !m_records.constFirst().dw.isEmpty())
-            return title(QT_TR_NOOP("压力数据（%1）")).arg(m_records.constFirst().dw);
+        if (!m_records.isEmpty() && !m_records.constFirst().unit.isEmpty())
+            return title(QT_TR_NOOP("压力数据（%1）")).arg(m_records.constFirst().unit);
         return title(QT_TR_NOOP("压力数据"));
     case kDxh:
         return title(QT_TR_NOOP("电信号"));

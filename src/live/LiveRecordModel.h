@@ -10,17 +10,17 @@ namespace yltx::live {
 // One live record: what the window showed at one read.
 struct LiveRecord
 {
-    qint32 xh = 0;  // sequence number, from 1
-    QString dw;     // pressure unit, "kPa" or "MPa"
-    QString sj;     // pressure as shown
-    QString dxh;    // signal as shown
-    QString dw1;    // signal unit as shown
-    QDateTime time; // the computer's time of the reading
+    qint32 number = 0;  // sequence number, from 1
+    QString unit;       // pressure unit, "kPa" or "MPa"
+    QString pressure;   // pressure as shown
+    QString signal;     // signal as shown
+    QString signalUnit; // signal unit as shown
+    QDateTime time;     // the computer's time of the reading
 };
 
 // The in-memory list `rm` of the real-time window: closed and empty until
 // recording is switched on; closing discards every record. Columns are the
-// fields in their order (xh, dw, sj, dxh, dw1, time) with the grid's titles;
+// fields in their order (number, unit, pressure, signal, signalUnit, time) with the grid's titles;
 // the grid arranges them for display. The pressure's title names the unit of
 // the records; its EditRole value is the number (what an export writes),
 // its DisplayRole value the text as shown.

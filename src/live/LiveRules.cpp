@@ -67,25 +67,25 @@ QString formatWithPattern(double value, const QString &pattern, QChar decimalPoi
 LiveReading formatReading(const DeviceState &state, QChar decimalPoint)
 {
     LiveReading r;
-    r.signalText = state.sig_value;
-    r.signalUnit = state.sig_unit;
+    r.signalText = state.signalText;
+    r.signalUnit = state.signalUnit;
     const std::optional<double> shown = shownPressure(state);
     if (!shown) {
-        r.failedText = state.cur_value;
+        r.failedText = state.pressureText;
         return r;
     }
-    r.pressureText = formatWithPattern(*shown, state.value_format, decimalPoint);
-    r.unit = pressureUnitText(state.range_scale);
+    r.pressureText = formatWithPattern(*shown, state.valueFormat, decimalPoint);
+    r.unit = pressureUnitText(state.rangeScale);
     r.ok = true;
     return r;
 }
 
 std::optional<double> shownPressure(const DeviceState &state)
 {
-    const std::optional<double> p = parseDecimal(state.cur_value, QLatin1Char('.'));
+    const std::optional<double> p = parseDecimal(state.pressureText, QLatin1Char('.'));
     if (!p)
         return std::nullopt;
-    return isMpaScale(state.range_scale) ? *p / state.range_scale : *p;
+    return isMpaScale(state.rangeScale) ? *p / state.rangeScale : *p;
 }
 
 std::optional<Conversions> convertShownPressure(const QString &text, double rangeScale, QChar decimalPoint)

@@ -40,13 +40,13 @@ struct LiveReading
 {
     bool ok = false;
     QString failedText;   // the pressure text that did not convert, when !ok
-    QString pressureText; // formatted with value_format, in unit
+    QString pressureText; // formatted with valueFormat, in unit
     QString unit;         // "kPa" or "MPa"
-    QString signalText;   // sig_value unchanged
-    QString signalUnit;   // sig_unit unchanged
+    QString signalText;   // signalText unchanged
+    QString signalUnit;   // signalUnit unchanged
 };
 // Builds the reading from the device state after the waits of a read:
-// cur_value (kPa) scaled by range_scale and formatted with value_format.
+// pressureText (kPa) scaled by rangeScale and formatted with valueFormat.
 LiveReading formatReading(const DeviceState &state, QChar decimalPoint = QLatin1Char('.'));
 // The pressure of the last reply in the unit a reading is shown in (kPa, or
 // MPa when the range scale says so), unrounded; nullopt when it is no number.

@@ -183,9 +183,9 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
         QList<std::pair<double, const Reading *>> keyed;
         keyed.reserve(in.readings->size());
         for (const Reading &r : *in.readings) {
-            if (!r.rq.isValid())
+            if (!r.time.isValid())
                 continue;
-            const double t = wallClockMs(r.rq);
+            const double t = wallClockMs(r.time);
             if (t >= in.from && t <= in.to)
                 keyed.append({t, &r});
         }
@@ -216,7 +216,7 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
         }
         L.text(QRectF(L.body.left(), L.y, L.body.width(), sh), Qt::AlignCenter,
                QStringLiteral("%1  yltx %2")
-                   .arg(QCoreApplication::translate("yltx::Tfmain", kAppTitle), QString::fromUtf8(kFileVersion)));
+                   .arg(QCoreApplication::translate("yltx::MainWindow", kAppTitle), QString::fromUtf8(kFileVersion)));
         L.y += sh + L.mm(3);
 
         // Details of the download.
@@ -432,12 +432,12 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
                     for (qsizetype i = next; i < next + n; ++i) {
                         const Reading &r = *readings[i];
                         blocks[0] << QString::number(i + 1);
-                        blocks[1] << r.rq.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                        blocks[2] << QString::number(r.yl, 'g', 15);
-                        blocks[3] << r.dw;
-                        blocks[4] << r.dxh;
-                        blocks[5] << r.dw1;
-                        blocks[6] << r.wd;
+                        blocks[1] << r.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                        blocks[2] << QString::number(r.pressure, 'g', 15);
+                        blocks[3] << r.unit;
+                        blocks[4] << r.signal;
+                        blocks[5] << r.signalUnit;
+                        blocks[6] << r.temperature;
                     }
                     painter.setFont(f);
                     painter.setPen(Qt::black);

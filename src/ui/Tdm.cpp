@@ -1,7 +1,7 @@
 #include "ui/Tdm.h"
 
 #include "base/Pause.h"
-#include "ui/TFmwait.h"
+#include "ui/WaitNotice.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,28 +46,28 @@ Tdm::Tdm(QString configDir, QObject *parent) : QObject(parent), m_configDir(std:
 
 Tdm::~Tdm() = default;
 
-void Tdm::DataModuleCreate()
+void Tdm::create()
 {
-    db_ok = true;
-    if (!LocateIniFile(reg, QString::fromUtf8(AppConfig::kFileName))) {
-        db_ok = false;
+    archiveOpen = true;
+    if (!locateIniFile(ini, QString::fromUtf8(AppConfig::kFileName))) {
+        archiveOpen = false;
         return;
     }
-    const AppConfig config = AppConfig::read(reg);
-    port_no = config.portNo;
-    port_path = config.portPath;
-    port_serial = config.portSerial;
-    const QString path = AppConfig::resolveDatabase(config.database, reg.fileName());
+    const AppConfig config = AppConfig::read(ini);
+    portNumber = config.portNo;
+    portPath = config.portPath;
+    portSerial = config.portSerial;
+    const QString path = AppConfig::resolveDatabase(config.database, ini.fileName());
     // Browsing works on an archive that cannot be written (a read-only copy,
     // a folder of someone else's); the main window then offers no download
     // and no deletion.
     if (!openArchive(path)) {
-        db_ok = false;
+        archiveOpen = false;
         return;
     }
     // An older archive was upgraded: said once, with where its backup is.
-    if (adocacess.upgrade().happened())
-        InfoBox(adocacess.upgrade().message());
+    if (archive.upgrade().happened())
+        infoBox(archive.upgrade().message());
 }
 
 bool Tdm::openArchive(const QString &path)
@@ -77,24 +77,24 @@ bool Tdm::openArchive(const QString &path)
     const bool server = ArchiveLocation::looksLikeServer(path) || ArchiveLocation::holdsPassword(path);
     const QString where = server ? tr("（服务器）") : QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     QString why;
-    if (adocacess.open(path, &why, Archive::OpenMode::Browse))
+    if (archive.open(path, &why, Archive::OpenMode::Browse))
         return true;
     // A missing file may be made anew, empty, where the configuration says;
     // an existing one is never replaced.
     if (!server && !QFileInfo::exists(path)) {
-        if (!ConfirmBox(tr("找不到数据库文件：%1\n是否在该位置新建一个空的数据库？（取消则退出系统）").arg(where))) {
-            InfoBox(tr("数据库连接出错，系统自动退出!"), tr("数据库文件：%1\n原因：文件不存在").arg(where));
+        if (!confirmBox(tr("找不到数据库文件：%1\n是否在该位置新建一个空的数据库？（取消则退出系统）").arg(where))) {
+            infoBox(tr("数据库连接出错，系统自动退出!"), tr("数据库文件：%1\n原因：文件不存在").arg(where));
             return false;
         }
         QString createWhy;
-        if (Archive::createEmpty(path, &createWhy) && adocacess.open(path, &why, Archive::OpenMode::Browse))
+        if (Archive::createEmpty(path, &createWhy) && archive.open(path, &why, Archive::OpenMode::Browse))
             return true;
         if (!createWhy.isEmpty())
             why = createWhy;
     }
     // The reason (a newer archive, one that cannot be upgraded, a folder
     // that is missing) goes under the message: it says what to do.
-    InfoBox(tr("数据库连接出错，系统自动退出!"), tr("数据库文件：%1\n原因：%2").arg(where, why));
+    infoBox(tr("数据库连接出错，系统自动退出!"), tr("数据库文件：%1\n原因：%2").arg(where, why));
     return false;
 }
 
@@ -107,7 +107,7 @@ void Tdm::systemMessage(const QString &text)
     box.exec();
 }
 
-bool Tdm::LocateIniFile(IniFile &component, const QString &name)
+bool Tdm::locateIniFile(IniFile &component, const QString &name)
 {
     component.setFileName(QDir(m_configDir).filePath(name));
     if (QFileInfo::exists(component.fileName()))
@@ -131,14 +131,17 @@ bool Tdm::LocateIniFile(IniFile &component, const QString &name)
                 tr("不能新建配置文件 %1，请指定已有的配置文件").arg(QDir::toNativeSeparators(component.fileName())));
         }
     }
-    QFileDialog dialog(nullptr, tr("请指定 ") + name + tr(" 的位置"), m_configDir, QStringLiteral("*.ini (*.ini)"));
-    dialog.setObjectName(QStringLiteral("OpenDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    // The chosen file need not exist: its keys then take their defaults.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.selectFile(name);
+    // A new dialog for each try (in the folder of the last one), so that
+    // nothing of a refused choice is left in it.
+    QString folder = m_configDir;
     for (;;) {
+        QFileDialog dialog(nullptr, tr("请指定 ") + name + tr(" 的位置"), folder, QStringLiteral("*.ini (*.ini)"));
+        dialog.setObjectName(QStringLiteral("OpenDialog"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // The chosen file need not exist: its keys then take their defaults.
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.selectFile(name);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             systemMessage(tr("配置文件不存在，系统无法运行"));
             return false;
@@ -148,16 +151,17 @@ bool Tdm::LocateIniFile(IniFile &component, const QString &name)
             component.setFileName(chosen);
             return true;
         }
+        folder = QFileInfo(dialog.selectedFiles().constFirst()).absolutePath();
         systemMessage(tr("指定的文件不正确，重新指定"));
     }
 }
 
-void Tdm::Pause(int ms)
+void Tdm::pause(int ms)
 {
-    pause(ms);
+    yltx::pause(ms);
 }
 
-void Tdm::InfoBox(const QString &text, const QString &detail)
+void Tdm::infoBox(const QString &text, const QString &detail)
 {
     NoEscapeMessageBox box(QMessageBox::Information, tr(kCaptionInfo), text, QMessageBox::NoButton);
     box.setObjectName(QStringLiteral("InfoBox"));
@@ -167,7 +171,7 @@ void Tdm::InfoBox(const QString &text, const QString &detail)
     box.exec();
 }
 
-bool Tdm::ConfirmBox(const QString &text)
+bool Tdm::confirmBox(const QString &text)
 {
     QMessageBox box(QMessageBox::Question, tr(kCaptionConfirm), text, QMessageBox::NoButton);
     box.setObjectName(QStringLiteral("ConfirmBox"));
@@ -179,13 +183,13 @@ bool Tdm::ConfirmBox(const QString &text)
     return box.clickedButton() == yes;
 }
 
-void Tdm::ShowWait()
+void Tdm::showWait()
 {
     if (m_wait)
         m_wait->showOver(m_mainWindow);
 }
 
-void Tdm::HideWait()
+void Tdm::hideWait()
 {
     if (m_wait)
         m_wait->hide();
@@ -196,27 +200,27 @@ void Tdm::HideWait()
     }
 }
 
-bool Tdm::writePort(int portNo, const QString &portPath, const QString &serial)
+bool Tdm::writePort(int portNo, const QString &path, const QString &serial)
 {
-    if (!AppConfig::writePort(reg, portNo, portPath))
+    if (!AppConfig::writePort(ini, portNo, path))
         return false;
     // The key appears only once a found adapter had a serial number.
-    if ((!serial.isEmpty() || !port_serial.isEmpty()) && !AppConfig::writePortSerial(reg, serial))
+    if ((!serial.isEmpty() || !portSerial.isEmpty()) && !AppConfig::writePortSerial(ini, serial))
         return false;
-    port_no = portNo;
-    port_path = portPath;
-    port_serial = serial;
+    portNumber = portNo;
+    portPath = path;
+    portSerial = serial;
     return true;
 }
 
 QString Tdm::languageSetting() const
 {
-    return AppConfig::read(reg).language;
+    return AppConfig::read(ini).language;
 }
 
 bool Tdm::writeLanguage(const QString &setting)
 {
-    return AppConfig::writeLanguage(reg, setting);
+    return AppConfig::writeLanguage(ini, setting);
 }
 
 } // namespace yltx

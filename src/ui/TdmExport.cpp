@@ -1,5 +1,5 @@
-// The data module's spreadsheet export (Tdm::ExportGrid) and its save dialog.
-#include "ui/TExportDialog.h"
+// The data module's spreadsheet export (Tdm::exportGrid) and its save dialog.
+#include "ui/ExportDialog.h"
 #include "ui/Tdm.h"
 
 #include "export/Spreadsheet.h"
@@ -28,7 +28,7 @@ QFileDialog *createExportDialog(QWidget *parent)
     return dialog;
 }
 
-void Tdm::ExportGrid(QTableView *source, QFileDialog *dialog)
+void Tdm::exportGrid(QTableView *source, QFileDialog *dialog)
 {
     if (!source || !dialog)
         return;
@@ -44,10 +44,10 @@ void Tdm::ExportGrid(QTableView *source, QFileDialog *dialog)
     }
 
     if (const QAbstractItemModel *model = source->model())
-        ExportModel(*model, columns, dialog);
+        exportModel(*model, columns, dialog);
 }
 
-void Tdm::ExportModel(const QAbstractItemModel &model, const QList<ModelColumn> &columns, QFileDialog *dialog)
+void Tdm::exportModel(const QAbstractItemModel &model, const QList<ModelColumn> &columns, QFileDialog *dialog)
 {
     if (!dialog)
         return;
@@ -64,7 +64,7 @@ void Tdm::ExportModel(const QAbstractItemModel &model, const QList<ModelColumn> 
     // Asked for the name as corrected (an extension may have been added), so
     // the dialog's own question could not cover it.
     if (QFileInfo::exists(target.fileName) &&
-        !ConfirmBox(tr("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(target.fileName))))
+        !confirmBox(tr("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(target.fileName))))
         return;
 
     bool ok = false;
@@ -75,12 +75,12 @@ void Tdm::ExportModel(const QAbstractItemModel &model, const QList<ModelColumn> 
         ok = false; // out of memory for a huge grid: reported like any other failure
     }
     if (!ok) {
-        InfoBox(tr("导出数据失败..."));
+        infoBox(tr("导出数据失败..."));
         return;
     }
-    if (ConfirmBox(tr("数据导出成功,是否要打开该文件?")) &&
+    if (confirmBox(tr("数据导出成功,是否要打开该文件?")) &&
         !QDesktopServices::openUrl(QUrl::fromLocalFile(target.fileName)))
-        InfoBox(tr("没有可打开此文件的程序"), QDir::toNativeSeparators(target.fileName));
+        infoBox(tr("没有可打开此文件的程序"), QDir::toNativeSeparators(target.fileName));
 }
 
 } // namespace yltx

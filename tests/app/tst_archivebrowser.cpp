@@ -5,17 +5,17 @@
 #include "../windowtest.h"
 
 #include "../testutil.h"
-#include "app/Tfmain.h"
-#include "app/Tfmfirst.h"
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
 #include "archive/WallClock.h"
 #include "config/AppConfig.h"
 #include "config/IniFile.h"
+#include "ui/AppIcons.h"
 #include "ui/ArchiveSearchBar.h"
 #include "ui/ChartPanel.h"
 #include "ui/Tdm.h"
-#include "ui/Tfmico.h"
 #include "windows/ArchiveSettings.h"
-#include "windows/Tfmxzxx.h"
+#include "windows/DownloadInfoDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,9 +47,9 @@ QList<Reading> readingsFrom(const QDateTime &first, int n)
     QList<Reading> rows;
     for (int i = 0; i < n; ++i) {
         Reading r;
-        r.rq = first.addSecs(60 * i);
-        r.yl = 10 + i;
-        r.dw = QStringLiteral("kPa");
+        r.time = first.addSecs(60 * i);
+        r.pressure = 10 + i;
+        r.unit = QStringLiteral("kPa");
         rows.append(r);
     }
     return rows;
@@ -98,10 +98,10 @@ class TstArchiveBrowser : public QObject
         return dir;
     }
 
-    static QList<qint64> listed(const Tfmain &w)
+    static QList<qint64> listed(const MainWindow &w)
     {
         QList<qint64> ids;
-        for (const DownloadDetails &d : w.q_show->rows())
+        for (const DownloadDetails &d : w.downloadList()->rows())
             ids << d.id;
         return ids;
     }
@@ -130,10 +130,10 @@ private Q_SLOTS:
     // header; the current download stays current through the sort.
     void columnsAndHeaderSort()
     {
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(programDir());
-        dm.DataModuleCreate();
-        Tfmain w(dm, icons);
+        dm.create();
+        MainWindow w(dm, icons);
         w.show();
         QTableView *grid = w.downloadGrid();
         QCOMPARE(listed(w), (QList<qint64>{3, 2, 1}));
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(QSet<QList<qint64>>({first, second}),
                  QSet<QList<qint64>>({QList<qint64>{3, 1, 2}, QList<qint64>{2, 1, 3}}));
         QCOMPARE(w.currentDownloadId(), 2);
-        QCOMPARE(w.q_sub->fid(), 2);
+        QCOMPARE(w.recordTable()->downloadId(), 2);
         click(DownloadListModel::ColSite);
         QCOMPARE(listed(w).last(), 3); // without a site: last
         QCOMPARE(w.currentDownloadId(), 2);
@@ -175,10 +175,10 @@ private Q_SLOTS:
     // first download left; clearing brings every download back.
     void searchNarrowsTheList()
     {
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(programDir());
-        dm.DataModuleCreate();
-        Tfmain w(dm, icons);
+        dm.create();
+        MainWindow w(dm, icons);
         w.show();
         ArchiveSearchBar *bar = w.searchBar();
         QCOMPARE(bar->modelBox()->count(), 3); // 全部型号, KV3600, KV5100
@@ -187,7 +187,7 @@ private Q_SLOTS:
         bar->textEdit()->insert(QStringLiteral("王")); // typed through an input method
         QTRY_COMPARE(listed(w), QList<qint64>{1});
         QCOMPARE(w.currentDownloadId(), 1);
-        QCOMPARE(w.q_sub->rowCount(), 3);
+        QCOMPARE(w.recordTable()->rowCount(), 3);
         bar->textEdit()->clear();
         QTRY_COMPARE(listed(w), (QList<qint64>{3, 2, 1}));
         QTest::keyClicks(bar->textEdit(), QStringLiteral("kv36"));
@@ -202,10 +202,10 @@ private Q_SLOTS:
         QTRY_COMPARE(listed(w), (QList<qint64>{3, 2}));
         bar->modelBox()->setCurrentIndex(bar->modelBox()->findText(QStringLiteral("KV5100")));
         QCOMPARE(listed(w), QList<qint64>{2});
-        QCOMPARE(w.q_sub->fid(), 2);
+        QCOMPARE(w.recordTable()->downloadId(), 2);
         bar->textEdit()->setText(QStringLiteral("nothing like it"));
-        QTRY_COMPARE(w.q_show->rowCount(), 0);
-        QVERIFY(!w.q_sub->isOpen());
+        QTRY_COMPARE(w.downloadList()->rowCount(), 0);
+        QVERIFY(!w.recordTable()->isOpen());
         bar->textEdit()->clear();
         bar->daysBox()->setChecked(false);
         bar->modelBox()->setCurrentIndex(0);
@@ -229,16 +229,16 @@ private Q_SLOTS:
             QVERIFY(Archive::createEmpty(dir + QStringLiteral("/bb.db")) && a.open(dir + QStringLiteral("/bb.db")));
             for (int day = 10; day <= 12; ++day) {
                 Reading r;
-                r.rq = wallClock(QDate(2022, 9, day), QTime(23, 59, 59, 500));
-                r.yl = day;
-                r.dw = QStringLiteral("kPa");
+                r.time = wallClock(QDate(2022, 9, day), QTime(23, 59, 59, 500));
+                r.pressure = day;
+                r.unit = QStringLiteral("kPa");
                 QVERIFY(a.addDownloadWithReadings(wallClock(QDate(2022, 9, 13), QTime(9, 0)), {r}) == day - 9);
             }
         }
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        Tfmain w(dm, icons);
+        dm.create();
+        MainWindow w(dm, icons);
         w.show();
         ArchiveSearchBar *bar = w.searchBar();
         bar->daysBox()->setChecked(true);
@@ -253,10 +253,10 @@ private Q_SLOTS:
     // are saved, the list shows them, and the next opening lists the change.
     void detailsEditWithHistory()
     {
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(programDir());
-        dm.DataModuleCreate();
-        Tfmain w(dm, icons);
+        dm.create();
+        MainWindow w(dm, icons);
         w.show();
         QTableView *grid = w.downloadGrid();
         QString facts;
@@ -264,7 +264,7 @@ private Q_SLOTS:
         QStringList lastChange;
         int openings = 0;
         ModalDriver driver([&](QWidget *m) {
-            auto *dialog = qobject_cast<Tfmxzxx *>(m);
+            auto *dialog = qobject_cast<DownloadInfoDialog *>(m);
             if (!dialog)
                 return;
             ++openings;
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QSignalSpy doubleClicks(grid, &QAbstractItemView::doubleClicked);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row2.center());
         // The analysis is open on download 2: its report names what the archive knows of it.
-        w.RzBitBtn8Click();
+        w.analysisClicked();
         auto *chart = w.findChild<ChartPanel *>();
         QVERIFY(chart && chart->isVisible());
         QCOMPARE(chart->reportInput().downloadId, 2);
@@ -328,17 +328,17 @@ private Q_SLOTS:
         QCOMPARE(lastChange.mid(1),
                  (QStringList{QStringLiteral("备注"), QStringLiteral("复检"), QStringLiteral("复检：合格")}));
         // The readings are as they were.
-        QCOMPARE(dm.adocacess.readings(2).size(), 5);
+        QCOMPARE(dm.archive.readings(2).size(), 5);
     }
 
     // 导入 stores a CSV file as a new download, current at once; a broken
     // line is told with its number and nothing is stored.
     void importFromTheWindow()
     {
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(programDir());
-        dm.DataModuleCreate();
-        Tfmain w(dm, icons);
+        dm.create();
+        MainWindow w(dm, icons);
         w.show();
         QVERIFY(w.findChild<QPushButton *>(QStringLiteral("importButton"))->isEnabled());
         const QString good = m_root.filePath(QStringLiteral("good.csv"));
@@ -368,9 +368,9 @@ private Q_SLOTS:
         }
         QCOMPARE(listed(w), (QList<qint64>{4, 3, 2, 1}));
         QCOMPARE(w.currentDownloadId(), 4);
-        QCOMPARE(w.q_sub->rowCount(), 2);
+        QCOMPARE(w.recordTable()->rowCount(), 2);
         DownloadDetails d;
-        QVERIFY(dm.adocacess.details(4, &d));
+        QVERIFY(dm.archive.details(4, &d));
         QCOMPARE(d.source.kind, DownloadKind::Import);
         QCOMPARE(d.source.port, QStringLiteral("good.csv"));
     }
@@ -482,8 +482,8 @@ private Q_SLOTS:
         QVERIFY(AppConfig::writeDatabase(config, setting));
         Boxes boxes;
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        QVERIFY(!dm.db_ok);
+        dm.create();
+        QVERIFY(!dm.archiveOpen);
         QVERIFY(!boxes.seen.isEmpty());
         for (const test::BoxRecord &b : std::as_const(boxes.seen))
             QVERIFY2(!b.text.contains(secret) && !b.detail.contains(secret), qPrintable(b.text + b.detail));
@@ -565,28 +565,28 @@ private Q_SLOTS:
         }
         // Downloads 1 to 3 hold 9 readings on the first leaf; 4 the rest.
         QVERIFY(test::damageLeafPage(path, QStringLiteral("sub"), 0.5));
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        QVERIFY(dm.db_ok);
+        dm.create();
+        QVERIFY(dm.archiveOpen);
         Boxes boxes;
-        Tfmain w(dm, icons);
+        MainWindow w(dm, icons);
         w.show();
         QCOMPARE(listed(w), (QList<qint64>{4, 3, 2, 1}));
         QTRY_VERIFY(!boxes.seen.isEmpty());
         QCOMPARE(boxes.seen.size(), 1); // told once
         QVERIFY2(boxes.seen.first().text.contains(QStringLiteral("malformed")), qPrintable(boxes.seen.first().text));
         QCOMPARE(w.currentDownloadId(), 4);
-        QVERIFY(!w.q_sub->isOpen());
-        QCOMPARE(w.q_sub->rowCount(), 0);
+        QVERIFY(!w.recordTable()->isOpen());
+        QCOMPARE(w.recordTable()->rowCount(), 0);
         w.downloadGrid()->setCurrentIndex(w.downloadGrid()->model()->index(2, 0)); // download 2
-        QCOMPARE(w.q_sub->fid(), 2);
-        QCOMPARE(w.q_sub->rowCount(), 5);
+        QCOMPARE(w.recordTable()->downloadId(), 2);
+        QCOMPARE(w.recordTable()->rowCount(), 5);
         QCOMPARE(boxes.seen.size(), 1);
         // Back to it: the grid empties again, and the reason is told again.
         w.downloadGrid()->setCurrentIndex(w.downloadGrid()->model()->index(0, 0));
         QCOMPARE(w.currentDownloadId(), 4);
-        QCOMPARE(w.q_sub->rowCount(), 0);
+        QCOMPARE(w.recordTable()->rowCount(), 0);
         QTRY_COMPARE(boxes.seen.size(), 2);
     }
 
@@ -602,10 +602,10 @@ private Q_SLOTS:
             QVERIFY(a.open(other + QStringLiteral("/bb.db")));
             QVERIFY(a.deleteDownload(2));
         }
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        Tfmain w(dm, icons);
+        dm.create();
+        MainWindow w(dm, icons);
         w.show();
         QCOMPARE(listed(w), (QList<qint64>{3, 2, 1}));
         Boxes boxes;
@@ -613,13 +613,13 @@ private Q_SLOTS:
         QCOMPARE(boxes.seen.size(), 1);
         QVERIFY(boxes.seen.first().text.contains(QStringLiteral("仍使用原来的数据库")));
         QCOMPARE(listed(w), (QList<qint64>{3, 2, 1}));
-        QCOMPARE(AppConfig::read(dm.reg).database, QStringLiteral("bb.db"));
+        QCOMPARE(AppConfig::read(dm.ini).database, QStringLiteral("bb.db"));
 
         const QString otherFile = other + QStringLiteral("/bb.db");
         QVERIFY(w.switchArchive(otherFile));
         QCOMPARE(listed(w), (QList<qint64>{3, 1}));
-        QCOMPARE(AppConfig::read(dm.reg).database, otherFile);
-        QCOMPARE(dm.adocacess.path(), QFileInfo(otherFile).absoluteFilePath());
+        QCOMPARE(AppConfig::read(dm.ini).database, otherFile);
+        QCOMPARE(dm.archive.path(), QFileInfo(otherFile).absoluteFilePath());
     }
 };
 

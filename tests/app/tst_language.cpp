@@ -4,9 +4,9 @@
 // reads: titles, labels, buttons, tooltips, placeholders, list items, tabs,
 // column headers, menus, the message boxes raised) and in Chinese (the
 // program's own texts, as before).
-#include "app/TFmabout.h"
-#include "app/Tfmain.h"
-#include "app/Tfmfirst.h"
+#include "app/AboutBox.h"
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
 #include "archive/BlockDownload.h"
 #include "archive/DownloadDetails.h"
 #include "base/Language.h"
@@ -14,15 +14,15 @@
 #include "device/DeviceLink.h"
 #include "device/LoopbackTransport.h"
 #include "sim/GaugeSim.h"
-#include "ui/TFmwait.h"
+#include "ui/AppIcons.h"
 #include "ui/Tdm.h"
-#include "ui/Tfmico.h"
+#include "ui/WaitNotice.h"
+#include "windows/DownloadDialog.h"
+#include "windows/DownloadInfoDialog.h"
 #include "windows/DuplicatePrompt.h"
-#include "windows/Tfmsskz.h"
-#include "windows/Tfmsz.h"
-#include "windows/Tfmxz.h"
-#include "windows/Tfmxzxx.h"
-#include "windows/Tfmylzh.h"
+#include "windows/LiveWindow.h"
+#include "windows/PortSettingsDialog.h"
+#include "windows/PressureConverter.h"
 
 #include "../windowtest.h"
 
@@ -170,13 +170,13 @@ class TstLanguage : public QObject
             if (!shots.isEmpty())
                 w->grab().save(shots + u'/' + QLatin1String(name) + QStringLiteral(".png"));
         };
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(programDir());
-        dm.DataModuleCreate();
+        dm.create();
 
         // Main window with its analysis shown.
         {
-            Tfmain w(dm, icons);
+            MainWindow w(dm, icons);
             w.resize(1280, 800);
             w.show();
             QTest::qWait(50);
@@ -204,18 +204,18 @@ class TstLanguage : public QObject
             auto options = sim::SimOptions::parse({QStringLiteral("--quiet")}, nullptr);
             sim::GaugeSim gauge(*options);
             DeviceLink link(nullptr, line);
-            if (!gauge.start(*line, nullptr) || !link.OpenPort(0, QStringLiteral("/dev/ttyUSB0")))
+            if (!gauge.start(*line, nullptr) || !link.openPort(0, QStringLiteral("/dev/ttyUSB0")))
                 return {};
-            link.state().signal_model = true;
+            link.state().signalModel = true;
             {
-                Tfmsskz live(dm, link, icons);
+                LiveWindow live(dm, link, icons);
                 live.show();
                 QTest::qWait(50);
                 shoot(&live, "live");
                 texts[QStringLiteral("live")] = visibleTexts(&live);
             }
-            BlockDownload download(link, dm.adocacess);
-            Tfmxz xz(download, link, dm, icons);
+            BlockDownload download(link, dm.archive);
+            DownloadDialog xz(download, link, dm, icons);
             xz.show();
             QTest::qWait(50);
             shoot(&xz, "download");
@@ -228,27 +228,27 @@ class TstLanguage : public QObject
             texts[QLatin1String(name)] = visibleTexts(&w);
         };
         {
-            Tfmsz w(dm, nullptr, [] { return QList<PortEntry>{}; });
+            PortSettingsDialog w(dm, nullptr, [] { return QList<PortEntry>{}; });
             open("port settings", w);
         }
         {
-            Tfmylzh w;
+            PressureConverter w;
             open("converter", w);
         }
         {
-            Tfmxzxx w(dm.adocacess, 1);
+            DownloadInfoDialog w(dm.archive, 1);
             open("details", w);
         }
         {
-            TFmabout w(icons);
+            AboutBox w(icons);
             open("about", w);
         }
         {
-            Tfmfirst w;
+            SplashScreen w;
             open("first start", w);
         }
         {
-            TFmwait w;
+            WaitNotice w;
             open("wait", w);
         }
         // The repeated-readings prompt, answered once its texts are read.
@@ -275,8 +275,8 @@ class TstLanguage : public QObject
                 if (auto *box = qobject_cast<QMessageBox *>(m))
                     box->buttons().first()->click();
             });
-            dm.ConfirmBox(Tfmxz::noDataText());
-            dm.InfoBox(Tfmxz::noDataText());
+            dm.confirmBox(DownloadDialog::noDataText());
+            dm.infoBox(DownloadDialog::noDataText());
             texts[QStringLiteral("message boxes")] = seen;
         }
         return texts;
@@ -345,11 +345,11 @@ private Q_SLOTS:
     // says so; the window keeps its language until then.
     void languageMenu()
     {
-        Tfmico icons;
+        AppIcons icons;
         const QString dir = programDir();
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        Tfmain w(dm, icons);
+        dm.create();
+        MainWindow w(dm, icons);
         auto *menu = w.findChild<QMenu *>(QStringLiteral("languageMenu"));
         QVERIFY(menu);
         Q_EMIT menu->aboutToShow();

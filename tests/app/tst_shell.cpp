@@ -1,8 +1,8 @@
 // The desktop launcher, the splash window and the about box.
+#include "app/AboutBox.h"
 #include "app/DesktopShortcut.h"
-#include "app/TFmabout.h"
-#include "app/Tfmfirst.h"
-#include "ui/Tfmico.h"
+#include "app/SplashScreen.h"
+#include "ui/AppIcons.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -120,7 +120,7 @@ private Q_SLOTS:
 
     void splashClosesAfterFiftyTicks()
     {
-        Tfmfirst splash;
+        SplashScreen splash;
         QCOMPARE(splash.size(), QSize(730, 462));
         auto *label = splash.findChild<QLabel *>(QStringLiteral("Label1"));
         QVERIFY(label);
@@ -133,7 +133,7 @@ private Q_SLOTS:
                 ticksSeenAt49 = 49;
         });
         splash.exec(); // returns only when the splash closed itself
-        QCOMPARE(splash.tickCount(), Tfmfirst::kTicks);
+        QCOMPARE(splash.tickCount(), SplashScreen::kTicks);
         QCOMPARE(ticksSeenAt49, 49);
         QVERIFY(!splash.timer()->isActive());
         QVERIFY(!splash.isVisible());
@@ -149,8 +149,8 @@ private Q_SLOTS:
     void aboutBoxVersionAndFade()
     {
         QFETCH(QString, trigger);
-        Tfmico icons;
-        TFmabout about(icons);
+        AppIcons icons;
+        AboutBox about(icons);
         QCOMPARE(about.size(), QSize(524, 391));
         QList<int> alphas;
         QObject::connect(

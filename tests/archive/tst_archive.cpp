@@ -59,15 +59,16 @@ class TstArchive : public QObject
     }
     static int count(Archive &a, const QString &sql) { return scalar(a, sql).toInt(); }
 
-    // Readings 0..n-1 of one minute each; reading i has yl = i.
+    // Readings 0..n-1 of one minute each; reading i has pressure = i.
     static QList<Reading> numbered(int n)
     {
         QList<Reading> rows(n);
         for (int i = 0; i < n; ++i) {
-            rows[i].rq = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(60 * i);
-            rows[i].yl = i;
-            rows[i].dw = QStringLiteral("kPa");
-            rows[i].wd = QStringLiteral("a temperature text long enough to need more than one page for 300 readings");
+            rows[i].time = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(60 * i);
+            rows[i].pressure = i;
+            rows[i].unit = QStringLiteral("kPa");
+            rows[i].temperature =
+                QStringLiteral("a temperature text long enough to need more than one page for 300 readings");
         }
         return rows;
     }
@@ -81,7 +82,7 @@ class TstArchive : public QObject
             const int pages = count(a, QStringLiteral("PRAGMA page_count"));
             return pages > 0 && q.exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
         }
-        // The reading with yl = 2 makes the trigger fire.
+        // The reading with pressure = 2 makes the trigger fire.
         return q.exec(QStringLiteral("create trigger fault before insert on sub when new.yl = 2 "
                                      "begin select raise(%1,'reading 2 is broken'); end")
                           .arg(kind));
@@ -161,14 +162,14 @@ private Q_SLOTS:
         QVERIFY(a.open(path));
         const auto list = a.listDownloads();
         QCOMPARE(list.size(), 1);
-        QCOMPARE(list[0].sl, 1);
+        QCOMPARE(list[0].readingCount, 1);
         const auto rows = a.readings(list[0].id);
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0].dw, QStringLiteral("MPa"));
-        QCOMPARE(rows[0].yl, 1.5);
-        QCOMPARE(rows[0].wd, QStringLiteral("21.5"));
-        QVERIFY(rows[0].dxh.isNull());
-        QCOMPARE(rows[0].rq, QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+        QCOMPARE(rows[0].unit, QStringLiteral("MPa"));
+        QCOMPARE(rows[0].pressure, 1.5);
+        QCOMPARE(rows[0].temperature, QStringLiteral("21.5"));
+        QVERIFY(rows[0].signal.isNull());
+        QCOMPARE(rows[0].time, QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
         // Opening gives an older archive the index the list needs.
         QCOMPARE(scalar(a, QStringLiteral("select count(*) from sqlite_master where type='index' and tbl_name='sub'"))
                      .toInt(),
@@ -199,10 +200,10 @@ private Q_SLOTS:
         QVERIFY(a.open(path));
         const auto list = a.listDownloads();
         QCOMPARE(list.size(), 2);
-        QCOMPARE(list[0].id, ids[1]); // newest first
-        QCOMPARE(list[0].sl, 0);      // a download without readings is listed with 0
-        QCOMPARE(list[1].sl, 3);
-        QCOMPARE(list[1].xzsj, t1);
+        QCOMPARE(list[0].id, ids[1]);      // newest first
+        QCOMPARE(list[0].readingCount, 0); // a download without readings is listed with 0
+        QCOMPARE(list[1].readingCount, 3);
+        QCOMPARE(list[1].downloadedAt, t1);
         // Date-times are stored as plain text that SQLite's own functions read.
         QCOMPARE(scalar(a, QStringLiteral("select xzsj from main where id=%1").arg(ids[0])).toString(),
                  QStringLiteral("2024-05-01 14:30:05"));
@@ -211,7 +212,7 @@ private Q_SLOTS:
         const auto rows = a.readings(ids[0]);
         QCOMPARE(rows.size(), 3);
         for (const Reading &r : rows)
-            QCOMPARE(r.fid, ids[0]);
+            QCOMPARE(r.downloadId, ids[0]);
         QVERIFY(a.readings(ids[1]).isEmpty());
         QVERIFY(a.readings(0).isEmpty());
 
@@ -238,18 +239,18 @@ private Q_SLOTS:
         const qint64 id = a.addDownload(QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5)));
         QVERIFY(id > 0);
         Reading r;
-        r.rq = QDateTime(QDate(2025, 1, 2), QTime(3, 0));
-        r.yl = -0.25;
-        r.dw = QStringLiteral("kPa'); drop table sub; --");
-        r.dxh = QStringLiteral("12.3450");
-        r.dw1 = QStringLiteral("0通1断");
+        r.time = QDateTime(QDate(2025, 1, 2), QTime(3, 0));
+        r.pressure = -0.25;
+        r.unit = QStringLiteral("kPa'); drop table sub; --");
+        r.signal = QStringLiteral("12.3450");
+        r.signalUnit = QStringLiteral("0通1断");
         QVERIFY(a.addReadings(id, {r}));
         const auto rows = a.readings(id);
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0].dw, r.dw);
-        QCOMPARE(rows[0].dw1, r.dw1);
-        QVERIFY(rows[0].wd.isNull());
-        QCOMPARE(rows[0].yl, -0.25);
+        QCOMPARE(rows[0].unit, r.unit);
+        QCOMPARE(rows[0].signalUnit, r.signalUnit);
+        QVERIFY(rows[0].temperature.isNull());
+        QCOMPARE(rows[0].pressure, -0.25);
     }
 
     void deleteIsAllOrNothing()
@@ -308,8 +309,8 @@ private Q_SLOTS:
             QCOMPARE(refused, 1);
             const QList<Reading> kept = a.readings(id);
             QCOMPARE(kept.size(), rows.size() - 1);
-            QVERIFY(std::none_of(kept.cbegin(), kept.cend(), [](const Reading &r) { return r.yl == 2; }));
-            QCOMPARE(kept.last().yl, 299.0);
+            QVERIFY(std::none_of(kept.cbegin(), kept.cend(), [](const Reading &r) { return r.pressure == 2; }));
+            QCOMPARE(kept.last().pressure, 299.0);
         } else {
             QCOMPARE(id, 0);
             QCOMPARE(refused, 0);
@@ -452,10 +453,10 @@ private Q_SLOTS:
         const QDateTime before = wallClock(QDate(2026, 3, 29), QTime(1, 59, 59));
         QVERIFY(gap.isValid());
         Reading r;
-        r.rq = gap;
-        r.yl = 1.5;
+        r.time = gap;
+        r.pressure = 1.5;
         Reading s = r;
-        s.rq = before;
+        s.time = before;
         const qint64 id = a.addDownloadWithReadings(gap, {s, r});
         QVERIFY(id > 0);
         QCOMPARE(scalar(a, QStringLiteral("select rq from sub where yl=1.5 and rq like '%02:30%'")).toString(),
@@ -463,15 +464,15 @@ private Q_SLOTS:
 
         const QList<Reading> rows = a.readings(id);
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows[0].rq.date(), QDate(2026, 3, 29));
-        QCOMPARE(rows[0].rq.time(), QTime(1, 59, 59));
-        QCOMPARE(rows[1].rq.date(), QDate(2026, 3, 29));
-        QCOMPARE(rows[1].rq.time(), QTime(2, 30));
-        QCOMPARE(RecordTableModel::displayTime(rows[1].rq), QStringLiteral("2026-03-29 02:30:00"));
-        QCOMPARE(Archive::toDbText(rows[1].rq), QStringLiteral("2026-03-29 02:30:00"));
-        QCOMPARE(Archive::toDbText(a.listDownloads().first().xzsj), QStringLiteral("2026-03-29 02:30:00"));
+        QCOMPARE(rows[0].time.date(), QDate(2026, 3, 29));
+        QCOMPARE(rows[0].time.time(), QTime(1, 59, 59));
+        QCOMPARE(rows[1].time.date(), QDate(2026, 3, 29));
+        QCOMPARE(rows[1].time.time(), QTime(2, 30));
+        QCOMPARE(RecordTableModel::displayTime(rows[1].time), QStringLiteral("2026-03-29 02:30:00"));
+        QCOMPARE(Archive::toDbText(rows[1].time), QStringLiteral("2026-03-29 02:30:00"));
+        QCOMPARE(Archive::toDbText(a.listDownloads().first().downloadedAt), QStringLiteral("2026-03-29 02:30:00"));
         const DownloadDetails listed = a.listDetails({}, nullptr, Archive::ListedFields::Shown).first();
-        QCOMPARE(Archive::toDbText(listed.xzsj), QStringLiteral("2026-03-29 02:30:00"));
+        QCOMPARE(Archive::toDbText(listed.downloadedAt), QStringLiteral("2026-03-29 02:30:00"));
         QCOMPARE(listed.spanText(), QStringLiteral("2026-03-29 01:59:59 – 2026-03-29 02:30:00"));
     }
 
@@ -510,9 +511,9 @@ private Q_SLOTS:
     // The temperature and signal texts of readings as the chart's numbers.
     void seriesReadStoredNumbers_data()
     {
-        QTest::addColumn<QString>("wd");
-        QTest::addColumn<QString>("dxh");
-        QTest::addColumn<QString>("dw1");
+        QTest::addColumn<QString>("storedTemperature");
+        QTest::addColumn<QString>("storedSignal");
+        QTest::addColumn<QString>("storedSignalUnit");
         QTest::addColumn<double>("temperature"); // NaN: none
         QTest::addColumn<double>("signal");
         const double none = kNoValue;
@@ -543,18 +544,18 @@ private Q_SLOTS:
     }
     void seriesReadStoredNumbers()
     {
-        QFETCH(QString, wd);
-        QFETCH(QString, dxh);
-        QFETCH(QString, dw1);
+        QFETCH(QString, storedTemperature);
+        QFETCH(QString, storedSignal);
+        QFETCH(QString, storedSignalUnit);
         QFETCH(double, temperature);
         QFETCH(double, signal);
         Reading r;
-        r.rq = QDateTime(QDate(2024, 5, 1), QTime(8, 0));
-        r.yl = 100;
-        r.dw = QStringLiteral("kPa");
-        r.wd = wd;
-        r.dxh = dxh;
-        r.dw1 = dw1;
+        r.time = QDateTime(QDate(2024, 5, 1), QTime(8, 0));
+        r.pressure = 100;
+        r.unit = QStringLiteral("kPa");
+        r.temperature = storedTemperature;
+        r.signal = storedSignal;
+        r.signalUnit = storedSignalUnit;
         const SeriesSet s = seriesFromReadings({r});
         QCOMPARE(s.size(), size_t(1));
         const auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
@@ -674,9 +675,9 @@ private Q_SLOTS:
         QList<qint64> ids;
         for (int day = 9; day <= 12; ++day) {
             Reading r;
-            r.rq = wallClock(QDate(2022, 9, day), QTime(23, 59, 59, 500));
-            r.yl = day;
-            r.dw = QStringLiteral("kPa");
+            r.time = wallClock(QDate(2022, 9, day), QTime(23, 59, 59, 500));
+            r.pressure = day;
+            r.unit = QStringLiteral("kPa");
             ids << a.addDownloadWithReadings(wallClock(QDate(2022, 9, 13), QTime(8, 0)), {r});
             QVERIFY(ids.last() > 0);
         }
@@ -706,7 +707,7 @@ private Q_SLOTS:
         const QDateTime t0 = wallClock(QDate(2024, 5, 1), QTime(14, 30, 5));
         QList<Reading> whole = test::sampleReadings(t0);
         QList<Reading> live = whole;
-        live[1].rq = live[0].rq.addMSecs(250); // two readings in one second
+        live[1].time = live[0].time.addMSecs(250); // two readings in one second
         const qint64 wholeId = a.addDownloadWithReadings(t0, whole);
         const qint64 liveId = a.addDownloadWithReadings(t0, live);
         QVERIFY(wholeId > 0 && liveId > 0);
@@ -726,10 +727,10 @@ private Q_SLOTS:
         QVERIFY(grown.load(a, wholeId));
         QSignalSpy changed(&grown, &QAbstractItemModel::dataChanged);
         Reading next = whole.last();
-        next.rq = next.rq.addSecs(1);
+        next.time = next.time.addSecs(1);
         grown.append(next);
         QCOMPARE(changed.size(), 0);
-        next.rq = next.rq.addMSecs(100);
+        next.time = next.time.addMSecs(100);
         grown.append(next);
         QVERIFY(grown.showsMilliseconds());
         QCOMPARE(changed.size(), 1);
@@ -751,9 +752,9 @@ private Q_SLOTS:
                                       "begin select raise(abort,'negative'); end")));
         QList<Reading> rows(3);
         for (int i = 0; i < 3; ++i) {
-            rows[i].rq = QDateTime(QDate(2024, 1, 1), QTime(0, i));
-            rows[i].yl = i == 2 ? -1 : i;
-            rows[i].dw = QStringLiteral("kPa");
+            rows[i].time = QDateTime(QDate(2024, 1, 1), QTime(0, i));
+            rows[i].pressure = i == 2 ? -1 : i;
+            rows[i].unit = QStringLiteral("kPa");
         }
         QVERIFY(!a.addReadings(id, rows));
         QCOMPARE(a.readings(id).size(), 0);

@@ -61,7 +61,7 @@ QStringList originalLayout(const QString &engine)
     return s;
 }
 
-// Statements that make one reading (yl = 2) or the deletion of a download
+// Statements that make one reading (pressure = 2) or the deletion of a download
 // fail, in the engine's own way.
 QStringList fault(const QString &engine, const QString &kind)
 {
@@ -104,10 +104,10 @@ QList<Reading> numbered(int n)
 {
     QList<Reading> rows(n);
     for (int i = 0; i < n; ++i) {
-        rows[i].rq = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(60 * i);
-        rows[i].yl = i;
-        rows[i].dw = QStringLiteral("kPa");
-        rows[i].wd = QStringLiteral("21.5");
+        rows[i].time = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(60 * i);
+        rows[i].pressure = i;
+        rows[i].unit = QStringLiteral("kPa");
+        rows[i].temperature = QStringLiteral("21.5");
     }
     return rows;
 }
@@ -214,7 +214,7 @@ private Q_SLOTS:
 
         const QDateTime t1(QDate(2024, 5, 1), QTime(14, 30, 5));
         QList<Reading> rows = test::sampleReadings(t1.addSecs(-7200));
-        rows[1].dw = QStringLiteral("k');drop--"); // bound, never pasted
+        rows[1].unit = QStringLiteral("k');drop--"); // bound, never pasted
         int refused = -1;
         const qint64 first = a.addDownloadWithReadings(t1, rows, &refused, &error);
         QVERIFY2(first > 0, qPrintable(error));
@@ -222,17 +222,17 @@ private Q_SLOTS:
         const qint64 empty = a.addDownload(t1.addDays(1), &error);
         QVERIFY2(empty > first, qPrintable(error));
         Reading live = rows[0];
-        live.rq = t1.addDays(1);
+        live.time = t1.addDays(1);
         QVERIFY(a.addReading(empty, live, &error) > 0);
 
         const QList<DownloadRow> list = a.listDownloads(&error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(list.size(), 2);
         QCOMPARE(list[0].id, empty); // newest first
-        QCOMPARE(list[0].sl, 1);
+        QCOMPARE(list[0].readingCount, 1);
         QCOMPARE(list[1].id, first);
-        QCOMPARE(list[1].sl, 3);
-        QCOMPARE(list[1].xzsj, t1);
+        QCOMPARE(list[1].readingCount, 3);
+        QCOMPARE(list[1].downloadedAt, t1);
         QVERIFY(a.hasDownload(first));
         QVERIFY(!a.hasDownload(empty + 1000));
 
@@ -240,14 +240,14 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(back.size(), rows.size());
         for (int i = 0; i < rows.size(); ++i) {
-            QCOMPARE(back[i].fid, first);
-            QCOMPARE(back[i].rq, rows[i].rq);
-            QCOMPARE(back[i].yl, rows[i].yl);
-            QCOMPARE(back[i].dw, rows[i].dw);
-            QCOMPARE(back[i].dxh, rows[i].dxh);
-            QCOMPARE(back[i].dxh.isNull(), rows[i].dxh.isNull());
-            QCOMPARE(back[i].dw1, rows[i].dw1);
-            QCOMPARE(back[i].wd, rows[i].wd);
+            QCOMPARE(back[i].downloadId, first);
+            QCOMPARE(back[i].time, rows[i].time);
+            QCOMPARE(back[i].pressure, rows[i].pressure);
+            QCOMPARE(back[i].unit, rows[i].unit);
+            QCOMPARE(back[i].signal, rows[i].signal);
+            QCOMPARE(back[i].signal.isNull(), rows[i].signal.isNull());
+            QCOMPARE(back[i].signalUnit, rows[i].signalUnit);
+            QCOMPARE(back[i].temperature, rows[i].temperature);
         }
         QVERIFY(a.readings(empty + 1000).isEmpty());
         // The server keeps times as timestamps, not as text.
@@ -289,47 +289,47 @@ private Q_SLOTS:
         QList<Reading> rows;
         for (const auto &[date, time] : clock) {
             Reading r;
-            r.rq = wallClock(date, time);
-            QVERIFY(r.rq.isValid());
-            r.yl = rows.size();
-            r.dw = QStringLiteral("kPa");
+            r.time = wallClock(date, time);
+            QVERIFY(r.time.isValid());
+            r.pressure = rows.size();
+            r.unit = QStringLiteral("kPa");
             rows.append(r);
         }
         // Stored in one download, and one at a time as a live recording does.
-        const qint64 id = a.addDownloadWithReadings(rows.first().rq, rows, nullptr, &error);
+        const qint64 id = a.addDownloadWithReadings(rows.first().time, rows, nullptr, &error);
         QVERIFY2(id > 0, qPrintable(error));
-        const qint64 live = a.addDownload(rows.first().rq, &error);
+        const qint64 live = a.addDownload(rows.first().time, &error);
         QVERIFY2(live > 0, qPrintable(error));
         for (const Reading &r : std::as_const(rows))
             QVERIFY2(a.addReading(live, r, &error) > 0, qPrintable(error));
 
         // A download of skipped times only: its span as its readings have it.
-        const qint64 skipped = a.addDownloadWithReadings(rows[1].rq, rows.mid(1, 3), nullptr, &error);
+        const qint64 skipped = a.addDownloadWithReadings(rows[1].time, rows.mid(1, 3), nullptr, &error);
         QVERIFY2(skipped > 0, qPrintable(error));
         DownloadDetails d;
         QVERIFY2(a.details(skipped, &d, &error), qPrintable(error));
-        QCOMPARE(d.xzsj, rows[1].rq);
+        QCOMPARE(d.downloadedAt, rows[1].time);
         QCOMPARE(d.firstReading.time(), clock[1].second);
         QCOMPARE(d.lastReading.time(), clock[3].second);
-        QCOMPARE(d.lastReading, rows[3].rq);
+        QCOMPARE(d.lastReading, rows[3].time);
         const QList<DownloadDetails> listed = a.listDetails({}, &error);
         QCOMPARE(listed.size(), 3);
-        QCOMPARE(listed.first().firstReading, rows[1].rq);
+        QCOMPARE(listed.first().firstReading, rows[1].time);
 
-        for (const qint64 fid : {id, live}) {
-            const QList<Reading> back = a.readings(fid, &error);
+        for (const qint64 downloadId : {id, live}) {
+            const QList<Reading> back = a.readings(downloadId, &error);
             QVERIFY2(error.isEmpty(), qPrintable(error));
             QCOMPARE(back.size(), clock.size());
             for (qsizetype i = 0; i < clock.size(); ++i) {
                 const auto &[date, time] = clock[i];
                 const QString at = QStringLiteral("reading %1").arg(i);
-                QVERIFY2(back[i].rq.isValid(), qPrintable(at));
-                QCOMPARE(back[i].rq.date(), date);
-                QCOMPARE(back[i].rq.time(), time);
-                QCOMPARE(back[i].rq, rows[i].rq);
-                QCOMPARE(RecordTableModel::displayTime(back[i].rq),
+                QVERIFY2(back[i].time.isValid(), qPrintable(at));
+                QCOMPARE(back[i].time.date(), date);
+                QCOMPARE(back[i].time.time(), time);
+                QCOMPARE(back[i].time, rows[i].time);
+                QCOMPARE(RecordTableModel::displayTime(back[i].time),
                          date.toString(QStringLiteral("yyyy-MM-dd ")) + time.toString(QStringLiteral("HH:mm:ss")));
-                QCOMPARE(wallClockMs(back[i].rq), double(QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch()));
+                QCOMPARE(wallClockMs(back[i].time), double(QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch()));
             }
         }
     }
@@ -403,11 +403,11 @@ private Q_SLOTS:
             QCOMPARE(refused, 1);
             const QList<Reading> kept = a.readings(id);
             QCOMPARE(kept.size(), rows.size() - 1);
-            QVERIFY(std::none_of(kept.cbegin(), kept.cend(), [](const Reading &r) { return r.yl == 2; }));
-            QCOMPARE(kept.last().yl, 1233.0);
+            QVERIFY(std::none_of(kept.cbegin(), kept.cend(), [](const Reading &r) { return r.pressure == 2; }));
+            QCOMPARE(kept.last().pressure, 1233.0);
             // In the order they came.
             QVERIFY(std::is_sorted(kept.cbegin(), kept.cend(),
-                                   [](const Reading &x, const Reading &y) { return x.yl < y.yl; }));
+                                   [](const Reading &x, const Reading &y) { return x.pressure < y.pressure; }));
         } else {
             QCOMPARE(id, 0);
             QCOMPARE(refused, 0);
@@ -436,8 +436,8 @@ private Q_SLOTS:
         const QList<Reading> all = a.readings(next);
         QCOMPARE(all.size(), rows.size());
         for (qsizetype i = 0; i < all.size(); ++i) {
-            QCOMPARE(all[i].yl, rows[i].yl);
-            QCOMPARE(all[i].rq, rows[i].rq);
+            QCOMPARE(all[i].pressure, rows[i].pressure);
+            QCOMPARE(all[i].time, rows[i].time);
         }
         QCOMPARE(count(a, QStringLiteral("select count(*) from sub where fid not in (select id from main)")), 0);
     }
@@ -481,7 +481,7 @@ private Q_SLOTS:
         DownloadDetails d;
         QVERIFY2(a.details(id, &d, &error), qPrintable(error));
         QCOMPARE(d.id, id);
-        QCOMPARE(d.xzsj, t1);
+        QCOMPARE(d.downloadedAt, t1);
         QCOMPARE(d.uuid.size(), 36);
         QCOMPARE(d.source.kind, source.kind);
         QCOMPARE(d.source.model, source.model);
@@ -494,8 +494,8 @@ private Q_SLOTS:
         QCOMPARE(d.source.ended, source.ended);
         QCOMPARE(d.notes, notes);
         QCOMPARE(d.readings, 3);
-        QCOMPARE(d.firstReading, rows.first().rq);
-        QCOMPARE(d.lastReading, rows.last().rq);
+        QCOMPARE(d.firstReading, rows.first().time);
+        QCOMPARE(d.lastReading, rows.last().time);
         QVERIFY(!a.details(other + 100, &d, &error));
         DownloadDetails o;
         QVERIFY(a.details(other, &o));
@@ -540,7 +540,7 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), all.size());
         for (qsizetype i = 0; i < all.size(); ++i) {
             QCOMPARE(shown[i].id, all[i].id);
-            QCOMPARE(shown[i].xzsj, all[i].xzsj);
+            QCOMPARE(shown[i].downloadedAt, all[i].downloadedAt);
             QCOMPARE(shown[i].readings, all[i].readings);
             QCOMPARE(shown[i].firstReading, all[i].firstReading);
             QCOMPARE(shown[i].lastReading, all[i].lastReading);
@@ -607,7 +607,7 @@ private Q_SLOTS:
         DownloadDetails d;
         QVERIFY(a.details(second, &d));
         QCOMPARE(d.readings, 4);
-        QCOMPARE(d.firstReading, all[6].rq);
+        QCOMPARE(d.firstReading, all[6].time);
         QCOMPARE(a.readings(second).size(), 4);
 
         // A repeat of a whole download goes as a whole.
@@ -635,7 +635,7 @@ private Q_SLOTS:
         QCOMPARE(d.notes.site, notes.site);
         QCOMPARE(d.readings, 2);
         QCOMPARE(d.lastReading, QDateTime(QDate(2024, 2, 1), QTime(10, 0, 30)));
-        QCOMPARE(a.readings(imported).at(1).yl, 1.25);
+        QCOMPARE(a.readings(imported).at(1).pressure, 1.25);
     }
 
     // A live recording commits reading by reading (with their milliseconds),
@@ -654,9 +654,9 @@ private Q_SLOTS:
         QVERIFY2(rec.begin({}, start, &error), qPrintable(error));
         for (int i = 0; i < 3; ++i) {
             Reading r;
-            r.rq = start.addMSecs(250 * (i + 1));
-            r.yl = 0.5 * i;
-            r.dw = QStringLiteral("MPa");
+            r.time = start.addMSecs(250 * (i + 1));
+            r.pressure = 0.5 * i;
+            r.unit = QStringLiteral("MPa");
             QVERIFY2(rec.add(r, &error), qPrintable(error));
             // Committed at once: another connection sees it.
             Archive reader(QStringLiteral("reader"));
@@ -669,7 +669,7 @@ private Q_SLOTS:
         QCOMPARE(d.readings, 3);
         QCOMPARE(d.firstReading, start.addMSecs(250));
         QCOMPARE(d.lastReading, start.addMSecs(750));
-        QCOMPARE(a.readings(rec.downloadId()).at(1).rq, start.addMSecs(500));
+        QCOMPARE(a.readings(rec.downloadId()).at(1).time, start.addMSecs(500));
 
         LiveRecording nothing(a);
         QVERIFY(nothing.begin({}, start.addDays(1), &error));
@@ -841,9 +841,9 @@ private Q_SLOTS:
             QList<Reading> rows;
             for (const int m : minutes) {
                 Reading r;
-                r.rq = wallClock(day, QTime(2, m));
-                r.yl = 5;
-                r.dw = QStringLiteral("kPa");
+                r.time = wallClock(day, QTime(2, m));
+                r.pressure = 5;
+                r.unit = QStringLiteral("kPa");
                 rows.append(r);
             }
             return rows;
@@ -876,7 +876,7 @@ private Q_SLOTS:
         QVERIFY(!removedWhole);
         const QList<Reading> kept = a.readings(again);
         QCOMPARE(kept.size(), 1);
-        QCOMPARE(kept.first().rq.time(), QTime(2, 30));
+        QCOMPARE(kept.first().time.time(), QTime(2, 30));
     }
 
     // Opened for a look (a connection test, list, show, export), an archive
@@ -1146,14 +1146,14 @@ private Q_SLOTS:
             QCOMPARE(a.upgrade().to, Archive::kSchemaVersion);
             const QList<DownloadRow> list = a.listDownloads();
             QCOMPARE(list.size(), 2);
-            QCOMPARE(list[0].sl, 1);
-            QCOMPARE(list[1].sl, 2);
-            QCOMPARE(list[1].xzsj, QDateTime(QDate(2024, 5, 1), QTime(14, 30)));
+            QCOMPARE(list[0].readingCount, 1);
+            QCOMPARE(list[1].readingCount, 2);
+            QCOMPARE(list[1].downloadedAt, QDateTime(QDate(2024, 5, 1), QTime(14, 30)));
             const QList<Reading> rows = a.readings(list[0].id);
             QCOMPARE(rows.size(), 1);
-            QCOMPARE(rows[0].yl, -0.25);
-            QCOMPARE(rows[0].dw1, QStringLiteral("mA"));
-            QVERIFY(rows[0].wd.isNull());
+            QCOMPARE(rows[0].pressure, -0.25);
+            QCOMPARE(rows[0].signalUnit, QStringLiteral("mA"));
+            QVERIFY(rows[0].temperature.isNull());
             const QString version = engine == kSqlite ? QStringLiteral("PRAGMA user_version")
                                                       : QStringLiteral("select version from archive_version");
             QCOMPARE(count(a, version), Archive::kSchemaVersion);
@@ -1169,7 +1169,7 @@ private Q_SLOTS:
             QCOMPARE(d.readings, 2);
             QCOMPARE(d.firstReading, QDateTime(QDate(2024, 5, 1), QTime(14, 28)));
             QCOMPARE(d.lastReading, QDateTime(QDate(2024, 5, 1), QTime(14, 29)));
-            QCOMPARE(d.source.started, list[1].xzsj);
+            QCOMPARE(d.source.started, list[1].downloadedAt);
             QVERIFY(a.details(list[0].id, &d));
             QCOMPARE(d.source.kind, DownloadKind::TextRecord);
             QCOMPARE(d.readings, 1);

@@ -97,8 +97,8 @@ private Q_SLOTS:
         QByteArray want;
         for (int seed : held)
             want += payload(seed);
-        QCOMPARE(a.dl_buf().toByteArray(), want);
-        QCOMPARE(a.dl_len(), want.size());
+        QCOMPARE(a.buffer().toByteArray(), want);
+        QCOMPARE(a.bufferLength(), want.size());
         QCOMPARE(a.complete(), complete);
         const BlockAssembler::Counts &c = a.counts();
         QCOMPARE(c.stored + c.alreadyHeld + c.gaps + c.badHeaders, int(offers.size()));
@@ -176,8 +176,8 @@ private Q_SLOTS:
             QCOMPARE(a.offer(qint64(k) * 188, end, payload(k)), V::Stored);
         QVERIFY(a.overflowed());
         QVERIFY(a.complete());
-        QCOMPARE(a.dl_len(), qsizetype(1595) * 188);
-        QCOMPARE(a.dl_buf().sliced(1594 * 188).toByteArray(), payload(1594));
+        QCOMPARE(a.bufferLength(), qsizetype(1595) * 188);
+        QCOMPARE(a.buffer().sliced(1594 * 188).toByteArray(), payload(1594));
         QCOMPARE(a.covered(), 1597LL * 188);
     }
 
@@ -199,10 +199,10 @@ private Q_SLOTS:
         QVERIFY(a.complete());
         a.reset();
         QVERIFY(!a.begun());
-        QCOMPARE(a.dl_len(), 0);
+        QCOMPARE(a.bufferLength(), 0);
         QCOMPARE(a.offer(376, 500, payload(3)), V::Stored); // another download, another start
         QCOMPARE(a.firstAddress(), 376);
-        QCOMPARE(a.dl_buf().toByteArray(), payload(3));
+        QCOMPARE(a.buffer().toByteArray(), payload(3));
     }
 };
 

@@ -80,7 +80,7 @@ class TstBlockDownload : public QObject
         r->gauge = std::make_unique<sim::GaugeSim>(o);
         if (!Archive::createEmpty(db) || !r->archive.open(db) || !r->gauge->start(*r->line, nullptr))
             return {};
-        if (!r->link.OpenPort(0, QStringLiteral("/dev/ttyUSB0")))
+        if (!r->link.openPort(0, QStringLiteral("/dev/ttyUSB0")))
             return {};
         r->download = std::make_unique<BlockDownload>(r->link, r->archive);
         r->download->setTimings(t);
@@ -150,7 +150,7 @@ private Q_SLOTS:
         QSignalSpy stored(r->download.get(), &BlockDownload::stored);
         QVERIFY(r->download->start());
         QVERIFY(r->blockMode());
-        QVERIFY(r->download->block_mode());
+        QVERIFY(r->download->blockMode());
         QVERIFY(stored.wait(10000));
         QCOMPARE(began.size(), 1);
         QCOMPARE(began.first().at(0).toInt(), 0);
@@ -160,8 +160,8 @@ private Q_SLOTS:
         QCOMPARE(r->download->dataEnd(), 252);
         // Counted to the data's end, not into the last frame's padding.
         QCOMPARE(r->download->recordsReceived(), 18);
-        QCOMPARE(r->download->assembler().block_start(), 188);
-        QCOMPARE(r->download->assembler().block_end(), 252);
+        QCOMPARE(r->download->assembler().blockStart(), 188);
+        QCOMPARE(r->download->assembler().blockEnd(), 252);
         QCOMPARE(r->gauge->received(), kDownload + kBlockAck + kBlockAck);
         QCOMPARE(r->gauge->framesSent(), 2);
 
@@ -180,29 +180,29 @@ private Q_SLOTS:
         const QList<DownloadRow> list = r->archive.listDownloads();
         QCOMPARE(list.size(), 1);
         QCOMPARE(list.first().id, res.id);
-        QCOMPARE(list.first().sl, 15);
-        QVERIFY(qAbs(list.first().xzsj.secsTo(QDateTime::currentDateTime())) < 60);
+        QCOMPARE(list.first().readingCount, 15);
+        QVERIFY(qAbs(list.first().downloadedAt.secsTo(QDateTime::currentDateTime())) < 60);
         const QList<Reading> rows = r->archive.readings(res.id);
         QCOMPARE(rows.size(), 15);
-        QCOMPARE(Archive::toDbText(rows[0].rq), QStringLiteral("2024-05-01 14:30:00"));
-        QCOMPARE(rows[0].yl, 1234.0);
-        QCOMPARE(rows[0].dw, QStringLiteral("kPa"));
-        QCOMPARE(rows[0].wd, QStringLiteral("25.3"));
-        QVERIFY(rows[0].dxh.isNull());
-        QVERIFY(rows[0].dw1.isNull());
-        QCOMPARE(Archive::toDbText(rows[1].rq), QStringLiteral("2024-02-29 23:59:59"));
-        QCOMPARE(rows[1].yl, -20.0);
-        QCOMPARE(rows[1].dw, QStringLiteral("MPa"));
-        QCOMPARE(rows[2].yl, 123.45);
-        QCOMPARE(rows[2].dw, QStringLiteral("kPa"));
-        QCOMPARE(rows[2].wd, QStringLiteral("6553.5"));
+        QCOMPARE(Archive::toDbText(rows[0].time), QStringLiteral("2024-05-01 14:30:00"));
+        QCOMPARE(rows[0].pressure, 1234.0);
+        QCOMPARE(rows[0].unit, QStringLiteral("kPa"));
+        QCOMPARE(rows[0].temperature, QStringLiteral("25.3"));
+        QVERIFY(rows[0].signal.isNull());
+        QVERIFY(rows[0].signalUnit.isNull());
+        QCOMPARE(Archive::toDbText(rows[1].time), QStringLiteral("2024-02-29 23:59:59"));
+        QCOMPARE(rows[1].pressure, -20.0);
+        QCOMPARE(rows[1].unit, QStringLiteral("MPa"));
+        QCOMPARE(rows[2].pressure, 123.45);
+        QCOMPARE(rows[2].unit, QStringLiteral("kPa"));
+        QCOMPARE(rows[2].temperature, QStringLiteral("6553.5"));
         for (int i = 0; i < 12; ++i) {
             const Reading &x = rows[3 + i];
-            QCOMPARE(x.fid, res.id);
-            QCOMPARE(Archive::toDbText(x.rq), QStringLiteral("2025-01-%1 12:00:00").arg(1 + i, 2, 10, QChar(u'0')));
-            QCOMPARE(x.yl, double(i + 1));
-            QCOMPARE(x.dw, QStringLiteral("inhg"));
-            QCOMPARE(x.wd, QString::number((200 + i) / 10.0));
+            QCOMPARE(x.downloadId, res.id);
+            QCOMPARE(Archive::toDbText(x.time), QStringLiteral("2025-01-%1 12:00:00").arg(1 + i, 2, 10, QChar(u'0')));
+            QCOMPARE(x.pressure, double(i + 1));
+            QCOMPARE(x.unit, QStringLiteral("inhg"));
+            QCOMPARE(x.temperature, QString::number((200 + i) / 10.0));
         }
     }
 
@@ -323,10 +323,10 @@ private Q_SLOTS:
         for (int i = 0; i < rows.size(); i += std::max(1, int(rows.size()) / 50)) {
             const std::optional<Reading> want = decodeBlockRecord(data, qsizetype(i) * kBlockRecordSize);
             QVERIFY(want);
-            QCOMPARE(rows[i].rq, want->rq);
-            QCOMPARE(rows[i].yl, want->yl);
-            QCOMPARE(rows[i].dw, want->dw);
-            QCOMPARE(rows[i].wd, want->wd);
+            QCOMPARE(rows[i].time, want->time);
+            QCOMPARE(rows[i].pressure, want->pressure);
+            QCOMPARE(rows[i].unit, want->unit);
+            QCOMPARE(rows[i].temperature, want->temperature);
         }
         QCOMPARE(count(r->archive, "select count(*) from sub where fid not in (select id from main)"), 0);
     }
@@ -382,8 +382,8 @@ private Q_SLOTS:
         r->download->abandon();
         QVERIFY(!r->blockMode());
         QCOMPARE(r->download->state(), BlockDownload::State::Abandoned);
-        QVERIFY(r->link.SendCommand(kReadPressure));
-        QTRY_COMPARE_WITH_TIMEOUT(r->link.state().cur_value, QStringLiteral("101.325"), 5000);
+        QVERIFY(r->link.sendCommand(kReadPressure));
+        QTRY_COMPARE_WITH_TIMEOUT(r->link.state().pressureText, QStringLiteral("101.325"), 5000);
         QCOMPARE(r->fromHost(kBlockRefusal), 0);
         QTest::qWait(300);
         QCOMPARE(count(r->archive, "select count(*) from main"), 0);

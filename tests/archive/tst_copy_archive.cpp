@@ -149,9 +149,9 @@ class TstCopyArchive : public QObject
         const qint64 two = a.addDownload(t.addDays(2), &error, live, {});
         for (int i = 0; two && i < 3; ++i) {
             Reading r;
-            r.rq = t.addDays(2).addMSecs(250 * (i + 1));
-            r.yl = 1.5 + i;
-            r.dw = QStringLiteral("kPa");
+            r.time = t.addDays(2).addMSecs(250 * (i + 1));
+            r.pressure = 1.5 + i;
+            r.unit = QStringLiteral("kPa");
             if (a.addReading(two, r, &error) == 0)
                 return {};
         }
@@ -199,7 +199,7 @@ private Q_SLOTS:
         const QList<DownloadDetails> list = s.listDetails({}, &error);
         QCOMPARE(list.size(), 3);
         QCOMPARE(list[1].source.kind, DownloadKind::Live);
-        QCOMPARE(s.readings(list[1].id).at(0).rq, list[1].firstReading);
+        QCOMPARE(s.readings(list[1].id).at(0).time, list[1].firstReading);
         QCOMPARE(list[1].firstReading.time().msec(), 250);
         QCOMPARE(s.noteHistory(list[2].id).size(), 2);
         QSqlQuery q(s.database());

@@ -33,10 +33,10 @@ QList<Reading> series(const QDateTime &first, int n, double from)
     rows.reserve(n);
     for (int i = 0; i < n; ++i) {
         Reading r;
-        r.rq = first.addSecs(i);
-        r.yl = from + i * 0.001;
-        r.dw = QStringLiteral("MPa");
-        r.wd = QStringLiteral("21.5");
+        r.time = first.addSecs(i);
+        r.pressure = from + i * 0.001;
+        r.unit = QStringLiteral("MPa");
+        r.temperature = QStringLiteral("21.5");
         rows.append(r);
     }
     return rows;

@@ -25,9 +25,9 @@ QList<Reading> readingsFrom(const QDateTime &first, int n, double start = 100)
     QList<Reading> rows;
     for (int i = 0; i < n; ++i) {
         Reading r;
-        r.rq = first.addSecs(60 * i);
-        r.yl = start + i;
-        r.dw = QStringLiteral("kPa");
+        r.time = first.addSecs(60 * i);
+        r.pressure = start + i;
+        r.unit = QStringLiteral("kPa");
         rows.append(r);
     }
     return rows;
@@ -90,7 +90,7 @@ private Q_SLOTS:
             .exec(QStringLiteral("create trigger no_negative before insert on sub when new.yl < 0 "
                                  "begin select raise(abort, 'negative'); end"));
         QList<Reading> rows = readingsFrom(at(1, 8), 5);
-        rows[4].yl = -1; // refused alone: the last one, so the span ends one minute earlier
+        rows[4].pressure = -1; // refused alone: the last one, so the span ends one minute earlier
         const DownloadNotes notes{QStringLiteral("泵站 3 号出口"), QStringLiteral("王工"), QStringLiteral("年检")};
         int refused = 0;
         QString error;
@@ -102,7 +102,7 @@ private Q_SLOTS:
         DownloadDetails d;
         QVERIFY(a.details(id, &d, &error));
         QCOMPARE(d.id, id);
-        QCOMPARE(d.xzsj, at(1, 10, 2));
+        QCOMPARE(d.downloadedAt, at(1, 10, 2));
         QCOMPARE(d.uuid.size(), 36);
         QCOMPARE(d.source.kind, DownloadKind::Block);
         QCOMPARE(d.source.model, QStringLiteral("KV3600"));
@@ -156,8 +156,8 @@ private Q_SLOTS:
         QList<qint64> readingIds;
         for (int minute : {30, 10, 50, 20}) {
             Reading r;
-            r.rq = at(2, 11, minute);
-            r.yl = minute;
+            r.time = at(2, 11, minute);
+            r.pressure = minute;
             readingIds << a.addReading(id, r);
             QVERIFY(readingIds.last() > 0);
         }

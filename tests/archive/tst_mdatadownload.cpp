@@ -39,9 +39,9 @@ QByteArray mdata(qint32 timeOffset, qint32 signal, qint32 pressure, int unit, in
 
 struct Expected
 {
-    QString rq;
-    double yl;
-    QString dw, dxh, dw1;
+    QString time;
+    double pressure;
+    QString unit, signal, signalUnit;
 };
 
 } // namespace
@@ -69,12 +69,12 @@ class TstMdataDownload : public QObject
         const QString db = m_dir.filePath(QStringLiteral("m%1.db").arg(++m_n));
         if (!Archive::createEmpty(db) || !r->archive.open(db))
             return {};
-        if (!r->link.OpenPort(0, QStringLiteral("/dev/ttyUSB0")))
+        if (!r->link.openPort(0, QStringLiteral("/dev/ttyUSB0")))
             return {};
         connect(r->line, &LoopbackTransport::hostWrote, r->line,
                 [p = r.get()](const QByteArray &b) { p->fromHost += b; });
         // The gauge kind decided at connection.
-        r->link.state().signal_model = true;
+        r->link.state().signalModel = true;
         r->download = std::make_unique<MdataDownload>(r->link, r->archive);
         return r;
     }
@@ -156,13 +156,13 @@ private Q_SLOTS:
         const QList<Reading> rows = r->archive.readings(id);
         QCOMPARE(rows.size(), expected.size());
         for (int i = 0; i < rows.size(); ++i) {
-            QCOMPARE(rows[i].fid, id);
-            QCOMPARE(Archive::toDbText(rows[i].rq), expected[i].rq);
-            QCOMPARE(rows[i].yl, expected[i].yl);
-            QCOMPARE(rows[i].dw, expected[i].dw);
-            QCOMPARE(rows[i].dxh, expected[i].dxh);
-            QCOMPARE(rows[i].dw1, expected[i].dw1);
-            QVERIFY(rows[i].wd.isNull());
+            QCOMPARE(rows[i].downloadId, id);
+            QCOMPARE(Archive::toDbText(rows[i].time), expected[i].time);
+            QCOMPARE(rows[i].pressure, expected[i].pressure);
+            QCOMPARE(rows[i].unit, expected[i].unit);
+            QCOMPARE(rows[i].signal, expected[i].signal);
+            QCOMPARE(rows[i].signalUnit, expected[i].signalUnit);
+            QVERIFY(rows[i].temperature.isNull());
             // What the signal said is what was stored.
             QCOMPARE(storedSpy[i].at(0).value<Reading>().id, rows[i].id);
         }
@@ -262,7 +262,7 @@ private Q_SLOTS:
         const QList<Reading> rows = r->archive.readings(r->download->downloadId());
         QCOMPARE(rows.size(), room);
         for (int i = 0; i < room; ++i)
-            QCOMPARE(rows[i].yl, 100.0 + i);
+            QCOMPARE(rows[i].pressure, 100.0 + i);
         // A download that kept nothing leaves no empty row behind.
         QCOMPARE(r->download->rowRemoved(), room == 0 && !refusal);
         QCOMPARE(count(r->archive, "select count(*) from main"), room == 0 && !refusal ? 0 : 1);

@@ -137,22 +137,22 @@ class TstMigrations : public QObject
         const QList<DownloadRow> list = a.listDownloads();
         QCOMPARE(list.size(), 2);
         QCOMPARE(list[0].id, 2);
-        QCOMPARE(list[0].sl, 1);
-        QCOMPARE(list[1].sl, 2);
-        QCOMPARE(list[1].xzsj, QDateTime(QDate(2024, 5, 1), QTime(14, 30)));
+        QCOMPARE(list[0].readingCount, 1);
+        QCOMPARE(list[1].readingCount, 2);
+        QCOMPARE(list[1].downloadedAt, QDateTime(QDate(2024, 5, 1), QTime(14, 30)));
         const QList<Reading> block = a.readings(1);
         QCOMPARE(block.size(), 2);
-        QCOMPARE(block[0].yl, 100.0);
-        QCOMPARE(block[1].yl, 100.5);
-        QCOMPARE(block[1].wd, QStringLiteral("25.5"));
-        QVERIFY(block[1].dxh.isNull());
+        QCOMPARE(block[0].pressure, 100.0);
+        QCOMPARE(block[1].pressure, 100.5);
+        QCOMPARE(block[1].temperature, QStringLiteral("25.5"));
+        QVERIFY(block[1].signal.isNull());
         const QList<Reading> text = a.readings(2);
         QCOMPARE(text.size(), 1);
-        QCOMPARE(text[0].rq, QDateTime(QDate(2024, 6, 2), QTime(9, 14)));
-        QCOMPARE(text[0].yl, -0.25);
-        QCOMPARE(text[0].dxh, QStringLiteral("4.012"));
-        QCOMPARE(text[0].dw1, QStringLiteral("mA"));
-        QVERIFY(text[0].wd.isNull());
+        QCOMPARE(text[0].time, QDateTime(QDate(2024, 6, 2), QTime(9, 14)));
+        QCOMPARE(text[0].pressure, -0.25);
+        QCOMPARE(text[0].signal, QStringLiteral("4.012"));
+        QCOMPARE(text[0].signalUnit, QStringLiteral("mA"));
+        QVERIFY(text[0].temperature.isNull());
     }
 
 private Q_SLOTS:
@@ -606,7 +606,7 @@ private Q_SLOTS:
             QVERIFY(d.notes == DownloadNotes{});
             if (!readOnly) {
                 QCOMPARE(d.uuid.size(), 36);
-                QCOMPARE(d.source.started, d.xzsj);
+                QCOMPARE(d.source.started, d.downloadedAt);
             }
             uuids << d.uuid;
             DownloadDetails one;
@@ -618,8 +618,8 @@ private Q_SLOTS:
             QCOMPARE(QSet<QString>(uuids.begin(), uuids.end()).size(), 3);
         QCOMPARE(list[1].spanText(), QStringLiteral("2025-03-05 15:30:30 – 2025-03-05 15:39:30"));
         QCOMPARE(a.readings(1).size(), 20);
-        QCOMPARE(a.readings(1).at(19).wd, QStringLiteral("22.9"));
-        QCOMPARE(a.readings(2).at(9).dxh, QStringLiteral("18.4000"));
+        QCOMPARE(a.readings(1).at(19).temperature, QStringLiteral("22.9"));
+        QCOMPARE(a.readings(2).at(9).signal, QStringLiteral("18.4000"));
         if (readOnly) {
             QVERIFY(!a.setNotes(1, {QStringLiteral("A"), {}, {}}, QDateTime::currentDateTime(), &error));
             a.close();

@@ -169,12 +169,12 @@ private Q_SLOTS:
         const QByteArray buf = QByteArray(3, '\0') + blockRecord(24, 3, 5, 9, 7, 2, 1, 2, 12345, 253);
         const std::optional<Reading> r = decodeBlockRecord(buf, 3);
         QVERIFY(r.has_value());
-        QCOMPARE(text(r->rq), QStringLiteral("2024-03-05 09:07:02"));
-        QCOMPARE(r->yl, 123.45);
-        QCOMPARE(r->dw, QStringLiteral("MPa"));
-        QCOMPARE(r->wd, QStringLiteral("25.3"));
-        QVERIFY(r->dxh.isNull());
-        QVERIFY(r->dw1.isNull());
+        QCOMPARE(text(r->time), QStringLiteral("2024-03-05 09:07:02"));
+        QCOMPARE(r->pressure, 123.45);
+        QCOMPARE(r->unit, QStringLiteral("MPa"));
+        QCOMPARE(r->temperature, QStringLiteral("25.3"));
+        QVERIFY(r->signal.isNull());
+        QVERIFY(r->signalUnit.isNull());
 
         // Year 0 marks an empty record, whatever else it holds.
         QVERIFY(!decodeBlockRecord(blockRecord(0, 3, 5, 9, 7, 2, 1, 2, 12345, 253), 0));
@@ -195,8 +195,8 @@ private Q_SLOTS:
         QCOMPARE(res.examined, 13);
         QCOMPARE(res.readings.size(), 13);
         for (int k = 0; k < 13; ++k) {
-            QCOMPARE(res.readings[k].yl, double(100 + k));
-            QCOMPARE(text(res.readings[k].rq),
+            QCOMPARE(res.readings[k].pressure, double(100 + k));
+            QCOMPARE(text(res.readings[k].time),
                      QStringLiteral("2021-06-%1 12:00:00").arg(1 + k, 2, 10, QLatin1Char('0')));
         }
     }
@@ -213,9 +213,9 @@ private Q_SLOTS:
         const BlockDecodeResult res = decodeBlockRecords(buf, buf.size(), buf.size());
         QCOMPARE(res.examined, 26);
         QCOMPARE(res.readings.size(), 26);
-        QCOMPARE(text(res.readings[13].rq), QStringLiteral("2022-01-01 00:13:00"));
-        QCOMPARE(res.readings[13].yl, -1.3);
-        QCOMPARE(res.readings[13].dw, QStringLiteral("bar"));
+        QCOMPARE(text(res.readings[13].time), QStringLiteral("2022-01-01 00:13:00"));
+        QCOMPARE(res.readings[13].pressure, -1.3);
+        QCOMPARE(res.readings[13].unit, QStringLiteral("bar"));
     }
 
     void skipRules_data()
@@ -247,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(res.examined, 6);
         QList<int> days;
         for (const Reading &r : res.readings)
-            days << r.rq.date().day();
+            days << r.time.date().day();
         QCOMPARE(days, storedDays);
         QCOMPARE(res.beyondEnd, beyondEnd);
         QCOMPARE(res.examined, int(res.readings.size()) + res.beyondEnd + res.empty + res.invalidTime);
@@ -350,7 +350,7 @@ private Q_SLOTS:
         const QByteArray rec = bytes + le32(0) + le32(100) + QByteArray::fromHex("0100000000");
         const MdataDecode d = decodeMdataRecord(rec);
         QCOMPARE(d.kind, MdataDecode::Stored);
-        QCOMPARE(text(d.reading.rq), expected);
+        QCOMPARE(text(d.reading.time), expected);
         QCOMPARE(
             text(QDateTime::fromString(QString::fromLatin1(kMdataEpochText), QStringLiteral("yyyy-MM-dd HH:mm:ss"))),
             QStringLiteral("2020-01-01 00:00:00"));
@@ -380,10 +380,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("rec");
         QTest::addColumn<bool>("stored");
-        QTest::addColumn<double>("yl");
-        QTest::addColumn<QString>("dw");
-        QTest::addColumn<QString>("dxh");
-        QTest::addColumn<QString>("dw1");
+        QTest::addColumn<double>("pressure");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("signal");
+        QTest::addColumn<QString>("signalUnit");
         // Pressure with its decimals.
         QTest::newRow("12345 / 2") << mdataRecord(0, 0, 12345, 1, 2, 0, 0) << true << 123.45 << "kPa"
                                    << "0"
@@ -449,16 +449,16 @@ private Q_SLOTS:
             QVERIFY(!d.reason.isEmpty());
             return;
         }
-        QFETCH(double, yl);
-        QFETCH(QString, dw);
-        QFETCH(QString, dxh);
-        QFETCH(QString, dw1);
+        QFETCH(double, pressure);
+        QFETCH(QString, unit);
+        QFETCH(QString, signal);
+        QFETCH(QString, signalUnit);
         QCOMPARE(d.kind, MdataDecode::Stored);
-        QCOMPARE(d.reading.yl, yl);
-        QCOMPARE(d.reading.dw, dw);
-        QCOMPARE(d.reading.dxh, dxh);
-        QCOMPARE(d.reading.dw1, dw1);
-        QVERIFY(d.reading.wd.isNull());
+        QCOMPARE(d.reading.pressure, pressure);
+        QCOMPARE(d.reading.unit, unit);
+        QCOMPARE(d.reading.signal, signal);
+        QCOMPARE(d.reading.signalUnit, signalUnit);
+        QVERIFY(d.reading.temperature.isNull());
     }
 
     void mdataFields()

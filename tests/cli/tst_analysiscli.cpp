@@ -45,15 +45,15 @@ private Q_SLOTS:
         QVERIFY(Archive::createEmpty(m_db));
         Archive a(QStringLiteral("analysis-cli"));
         QVERIFY(a.open(m_db));
-        const auto add = [&](const QList<double> &values, const QString &wd) {
+        const auto add = [&](const QList<double> &values, const QString &temperature) {
             const qint64 id = a.addDownload(kStart.addSecs(3600));
             QList<Reading> rows;
             for (int i = 0; i < values.size(); ++i) {
                 Reading r;
-                r.rq = kStart.addSecs(60 * i);
-                r.yl = values[i];
-                r.dw = QStringLiteral("kPa");
-                r.wd = wd;
+                r.time = kStart.addSecs(60 * i);
+                r.pressure = values[i];
+                r.unit = QStringLiteral("kPa");
+                r.temperature = temperature;
                 rows << r;
             }
             return a.addReadings(id, rows) ? id : 0;
@@ -125,12 +125,12 @@ private Q_SLOTS:
             QList<Reading> rows;
             for (int i = 0; i < 15; ++i) { // 01:55 to 03:05, every 5 minutes
                 Reading r;
-                r.rq = wallClock(QDate(2024, 3, 31), QTime(1, 55).addSecs(300 * i));
-                r.yl = 100 + i;
-                r.dw = QStringLiteral("kPa");
+                r.time = wallClock(QDate(2024, 3, 31), QTime(1, 55).addSecs(300 * i));
+                r.pressure = 100 + i;
+                r.unit = QStringLiteral("kPa");
                 rows << r;
             }
-            id = a.addDownloadWithReadings(rows.first().rq, rows);
+            id = a.addDownloadWithReadings(rows.first().time, rows);
             QVERIFY(id > 0);
         }
         for (const QString &command : {QStringLiteral("stats"), QStringLiteral("report")}) {
@@ -240,9 +240,9 @@ private Q_SLOTS:
         QList<Reading> rows;
         for (int i = 0; i < 3; ++i) {
             Reading r;
-            r.rq = kStart.addSecs(60 * i);
-            r.yl = 300 - i;
-            r.dw = QStringLiteral("kPa");
+            r.time = kStart.addSecs(60 * i);
+            r.pressure = 300 - i;
+            r.unit = QStringLiteral("kPa");
             rows << r;
         }
         const qint64 known = a.addDownloadWithReadings(kStart, rows, nullptr, nullptr, source, notes);

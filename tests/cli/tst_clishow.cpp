@@ -110,9 +110,9 @@ private Q_SLOTS:
         QList<Reading> rows;
         for (int ms : {0, 400, 800, 1200}) {
             Reading r;
-            r.rq = t0.addMSecs(ms);
-            r.yl = 42.5;
-            r.dw = QStringLiteral("kPa");
+            r.time = t0.addMSecs(ms);
+            r.pressure = 42.5;
+            r.unit = QStringLiteral("kPa");
             rows << r;
         }
         const qint64 id = a.addDownloadWithReadings(t0, rows);

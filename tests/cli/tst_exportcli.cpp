@@ -58,18 +58,18 @@ private Q_SLOTS:
         m_emptyId = a.addDownload(kWhen);
         m_id = a.addDownload(kWhen.addDays(1));
         QVERIFY(m_emptyId > 0 && m_id > 0);
-        // The first two sample readings: one with a signal, one whose dxh and dw1 stay NULL.
+        // The first two sample readings: one with a signal, one whose signal and signalUnit stay NULL.
         QVERIFY(a.addReadings(m_id, yltx::test::sampleReadings(kWhen).mid(0, 2)));
 
         Reading ordinary;
-        ordinary.rq = kWhen;
-        ordinary.yl = 1.5;
-        ordinary.dw = QStringLiteral("kPa");
-        ordinary.wd = QStringLiteral("25.3");
+        ordinary.time = kWhen;
+        ordinary.pressure = 1.5;
+        ordinary.unit = QStringLiteral("kPa");
+        ordinary.temperature = QStringLiteral("25.3");
         Reading signal = ordinary;
-        signal.wd = QString();
-        signal.dxh = QStringLiteral("12.000");
-        signal.dw1 = QStringLiteral("mA");
+        signal.temperature = QString();
+        signal.signal = QStringLiteral("12.000");
+        signal.signalUnit = QStringLiteral("mA");
         m_ordinaryId = a.addDownload(kWhen.addDays(2));
         m_signalId = a.addDownload(kWhen.addDays(3));
         QVERIFY(a.addReadings(m_ordinaryId, {ordinary}));
@@ -81,8 +81,8 @@ private Q_SLOTS:
         const int ms[] = {0, 250, 500, 1007};
         for (int i = 0; i < 4; ++i) {
             Reading r = ordinary;
-            r.rq = kWhen.addMSecs(ms[i]);
-            r.yl = 1.5 + i * 0.25;
+            r.time = kWhen.addMSecs(ms[i]);
+            r.pressure = 1.5 + i * 0.25;
             live << r;
         }
         QVERIFY(a.addReadings(m_liveId, live));

@@ -38,7 +38,7 @@ struct Rig
                 gauge->start(*line, nullptr);
             }
         }
-        link.OpenPort(0, QStringLiteral("/dev/ttyUSB0"));
+        link.openPort(0, QStringLiteral("/dev/ttyUSB0"));
     }
 };
 
@@ -69,7 +69,7 @@ private Q_SLOTS:
         QFETCH(QString, model);
         Rig r(simArgs, echoOnly);
         QCOMPARE(int(r.link.ask(protocol::kIdentify, QStringLiteral("OTYPE"), 800)), answer);
-        QCOMPARE(r.link.state().model_code, model);
+        QCOMPARE(r.link.state().modelCode, model);
     }
 
     // A gauge that answers after 700 ms (a slow Bluetooth link) is waited
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(r.link.ask(protocol::kReadBattery, QStringLiteral("BATER")), Answer::Replied);
         // The pressure reply is read ~400 ms into this wait; the battery's own ~800.
         QVERIFY2(t.elapsed() >= 600, qPrintable(QString::number(t.elapsed())));
-        QCOMPARE(r.link.state().cur_value, QStringLiteral("5.5"));
+        QCOMPARE(r.link.state().pressureText, QStringLiteral("5.5"));
         QCOMPARE(r.link.state().battery, QStringLiteral("3.3V"));
 
         QCOMPARE(r.link.ask(protocol::kReadPressure, QStringLiteral("MRMD"), 100), Answer::NoReply);

@@ -75,9 +75,9 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         QStringList target{QStringLiteral("stale")};
         if (replies)
-            SplitReplies(text, kReplySeparator, target);
+            splitReplies(text, kReplySeparator, target);
         else
-            SplitText(text, kFieldSeparator, target);
+            splitText(text, kFieldSeparator, target);
         QCOMPARE(target, expected);
     }
 
@@ -110,8 +110,8 @@ private Q_SLOTS:
         const QByteArray f = makeFrame(10000, -1, payload, {0xA5, 0x5A, 0x3C});
         QCOMPARE(f.size(), 200);
         QVERIFY(blockChecksumOk(f));
-        QCOMPARE(HexBytesToInt(1, 4, f), 10000);
-        QCOMPARE(HexBytesToInt(6, 4, f), -1);
+        QCOMPARE(hexBytesToInt(1, 4, f), 10000);
+        QCOMPARE(hexBytesToInt(6, 4, f), -1);
         QCOMPARE(f.mid(11, 188), payload);
         QCOMPARE(quint8(f.at(0)), 0xA5);
         QCOMPARE(quint8(f.at(5)), 0x5A);
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(int, first);
         QFETCH(int, value);
-        QCOMPARE(HexBytesToInt(first, 4, bytes), value);
+        QCOMPARE(hexBytesToInt(first, 4, bytes), value);
     }
 
     void range_data()

@@ -25,7 +25,7 @@ struct Outcome
     qint64 blockStart = 0, blockEnd = 0, dlLen = 0;
     bool complete = false;
     qint64 noise = 0, damaged = 0;
-    QByteArray stored; // dl_buf up to dl_len
+    QByteArray stored; // buffer up to bufferLength
     QList<QByteArray> sent;
     QList<QByteArray> records;
     QStringList titles;
@@ -84,7 +84,7 @@ struct Rig
                                  return FrameVerdict::Refused;
                              }});
         }
-        rx.state().signal_model = signal;
+        rx.state().signalModel = signal;
         QObject::connect(&rx, &ReceiveHandler::sendRequested, [this](const QByteArray &l) { out.sent << l; });
         QObject::connect(&rx, &ReceiveHandler::mdataReceived, [this](const QByteArray &r) { out.records << r; });
         QObject::connect(&rx, &ReceiveHandler::rangeTitleChanged, [this](const QString &t) { out.titles << t; });
@@ -92,20 +92,20 @@ struct Rig
     Outcome finish()
     {
         const DeviceState &s = rx.state();
-        out.model = s.model_code;
-        out.cur = s.cur_value;
-        out.sig = s.sig_value;
-        out.sigUnit = s.sig_unit;
+        out.model = s.modelCode;
+        out.cur = s.pressureText;
+        out.sig = s.signalText;
+        out.sigUnit = s.signalUnit;
         out.battery = s.battery;
-        out.format = s.value_format;
-        out.low = s.range_low;
-        out.high = s.range_high;
-        out.scale = s.range_scale;
-        out.blockStart = assembler.block_start();
-        out.blockEnd = assembler.block_end();
-        out.dlLen = assembler.dl_len();
+        out.format = s.valueFormat;
+        out.low = s.rangeLow;
+        out.high = s.rangeHigh;
+        out.scale = s.rangeScale;
+        out.blockStart = assembler.blockStart();
+        out.blockEnd = assembler.blockEnd();
+        out.dlLen = assembler.bufferLength();
         out.complete = assembler.complete();
-        out.stored = assembler.dl_buf().toByteArray();
+        out.stored = assembler.buffer().toByteArray();
         out.noise = rx.counters().noiseBytes;
         out.damaged = rx.counters().mdataDamaged;
         return out;
@@ -433,17 +433,17 @@ private Q_SLOTS:
     {
         Rig rig;
         rig.rx.handleText("1:F:ORAN:0:1600:");
-        QCOMPARE(rig.rx.state().range_scale, 1000.0);
-        QCOMPARE(rig.rx.state().value_format, QStringLiteral("0.0000"));
+        QCOMPARE(rig.rx.state().rangeScale, 1000.0);
+        QCOMPARE(rig.rx.state().valueFormat, QStringLiteral("0.0000"));
         // Upper limit fails: the lower one is new, the rest stays.
         rig.rx.handleText("1:F:ORAN:-20:x.y.z:");
-        QCOMPARE(rig.rx.state().range_low, 20.0);
-        QCOMPARE(rig.rx.state().range_high, 1600.0);
-        QCOMPARE(rig.rx.state().range_scale, 1000.0);
+        QCOMPARE(rig.rx.state().rangeLow, 20.0);
+        QCOMPARE(rig.rx.state().rangeHigh, 1600.0);
+        QCOMPARE(rig.rx.state().rangeScale, 1000.0);
         // Lower limit fails: nothing changes.
         rig.rx.handleText("1:F:ORAN::60:");
-        QCOMPARE(rig.rx.state().range_low, 20.0);
-        QCOMPARE(rig.rx.state().value_format, QStringLiteral("0.0000"));
+        QCOMPARE(rig.rx.state().rangeLow, 20.0);
+        QCOMPARE(rig.rx.state().valueFormat, QStringLiteral("0.0000"));
         QCOMPARE(rig.out.titles.size(), 3);
         QCOMPARE(rig.out.titles.last(), QStringLiteral("KV36 数据下载软件   量程：～60"));
     }
@@ -736,7 +736,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.out.sent, QList<QByteArray>{kBlockAck});
         rig.rx.feed(g.frame(188, 600, 2));
         QCOMPARE(rig.out.sent, (QList<QByteArray>{kBlockAck, kBlockAck}));
-        QCOMPARE(rig.assembler.dl_buf().toByteArray(), payload(1) + payload(2));
+        QCOMPARE(rig.assembler.buffer().toByteArray(), payload(1) + payload(2));
     }
     void completeOnceEveryByteIsHeld()
     {
@@ -748,15 +748,15 @@ private Q_SLOTS:
         QVERIFY(!rig.assembler.complete());
         rig.rx.feed(g.frame(376, 400, 3));
         QVERIFY(rig.assembler.complete());
-        QCOMPARE(rig.assembler.data_end(), 400);
-        QCOMPARE(rig.assembler.block_start(), 376);
-        QCOMPARE(rig.assembler.block_end(), 400);
+        QCOMPARE(rig.assembler.dataEnd(), 400);
+        QCOMPARE(rig.assembler.blockStart(), 376);
+        QCOMPARE(rig.assembler.blockEnd(), 400);
         // An empty gauge: one frame whose start is its end.
         Rig empty(true);
         empty.rx.feed(makeFrame(0, 0, QByteArray(), {}));
         empty.rx.quiet();
         QVERIFY(empty.assembler.complete());
-        QCOMPARE(empty.assembler.data_end(), 0);
+        QCOMPARE(empty.assembler.dataEnd(), 0);
         QCOMPARE(empty.out.sent, QList<QByteArray>{kBlockAck});
     }
     void countersOfTheLink()
@@ -787,7 +787,7 @@ private Q_SLOTS:
         QVERIFY(!rig.rx.blockModeActive());
         rig.rx.feed("1:F:MRMD:101.325:kPa:");
         rig.rx.quiet();
-        QCOMPARE(rig.rx.state().cur_value, QStringLiteral("101.325"));
+        QCOMPARE(rig.rx.state().pressureText, QStringLiteral("101.325"));
         QCOMPARE(rig.out.sent, QList<QByteArray>{kBlockAck});
     }
     void textWithoutQuietIsBounded()
@@ -800,7 +800,7 @@ private Q_SLOTS:
         QVERIFY(rig.rx.pendingSize() <= ReceiveHandler::kPendingCap);
         rig.rx.feed("1:F:OTYPE:KV3640:0:");
         rig.rx.quiet();
-        QCOMPARE(rig.rx.state().model_code, QStringLiteral("KV3640"));
+        QCOMPARE(rig.rx.state().modelCode, QStringLiteral("KV3640"));
         QCOMPARE(rig.rx.pendingSize(), 0);
     }
     void quietTimerHandlesText()
@@ -808,8 +808,8 @@ private Q_SLOTS:
         // The real timer: text is handled once the line has been quiet.
         Rig rig;
         rig.rx.feed("1:F:OTYPE:KV5:0:");
-        QCOMPARE(rig.rx.state().model_code, QString());
-        QTRY_COMPARE(rig.rx.state().model_code, QStringLiteral("KV5"));
+        QCOMPARE(rig.rx.state().modelCode, QString());
+        QTRY_COMPARE(rig.rx.state().modelCode, QStringLiteral("KV5"));
     }
 };
 

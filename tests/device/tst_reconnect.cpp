@@ -197,13 +197,13 @@ private Q_SLOTS:
         LoopbackPorts ports;
         ports.plug(port, gaugeWithRange(QStringLiteral("KV3640"), QStringLiteral("100")));
         DeviceLink link(nullptr, ports.create());
-        QVERIFY(link.OpenPort(0, port));
+        QVERIFY(link.openPort(0, port));
         QCOMPARE(link.ask(protocol::kIdentify, QStringLiteral("OTYPE")), DeviceLink::Answer::Replied);
         QCOMPARE(link.ask(protocol::kReadRange, QStringLiteral("ORAN")), DeviceLink::Answer::Replied);
 
         Reconnector reconnector(link);
         reconnector.setRetryMs(100);
-        reconnector.watch(port, link.state().model_code);
+        reconnector.watch(port, link.state().modelCode);
         QSignalSpy lost(&reconnector, &Reconnector::connectionLost);
         QSignalSpy retrying(&reconnector, &Reconnector::retrying);
         QSignalSpy back(&reconnector, &Reconnector::reconnected);
@@ -219,10 +219,10 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(back.size(), 1, 5000);
             QVERIFY(back.first().first().toLongLong() >= 200);
             QVERIFY(!reconnector.isReconnecting());
-            QVERIFY(link.IsPortOpen());
+            QVERIFY(link.isPortOpen());
             // The session goes on: a reading is answered.
-            QVERIFY(link.SendCommand(protocol::kReadPressure));
-            QTRY_COMPARE(link.state().cur_value, QStringLiteral("101.325"));
+            QVERIFY(link.sendCommand(protocol::kReadPressure));
+            QTRY_COMPARE(link.state().pressureText, QStringLiteral("101.325"));
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(other.size(), 1, 5000);
             QCOMPARE(other.first().first().toString(), modelBack);
@@ -243,7 +243,7 @@ private Q_SLOTS:
         LoopbackPorts ports;
         ports.plug(port, gauge(QStringLiteral("KV3640")));
         DeviceLink link(nullptr, ports.create());
-        QVERIFY(link.OpenPort(0, port));
+        QVERIFY(link.openPort(0, port));
         Reconnector reconnector(link);
         reconnector.setRetryMs(50);
         reconnector.watch(port, QStringLiteral("KV3640"));
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QSignalSpy back(&reconnector, &Reconnector::reconnected);
         reconnector.gaugeSilent();
         QCOMPARE(lost.size(), 1);
-        QVERIFY(!link.IsPortOpen());
+        QVERIFY(!link.isPortOpen());
         QTRY_COMPARE_WITH_TIMEOUT(back.size(), 1, 5000);
     }
 
@@ -262,7 +262,7 @@ private Q_SLOTS:
         LoopbackPorts ports;
         ports.plug(QStringLiteral("/dev/ttyUSB0"), gauge(QStringLiteral("KV3640")));
         DeviceLink link(nullptr, ports.create());
-        QVERIFY(link.OpenPort(0, QStringLiteral("/dev/ttyUSB0")));
+        QVERIFY(link.openPort(0, QStringLiteral("/dev/ttyUSB0")));
         Reconnector reconnector(link);
         reconnector.setRetryMs(50);
         reconnector.setPortLister([&ports] {

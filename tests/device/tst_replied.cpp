@@ -100,7 +100,7 @@ private Q_SLOTS:
         rx.quiet();
         QCOMPARE(names(repliedSpy), replied);
         QCOMPARE(names(echoedSpy), echoed);
-        QCOMPARE(rx.state().model_code, model);
+        QCOMPARE(rx.state().modelCode, model);
         QCOMPARE(rx.counters().echoLines, qint64(echoed.size()));
     }
 };

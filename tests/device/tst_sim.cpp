@@ -156,19 +156,19 @@ private Q_SLOTS:
         QVERIFY(!dev.isEmpty());
         DeviceLink link;
         QString error;
-        QVERIFY2(link.OpenPort(0, dev, &error), qPrintable(error));
-        QVERIFY(link.IsPortOpen());
+        QVERIFY2(link.openPort(0, dev, &error), qPrintable(error));
+        QVERIFY(link.isPortOpen());
         QSignalSpy titles(&link, &DeviceLink::rangeTitleChanged);
-        QVERIFY(link.SendCommand(kIdentify));
-        QTRY_COMPARE(link.state().model_code, QStringLiteral("KV3640"));
-        QVERIFY(link.SendCommand(kReadRange));
+        QVERIFY(link.sendCommand(kIdentify));
+        QTRY_COMPARE(link.state().modelCode, QStringLiteral("KV3640"));
+        QVERIFY(link.sendCommand(kReadRange));
         QTRY_COMPARE(titles.size(), 1);
         QCOMPARE(titles.at(0).at(0).toString(), QStringLiteral("KV36 数据下载软件   量程：-100～50"));
-        QCOMPARE(link.state().range_low, 100.0);
-        QCOMPARE(link.state().value_format, QStringLiteral("0.00"));
-        QVERIFY(link.SendCommand(kReadPressure));
-        QTRY_COMPARE(link.state().cur_value, QStringLiteral("101.325"));
-        QVERIFY(link.SendCommand(kReadBattery));
+        QCOMPARE(link.state().rangeLow, 100.0);
+        QCOMPARE(link.state().valueFormat, QStringLiteral("0.00"));
+        QVERIFY(link.sendCommand(kReadPressure));
+        QTRY_COMPARE(link.state().pressureText, QStringLiteral("101.325"));
+        QVERIFY(link.sendCommand(kReadBattery));
         QTRY_COMPARE(link.state().battery, QStringLiteral("FULL"));
         QTRY_COMPARE(readFile(log), kIdentify + kReadRange + kReadPressure + kReadBattery);
     }
@@ -189,17 +189,17 @@ private Q_SLOTS:
                                                      : FrameVerdict::Refused;
                                       }});
         QSignalSpy answers(&link, &DeviceLink::frameAnswered);
-        QVERIFY(link.OpenPort(0, dev));
-        QVERIFY(link.SendCommand(kDownload));
+        QVERIFY(link.openPort(0, dev));
+        QVERIFY(link.sendCommand(kDownload));
         // 30 records are 420 bytes: three frames, the last one ends the data.
         QTRY_VERIFY_WITH_TIMEOUT(assembler.complete(), 20000);
-        QCOMPARE(assembler.dl_len(), 3 * 188);
+        QCOMPARE(assembler.bufferLength(), 3 * 188);
         QByteArray expected;
         for (const sim::SimRecord &r : sim::generateRecords(30, false))
             expected += sim::encodeBlockRecord(r);
-        QCOMPARE(assembler.dl_buf().first(420).toByteArray(), expected);
-        QCOMPARE(assembler.block_start(), 376);
-        QCOMPARE(assembler.block_end(), 420);
+        QCOMPARE(assembler.buffer().first(420).toByteArray(), expected);
+        QCOMPARE(assembler.blockStart(), 376);
+        QCOMPARE(assembler.blockEnd(), 420);
         // Every third frame went out damaged and was refused, then sent again.
         int refused = 0;
         for (const QList<QVariant> &a : answers)
@@ -216,11 +216,11 @@ private Q_SLOTS:
         const QString dev = sim.start({"--signal", "--record-count", "25", "--baud", "9600"});
         QVERIFY(!dev.isEmpty());
         DeviceLink link;
-        link.state().signal_model = true;
+        link.state().signalModel = true;
         QList<QByteArray> records;
         connect(&link, &DeviceLink::mdataReceived, this, [&](const QByteArray &r) { records << r; });
-        QVERIFY(link.OpenPort(0, dev));
-        QVERIFY(link.SendCommand(kDownload));
+        QVERIFY(link.openPort(0, dev));
+        QVERIFY(link.sendCommand(kDownload));
         QTRY_VERIFY_WITH_TIMEOUT(!records.isEmpty() && isMdataEndMarker(records.last()), 20000);
         QCOMPARE(records.size(), 26);
         const QList<sim::SimRecord> gen = sim::generateRecords(25, true);
@@ -235,12 +235,12 @@ private Q_SLOTS:
         QVERIFY(!dev.isEmpty());
         DeviceLink link;
         QSignalSpy lost(&link, &DeviceLink::portLost);
-        QVERIFY(link.OpenPort(0, dev));
-        QVERIFY(link.SendCommand(kIdentify));
-        QTRY_COMPARE(link.state().model_code, QStringLiteral("KV3640"));
+        QVERIFY(link.openPort(0, dev));
+        QVERIFY(link.sendCommand(kIdentify));
+        QTRY_COMPARE(link.state().modelCode, QStringLiteral("KV3640"));
         QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 10000);
-        QVERIFY(!link.IsPortOpen());
-        QVERIFY(!link.SendCommand(kIdentify));
+        QVERIFY(!link.isPortOpen());
+        QVERIFY(!link.sendCommand(kIdentify));
         QTest::qWait(200);
         QCOMPARE(lost.size(), 1); // told once
         QTRY_COMPARE_WITH_TIMEOUT(sim.process().state(), QProcess::NotRunning, 5000);
@@ -251,10 +251,10 @@ private Q_SLOTS:
     {
         DeviceLink link;
         QString error;
-        QVERIFY(!link.OpenPort(0, m_dir.filePath(QStringLiteral("no-such-tty")), &error));
+        QVERIFY(!link.openPort(0, m_dir.filePath(QStringLiteral("no-such-tty")), &error));
         QVERIFY(!error.isEmpty());
-        QVERIFY(!link.IsPortOpen());
-        QVERIFY(!link.SendCommand(kIdentify));
+        QVERIFY(!link.isPortOpen());
+        QVERIFY(!link.sendCommand(kIdentify));
     }
 
     // A block download driven by the test as the host, step by step, with

@@ -104,16 +104,16 @@ private Q_SLOTS:
                 t->deliver("1:F:OTYPE:KV3650:0:");
         });
         QString error;
-        QVERIFY(link.OpenPort(3, QString(), &error));
+        QVERIFY(link.openPort(3, QString(), &error));
         QCOMPARE(t->openedName(), protocol::portName(3, QString()));
-        QVERIFY(link.SendCommand(protocol::kIdentify));
-        QTRY_COMPARE(link.state().model_code, QStringLiteral("KV3650"));
+        QVERIFY(link.sendCommand(protocol::kIdentify));
+        QTRY_COMPARE(link.state().modelCode, QStringLiteral("KV3650"));
         QCOMPARE(link.counters().bytesIn, qint64(QByteArray("1:F:OTYPE:KV3650:0:").size()));
         QSignalSpy lost(&link, &DeviceLink::portLost);
         t->hangUp();
         QTRY_COMPARE(lost.size(), 1);
-        QVERIFY(!link.IsPortOpen());
-        QVERIFY(!link.SendCommand(protocol::kIdentify));
+        QVERIFY(!link.isPortOpen());
+        QVERIFY(!link.sendCommand(protocol::kIdentify));
     }
 };
 

@@ -45,18 +45,18 @@ class TstDownloadCli : public QObject
         QStringList lines;
         const QDateTime first(QDate(2024, 5, 1), QTime(8, 0));
         for (int i = 0; i < count; ++i) {
-            const QString rq = first.addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            const QString yl = QString::number((101325 + 17 * i) / 1000.0, 'g', 15);
+            const QString time = first.addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QString pressure = QString::number((101325 + 17 * i) / 1000.0, 'g', 15);
             if (signal) {
-                lines << QStringList{rq,
-                                     yl,
+                lines << QStringList{time,
+                                     pressure,
                                      *pressureUnitByIndex(1),
                                      QString::number((4000 + 10 * i) / 1000.0, 'f', 4),
                                      QStringLiteral("mA"),
                                      QString()}
                              .join(u'\t');
             } else {
-                lines << QStringList{rq,        yl,        QStringLiteral("kPa"),
+                lines << QStringList{time,      pressure,  QStringLiteral("kPa"),
                                      QString(), QString(), QString::number((250 + i % 10) / 10.0)}
                              .join(u'\t');
             }
@@ -312,16 +312,16 @@ private Q_SLOTS:
             const qint64 first = a.addDownload(QDateTime(QDate(2024, 5, 1), QTime(14, 30, 59)));
             const qint64 second = a.addDownload(QDateTime(QDate(2024, 12, 31), QTime(9, 5)));
             Reading r1;
-            r1.rq = QDateTime(QDate(2024, 4, 30), QTime(23, 59, 59));
-            r1.yl = -0.5;
-            r1.dw = QStringLiteral("MPa");
-            r1.wd = QStringLiteral("6553.5");
+            r1.time = QDateTime(QDate(2024, 4, 30), QTime(23, 59, 59));
+            r1.pressure = -0.5;
+            r1.unit = QStringLiteral("MPa");
+            r1.temperature = QStringLiteral("6553.5");
             Reading r2;
-            r2.rq = QDateTime(QDate(2024, 5, 1), QTime(0, 0, 1));
-            r2.yl = 0.00001234;
-            r2.dw = QStringLiteral("kPa");
-            r2.dxh = QStringLiteral("12.3450");
-            r2.dw1 = QStringLiteral("V");
+            r2.time = QDateTime(QDate(2024, 5, 1), QTime(0, 0, 1));
+            r2.pressure = 0.00001234;
+            r2.unit = QStringLiteral("kPa");
+            r2.signal = QStringLiteral("12.3450");
+            r2.signalUnit = QStringLiteral("V");
             QVERIFY(a.addReadings(first, {r1, r2}));
             QCOMPARE(second, first + 1);
         }

@@ -5,14 +5,14 @@
 #include "downloadcases.h"
 #include "simprocess.h"
 
-#include "app/Tfmain.h"
-#include "app/Tfmfirst.h"
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
 #include "archive/RecordDecoders.h"
 #include "device/Protocol.h"
-#include "ui/TFmwait.h"
+#include "ui/AppIcons.h"
 #include "ui/Tdm.h"
-#include "ui/Tfmico.h"
-#include "windows/Tfmxz.h"
+#include "ui/WaitNotice.h"
+#include "windows/DownloadDialog.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -57,10 +57,10 @@ class TstDownloadWindow : public QObject
     // The program's objects for one test, connected to the gauge.
     struct App
     {
-        Tfmico icons;
+        AppIcons icons;
         std::unique_ptr<Tdm> dm;
-        std::unique_ptr<TFmwait> wait;
-        std::unique_ptr<Tfmain> w;
+        std::unique_ptr<WaitNotice> wait;
+        std::unique_ptr<MainWindow> w;
         QStringList boxes; // texts of every message box, in order
         bool pressStart = true;
         std::unique_ptr<ModalDriver> driver;
@@ -68,18 +68,18 @@ class TstDownloadWindow : public QObject
         bool open(const QString &dir)
         {
             dm = std::make_unique<Tdm>(dir);
-            dm->DataModuleCreate();
-            if (!dm->db_ok)
+            dm->create();
+            if (!dm->archiveOpen)
                 return false;
-            wait = std::make_unique<TFmwait>();
+            wait = std::make_unique<WaitNotice>();
             dm->setWaitOverlay(wait.get());
-            w = std::make_unique<Tfmain>(*dm, icons);
+            w = std::make_unique<MainWindow>(*dm, icons);
             dm->setMainWindow(w.get());
             driver = std::make_unique<ModalDriver>([this](QWidget *m) {
                 if (auto *box = qobject_cast<QMessageBox *>(m)) {
                     boxes << box->text();
                     test::press(box, QStringLiteral("确定"));
-                } else if (auto *dialog = qobject_cast<Tfmxz *>(m)) {
+                } else if (auto *dialog = qobject_cast<DownloadDialog *>(m)) {
                     auto *start = dialog->findChild<QPushButton *>(QStringLiteral("RzBitBtn1"));
                     if (pressStart && start && start->isEnabled())
                         QTimer::singleShot(0, start, &QPushButton::click);
@@ -87,19 +87,19 @@ class TstDownloadWindow : public QObject
             });
             w->show();
             // 联机, once: the identify request waits for the gauge's own reply.
-            w->RzBitBtn1Click();
+            w->connectClicked();
             // The range reply follows the connect; a person presses the next
             // button after it has come (the title shows the range).
             QDeadlineTimer deadline(10000);
-            while (w->deviceLink().IsPortOpen() && !w->deviceLink().state().model_code.isEmpty() &&
-                   w->deviceLink().state().range_scale == 0 && !deadline.hasExpired())
+            while (w->deviceLink().isPortOpen() && !w->deviceLink().state().modelCode.isEmpty() &&
+                   w->deviceLink().state().rangeScale == 0 && !deadline.hasExpired())
                 QTest::qWait(10);
             boxes.clear();
-            return w->deviceLink().IsPortOpen() && w->deviceLink().state().range_scale != 0;
+            return w->deviceLink().isPortOpen() && w->deviceLink().state().rangeScale != 0;
         }
         QPushButton *button(const char *name) { return w->findChild<QPushButton *>(QLatin1String(name)); }
         QTableView *grid(const char *name) { return w->findChild<QTableView *>(QLatin1String(name)); }
-        Archive &archive() { return dm->adocacess; }
+        Archive &archive() { return dm->archive; }
         int count(const char *sql)
         {
             QSqlQuery q(archive().database());
@@ -115,18 +115,18 @@ class TstDownloadWindow : public QObject
         QCOMPARE(rows.size(), n);
         const QDateTime first(QDate(2024, 5, 1), QTime(8, 0));
         for (int i = 0; i < n; ++i) {
-            QCOMPARE(rows[i].rq, first.addSecs(60 * i));
-            QCOMPARE(rows[i].yl, (101325 + 17 * i) / 1000.0);
+            QCOMPARE(rows[i].time, first.addSecs(60 * i));
+            QCOMPARE(rows[i].pressure, (101325 + 17 * i) / 1000.0);
             if (signal) {
-                QCOMPARE(rows[i].dw, *pressureUnitByIndex(1));
-                QCOMPARE(rows[i].dxh, QString::number((4000 + 10 * i) / 1000.0, 'f', 4));
-                QCOMPARE(rows[i].dw1, QStringLiteral("mA"));
-                QVERIFY(rows[i].wd.isNull());
+                QCOMPARE(rows[i].unit, *pressureUnitByIndex(1));
+                QCOMPARE(rows[i].signal, QString::number((4000 + 10 * i) / 1000.0, 'f', 4));
+                QCOMPARE(rows[i].signalUnit, QStringLiteral("mA"));
+                QVERIFY(rows[i].temperature.isNull());
             } else {
-                QCOMPARE(rows[i].dw, QStringLiteral("kPa"));
-                QCOMPARE(rows[i].wd, QString::number((250 + i % 10) / 10.0));
-                QVERIFY(rows[i].dxh.isNull());
-                QVERIFY(rows[i].dw1.isNull());
+                QCOMPARE(rows[i].unit, QStringLiteral("kPa"));
+                QCOMPARE(rows[i].temperature, QString::number((250 + i % 10) / 10.0));
+                QVERIFY(rows[i].signal.isNull());
+                QVERIFY(rows[i].signalUnit.isNull());
             }
         }
     }
@@ -152,11 +152,11 @@ private Q_SLOTS:
         QVERIFY(!dev.isEmpty());
         App app;
         QVERIFY(app.open(programDir(dev, {{QDateTime(QDate(2024, 1, 2), QTime(3, 4)), 2}})));
-        QCOMPARE(app.w->deviceLink().state().signal_model, signal);
+        QCOMPARE(app.w->deviceLink().state().signalModel, signal);
         QVERIFY(app.button("RzBitBtn5")->isEnabled());
         app.boxes.clear();
 
-        app.w->RzBitBtn5Click();
+        app.w->downloadClicked();
         if (!signal)
             QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         if (signal) {
@@ -184,13 +184,13 @@ private Q_SLOTS:
         const QList<DownloadRow> list = app.archive().listDownloads();
         QCOMPARE(list.size(), 2);
         QCOMPARE(list.first().id, 2);
-        QCOMPARE(list.first().sl, records);
-        QCOMPARE(list.last().sl, 2);
-        QVERIFY(qAbs(list.first().xzsj.secsTo(QDateTime::currentDateTime())) < 60);
+        QCOMPARE(list.first().readingCount, records);
+        QCOMPARE(list.last().readingCount, 2);
+        QVERIFY(qAbs(list.first().downloadedAt.secsTo(QDateTime::currentDateTime())) < 60);
         QCOMPARE(app.w->currentDownloadId(), 2);
-        QCOMPARE(app.w->q_show->rows().first().readings, records);
+        QCOMPARE(app.w->downloadList()->rows().first().readings, records);
         checkGenerated(app.archive().readings(2), records, signal);
-        checkGenerated(app.w->q_sub->rows(), records, signal);
+        checkGenerated(app.w->recordTable()->rows(), records, signal);
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
     }
 
@@ -220,7 +220,7 @@ private Q_SLOTS:
         }
         App app;
         QVERIFY(app.open(dir));
-        app.w->RzBitBtn5Click();
+        app.w->downloadClicked();
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         QTRY_COMPARE(app.boxes.size(), 2);
         QCOMPARE(app.boxes.last(), QStringLiteral("下载完成：19 条记录\n另有 1 条记录未保存：\n"
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QFETCH(int, records);
         QFETCH(qint64, remainingMs);
         QFETCH(QString, text);
-        QCOMPARE(Tfmxz::paceText(records, remainingMs), text);
+        QCOMPARE(DownloadDialog::paceText(records, remainingMs), text);
     }
 
     // The start button on a closed port says so and stays usable.
@@ -263,7 +263,7 @@ private Q_SLOTS:
             if (auto *box = qobject_cast<QMessageBox *>(m)) {
                 texts << box->text();
                 test::press(box, QStringLiteral("确定"));
-            } else if (auto *dialog = qobject_cast<Tfmxz *>(m)) {
+            } else if (auto *dialog = qobject_cast<DownloadDialog *>(m)) {
                 auto *start = dialog->findChild<QPushButton *>(QStringLiteral("RzBitBtn1"));
                 if (!sawDialog) {
                     sawDialog = true;
@@ -274,7 +274,7 @@ private Q_SLOTS:
                 }
             }
         });
-        app.w->RzBitBtn5Click();
+        app.w->downloadClicked();
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         QCOMPARE(texts, QStringList{QStringLiteral("请先打开串口！")});
         QVERIFY(enabledAfter);
@@ -292,10 +292,10 @@ private Q_SLOTS:
         QVERIFY(app.open(programDir(dev)));
         sim.freezeWhen(log, "1:R:ORAN", 1);
         app.boxes.clear();
-        app.w->RzBitBtn5Click();
+        app.w->downloadClicked();
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         sim.resume();
-        QCOMPARE(app.boxes, (QStringList{QStringLiteral("确定进行数据下载？"), Tfmxz::noDataText()}));
+        QCOMPARE(app.boxes, (QStringList{QStringLiteral("确定进行数据下载？"), DownloadDialog::noDataText()}));
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QCOMPARE(app.count("select count(*) from main"), 0);
         QVERIFY(app.button("RzBitBtn5")->isEnabled());
@@ -325,7 +325,7 @@ private Q_SLOTS:
         app.driver = std::make_unique<ModalDriver>([&](QWidget *m) {
             if (auto *box = qobject_cast<QMessageBox *>(m)) {
                 test::press(box, QStringLiteral("确定"));
-            } else if (auto *dialog = qobject_cast<Tfmxz *>(m)) {
+            } else if (auto *dialog = qobject_cast<DownloadDialog *>(m)) {
                 auto *start = dialog->findChild<QPushButton *>(QStringLiteral("RzBitBtn1"));
                 if (start->isEnabled()) {
                     QTimer::singleShot(0, start, &QPushButton::click);
@@ -348,7 +348,7 @@ private Q_SLOTS:
                 }
             }
         });
-        app.w->RzBitBtn5Click();
+        app.w->downloadClicked();
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         QVERIFY(blocksAtClose >= 4);
         QCOMPARE(cancelText, QStringLiteral("取消"));
@@ -362,10 +362,10 @@ private Q_SLOTS:
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QCOMPARE(app.count("select count(*) from main"), 0);
         // The frame on its way ends; then an ordinary reply is read as text.
-        app.dm->Pause(400);
-        QVERIFY(app.w->deviceLink().SendCommand(protocol::kReadPressure));
-        app.dm->Pause(600);
-        QCOMPARE(app.w->deviceLink().state().cur_value, QStringLiteral("88.5"));
+        app.dm->pause(400);
+        QVERIFY(app.w->deviceLink().sendCommand(protocol::kReadPressure));
+        app.dm->pause(600);
+        QCOMPARE(app.w->deviceLink().state().pressureText, QStringLiteral("88.5"));
         QCOMPARE(app.count("select count(*) from main"), 0);
     }
 
@@ -393,7 +393,7 @@ private Q_SLOTS:
             if (auto *box = qobject_cast<QMessageBox *>(m)) {
                 app.boxes << box->text();
                 test::press(box, QStringLiteral("确定"));
-            } else if (auto *dialog = qobject_cast<Tfmxz *>(m)) {
+            } else if (auto *dialog = qobject_cast<DownloadDialog *>(m)) {
                 auto *start = dialog->findChild<QPushButton *>(QStringLiteral("RzBitBtn1"));
                 if (start->isEnabled()) {
                     QTimer::singleShot(0, start, &QPushButton::click);
@@ -412,10 +412,10 @@ private Q_SLOTS:
         if (!hangUp) {
             QTimer::singleShot(0, [&] { sim.freezeWhen(log, "1:F:MDATA:OK:", 2); });
         }
-        app.w->RzBitBtn5Click();
+        app.w->downloadClicked();
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         sim.resume();
-        QCOMPARE(status, hangUp ? Tfmxz::portLostText() : Tfmxz::stalledText());
+        QCOMPARE(status, hangUp ? DownloadDialog::portLostText() : DownloadDialog::stalledText());
         // The dialog told of the loss; the main window's own notice does not repeat it.
         QTest::qWait(100);
         QVERIFY(!app.boxes.contains(QStringLiteral("与仪表的连接已断开（串口不可用），请检查连接后重新联机。")));
@@ -437,15 +437,15 @@ private Q_SLOTS:
         App app;
         QVERIFY(app.open(programDir(dev, {{QDateTime(QDate(2024, 1, 2), QTime(3, 4)), 3}})));
         app.boxes.clear();
-        app.w->RzBitBtn5Click();
+        app.w->downloadClicked();
         QVERIFY(app.w->downloadRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(app.w->q_sub->rows().size() >= 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(app.w->recordTable()->rows().size() >= 3, 10000);
         // The user looks at the older download while readings arrive.
         QTableView *list = app.grid("DBGridEh2");
-        list->setCurrentIndex(app.w->q_show->index(1, 0));
+        list->setCurrentIndex(app.w->downloadList()->index(1, 0));
         QCOMPARE(app.w->currentDownloadId(), 1);
         QVERIFY(!app.button("RzBitBtn7")->isEnabled());
-        app.dm->Pause(300);
+        app.dm->pause(300);
         sim.freeze();
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         sim.resume();
@@ -459,7 +459,7 @@ private Q_SLOTS:
         QVERIFY2(app.boxes.last() == told || app.boxes.last().startsWith(told + cut), qPrintable(app.boxes.last()));
         QCOMPARE(app.count("select count(*) from sub where fid=1"), 3);
         QCOMPARE(app.w->currentDownloadId(), 2);
-        QCOMPARE(app.w->q_show->rows().first().readings, stored);
+        QCOMPARE(app.w->downloadList()->rows().first().readings, stored);
         QVERIFY(!app.wait->isVisible());
         QVERIFY(app.button("RzBitBtn7")->isEnabled());
     }
@@ -479,7 +479,7 @@ private Q_SLOTS:
         QSqlQuery q(app.archive().database());
         QVERIFY(q.exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages + 1)));
         app.boxes.clear();
-        app.w->RzBitBtn5Click();
+        app.w->downloadClicked();
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         const int stored = app.count("select count(*) from sub where fid=2");
         QVERIFY(stored > 0 && stored < 2000);
@@ -489,8 +489,8 @@ private Q_SLOTS:
             QStringLiteral("保存数据出错，下载已停止，共保存 %1 条记录。\n原因：database or disk is full").arg(stored));
         QCOMPARE(app.count("select count(*) from sub where fid=1"), 3);
         QCOMPARE(app.w->currentDownloadId(), 2);
-        QCOMPARE(app.w->q_show->rows().first().readings, stored);
-        QCOMPARE(app.w->q_sub->rows().size(), stored);
+        QCOMPARE(app.w->downloadList()->rows().first().readings, stored);
+        QCOMPARE(app.w->recordTable()->rows().size(), stored);
         QVERIFY(!app.wait->isVisible());
         for (const char *b : {"RzBitBtn5", "RzBitBtn1", "RzBitBtn6", "RzBitBtn7", "RzBitBtn4"})
             QVERIFY2(app.button(b)->isEnabled(), b);
@@ -537,9 +537,9 @@ private Q_SLOTS:
             const QDateTime first(QDate(2024, 5, 1), QTime(8, 0));
             for (int i = 0; i < archived; ++i) {
                 Reading r;
-                r.rq = first.addSecs(60 * i);
-                r.yl = (101325 + 17 * i) / 1000.0;
-                r.dw = signal ? *pressureUnitByIndex(1) : QStringLiteral("kPa");
+                r.time = first.addSecs(60 * i);
+                r.pressure = (101325 + 17 * i) / 1000.0;
+                r.unit = signal ? *pressureUnitByIndex(1) : QStringLiteral("kPa");
                 rows << r;
             }
             DownloadSource source;
@@ -558,18 +558,18 @@ private Q_SLOTS:
                 test::press(box, answer);
             } else if (box) {
                 test::press(box, QStringLiteral("确定"));
-            } else if (auto *dialog = qobject_cast<Tfmxz *>(m)) {
+            } else if (auto *dialog = qobject_cast<DownloadDialog *>(m)) {
                 auto *start = dialog->findChild<QPushButton *>(QStringLiteral("RzBitBtn1"));
                 if (start && start->isEnabled())
                     QTimer::singleShot(0, start, &QPushButton::click);
             }
         });
-        app.w->RzBitBtn5Click();
+        app.w->downloadClicked();
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning() && !prompts.isEmpty(), 20000);
         QCOMPARE(prompts, QStringList{asked.arg(QStringLiteral("2024-05-01 09:00:07"))});
         DownloadDetails d;
         QCOMPARE(app.archive().details(2, &d), kept >= 0);
-        QCOMPARE(app.w->q_show->rowCount(), kept >= 0 ? 2 : 1);
+        QCOMPARE(app.w->downloadList()->rowCount(), kept >= 0 ? 2 : 1);
         QCOMPARE(app.archive().readings(1).size(), archived);
         if (kept < 0) {
             QCOMPARE(app.w->currentDownloadId(), 1);
@@ -583,8 +583,9 @@ private Q_SLOTS:
         QCOMPARE(d.source.port, dev);
         QVERIFY(d.source.started.isValid() && d.source.ended >= d.source.started);
         QCOMPARE(app.w->currentDownloadId(), 2);
-        QCOMPARE(app.w->q_sub->rowCount(), kept);
-        QCOMPARE(app.w->q_sub->rows().first().rq, QDateTime(QDate(2024, 5, 1), QTime(8, 0)).addSecs(60 * (15 - kept)));
+        QCOMPARE(app.w->recordTable()->rowCount(), kept);
+        QCOMPARE(app.w->recordTable()->rows().first().time,
+                 QDateTime(QDate(2024, 5, 1), QTime(8, 0)).addSecs(60 * (15 - kept)));
     }
 };
 

@@ -6,11 +6,11 @@
 #include "../windowtest.h"
 #include "simprocess.h"
 
-#include "app/Tfmain.h"
-#include "app/Tfmfirst.h"
-#include "ui/TFmwait.h"
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
+#include "ui/AppIcons.h"
 #include "ui/Tdm.h"
-#include "ui/Tfmico.h"
+#include "ui/WaitNotice.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -168,7 +168,7 @@ private Q_SLOTS:
             const QList<DownloadRow> list = a.listDownloads(&error);
             QCOMPARE(error, QString());
             QCOMPARE(list.size(), writer ? 3 : 2);
-            QCOMPARE(list.last().sl, writer ? 3 : 2);
+            QCOMPARE(list.last().readingCount, writer ? 3 : 2);
             QCOMPARE(a.readings(1).size(), writer ? 3 : 2);
 
             const QString refused =
@@ -261,46 +261,46 @@ private Q_SLOTS:
                 test::press(box, QStringLiteral("确定"));
             }
         });
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(f.dir);
-        dm.DataModuleCreate();
-        QVERIFY(dm.db_ok);
-        QVERIFY(dm.adocacess.isReadOnly());
-        TFmwait wait;
+        dm.create();
+        QVERIFY(dm.archiveOpen);
+        QVERIFY(dm.archive.isReadOnly());
+        WaitNotice wait;
         dm.setWaitOverlay(&wait);
         {
-            Tfmain w(dm, icons);
+            MainWindow w(dm, icons);
             dm.setMainWindow(&w);
             const auto button = [&w](const char *name) { return w.findChild<QPushButton *>(QLatin1String(name)); };
             w.show();
-            QCOMPARE(boxes, QStringList{QString::fromUtf8(Tfmain::kReadOnlyArchiveText)});
+            QCOMPARE(boxes, QStringList{QString::fromUtf8(MainWindow::kReadOnlyArchiveText)});
             // Browsing works.
-            QCOMPARE(w.q_show->rowCount(), 2);
+            QCOMPARE(w.downloadList()->rowCount(), 2);
             QCOMPARE(w.currentDownloadId(), 2);
-            w.findChild<QTableView *>(QStringLiteral("DBGridEh2"))->setCurrentIndex(w.q_show->index(1, 0));
-            QCOMPARE(w.q_sub->rowCount(), 2);
+            w.findChild<QTableView *>(QStringLiteral("DBGridEh2"))->setCurrentIndex(w.downloadList()->index(1, 0));
+            QCOMPARE(w.recordTable()->rowCount(), 2);
             QVERIFY(!button("RzBitBtn7")->isEnabled());
             QVERIFY(!button("RzBitBtn5")->isEnabled());
             QVERIFY(button("RzBitBtn2")->isEnabled());
             QVERIFY(button("RzBitBtn8")->isEnabled());
 
-            w.RzBitBtn1Click(); // 联机
-            QVERIFY(w.deviceLink().IsPortOpen());
+            w.connectClicked(); // 联机
+            QVERIFY(w.deviceLink().isPortOpen());
             QCOMPARE(boxes.size(), 2);
             QVERIFY2(boxes.last().startsWith(QStringLiteral("联机成功")), qPrintable(boxes.last()));
             QVERIFY(button("RzBitBtn4")->isEnabled());
             QVERIFY(!button("RzBitBtn5")->isEnabled());
             QVERIFY(!button("RzBitBtn7")->isEnabled());
             // The handlers themselves do nothing either.
-            w.RzBitBtn7Click();
-            w.RzBitBtn5Click();
+            w.deleteClicked();
+            w.downloadClicked();
             QTRY_VERIFY_WITH_TIMEOUT(!w.downloadRunning(), 20000);
             QTest::qWait(100);
             QCOMPARE(boxes.size(), 2);
             QVERIFY(!w.downloadRunning());
-            QCOMPARE(dm.adocacess.listDownloads().size(), 2);
+            QCOMPARE(dm.archive.listDownloads().size(), 2);
         }
-        dm.adocacess.close();
+        dm.archive.close();
         unchanged(f);
     }
 };

@@ -56,7 +56,7 @@ class TstRecordsCli : public QObject
         DownloadDetails d;
         if (!a.open(db) || !a.details(id, &d))
             return {};
-        return d.xzsj.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return d.downloadedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
 
 private Q_SLOTS:

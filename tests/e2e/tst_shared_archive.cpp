@@ -7,11 +7,11 @@
 #include "../windowtest.h"
 #include "simprocess.h"
 
-#include "app/Tfmain.h"
-#include "app/Tfmfirst.h"
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
 #include "archive/RecordDecoders.h"
+#include "ui/AppIcons.h"
 #include "ui/Tdm.h"
-#include "ui/Tfmico.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -32,18 +32,18 @@ QStringList expectedShow(int count, bool signal)
     QStringList lines;
     const QDateTime first(QDate(2024, 5, 1), QTime(8, 0));
     for (int i = 0; i < count; ++i) {
-        const QString rq = first.addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        const QString yl = QString::number((101325 + 17 * i) / 1000.0, 'g', 15);
+        const QString time = first.addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString pressure = QString::number((101325 + 17 * i) / 1000.0, 'g', 15);
         if (signal)
-            lines << QStringList{rq,
-                                 yl,
+            lines << QStringList{time,
+                                 pressure,
                                  *pressureUnitByIndex(1),
                                  QString::number((4000 + 10 * i) / 1000.0, 'f', 4),
                                  QStringLiteral("mA"),
                                  QString()}
                          .join(u'\t');
         else
-            lines << QStringList{rq,        yl,        QStringLiteral("kPa"),
+            lines << QStringList{time,      pressure,  QStringLiteral("kPa"),
                                  QString(), QString(), QString::number((250 + i % 10) / 10.0)}
                          .join(u'\t');
     }
@@ -158,14 +158,14 @@ private Q_SLOTS:
             QVERIFY(a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 1), QTime(8, 0)),
                                               test::sampleReadings(QDateTime::currentDateTime())) > 0);
         }
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        QVERIFY(dm.db_ok);
-        Tfmain w(dm, icons);
+        dm.create();
+        QVERIFY(dm.archiveOpen);
+        MainWindow w(dm, icons);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QTRY_COMPARE(w.q_show->rowCount(), 1);
+        QTRY_COMPARE(w.downloadList()->rowCount(), 1);
         QVERIFY(w.archiveWatcher().isWatching());
 
         // Stored by another program: in the list within 2 s of its end.
@@ -179,16 +179,16 @@ private Q_SLOTS:
         QCOMPARE(other.exitCode(), 0);
         QElapsedTimer since;
         since.start();
-        QTRY_VERIFY_WITH_TIMEOUT(w.q_show->rowCount() == 2, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.downloadList()->rowCount() == 2, 2000);
         qInfo("the new download showed %lld ms after yltx-cli ended", since.elapsed());
-        QCOMPARE(w.q_show->rows().first().readings, 40);
+        QCOMPARE(w.downloadList()->rows().first().readings, 40);
 
         // The download this window shows is deleted elsewhere: told, and the
         // list and detail go on with what is left.
         auto *grid = w.findChild<QTableView *>(QStringLiteral("DBGridEh2"));
-        grid->setCurrentIndex(w.q_show->index(0, 0));
+        grid->setCurrentIndex(w.downloadList()->index(0, 0));
         const qint64 shown = w.currentDownloadId();
-        QTRY_COMPARE(w.q_sub->rowCount(), 40);
+        QTRY_COMPARE(w.recordTable()->rowCount(), 40);
         QStringList told;
         test::ModalDriver driver([&](QWidget *m) {
             if (auto *box = qobject_cast<QMessageBox *>(m)) {
@@ -198,11 +198,11 @@ private Q_SLOTS:
         });
         const test::CliRun del = test::runCli(cli(where) << QStringLiteral("delete") << QString::number(shown));
         QCOMPARE(del.code, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(w.q_show->rowCount() == 1, 2000);
-        QTRY_COMPARE(told, QStringList{QString::fromUtf8(Tfmain::kDeletedElsewhereText)});
+        QTRY_VERIFY_WITH_TIMEOUT(w.downloadList()->rowCount() == 1, 2000);
+        QTRY_COMPARE(told, QStringList{QString::fromUtf8(MainWindow::kDeletedElsewhereText)});
         QVERIFY(w.currentDownloadId() != shown);
-        QCOMPARE(w.q_sub->fid(), w.currentDownloadId());
-        QCOMPARE(w.q_sub->rowCount(), 3);
+        QCOMPARE(w.recordTable()->downloadId(), w.currentDownloadId());
+        QCOMPARE(w.recordTable()->rowCount(), 3);
     }
 };
 

@@ -5,11 +5,11 @@
 #include "echoport.h"
 #include "simprocess.h"
 
-#include "app/Tfmain.h"
-#include "app/Tfmfirst.h"
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
+#include "ui/AppIcons.h"
 #include "ui/Tdm.h"
-#include "ui/Tfmico.h"
-#include "windows/Tfmsz.h"
+#include "windows/PortSettingsDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -61,7 +61,7 @@ class TstWindowDevice : public QObject
     }
     // These tests are about the configured port: no other serial device is
     // there to be offered (the computer's own would be).
-    static void noOtherPorts(Tfmain &w)
+    static void noOtherPorts(MainWindow &w)
     {
         w.setPortLister([] { return QList<PortEntry>{}; });
     }
@@ -122,10 +122,10 @@ private Q_SLOTS:
         answers.log = m_root.filePath(QStringLiteral("host%1.log").arg(m_n));
         const QString dev = sim.start(simArgs + QStringList{"--log", answers.log});
         QVERIFY(!dev.isEmpty());
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(programDir(dev));
-        dm.DataModuleCreate();
-        Tfmain w(dm, icons);
+        dm.create();
+        MainWindow w(dm, icons);
         noOtherPorts(w);
         QVERIFY(signalColumnsShown(w)); // all six before the first attempt
         child<QPushButton>(w, "RzBitBtn1")->click();
@@ -133,11 +133,11 @@ private Q_SLOTS:
         // The range request goes out only after the message was closed.
         QCOMPARE(answers.hostAtBox.value(0), QByteArray("1:R:OTYPE:0:0\n\r"));
         QVERIFY(deviceButtons(w));
-        QCOMPARE(w.deviceLink().state().signal_model, signal);
+        QCOMPARE(w.deviceLink().state().signalModel, signal);
         QCOMPARE(signalColumnsShown(w), signal);
         QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), title, 10000);
-        QCOMPARE(w.deviceLink().state().range_scale, scale);
-        QCOMPARE(w.deviceLink().state().value_format, format);
+        QCOMPARE(w.deviceLink().state().rangeScale, scale);
+        QCOMPARE(w.deviceLink().state().valueFormat, format);
         QTRY_COMPARE(readFile(answers.log), QByteArray("1:R:OTYPE:0:0\n\r1:R:ORAN:0:0\n\r"));
     }
 
@@ -149,10 +149,10 @@ private Q_SLOTS:
         const QString dev = good.start({"--signal"});
         QVERIFY(!dev.isEmpty());
         Answerer answers;
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(programDir(dev));
-        dm.DataModuleCreate();
-        Tfmain w(dm, icons);
+        dm.create();
+        MainWindow w(dm, icons);
         noOtherPorts(w);
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 1);
@@ -163,7 +163,7 @@ private Q_SLOTS:
         test::SimProcess silent;
         const QString quietDev = silent.start({"--silent"});
         QVERIFY(!quietDev.isEmpty());
-        QVERIFY(dm.writePort(dm.port_no, quietDev));
+        QVERIFY(dm.writePort(dm.portNumber, quietDev));
         // The attempt shows a busy cursor while it waits, and not afterwards.
         QList<int> cursors;
         QTimer watch;
@@ -181,9 +181,9 @@ private Q_SLOTS:
         QCOMPARE(answers.texts.at(1),
                  QStringLiteral("仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。").arg(quietDev));
         QVERIFY(!deviceButtons(w));
-        QVERIFY(!signalColumnsShown(w)); // signal_model was cleared by 联机
+        QVERIFY(!signalColumnsShown(w)); // signalModel was cleared by 联机
         QCOMPARE(w.windowTitle(), title);
-        QVERIFY(w.deviceLink().IsPortOpen()); // the port stays open
+        QVERIFY(w.deviceLink().isPortOpen()); // the port stays open
     }
 
     // A port that only gives back what it is sent is no gauge, and said so.
@@ -193,15 +193,15 @@ private Q_SLOTS:
         test::EchoPort echo;
         QVERIFY(echo.start(dev));
         Answerer answers;
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(programDir(dev));
-        dm.DataModuleCreate();
-        Tfmain w(dm, icons);
+        dm.create();
+        MainWindow w(dm, icons);
         noOtherPorts(w);
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts, QStringList{QStringLiteral("端口 %1 只回显发送的内容，不是仪表").arg(dev)});
         QVERIFY(!deviceButtons(w));
-        QVERIFY(w.deviceLink().state().model_code.isEmpty());
+        QVERIFY(w.deviceLink().state().modelCode.isEmpty());
         QCOMPARE(w.windowTitle(), QStringLiteral("压力通信软件"));
     }
 
@@ -211,10 +211,10 @@ private Q_SLOTS:
     {
         const QString missing = m_root.filePath(QStringLiteral("no-such-port"));
         Answerer answers;
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(programDir(missing));
-        dm.DataModuleCreate();
-        Tfmain w(dm, icons);
+        dm.create();
+        MainWindow w(dm, icons);
         noOtherPorts(w);
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 1);
@@ -223,7 +223,7 @@ private Q_SLOTS:
                  qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("No such file")), qPrintable(text)); // the system's reason
         QVERIFY(!deviceButtons(w));
-        QVERIFY(!w.deviceLink().IsPortOpen());
+        QVERIFY(!w.deviceLink().isPortOpen());
         QCOMPARE(w.windowTitle(), QStringLiteral("压力通信软件"));
     }
 
@@ -237,10 +237,10 @@ private Q_SLOTS:
         if (!holder.open(QIODevice::ReadWrite))
             QSKIP("the pseudo-terminal cannot be held here");
         Answerer answers;
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(programDir(dev));
-        dm.DataModuleCreate();
-        Tfmain w(dm, icons);
+        dm.create();
+        MainWindow w(dm, icons);
         noOtherPorts(w);
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 1);
@@ -257,27 +257,27 @@ private Q_SLOTS:
         const QString dev = sim.start({"--hangup-after", "2"});
         QVERIFY(!dev.isEmpty());
         Answerer answers;
-        Tfmico icons;
+        AppIcons icons;
         const QString dir = programDir(dev);
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        const QList<Reading> before = dm.adocacess.readings(dm.adocacess.listDownloads().first().id);
-        Tfmain w(dm, icons);
+        dm.create();
+        const QList<Reading> before = dm.archive.readings(dm.archive.listDownloads().first().id);
+        MainWindow w(dm, icons);
         noOtherPorts(w);
         child<QPushButton>(w, "RzBitBtn1")->click();
         QVERIFY(deviceButtons(w));
         QTRY_COMPARE_WITH_TIMEOUT(answers.texts.size(), 2, 10000);
         QVERIFY(answers.texts.at(1).contains(QStringLiteral("断开")));
         QVERIFY(!deviceButtons(w));
-        QVERIFY(!w.deviceLink().IsPortOpen());
+        QVERIFY(!w.deviceLink().isPortOpen());
         QTest::qWait(300);
         QCOMPARE(answers.texts.size(), 2); // told once
-        QCOMPARE(dm.adocacess.readings(dm.adocacess.listDownloads().first().id).size(), before.size());
+        QCOMPARE(dm.archive.readings(dm.archive.listDownloads().first().id).size(), before.size());
 
         // The next 联机 tries again.
         test::SimProcess again;
         const QString dev2 = again.start({"--model", "KV3660"});
-        QVERIFY(dm.writePort(dm.port_no, dev2));
+        QVERIFY(dm.writePort(dm.portNumber, dev2));
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 3);
         QCOMPARE(answers.texts.at(2), QStringLiteral("联机成功，机器编号：KV3660"));
@@ -290,11 +290,11 @@ private Q_SLOTS:
         const QString log = m_root.filePath(QStringLiteral("dialog.log"));
         const QString dev = sim.start({"--signal", "--log", log});
         QVERIFY(!dev.isEmpty());
-        Tfmico icons;
+        AppIcons icons;
         const QString dir = programDir(dev);
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        Tfmain w(dm, icons);
+        dm.create();
+        MainWindow w(dm, icons);
         noOtherPorts(w);
         const QByteArray iniBefore = readFile(dir + QStringLiteral("/sysfile.ini"));
 
@@ -302,10 +302,10 @@ private Q_SLOTS:
         QStringList texts;
         QString button = QStringLiteral("取消");
         test::ModalDriver driver([&](QWidget *m) {
-            if (auto *d = qobject_cast<Tfmsz *>(m)) {
+            if (auto *d = qobject_cast<PortSettingsDialog *>(m)) {
                 QCOMPARE(d->windowTitle(), QStringLiteral("串口设定"));
-                QCOMPARE(d->RzComboBox1->currentData().toString(), dev);
-                (button == QStringLiteral("取消") ? d->RzBitBtn2 : d->RzBitBtn1)->click();
+                QCOMPARE(d->portBox()->currentData().toString(), dev);
+                (button == QStringLiteral("取消") ? d->cancelButton() : d->okButton())->click();
             } else if (auto *box = qobject_cast<QMessageBox *>(m)) {
                 texts << box->text();
                 test::press(box, QStringLiteral("确定"));
@@ -314,7 +314,7 @@ private Q_SLOTS:
         child<QPushButton>(w, "RzBitBtn6")->click();
         QCOMPARE(driver.seen.size(), 1);
         QCOMPARE(readFile(dir + QStringLiteral("/sysfile.ini")), iniBefore);
-        QVERIFY(!w.deviceLink().IsPortOpen());
+        QVERIFY(!w.deviceLink().isPortOpen());
         QTest::qWait(100);
         QCOMPARE(readFile(log), QByteArray());
 
@@ -331,7 +331,7 @@ private Q_SLOTS:
         QVERIFY(QString::fromUtf8(readFile(dir + QStringLiteral("/sysfile.ini")))
                     .contains(QStringLiteral("串口号=") + dev));
         QVERIFY(deviceButtons(w));
-        QVERIFY(w.deviceLink().state().signal_model);
+        QVERIFY(w.deviceLink().state().signalModel);
         QVERIFY(signalColumnsShown(w));
     }
 };

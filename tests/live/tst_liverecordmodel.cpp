@@ -65,7 +65,7 @@ private Q_SLOTS:
     // window's decimal separator), the reading's time as a date-time.
     void exportValues_data()
     {
-        QTest::addColumn<QString>("sj");
+        QTest::addColumn<QString>("pressure");
         QTest::addColumn<QString>("point");
         QTest::addColumn<QVariant>("value");
         QTest::newRow("number") << "101.325"
@@ -81,20 +81,20 @@ private Q_SLOTS:
     }
     void exportValues()
     {
-        QFETCH(QString, sj);
+        QFETCH(QString, pressure);
         QFETCH(QString, point);
         QFETCH(QVariant, value);
         LiveRecordModel rm;
         rm.setDecimalPoint(point.at(0));
         rm.open();
         const QDateTime when(QDate(2026, 12, 16), QTime(2, 48, 10));
-        LiveRecord rec{1, QStringLiteral("kPa"), sj, QString(), QString()};
+        LiveRecord rec{1, QStringLiteral("kPa"), pressure, QString(), QString()};
         rec.time = when;
         QVERIFY(rm.append(rec));
         const QVariant edit = rm.data(rm.index(0, LiveRecordModel::kSj), Qt::EditRole);
         QCOMPARE(edit.typeId(), value.typeId());
         QCOMPARE(edit, value);
-        QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kSj), Qt::DisplayRole).toString(), sj); // shown as read
+        QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kSj), Qt::DisplayRole).toString(), pressure); // shown as read
         QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kTime), Qt::EditRole).toDateTime(), when);
         QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kTime), Qt::DisplayRole).toString(), QStringLiteral("02:48:10"));
     }
@@ -124,10 +124,10 @@ private Q_SLOTS:
         rm.open();
         QVERIFY(rm.append({1, "kPakPakPakPa", "123456789012345678901234", "123456789012345678901", "毫安毫安毫安"}));
         const LiveRecord &r = rm.records().constFirst();
-        QCOMPARE(r.dw, QStringLiteral("kPakPakPak"));
-        QCOMPARE(r.sj, QStringLiteral("12345678901234567890"));
-        QCOMPARE(r.dxh, QStringLiteral("12345678901234567890"));
-        QCOMPARE(r.dw1, QStringLiteral("毫安毫安毫"));
+        QCOMPARE(r.unit, QStringLiteral("kPakPakPak"));
+        QCOMPARE(r.pressure, QStringLiteral("12345678901234567890"));
+        QCOMPARE(r.signal, QStringLiteral("12345678901234567890"));
+        QCOMPARE(r.signalUnit, QStringLiteral("毫安毫安毫"));
     }
 };
 

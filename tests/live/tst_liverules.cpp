@@ -76,11 +76,11 @@ private Q_SLOTS:
         QFETCH(double, scale);
         QFETCH(QString, format);
         DeviceState s;
-        s.cur_value = cur;
-        s.range_scale = scale;
-        s.value_format = format;
-        s.sig_value = QStringLiteral("12.000");
-        s.sig_unit = QStringLiteral("mA");
+        s.pressureText = cur;
+        s.rangeScale = scale;
+        s.valueFormat = format;
+        s.signalText = QStringLiteral("12.000");
+        s.signalUnit = QStringLiteral("mA");
         const LiveReading r = formatReading(s);
         QVERIFY(r.ok);
         QTEST(r.pressureText, "text");
@@ -106,9 +106,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, cur);
         DeviceState s;
-        s.cur_value = cur;
-        s.range_scale = 1;
-        s.value_format = QStringLiteral("0.00");
+        s.pressureText = cur;
+        s.rangeScale = 1;
+        s.valueFormat = QStringLiteral("0.00");
         const LiveReading r = formatReading(s);
         QVERIFY(!r.ok);
         QCOMPARE(r.failedText, cur);
@@ -119,9 +119,9 @@ private Q_SLOTS:
     void decimalSeparatorOfTheSystem()
     {
         DeviceState s;
-        s.cur_value = QStringLiteral("12.5"); // the gauge writes a point
-        s.range_scale = 1;
-        s.value_format = QStringLiteral("0.00");
+        s.pressureText = QStringLiteral("12.5"); // the gauge writes a point
+        s.rangeScale = 1;
+        s.valueFormat = QStringLiteral("0.00");
         const LiveReading r = formatReading(s, QLatin1Char(','));
         QVERIFY(r.ok);
         QCOMPARE(r.pressureText, QStringLiteral("12,50"));

@@ -29,12 +29,12 @@ QList<Reading> readings(int n)
     rows.reserve(n);
     for (int i = 0; i < n; ++i) {
         Reading r;
-        r.rq = kStart.addSecs(i);
-        r.yl = 500 - 0.001 * i;
-        r.dw = QStringLiteral("kPa");
-        r.wd = QString::number(20 + i / 10000.0, 'f', 2);
-        r.dxh = QString::number(4 + 16.0 * i / n, 'f', 3);
-        r.dw1 = QStringLiteral("mA");
+        r.time = kStart.addSecs(i);
+        r.pressure = 500 - 0.001 * i;
+        r.unit = QStringLiteral("kPa");
+        r.temperature = QString::number(20 + i / 10000.0, 'f', 2);
+        r.signal = QString::number(4 + 16.0 * i / n, 'f', 3);
+        r.signalUnit = QStringLiteral("mA");
         rows << r;
     }
     return rows;
@@ -226,9 +226,9 @@ private Q_SLOTS:
         QList<Reading> rows;
         for (int i = 0; i < 40; ++i) {
             Reading r;
-            r.rq = kStart.addSecs(i < 20 ? i : 60 + i);
-            r.yl = i < 20 ? 100 + i : 130 + i; // 100..119, then 150..169
-            r.dw = QStringLiteral("kPa");
+            r.time = kStart.addSecs(i < 20 ? i : 60 + i);
+            r.pressure = i < 20 ? 100 + i : 130 + i; // 100..119, then 150..169
+            r.unit = QStringLiteral("kPa");
             rows << r;
         }
         const SeriesSet series = seriesFromReadings(rows);

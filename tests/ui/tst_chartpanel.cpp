@@ -43,10 +43,10 @@ QList<Reading> hourOfReadings()
     QList<Reading> rows;
     for (int i = 0; i < 60; ++i) {
         Reading r;
-        r.rq = kStart.addSecs(60 * i);
-        r.yl = i == 30 ? 150 : 100 + 0.5 * i;
-        r.dw = QStringLiteral("kPa");
-        r.wd = QString::number(20 + 0.1 * i, 'f', 1);
+        r.time = kStart.addSecs(60 * i);
+        r.pressure = i == 30 ? 150 : 100 + 0.5 * i;
+        r.unit = QStringLiteral("kPa");
+        r.temperature = QString::number(20 + 0.1 * i, 'f', 1);
         rows << r;
     }
     return rows;
@@ -183,12 +183,12 @@ private Q_SLOTS:
         rows.reserve(n);
         for (int i = 0; i < n; ++i) {
             Reading r;
-            r.rq = kStart.addSecs(i);
-            r.yl = 200 + std::sin(i / 3000.0);
-            r.dw = QStringLiteral("kPa");
+            r.time = kStart.addSecs(i);
+            r.pressure = 200 + std::sin(i / 3000.0);
+            r.unit = QStringLiteral("kPa");
             rows << r;
         }
-        rows[123'457].yl = 999;
+        rows[123'457].pressure = 999;
         Shown s(rows);
         const QList<QPointF> points = s.view->drawnPoints(SeriesSet::Pressure);
         QVERIFY2(points.size() < 6000, qPrintable(QString::number(points.size())));
@@ -211,14 +211,14 @@ private Q_SLOTS:
             rows.reserve(n);
             for (int i = 0; i < n; ++i) {
                 Reading r;
-                r.rq = kStart.addSecs(i);
-                r.yl = offset + 200 + std::sin(i / 3000.0) + (i % 7) * 0.01;
-                r.dw = QStringLiteral("kPa");
-                r.wd = QString::number(20 + (i % 50) / 10.0, 'f', 1);
+                r.time = kStart.addSecs(i);
+                r.pressure = offset + 200 + std::sin(i / 3000.0) + (i % 7) * 0.01;
+                r.unit = QStringLiteral("kPa");
+                r.temperature = QString::number(20 + (i % 50) / 10.0, 'f', 1);
                 rows << r;
             }
-            rows[spike].yl = offset + 999;
-            rows[150'001].yl = offset - 5;
+            rows[spike].pressure = offset + 999;
+            rows[150'001].pressure = offset - 5;
             return rows;
         };
         Shown s(download(0, spikeAt));
@@ -297,9 +297,9 @@ private Q_SLOTS:
         QList<Reading> rows;
         for (int i = 0; i < 40; ++i) {
             Reading r;
-            r.rq = kStart.addSecs(i < 20 ? i : 60 + i); // seconds 0..19, then 80..99
-            r.yl = i < 20 ? 100 + i : 130 + i;          // 100..119, then 150..169
-            r.dw = QStringLiteral("kPa");
+            r.time = kStart.addSecs(i < 20 ? i : 60 + i); // seconds 0..19, then 80..99
+            r.pressure = i < 20 ? 100 + i : 130 + i;      // 100..119, then 150..169
+            r.unit = QStringLiteral("kPa");
             rows << r;
         }
         Shown s(rows);
@@ -351,9 +351,9 @@ private Q_SLOTS:
         QList<Reading> rows;
         for (int i = 0; i < 25; ++i) { // 01:30 to 03:30, every 5 minutes
             Reading r;
-            r.rq = wallClock(date, QTime(1, 30).addSecs(300 * i));
-            r.yl = 100 + i;
-            r.dw = QStringLiteral("kPa");
+            r.time = wallClock(date, QTime(1, 30).addSecs(300 * i));
+            r.pressure = 100 + i;
+            r.unit = QStringLiteral("kPa");
             rows << r;
         }
         QVERIFY(a.addReadings(id, rows));

@@ -1,9 +1,9 @@
-// Tdm::ExportGrid on real widgets (offscreen): the record grid of a real
+// Tdm::exportGrid on real widgets (offscreen): the record grid of a real
 // archive, its save dialog and message boxes driven as a user would, and the
 // written file read back with an independent reader (xlrd).
 #include "archive/ArchiveModels.h"
 #include "export/Spreadsheet.h"
-#include "ui/TExportDialog.h"
+#include "ui/ExportDialog.h"
 #include "ui/Tdm.h"
 
 #include "../windowtest.h"
@@ -166,7 +166,7 @@ private Q_SLOTS:
         QList<Reading> many;
         for (int i = 0; i < 300; ++i) {
             Reading r = yltx::test::sampleReadings(kWhen)[i % 3];
-            r.rq = kWhen.addSecs(i);
+            r.time = kWhen.addSecs(i);
             many.append(r);
         }
         QVERIFY(m_archive->addReadings(m_largeId, many));
@@ -220,7 +220,7 @@ private Q_SLOTS:
         s.file = dir.filePath("记录.xls");
         {
             auto driver = drive(s);
-            m_dm->ExportGrid(m_grid.get(), dialog.get());
+            m_dm->exportGrid(m_grid.get(), dialog.get());
         }
         if (lastColumnFirst)
             m_grid->horizontalHeader()->moveSection(0, 5);
@@ -286,7 +286,7 @@ private Q_SLOTS:
         s.nameFilter = filter;
         {
             auto driver = drive(s);
-            m_dm->ExportGrid(m_grid.get(), dialog.get());
+            m_dm->exportGrid(m_grid.get(), dialog.get());
         }
         QCOMPARE(s.boxes.size(), 1);
         QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功,是否要打开该文件?"));
@@ -306,7 +306,7 @@ private Q_SLOTS:
         again.accept = false;
         {
             auto driver = drive(again);
-            m_dm->ExportGrid(m_grid.get(), dialog.get());
+            m_dm->exportGrid(m_grid.get(), dialog.get());
         }
         QCOMPARE(again.offered, QStringList{path});
     }
@@ -332,7 +332,7 @@ private Q_SLOTS:
         s.answer = answer;
         {
             auto driver = drive(s);
-            m_dm->ExportGrid(m_grid.get(), dialog.get());
+            m_dm->exportGrid(m_grid.get(), dialog.get());
         }
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(s.boxes.size(), 1);
@@ -356,7 +356,7 @@ private Q_SLOTS:
         s.answer = QStringLiteral("确定");
         {
             auto driver = drive(s);
-            m_dm->ExportGrid(m_grid.get(), dialog.get());
+            m_dm->exportGrid(m_grid.get(), dialog.get());
         }
         QCOMPARE(s.boxes.size(), 2);
         QCOMPARE(s.boxes[1].title, QStringLiteral("提示"));
@@ -393,7 +393,7 @@ private Q_SLOTS:
         s.answer = answer;
         {
             auto driver = drive(s);
-            m_dm->ExportGrid(m_grid.get(), dialog.get());
+            m_dm->exportGrid(m_grid.get(), dialog.get());
         }
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QVERIFY(!s.boxes.isEmpty());
@@ -424,7 +424,7 @@ private Q_SLOTS:
         s.accept = false;
         {
             auto driver = drive(s);
-            m_dm->ExportGrid(m_grid.get(), dialog.get());
+            m_dm->exportGrid(m_grid.get(), dialog.get());
         }
         QCOMPARE(s.fileDialogs, 1);
         QVERIFY(s.boxes.isEmpty());
@@ -483,7 +483,7 @@ private Q_SLOTS:
         }
         {
             auto driver = drive(s);
-            m_dm->ExportGrid(m_grid.get(), dialog.get());
+            m_dm->exportGrid(m_grid.get(), dialog.get());
         }
 #ifdef Q_OS_LINUX
         if (limited) {
@@ -520,7 +520,7 @@ private Q_SLOTS:
         s.file = dir.filePath("空");
         {
             auto driver = drive(s);
-            m_dm->ExportGrid(m_grid.get(), dialog.get());
+            m_dm->exportGrid(m_grid.get(), dialog.get());
         }
         QCOMPARE(s.boxes.size(), 1);
         QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功,是否要打开该文件?"));

@@ -1,7 +1,7 @@
 // The numeric edit on the offscreen platform: what typing may enter, how
 // pasted text reads, the refill of an emptied edit, and the rewrite in the
 // display format when the user leaves it.
-#include "ui/TNumEdit.h"
+#include "ui/NumberEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,12 +21,12 @@ class TstNumEdit : public QObject
     struct Form
     {
         QWidget window;
-        TNumEdit *edit = nullptr;
+        NumberEdit *edit = nullptr;
         QLineEdit *other = nullptr;
         Form()
         {
             auto *row = new QHBoxLayout(&window);
-            edit = new TNumEdit(&window);
+            edit = new NumberEdit(&window);
             other = new QLineEdit(&window);
             row->addWidget(edit);
             row->addWidget(other);
@@ -43,7 +43,7 @@ class TstNumEdit : public QObject
 private Q_SLOTS:
     void startsAtZero()
     {
-        TNumEdit e;
+        NumberEdit e;
         QCOMPARE(e.text(), QStringLiteral("0.000000"));
         QCOMPARE(e.value(), 0.0);
         QCOMPARE(e.decimals(), 6);
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(f.ready());
         f.enter();
         QVERIFY(f.edit->hasFocus());
-        QSignalSpy spy(f.edit, &TNumEdit::changed);
+        QSignalSpy spy(f.edit, &NumberEdit::changed);
         QTest::keyClicks(f.edit, keys);
         QCOMPARE(f.edit->text(), text);
         QCOMPARE(spy.count(), changes);
@@ -111,7 +111,7 @@ private Q_SLOTS:
             QSKIP("no clipboard on this platform");
         QTest::keyClick(f.edit, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(f.edit->text(), pasted);
-        QSignalSpy beeps(f.edit, &TNumEdit::malformedRead);
+        QSignalSpy beeps(f.edit, &NumberEdit::malformedRead);
         QCOMPARE(f.edit->value(), value);
         QCOMPARE(beeps.count(), malformed ? 1 : 0);
         f.leave();
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QVERIFY(f.ready());
         f.enter();
         QTest::keyClicks(f.edit, QStringLiteral("57"));
-        QSignalSpy spy(f.edit, &TNumEdit::changed);
+        QSignalSpy spy(f.edit, &NumberEdit::changed);
         QTest::keyClick(f.edit, Qt::Key_Backspace);
         QCOMPARE(f.edit->text(), QStringLiteral("5"));
         QCOMPARE(spy.count(), 1);
@@ -168,7 +168,7 @@ private Q_SLOTS:
         QVERIFY(f.ready());
         f.enter();
         QTest::keyClicks(f.edit, keys);
-        QSignalSpy spy(f.edit, &TNumEdit::changed);
+        QSignalSpy spy(f.edit, &NumberEdit::changed);
         f.leave();
         QCOMPARE(f.edit->text(), shown);
         // One change when the rewrite alters the text, none otherwise.
@@ -177,8 +177,8 @@ private Q_SLOTS:
 
     void settingTheShownValueIsNoChange()
     {
-        TNumEdit e;
-        QSignalSpy spy(&e, &TNumEdit::changed);
+        NumberEdit e;
+        QSignalSpy spy(&e, &NumberEdit::changed);
         e.setValue(0.0L);
         QCOMPARE(spy.count(), 0);
         e.setValue(1.5L);
@@ -195,7 +195,7 @@ private Q_SLOTS:
     {
         Form f;
         QVERIFY(f.ready());
-        QSignalSpy spy(f.edit, &TNumEdit::entered);
+        QSignalSpy spy(f.edit, &NumberEdit::entered);
         f.enter();
         QCOMPARE(spy.count(), 1);
         f.leave();

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace yltx {
+
+class AppIcons;
+
+// The about box: title, version and support lines; a click on its background,
+// its title strip or "关闭" fades it out and closes it.
+class AboutBox : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kFadeStep = 5;
+    // The fade-out tick period: 51 ticks take about half a second.
+    static constexpr int kTickMs = 10;
+
+    explicit AboutBox(const AppIcons &icons, QWidget *parent = nullptr);
+
+    int alpha() const { return m_alpha; }
+    int fadeTicks() const { return m_ticks; }
+    QTimer *timer() const { return m_fadeTimer; }
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void firstShow();
+    void panelClicked();
+    void bannerClicked();
+    void closeTriggered();
+    void fadeStep();
+
+    QFrame *m_panel = nullptr;
+    QFrame *m_banner = nullptr;
+    QLabel *m_versionLabel = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QAction *m_closeAction = nullptr;
+    QTimer *m_fadeTimer = nullptr;
+    int m_alpha = 255;
+    int m_ticks = 0;
+};
+
+} // namespace yltx

@@ -1,0 +1,242 @@
+#pragma once
+
+#include "archive/ArchiveModels.h"
+#include "archive/ArchiveWatcher.h"
+#include "archive/MdataDownload.h"
+#include "device/DeviceLink.h"
+#include "device/PortCatalog.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QTableView;
+class QToolButton;
+
+namespace yltx {
+
+class LiveWindow;
+
+class ArchiveSearchBar;
+class BlockDownload;
+class ChartPanel;
+class Tdm;
+class AppIcons;
+class SplashScreen;
+
+// The main window: the toolbar, and below it the archive browser (download
+// list, record grid, chart). It owns the device link and the device state.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static constexpr const char *kShortcutName = "KV3600控制";
+    // Told once at start-up when the archive cannot be written.
+    static constexpr const char *kReadOnlyArchiveText =
+        QT_TR_NOOP("数据库文件为只读，只能浏览和导出数据，不能下载或删除数据。");
+
+    MainWindow(Tdm &dm, AppIcons &icons, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The splash shown by the first show (created at start-up).
+    void setSplash(SplashScreen *splash) { m_splash = splash; }
+
+    // The steps of the first show.
+    void firstShow();
+
+    bool shortcutExists(const QString &fileName) const;
+    void createShortcut(const QString &name);
+
+    // Detail following: the record grid shows the readings of the list's current row.
+    void showCurrentDownload();
+    // Runs the list statement again; the newest download becomes current.
+    void reopenList(qint64 currentId = 0);
+    // Opens the archive setting names (a file or a server) in place of the
+    // one in use, saves it to 数据库 and shows its list; false, with the old
+    // archive kept and the reason told, when it cannot be opened.
+    bool switchArchive(const QString &setting);
+
+    // The device link: the port, the receive path and the device state.
+    DeviceLink &deviceLink() { return *m_link; }
+    // A connection attempt with the configured port. When no gauge answers
+    // there (or the port is gone, or only echoes), the user is offered to
+    // look on the other serial devices.
+    void connectGauge();
+    // Where the serial devices present are listed (the system by default).
+    void setPortLister(PortLister lister) { m_portLister = std::move(lister); }
+    // 联机: connects to the gauge on the configured port (see connectGauge).
+    void connectClicked();
+    // What the user is told when the port opened but no gauge answered, and
+    // when the port would not open (the port, the system's reason, advice).
+    static QString noAnswerText(const QString &port);
+    static QString portErrorText(const QString &port, const QString &systemReason);
+    // 串口设定: the port settings dialog; on OK, connects there.
+    void portSettingsClicked();
+
+    // 数据下载: the block download of an ordinary gauge through its dialog, or
+    // the text-record download of a signal-capable one. Returns once the
+    // transfer is over; the readings are stored afterwards from the event
+    // loop (downloadRunning() is true until then).
+    void downloadClicked();
+    // Whether a download is running or being stored (its commands are off).
+    bool downloadRunning() const { return m_downloadRunning; }
+
+    // Excel: exports the current download's readings to a spreadsheet file.
+    void exportClicked();
+    // 删除: deletes the current download after asking.
+    void deleteClicked();
+    // 数据分析: opens (or closes) the analysis below the record grid.
+    void analysisClicked();
+    // The analysis's 关闭.
+    void chartCloseClicked();
+    // The logo: the about box.
+    void logoClicked();
+    // 关闭: ends the program.
+    void closeClicked();
+    // 转换工具: the pressure converter.
+    void converterClicked();
+    // 实时控制: the real-time window on the connected gauge.
+    void liveClicked();
+
+    // The id of the download the list shows as current; 0 when the list is empty.
+    qint64 currentDownloadId() const;
+
+    // Told when another program deleted the download this window showed.
+    static constexpr const char *kDeletedElsewhereText = "当前选中的下载已被其他电脑删除，列表已刷新。";
+    // Another program stored, deleted or added readings: the list is read
+    // again, keeping the current download; if it was deleted, the user is
+    // told and the newest one becomes current.
+    void archiveChangedElsewhere();
+    ArchiveWatcher &archiveWatcher() { return m_watcher; }
+
+    // 下载信息 of the current download (double-click or Enter on the list).
+    void openDownloadDetails();
+    // 导入: asks for a CSV file and imports it.
+    void importClick();
+    // Imports a CSV file as a new download, which becomes current; a bad line
+    // is told and nothing is stored. False when nothing was imported.
+    bool importCsvFile(const QString &path);
+    // After a download is stored: tells which of its readings were archived
+    // already and removes them if the user says so.
+    void checkDuplicates(qint64 id);
+    ArchiveSearchBar *searchBar() const { return m_search; }
+    QTableView *downloadGrid() const { return m_downloadGrid; }
+
+    // The download list and the current download's readings (the record grid's models).
+    DownloadListModel *downloadList() const { return m_downloadList; }
+    RecordTableModel *recordTable() const { return m_recordTable; }
+    // The unit names a text record's unit byte indexes.
+    const QStringList &pressureUnits() const { return m_pressureUnits; }
+
+Q_SIGNALS:
+    // The first show found no configuration or no archive: the program must end.
+    void terminateRequested();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildToolbar();
+    // Saves 语言 (empty: follow the system) for the next start, and says so.
+    void chooseLanguage(const QString &setting);
+    // 数据库设定: another archive, saved to 数据库 and opened at once (the old
+    // one kept when the new one cannot be opened).
+    void chooseArchive();
+    // The window at most as large as the screen it opens on, and on it.
+    void fitToScreen();
+    // The size and place of the last run, kept fitting the screen.
+    void restoreWindowPlace();
+    void fitRecordColumns();
+    void buildBrowser();
+    void refreshChart();
+    // The chart panel's download and its details (for the report), its readings left as they are.
+    void updateChartDownload();
+    void reportError(const QString &text);
+    // tellUser is false when a running download reports the loss itself.
+    void onPortLost(bool tellUser);
+    void setDeviceButtons(bool enabled);
+    // After 联机 found no gauge (reason: what the user is to be told):
+    // asks the remembered adapter under its present name, then offers to
+    // ask the other serial devices, adapters first and the computer's own
+    // ports on a second question, writing to none before the user agrees.
+    // When one answers and the user takes it (or it is the remembered
+    // adapter), saves the port and connects there. False when there was
+    // nothing to offer and the reason is still to be told.
+    bool findGaugeElsewhere(const QString &reason);
+    bool askToSearch(const QString &text, const QString &searchButton);
+    // Asks ports in turn (wait overlay shown); the port of the first gauge
+    // that answers and its model, or empty. notes: ports passed over that
+    // the user should hear of (not opened, only echoing).
+    QString probePorts(const QStringList &ports, QString *model, QStringList *notes);
+    static QString portListText(const QStringList &ports, const QList<PortEntry> &present);
+    // False on a read-only archive: no download, no deletion.
+    bool archiveWritable() const;
+    // Delete, import and download follow whether the archive can be written.
+    void setArchiveButtons();
+    void startMdataDownload();
+    void finishMdataDownload(MdataDownload::Outcome outcome);
+    void finishBlockDownload(BlockDownload *download);
+    void setDownloadRunning(bool running);
+    // The one place the end of a stored download is told: "下载完成：N 条记录"
+    // and, one per line, what was left out.
+    // The end of a download that stored: the count, each record left out,
+    // and what the user can do about them.
+    void reportDownloadFinished(int stored, const QList<LeftOutRecord> &leftOut, const QString &advice = {});
+    static QString leftOutPart(const QList<LeftOutRecord> &leftOut);
+    static constexpr int kLeftOutLinesShown = 20;
+
+    Tdm &m_dm;
+    AppIcons &m_icons;
+    QPointer<SplashScreen> m_splash;
+    bool m_shown = false;
+    ArchiveWatcher m_watcher;
+    bool m_refreshing = false;           // archiveChangedElsewhere is running (it may show a box)
+    qint64 m_unreadable = 0;             // the download whose readings could not be read, told once per list
+    bool m_refreshAfterDownload = false; // a change came in while a download ran
+    DeviceLink *m_link = nullptr;
+    MdataDownload *m_mdata = nullptr;
+    bool m_downloadRunning = false;
+    bool m_deviceButtonsBefore = false;
+    PortLister m_portLister = systemPortLister();
+    QPointer<LiveWindow> m_live; // the real-time window while it is open
+    bool m_finding = false;
+
+    DownloadListModel *m_downloadList = nullptr;
+    RecordTableModel *m_recordTable = nullptr;
+    QStringList m_pressureUnits;
+
+    QPushButton *m_connectButton = nullptr;
+    QPushButton *m_liveButton = nullptr;
+    QPushButton *m_downloadButton = nullptr;
+    QPushButton *m_portButton = nullptr;
+    QPushButton *m_analysisButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPushButton *m_exportButton = nullptr;
+    QPushButton *m_converterButton = nullptr;
+    QPushButton *m_closeButton = nullptr;
+    QLabel *m_logo = nullptr;
+
+    QSplitter *m_splitter = nullptr;
+    QFrame *m_browserPanel = nullptr;
+    QTableView *m_downloadGrid = nullptr;
+    ArchiveSearchBar *m_search = nullptr;
+    QPushButton *m_importButton = nullptr;
+    // 语言: the interface language, saved in sysfile.ini for the next start.
+    QToolButton *m_languageButton = nullptr;
+    QToolButton *m_archiveButton = nullptr;
+    QTableView *m_recordGrid = nullptr;
+    QWidget *m_recordArea = nullptr;
+    QSplitter *m_recordSplitter = nullptr;
+    QFileDialog *m_exportDialog = nullptr;
+
+    ChartPanel *m_chart = nullptr;
+};
+
+} // namespace yltx

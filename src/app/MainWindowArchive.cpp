@@ -1,0 +1,74 @@
+// The main window's records commands: the details of a download, importing a
+// CSV file, and what to do with readings a new download repeats.
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
+#include "archive/CsvImport.h"
+#include "ui/Tdm.h"
+#include "windows/DownloadInfoDialog.h"
+#include "windows/DuplicatePrompt.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace yltx {
+
+void MainWindow::openDownloadDetails()
+{
+    const qint64 id = currentDownloadId();
+    if (id == 0)
+        return;
+    DownloadInfoDialog dialog(m_dm.archive, id, this);
+    dialog.exec();
+    // The fields may have changed: the list shows them, the same row stays current.
+    reopenList(id);
+    // A report made now names the fields as they are now.
+    updateChartDownload();
+}
+
+void MainWindow::importClick()
+{
+    if (m_downloadRunning || !archiveWritable())
+        return;
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("导入记录"), QString(), tr("CSV 文件 (*.csv);;所有文件 (*)"));
+    if (!path.isEmpty())
+        importCsvFile(path);
+}
+
+bool MainWindow::importCsvFile(const QString &path)
+{
+    int stored = 0;
+    QString error;
+    const qint64 id = importCsv(m_dm.archive, path, {}, &stored, &error);
+    if (id == 0) {
+        m_dm.infoBox(tr("导入失败，没有导入任何记录。"), error);
+        return false;
+    }
+    reopenList(id);
+    m_dm.infoBox(tr("导入完成：%1 条记录").arg(stored));
+    checkDuplicates(id);
+    return true;
+}
+
+void MainWindow::checkDuplicates(qint64 id)
+{
+    DuplicateReport report;
+    QString error;
+    if (!m_dm.archive.findDuplicates(id, &report, &error)) {
+        reportError(error);
+        return;
+    }
+    if (!askDropRepeated(this, report))
+        return;
+    bool removedWhole = false;
+    if (!m_dm.archive.keepOnlyNewReadings(report, &removedWhole, &error)) {
+        reportError(error);
+        return;
+    }
+    // The record grid shows the readings left, not the ones it had.
+    m_recordTable->close();
+    reopenList(removedWhole ? 0 : id);
+}
+
+} // namespace yltx

@@ -1,0 +1,131 @@
+#include "ui/NumberEdit.h"
+
+#include "convert/NumericText.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLocale>
+
+namespace yltx {
+
+NumberEdit::NumberEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setText(zeroText());
+    connect(this, &QLineEdit::textChanged, this, &NumberEdit::onTextChanged);
+}
+
+void NumberEdit::setDecimals(int decimals)
+{
+    m_decimals = qMax(0, decimals);
+    setValue(value(), 15);
+}
+
+QChar NumberEdit::decimalPoint() const
+{
+    const QString p = locale().decimalPoint();
+    return p.isEmpty() ? QLatin1Char('.') : p.at(0);
+}
+
+QString NumberEdit::zeroText() const
+{
+    return formatFixed(0.0L, m_decimals, decimalPoint());
+}
+
+double NumberEdit::value()
+{
+    const NumericReading r = readNumericText(text(), decimalPoint());
+    if (r.malformed) {
+        QApplication::beep();
+        Q_EMIT malformedRead();
+    }
+    return r.value;
+}
+
+void NumberEdit::setValue(long double value, int significantDigits)
+{
+    const QString t = formatFixed(value, m_decimals, decimalPoint(), significantDigits);
+    // Only finite values reach an edit; anything else would be shown as zero.
+    setText(t.isEmpty() ? zeroText() : t);
+}
+
+void NumberEdit::onTextChanged(const QString &text)
+{
+    if (text.isEmpty()) {
+        // Refilled at once; the refill raises the one change of this edit, so
+        // an emptied edit converts exactly as a zero would.
+        setText(zeroText());
+        selectAll();
+        return;
+    }
+    Q_EMIT changed();
+}
+
+bool NumberEdit::acceptsTyped(const QString &typed) const
+{
+    // The text as it would be after the keystroke: a leading minus sign, digits
+    // and at most one decimal separator.
+    QString t = text();
+    int pos = cursorPosition();
+    if (hasSelectedText()) {
+        pos = selectionStart();
+        t.remove(pos, selectedText().size());
+    }
+    t.insert(pos, typed);
+    const QChar sep = decimalPoint();
+    int separators = 0;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.isDigit() && c.unicode() < 128)
+            continue;
+        if (c == sep && ++separators == 1)
+            continue;
+        if (c == QLatin1Char('-') && i == 0)
+            continue;
+        return false;
+    }
+    return true;
+}
+
+void NumberEdit::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    QString typed = event->text();
+    const bool command = mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (isReadOnly() || command || typed.isEmpty() || !typed.at(0).isPrint()) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    // The keypad's decimal key types the separator of the user's number format.
+    if ((mods & Qt::KeypadModifier) && (event->key() == Qt::Key_Period || event->key() == Qt::Key_Comma))
+        typed = QString(decimalPoint());
+    if (!acceptsTyped(typed)) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    if (typed == event->text())
+        QLineEdit::keyPressEvent(event);
+    else
+        insert(typed);
+    event->accept();
+}
+
+void NumberEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    Q_EMIT entered();
+}
+
+void NumberEdit::focusOutEvent(QFocusEvent *event)
+{
+    // Leaving the edit for another control rewrites its text in the display
+    // format; a popup menu or a switch to another window is not leaving it.
+    const Qt::FocusReason reason = event->reason();
+    if (!isReadOnly() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        setValue(value(), 15);
+    QLineEdit::focusOutEvent(event);
+}
+
+} // namespace yltx

@@ -1,0 +1,315 @@
+// The converter window on the offscreen platform, driven with real key
+// presses: its look, its tab order, the worked values, and one conversion pass
+// per change of the edit the user works in.
+#include "ui/NumberEdit.h"
+#include "windows/PressureConverter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace yltx;
+
+class TstConverter : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<PressureConverter> m_w;
+
+    PressureConverter *open()
+    {
+        m_w = std::make_unique<PressureConverter>();
+        m_w->show();
+        QApplication::setActiveWindow(m_w.get());
+        if (!QTest::qWaitForWindowActive(m_w.get()))
+            return nullptr;
+        return m_w.get();
+    }
+
+    static QStringList shown(PressureConverter *w)
+    {
+        QStringList out;
+        for (int n = 1; n <= 14; ++n)
+            out << w->edit(n)->text();
+        return out;
+    }
+
+    // Enters edit n by tabbing to it from the close button, as a user would.
+    static void tabTo(PressureConverter *w, int n)
+    {
+        w->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < n; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+
+private Q_SLOTS:
+    void cleanup() { m_w.reset(); }
+
+    void opensEmpty()
+    {
+        PressureConverter *w = open();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QStringLiteral("压力转换"));
+        QCOMPARE(w->size(), QSize(632, 353));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+        QVERIFY(!(w->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(w->windowFlags() & Qt::WindowContextHelpButtonHint));
+        QCOMPARE(w->font().pixelSize(), 15);
+        auto *strip = w->findChild<QLabel *>(QStringLiteral("titleStrip"));
+        QVERIFY(strip);
+        QCOMPARE(strip->text(), QStringLiteral("压力转换"));
+        QCOMPARE(shown(w), QStringList(14, QStringLiteral("0.000000")));
+        QCOMPARE(w->activeEdit(), 0);
+        auto *close = w->findChild<QPushButton *>(QStringLiteral("BitBtn2"));
+        QVERIFY(close);
+        QCOMPARE(close->text(), QStringLiteral("关闭"));
+        QCOMPARE(QApplication::focusWidget(), close);
+        QVERIFY(w->findChild<QAction *>(QStringLiteral("Actcancel")));
+        QCOMPARE(w->conversionPasses(), 0);
+    }
+
+    void labelsBesideTheirEdits_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("label");
+        const char *labels[] = {"Pa 帕",
+                                "Torr 托",
+                                "bar 巴",
+                                "psi 磅",
+                                "mbar 毫巴",
+                                "MPa 兆帕",
+                                "kPa 千帕",
+                                "mmHG 毫米汞柱",
+                                "mmH2O 毫米水柱",
+                                "inHg  英寸汞柱",
+                                "inH2O 英寸水柱",
+                                "atm  标准大气压",
+                                "lb/ft2 磅每平方英尺",
+                                "kg/cm2 公斤每平方厘米"};
+        for (int n = 1; n <= 14; ++n)
+            QTest::addRow("%d", n) << n << QString::fromUtf8(labels[n - 1]);
+    }
+    void labelsBesideTheirEdits()
+    {
+        QFETCH(int, n);
+        QFETCH(QString, label);
+        PressureConverter *w = open();
+        QVERIFY(w);
+        NumberEdit *e = w->edit(n);
+        QVERIFY(e);
+        QCOMPARE(e->objectName(), QStringLiteral("RzNumericEdit%1").arg(n));
+        QLabel *found = nullptr;
+        for (QLabel *l : w->findChildren<QLabel *>()) {
+            if (l->buddy() == e)
+                found = l;
+        }
+        QVERIFY(found);
+        QCOMPARE(found->text(), label);
+        // The label to the right of its edit, on the same row.
+        QVERIFY(found->geometry().left() >= e->geometry().right());
+        QCOMPARE(found->geometry().top(), e->geometry().top());
+        QVERIFY(w->rect().contains(found->geometry()));
+        QVERIFY(found->sizeHint().width() <= found->width());
+        // Two columns of seven: 1..7 on the left, 8..14 on the right.
+        const NumberEdit *columnHead = w->edit(n <= 7 ? 1 : 8);
+        QCOMPARE(e->x(), columnHead->x());
+        QCOMPARE(e->y(), w->edit(n <= 7 ? n + 7 : n - 7)->y());
+        if (n <= 7)
+            QVERIFY(e->x() < w->edit(8)->x());
+    }
+
+    void tabOrderStartsAtClose()
+    {
+        PressureConverter *w = open();
+        QVERIFY(w);
+        auto *close = w->findChild<QPushButton *>(QStringLiteral("BitBtn2"));
+        QCOMPARE(QApplication::focusWidget(), close);
+        for (int n = 1; n <= 14; ++n) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), w->edit(n));
+            QCOMPARE(w->activeEdit(), n);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), close);
+        // Passing through the edits changed no text, so nothing converted.
+        QCOMPARE(w->conversionPasses(), 0);
+        QCOMPARE(shown(w), QStringList(14, QStringLiteral("0.000000")));
+    }
+
+    void workedValues_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("1 Pa") << 1 << "1" << QStringList{"1",        "0.007501", "0.000010", "0.000145", "0.010000",
+                                                         "0.000001", "0.001000", "0.007501", "0.101970", "0.000295",
+                                                         "0.004015", "0.000010", "0.020885", "0.000010"};
+        QTest::newRow("1 bar") << 3 << "1" << QStringList{"100000.000000", "750.060000", "1",          "14.504000",
+                                                          "1000.000000",   "0.100000",   "100.000000", "750.060000",
+                                                          "10197.000000",  "29.530000",  "401.463076", "0.986920",
+                                                          "2088.500000",   "1.019700"};
+        QTest::newRow("1 atm") << 12 << "1" << QStringList{"101325.335387", "760.000811", "1.013253",   "14.696227",
+                                                           "1013.253354",   "0.101325",   "101.325335", "760.000811",
+                                                           "10332.144449",  "29.921372",  "406.783808", "1",
+                                                           "2116.179630",   "1.033214"};
+        QTest::newRow("760 Torr") << 2 << "760" << QStringList{"101325.227315", "760",       "1.013252",   "14.696211",
+                                                               "1013.252273",   "0.101325",  "101.325227", "760.000000",
+                                                               "10332.133429",  "29.921340", "406.783374", "0.999999",
+                                                               "2116.177372",   "1.033213"};
+        QTest::newRow("1 kg/cm2") << 14 << "1" << QStringList{"98068.059233", "735.569285", "0.980681",   "14.223791",
+                                                              "980.680592",   "0.098068",   "98.068059",  "735.569285",
+                                                              "10000.000000", "28.959498",  "393.707047", "0.967853",
+                                                              "2048.151417",  "1"};
+        QTest::newRow("-1 Pa") << 1 << "-1"
+                               << QStringList{"-1",        "-0.007501", "-0.000010", "-0.000145", "-0.010000",
+                                              "-0.000001", "-0.001000", "-0.007501", "-0.101970", "-0.000295",
+                                              "-0.004015", "-0.000010", "-0.020885", "-0.000010"};
+    }
+    void workedValues()
+    {
+        QFETCH(int, from);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, expected);
+        PressureConverter *w = open();
+        QVERIFY(w);
+        tabTo(w, from);
+        QCOMPARE(QApplication::focusWidget(), w->edit(from));
+        QCOMPARE(w->activeEdit(), from);
+
+        // Count every text change of every edit while typing.
+        QList<std::shared_ptr<QSignalSpy>> spies;
+        for (int n = 1; n <= 14; ++n)
+            spies << std::make_shared<QSignalSpy>(w->edit(n), &NumberEdit::changed);
+        QTest::keyClicks(w->edit(from), keys);
+
+        QCOMPARE(shown(w), expected);
+        // One pass per keystroke, and none started by an edit that the pass set.
+        QCOMPARE(w->conversionPasses(), keys.size());
+        QCOMPARE(spies[from - 1]->count(), keys.size());
+        for (int n = 1; n <= 14; ++n)
+            QVERIFY2(spies[n - 1]->count() <= keys.size(), qPrintable(QString::number(n)));
+        QCOMPARE(w->activeEdit(), from);
+    }
+
+    // Leaving the edit rewrites it; that change converts once more, from the
+    // edit that is still active; then the next edit becomes the active one.
+    void leavingConvertsTheRewrittenValue()
+    {
+        PressureConverter *w = open();
+        QVERIFY(w);
+        tabTo(w, 7);
+        QTest::keyClicks(w->edit(7), QStringLiteral("12.3456789"));
+        const int typed = w->conversionPasses();
+        QCOMPARE(typed, 10);
+        QCOMPARE(w->edit(1)->text(), QStringLiteral("12345.678900"));
+        QTest::keyClick(w->edit(7), Qt::Key_Tab);
+        QCOMPARE(w->edit(7)->text(), QStringLiteral("12.345679"));
+        QCOMPARE(w->conversionPasses(), typed + 1);
+        QCOMPARE(w->edit(1)->text(), QStringLiteral("12345.679000"));
+        QCOMPARE(w->activeEdit(), 8);
+
+        // Tabbing on through formatted edits converts nothing more.
+        QTest::keyClick(w->edit(8), Qt::Key_Tab);
+        QCOMPARE(w->conversionPasses(), typed + 1);
+        QCOMPARE(w->activeEdit(), 9);
+    }
+
+    // Values set by a conversion never convert back on their own: only
+    // entering an edit and changing it does.
+    void onlyTheActiveEditDrives()
+    {
+        PressureConverter *w = open();
+        QVERIFY(w);
+        tabTo(w, 7);
+        QTest::keyClicks(w->edit(7), QStringLiteral("2"));
+        QCOMPARE(w->edit(1)->text(), QStringLiteral("2000.000000"));
+        QCOMPARE(w->conversionPasses(), 1);
+        // The program setting an edit that is not active converts nothing.
+        w->edit(3)->setValue(5.0L);
+        QCOMPARE(w->conversionPasses(), 1);
+        QCOMPARE(w->edit(7)->text(), QStringLiteral("2"));
+
+        // Enter Pa and change it: now Pa drives.
+        w->edit(1)->setFocus(Qt::MouseFocusReason);
+        QCOMPARE(w->activeEdit(), 1);
+        QCOMPARE(w->conversionPasses(), 2); // kPa rewritten to 2.000000 on leaving
+        w->edit(1)->selectAll();
+        QTest::keyClicks(w->edit(1), QStringLiteral("500"));
+        QCOMPARE(w->conversionPasses(), 5);
+        QCOMPARE(w->edit(7)->text(), QStringLiteral("0.500000"));
+        QCOMPARE(w->edit(3)->text(), QStringLiteral("0.005000"));
+    }
+
+    void emptiedEditShowsZeroEverywhere()
+    {
+        PressureConverter *w = open();
+        QVERIFY(w);
+        tabTo(w, 4);
+        QTest::keyClicks(w->edit(4), QStringLiteral("15"));
+        QCOMPARE(w->edit(7)->text(), QStringLiteral("103.419746"));
+        QTest::keyClick(w->edit(4), Qt::Key_Backspace);
+        QTest::keyClick(w->edit(4), Qt::Key_Backspace);
+        QCOMPARE(w->conversionPasses(), 4);
+        QCOMPARE(shown(w), QStringList(14, QStringLiteral("0.000000")));
+    }
+
+    void loneMinusReadsZero()
+    {
+        PressureConverter *w = open();
+        QVERIFY(w);
+        tabTo(w, 1);
+        QTest::keyClicks(w->edit(1), QStringLiteral("-"));
+        QCOMPARE(w->conversionPasses(), 1);
+        QStringList expected(14, QStringLiteral("0.000000"));
+        expected[0] = QStringLiteral("-");
+        QCOMPARE(shown(w), expected);
+    }
+
+    void malformedPasteConvertsZeroWithABeep()
+    {
+        PressureConverter *w = open();
+        QVERIFY(w);
+        tabTo(w, 6);
+        QTest::keyClicks(w->edit(6), QStringLiteral("1"));
+        QCOMPARE(w->edit(1)->text(), QStringLiteral("1000000.000000"));
+        QApplication::clipboard()->setText(QStringLiteral("1.2.3"));
+        if (QApplication::clipboard()->text() != QStringLiteral("1.2.3"))
+            QSKIP("no clipboard on this platform");
+        QSignalSpy beeps(w->edit(6), &NumberEdit::malformedRead);
+        w->edit(6)->selectAll();
+        QTest::keyClick(w->edit(6), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w->edit(6)->text(), QStringLiteral("1.2.3"));
+        QCOMPARE(beeps.count(), 1);
+        QCOMPARE(w->conversionPasses(), 2);
+        QCOMPARE(w->edit(1)->text(), QStringLiteral("0.000000"));
+    }
+
+    void closeButtonClosesAndReopeningStartsFromZero()
+    {
+        PressureConverter *w = open();
+        QVERIFY(w);
+        tabTo(w, 2);
+        QTest::keyClicks(w->edit(2), QStringLiteral("3"));
+        QVERIFY(w->edit(1)->text() != QStringLiteral("0.000000"));
+        QSignalSpy finished(w, &QDialog::finished);
+        QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("BitBtn2")), Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(finished.count(), 1);
+
+        PressureConverter *again = open();
+        QVERIFY(again);
+        QCOMPARE(shown(again), QStringList(14, QStringLiteral("0.000000")));
+        QCOMPARE(again->activeEdit(), 0);
+    }
+};
+
+QTEST_MAIN(TstConverter)
+#include "tst_converter.moc"
