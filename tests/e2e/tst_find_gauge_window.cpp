@@ -9,10 +9,10 @@
 #include "../windowtest.h"
 #include "simprocess.h"
 
-#include "app/Tfmain.h"
-#include "app/Tfmfirst.h"
+#include "app/MainWindow.h"
+#include "app/SplashScreen.h"
+#include "ui/AppIcons.h"
 #include "ui/Tdm.h"
-#include "ui/Tfmico.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,10 +129,10 @@ private Q_SLOTS:
         Answerer boxes;
         boxes.answers = answers;
         boxes.devices = {&other, &gauge};
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        Tfmain w(dm, icons);
+        dm.create();
+        MainWindow w(dm, icons);
         w.setPortLister([&] {
             return QList<PortEntry>{entry(gauge.path, true), entry(configured.path, true), entry(other.path, true)};
         });
@@ -159,17 +159,18 @@ private Q_SLOTS:
         } else {
             QCOMPARE(boxes.texts.value(1), found);
             // Asked in name order, each once, the identify line only.
-            QCOMPARE(other.heard().left(identify.size()), identify);
-            QVERIFY(gauge.heard().startsWith(identify));
+            // (The simulators log what they heard as it comes: give them time.)
+            QTRY_COMPARE_WITH_TIMEOUT(other.heard().left(identify.size()), identify, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(gauge.heard().startsWith(identify), 5000);
         }
         if (connected) {
             QCOMPARE(boxes.texts.value(2), QStringLiteral("联机成功，机器编号：KV3640"));
-            QCOMPARE(dm.port_path, gauge.path);
+            QCOMPARE(dm.portPath, gauge.path);
             QVERIFY(iniText(dir).contains(QStringLiteral("串口号=%1").arg(gauge.path)));
             QVERIFY(w.findChild<QPushButton *>(QStringLiteral("RzBitBtn4"))->isEnabled());
             QCOMPARE(w.deviceLink().portName(), gauge.path);
         } else {
-            QCOMPARE(dm.port_path, configured.path);
+            QCOMPARE(dm.portPath, configured.path);
             QCOMPARE(iniText(dir), iniBefore);
             QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("RzBitBtn4"))->isEnabled());
         }
@@ -193,10 +194,10 @@ private Q_SLOTS:
         Answerer boxes;
         boxes.answers = {"在其他串口上查找仪表", "查找电脑自带的串口", "确定"};
         boxes.devices = {&held, &echo, &usb, &builtIn};
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        Tfmain w(dm, icons);
+        dm.create();
+        MainWindow w(dm, icons);
         w.setPortLister([&] {
             return QList<PortEntry>{entry(builtIn.path, false), entry(echo.path, false, true),
                                     entry(configured.path, true), entry(usb.path, true), entry(held.path, true)};
@@ -222,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.texts.at(2), QStringLiteral("在 %1 上找到仪表 KV3660，是否使用此端口？").arg(builtIn.path));
         QCOMPARE(boxes.texts.at(3), QStringLiteral("联机成功，机器编号：KV3660"));
         QCOMPARE(held.heard(), QByteArray()); // held by another program: never written
-        QCOMPARE(dm.port_path, builtIn.path);
+        QCOMPARE(dm.portPath, builtIn.path);
     }
 
     // The remembered USB adapter came back under another name (the
@@ -235,11 +236,11 @@ private Q_SLOTS:
         QVERIFY(start(gauge, {"--model", "KV3640"}));
         const QString dir = programDir(m_root.filePath(QStringLiteral("ttyUSB0-gone")), QStringLiteral("A9X7"));
         Answerer boxes;
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        QCOMPARE(dm.port_serial, QStringLiteral("A9X7"));
-        Tfmain w(dm, icons);
+        dm.create();
+        QCOMPARE(dm.portSerial, QStringLiteral("A9X7"));
+        MainWindow w(dm, icons);
         w.setPortLister([&] {
             return QList<PortEntry>{entry(stranger.path, true), // first in the list, and answers too
                                     entry(gauge.path, true, false, QStringLiteral("A9X7"))};
@@ -247,7 +248,7 @@ private Q_SLOTS:
         w.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
         QVERIFY2(boxes.texts == QStringList{QStringLiteral("联机成功，机器编号：KV3640")},
                  qPrintable(boxes.texts.join(QStringLiteral(" | "))));
-        QCOMPARE(dm.port_path, gauge.path);
+        QCOMPARE(dm.portPath, gauge.path);
         QVERIFY(iniText(dir).contains(QStringLiteral("串口号=%1").arg(gauge.path)));
         QVERIFY(iniText(dir).contains(QStringLiteral("串口序列号=A9X7")));
         QCOMPARE(stranger.heard(), QByteArray());
@@ -270,10 +271,10 @@ private Q_SLOTS:
         const QString dir = programDir(m_root.filePath(QStringLiteral("no-such-port")));
         Answerer boxes;
         boxes.answers = {search ? QStringLiteral("查找电脑自带的串口") : QStringLiteral("取消")};
-        Tfmico icons;
+        AppIcons icons;
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        Tfmain w(dm, icons);
+        dm.create();
+        MainWindow w(dm, icons);
         w.setPortLister([&] { return QList<PortEntry>{entry(silent.path, false)}; });
         w.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
         QVERIFY(!boxes.texts.isEmpty());

@@ -2,8 +2,8 @@
 // the two message boxes and the wait overlay.
 #include "../windowtest.h"
 
-#include "ui/TFmwait.h"
 #include "ui/Tdm.h"
+#include "ui/WaitNotice.h"
 
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -90,10 +90,10 @@ private Q_SLOTS:
         StartupDriver d;
         d.start();
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        QVERIFY(dm.db_ok);
-        QCOMPARE(dm.port_no, 3);
-        QVERIFY(dm.adocacess.isOpen());
+        dm.create();
+        QVERIFY(dm.archiveOpen);
+        QCOMPARE(dm.portNumber, 3);
+        QVERIFY(dm.archive.isOpen());
         QVERIFY(d.boxes.isEmpty());
         QVERIFY(d.dialogTitles.isEmpty());
     }
@@ -104,9 +104,9 @@ private Q_SLOTS:
         StartupDriver d;
         d.start();
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        QVERIFY(!dm.db_ok);
-        QVERIFY(!dm.adocacess.isOpen());
+        dm.create();
+        QVERIFY(!dm.archiveOpen);
+        QVERIFY(!dm.archive.isOpen());
         QCOMPARE(d.texts(),
                  QStringList({QStringLiteral("配置文件丢失，请指定"), QStringLiteral("配置文件不存在，系统无法运行")}));
         QCOMPARE(d.dialogTitles, QStringList{QStringLiteral("请指定 sysfile.ini 的位置")});
@@ -134,13 +134,14 @@ private Q_SLOTS:
         d.answers = {elsewhere + QStringLiteral("/SYSFILE.INI"), elsewhere + QStringLiteral("/old-sysfile.ini.bak")};
         d.start();
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        QCOMPARE(d.texts(),
-                 QStringList({QStringLiteral("配置文件丢失，请指定"), QStringLiteral("指定的文件不正确，重新指定")}));
+        dm.create();
+        QVERIFY2(d.texts() == QStringList({QStringLiteral("配置文件丢失，请指定"),
+                                           QStringLiteral("指定的文件不正确，重新指定")}),
+                 qPrintable(d.texts().join(u'|')));
         QCOMPARE(d.dialogTitles.size(), 2);
-        QVERIFY(dm.db_ok);
-        QCOMPARE(dm.port_no, 16);
-        QCOMPARE(dm.reg.fileName(), elsewhere + QStringLiteral("/old-sysfile.ini.bak"));
+        QVERIFY(dm.archiveOpen);
+        QCOMPARE(dm.portNumber, 16);
+        QCOMPARE(dm.ini.fileName(), elsewhere + QStringLiteral("/old-sysfile.ini.bak"));
     }
 
     void chosenNameThatDoesNotExistTakesDefaults()
@@ -151,10 +152,10 @@ private Q_SLOTS:
         d.answers = {elsewhere + QStringLiteral("/sysfile.ini")};
         d.start();
         Tdm dm(dir);
-        dm.DataModuleCreate();
+        dm.create();
         // Port 1 and bb.db beside the chosen file; that archive does not exist,
         // and the user declines to create it.
-        QCOMPARE(dm.port_no, 1);
+        QCOMPARE(dm.portNumber, 1);
         const QString db = QDir::toNativeSeparators(elsewhere + QStringLiteral("/bb.db"));
         QCOMPARE(
             d.texts(),
@@ -164,7 +165,7 @@ private Q_SLOTS:
                  QStringLiteral("数据库连接出错，系统自动退出!")}));
         QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
         QCOMPARE(d.boxes.last().detail, QStringLiteral("数据库文件：%1\n原因：文件不存在").arg(db));
-        QVERIFY(!dm.db_ok);
+        QVERIFY(!dm.archiveOpen);
         QVERIFY(!QFileInfo::exists(elsewhere + QStringLiteral("/bb.db"))); // not created without the user's word
     }
 
@@ -195,8 +196,8 @@ private Q_SLOTS:
         d.choice = choice;
         d.start();
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        QCOMPARE(dm.db_ok, ok);
+        dm.create();
+        QCOMPARE(dm.archiveOpen, ok);
         QStringList expected;
         if (asked) {
             expected << QStringLiteral("找不到数据库文件：%1\n是否在该位置新建一个空的数据库？（取消则退出系统）")
@@ -207,10 +208,10 @@ private Q_SLOTS:
         QCOMPARE(d.texts(), expected);
         if (ok) {
             // A new, empty archive the program works with.
-            QVERIFY(dm.adocacess.isOpen());
-            QVERIFY(!dm.adocacess.isReadOnly());
-            QCOMPARE(dm.adocacess.listDownloads().size(), 0);
-            QVERIFY(dm.adocacess.addDownload(QDateTime::currentDateTime()) > 0);
+            QVERIFY(dm.archive.isOpen());
+            QVERIFY(!dm.archive.isReadOnly());
+            QCOMPARE(dm.archive.listDownloads().size(), 0);
+            QVERIFY(dm.archive.addDownload(QDateTime::currentDateTime()) > 0);
         } else {
             QVERIFY(d.boxes.last().detail.startsWith(
                 QStringLiteral("数据库文件：%1\n原因：").arg(QDir::toNativeSeparators(path))));
@@ -234,17 +235,17 @@ private Q_SLOTS:
         Tdm dm(dir);
         // The archive question comes next: 确定 is pressed for it (no such button
         // as 新建默认配置 there).
-        dm.DataModuleCreate();
-        QVERIFY(dm.db_ok);
+        dm.create();
+        QVERIFY(dm.archiveOpen);
         QVERIFY(d.dialogTitles.isEmpty());
-        QCOMPARE(dm.reg.fileName(), QDir(dir).filePath(QStringLiteral("sysfile.ini")));
+        QCOMPARE(dm.ini.fileName(), QDir(dir).filePath(QStringLiteral("sysfile.ini")));
         QFile ini(dir + QStringLiteral("/sysfile.ini"));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(ini.readAll());
         QVERIFY2(text.contains(QStringLiteral("[系统]")) && text.contains(QStringLiteral("串口号=1")) &&
                      text.contains(QStringLiteral("数据库=bb.db")),
                  qPrintable(text));
-        QCOMPARE(dm.port_no, 1);
+        QCOMPARE(dm.portNumber, 1);
         QVERIFY(QFileInfo::exists(dir + QStringLiteral("/bb.db")));
     }
 
@@ -258,14 +259,14 @@ private Q_SLOTS:
         StartupDriver d;
         d.start();
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        QVERIFY(dm.db_ok);
+        dm.create();
+        QVERIFY(dm.archiveOpen);
         const QString backup = dir + QStringLiteral("/bb.db.bak-v0");
         QCOMPARE(d.texts(),
                  QStringList{QStringLiteral("archive upgraded from version 0 to 2; backup at %1").arg(backup)});
         QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
         QVERIFY(QFileInfo::exists(backup));
-        QCOMPARE(dm.adocacess.listDownloads().size(), 2);
+        QCOMPARE(dm.archive.listDownloads().size(), 2);
     }
 
     // An archive newer than the program ends start-up; the reason under the
@@ -287,8 +288,8 @@ private Q_SLOTS:
         StartupDriver d;
         d.start();
         Tdm dm(dir);
-        dm.DataModuleCreate();
-        QVERIFY(!dm.db_ok);
+        dm.create();
+        QVERIFY(!dm.archiveOpen);
         QCOMPARE(d.texts(), QStringList{QStringLiteral("数据库连接出错，系统自动退出!")});
         QCOMPARE(d.boxes.last().detail,
                  QStringLiteral("数据库文件：%1\n原因：archive %2 is version 3; this program reads archives up to "
@@ -308,7 +309,7 @@ private Q_SLOTS:
         bool ran = false;
         QTimer::singleShot(0, this, [&] { ran = true; });
         Tdm dm(newDir());
-        dm.Pause(ms);
+        dm.pause(ms);
         QVERIFY(!ran);
         QTRY_VERIFY(ran); // the event was only deferred
     }
@@ -320,7 +321,7 @@ private Q_SLOTS:
         QTimer::singleShot(0, this, [&] { ran = true; });
         QElapsedTimer t;
         t.start();
-        dm.Pause(60);
+        dm.pause(60);
         QVERIFY(ran);
         QVERIFY(t.elapsed() >= 60);
     }
@@ -333,10 +334,10 @@ private Q_SLOTS:
         // Inner deadline before the outer one: the inner returns first, the outer waits on.
         qint64 innerDone = -1;
         QTimer::singleShot(10, this, [&] {
-            dm.Pause(30);
+            dm.pause(30);
             innerDone = t.elapsed();
         });
-        dm.Pause(150);
+        dm.pause(150);
         const qint64 outerDone = t.elapsed();
         QVERIFY(innerDone >= 40);
         QVERIFY(outerDone >= 150);
@@ -346,10 +347,10 @@ private Q_SLOTS:
         t.restart();
         innerDone = -1;
         QTimer::singleShot(10, this, [&] {
-            dm.Pause(120);
+            dm.pause(120);
             innerDone = t.elapsed();
         });
-        dm.Pause(30);
+        dm.pause(30);
         QVERIFY(innerDone >= 130);
         QVERIFY(t.elapsed() >= innerDone);
     }
@@ -367,7 +368,7 @@ private Q_SLOTS:
             stillOpenAfterEscape = box->isVisible();
             test::press(box, QStringLiteral("确定"));
         });
-        dm.InfoBox(QStringLiteral("删除成功！"));
+        dm.infoBox(QStringLiteral("删除成功！"));
         QCOMPARE(seen.title, QStringLiteral("提示"));
         QCOMPARE(seen.text, QStringLiteral("删除成功！"));
         QCOMPARE(seen.buttons, QStringList{QStringLiteral("确定")});
@@ -405,7 +406,7 @@ private Q_SLOTS:
             else
                 test::press(box, action);
         });
-        QCOMPARE(dm.ConfirmBox(QStringLiteral("确定进行数据下载？")), result);
+        QCOMPARE(dm.confirmBox(QStringLiteral("确定进行数据下载？")), result);
         QCOMPARE(seen.title, QStringLiteral("注意"));
         QCOMPARE(seen.buttons, QStringList({QStringLiteral("确定"), QStringLiteral("取消")}));
         QCOMPARE(seen.defaultButton, QStringLiteral("确定"));
@@ -421,11 +422,11 @@ private Q_SLOTS:
         main.setCentralWidget(edit);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
-        TFmwait wait;
+        WaitNotice wait;
         dm.setWaitOverlay(&wait);
         dm.setMainWindow(&main);
 
-        dm.ShowWait();
+        dm.showWait();
         QVERIFY(wait.isVisible());
         QCOMPARE(wait.size(), QSize(356, 48));
         QVERIFY(wait.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -433,12 +434,12 @@ private Q_SLOTS:
         QCOMPARE(wait.frameGeometry().center(), main.frameGeometry().center());
         QVERIFY(QApplication::overrideCursor());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        dm.ShowWait(); // shown twice, hidden once: no cursor left behind
-        dm.HideWait();
+        dm.showWait(); // shown twice, hidden once: no cursor left behind
+        dm.hideWait();
         QVERIFY(!wait.isVisible());
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(edit->cursor().shape(), Qt::IBeamCursor);
-        QCOMPARE(QString::fromUtf8(TFmwait::kText), QStringLiteral("正在对数据进行处理，请稍候..."));
+        QCOMPARE(QString::fromUtf8(WaitNotice::kText), QStringLiteral("正在对数据进行处理，请稍候..."));
     }
 };
 
