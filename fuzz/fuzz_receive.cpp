@@ -76,6 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
     rx.quiet();
+    // An MDATA reply cut by the last quiet line may still wait for its rest;
+    // once its wait is over nothing may stay pending.
+    rx.abandonHeldReply();
     if (rx.pendingSize() != 0)
         std::abort();
     return 0;
