@@ -1749,6 +1749,85 @@ Reason: %2</translation>
     </message>
 </context>
 <context>
+    <name>yltx::RunCsv</name>
+    <message>
+        <source>没有数值。请填写十进制数，如 0.25。</source>
+        <translation>There is no value. Please write a decimal number such as 0.25.</translation>
+    </message>
+    <message>
+        <source>“%1”不是十进制数。请填写如 0.25 的数，小数点用“.”。</source>
+        <translation>&quot;%1&quot; is not a decimal number. Please write a number such as 0.25, with &quot;.&quot; as the decimal point.</translation>
+    </message>
+    <message>
+        <source>列名“%1”不认识。请在第一行写出列名 %2。</source>
+        <translation>The column name &quot;%1&quot; is not known. Please write the column names %2 on the first line.</translation>
+    </message>
+    <message>
+        <source>列名“%1”出现了两次。请每列只写一次：%2。</source>
+        <translation>The column name &quot;%1&quot; appears twice. Please name each column once: %2.</translation>
+    </message>
+    <message>
+        <source>缺少列“%1”。请在第一行写出列名 %2。</source>
+        <translation>The column &quot;%1&quot; is missing. Please write the column names %2 on the first line.</translation>
+    </message>
+    <message>
+        <source>检定点 %1 %2 超出被检表量程 %3。请给出量程内的检定点。</source>
+        <translation>The test point %1 %2 lies outside the range %3 of the gauge under test. Please give test points within the range.</translation>
+    </message>
+    <message>
+        <source>“%1”不是方向。请填写 up（上行）或 down（下行）。</source>
+        <translation>&quot;%1&quot; is not a direction. Please write up or down.</translation>
+    </message>
+    <message>
+        <source>指针式压力表须填写轻敲后的读数。请填写这一列。</source>
+        <translation>A pointer gauge needs its reading after tapping. Please fill in this column.</translation>
+    </message>
+    <message>
+        <source>此被检表不轻敲，不应有轻敲后的读数。请把这一列留空。</source>
+        <translation>This gauge under test is not tapped and has no reading after tapping. Please leave this column empty.</translation>
+    </message>
+    <message>
+        <source>有的行填写了轻敲后的读数，有的行没有。请每行都填写（指针式压力表），或都留空。</source>
+        <translation>Some lines have a reading after tapping and some do not. Please fill it in on every line (a pointer gauge) or leave it empty on all.</translation>
+    </message>
+    <message>
+        <source>这是检定点 %1 的第 %3 个%2读数，最多 %4 次循环。请删去多余的行。</source>
+        <translation>This is reading %3 of test point %1 going %2, but there are at most %4 cycles. Please remove the extra lines.</translation>
+    </message>
+    <message>
+        <source>缺少第 %1 次循环检定点 %2 %3 的%4读数：每次循环每个检定点都要有上行和下行读数。请补上这一行。</source>
+        <translation>The %4 reading of test point %2 %3 in cycle %1 is missing: every test point needs an up and a down reading in every cycle. Please add this line.</translation>
+    </message>
+    <message>
+        <source>有 %1 个值，应为 %2 个。请每行按列名写 %2 个用逗号分隔的值（没有的值留空）。</source>
+        <translation>There are %1 values where there should be %2. Please write %2 values separated by commas on every line, following the column names (leave a missing value empty).</translation>
+    </message>
+    <message>
+        <source>文件是空的。请在第一行写列名 point,direction,standard,reading,reading_after_tap，其后每行写一个读数。</source>
+        <translation>The file is empty. Please write the column names point,direction,standard,reading,reading_after_tap on the first line and one reading on each line after it.</translation>
+    </message>
+    <message>
+        <source>文件只有列名，没有读数。请每个检定点每个方向写一行。</source>
+        <translation>The file has only the column names and no readings. Please write one line for each test point and direction.</translation>
+    </message>
+    <message>
+        <source>第 %1 行 %2 列：</source>
+        <translation>line %1, column %2: </translation>
+    </message>
+    <message>
+        <source>第 %1 行：</source>
+        <translation>line %1: </translation>
+    </message>
+    <message>
+        <source>无法读取文件：%1。请检查文件名和权限。</source>
+        <translation>The file cannot be read: %1. Please check its name and permissions.</translation>
+    </message>
+    <message>
+        <source>调整后一轮的检定点（%1）与调整前一轮（%2）不同。两轮须用相同的检定点。</source>
+        <translation>The test points of the as-left run (%1) differ from those of the as-found run (%2). Both runs must use the same test points.</translation>
+    </message>
+</context>
+<context>
     <name>yltx::RunJudgement</name>
     <message>
         <source>第 %1 次循环 %2 的%3读数记录了两次。请只保留一个（重复检定点会替换先前的记录）。</source>
