@@ -36,6 +36,7 @@ declare -A allowed=(
   [device]="base device"
   [convert]="base convert"
   [analysis]="base convert analysis"
+  [calibration]="base convert analysis calibration"
   [export]="base export"
   [archive]="base device convert analysis archive"
   [live]="base device convert analysis archive live"
@@ -46,7 +47,7 @@ declare -A allowed=(
   [cli]="base config device convert analysis export archive live report cli"
   [sim]="base device sim"
 )
-core="base config device convert analysis export archive live report cli sim"
+core="base config device convert analysis calibration export archive live report cli sim"
 
 for dir in src/*/; do
   folder=$(basename "$dir")

@@ -88,6 +88,73 @@ is logged in: </translation>
     </message>
 </context>
 <context>
+    <name>yltx::AccuracyClass</name>
+    <message>
+        <source>一般压力表准确度等级</source>
+        <translation>General pressure gauge accuracy class</translation>
+    </message>
+    <message>
+        <source>工业仪表准确度等级</source>
+        <translation>Industrial instrument accuracy class</translation>
+    </message>
+    <message>
+        <source>精度等级（4A～1A）</source>
+        <translation>Accuracy grade (4A to 1A)</translation>
+    </message>
+    <message>
+        <source>分段精度等级（A～D）</source>
+        <translation>Zoned accuracy grade (A to D)</translation>
+    </message>
+    <message>
+        <source>量程百分比</source>
+        <translation>Percent of span</translation>
+    </message>
+    <message>
+        <source>读数百分比</source>
+        <translation>Percent of reading</translation>
+    </message>
+    <message>
+        <source>“%1”不是已知的准确度类别：应为 general、industrial、grade、zoned、span 或 reading。</source>
+        <translation>&quot;%1&quot; is not a known kind of accuracy: use general, industrial, grade, zoned, span or reading.</translation>
+    </message>
+    <message>
+        <source>分段精度等级须给出 1 个或 3 个百分数（前四分之一、中间一半、后四分之一）。</source>
+        <translation>A zoned grade takes 1 or 3 percentages (first quarter, middle half, last quarter).</translation>
+    </message>
+    <message>
+        <source>此类准确度须给出 1 个百分数。</source>
+        <translation>This kind of accuracy takes 1 percentage.</translation>
+    </message>
+    <message>
+        <source>准确度的百分数须大于 0 且不大于 100，请重新输入。</source>
+        <translation>An accuracy percentage must be above 0 and at most 100; please enter it again.</translation>
+    </message>
+    <message>
+        <source>%1 级（一般压力表）</source>
+        <translation>Class %1 (general pressure gauge)</translation>
+    </message>
+    <message>
+        <source>%1 级</source>
+        <translation>Class %1</translation>
+    </message>
+    <message>
+        <source>%1 级（±%2 % 量程）</source>
+        <translation>Grade %1 (±%2 % of span)</translation>
+    </message>
+    <message>
+        <source>%1 级（±%2 % / %3 % / %4 % 量程）</source>
+        <translation>Grade %1 (±%2 % / %3 % / %4 % of span)</translation>
+    </message>
+    <message>
+        <source>±%1 % 量程</source>
+        <translation>±%1 % of span</translation>
+    </message>
+    <message>
+        <source>±%1 % 读数</source>
+        <translation>±%1 % of reading</translation>
+    </message>
+</context>
+<context>
     <name>yltx::AnalysisChartView</name>
     <message>
         <source>数据分析</source>
@@ -217,6 +284,44 @@ is logged in: </translation>
     <message>
         <source>无法使用：</source>
         <translation>Cannot be used: </translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Calibration</name>
+    <message>
+        <source>调整前</source>
+        <translation>As found</translation>
+    </message>
+    <message>
+        <source>调整后</source>
+        <translation>As left</translation>
+    </message>
+    <message>
+        <source>这次检定没有调整后的一轮。</source>
+        <translation>This calibration has no as-left run.</translation>
+    </message>
+    <message>
+        <source>两轮的次序不对：先调整前，后调整后。</source>
+        <translation>The runs are in the wrong order: as found first, then as left.</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::CertificateNumber</name>
+    <message>
+        <source>证书编号格式“%1”的花括号不成对。请把每个字段写在一对花括号里，如 {yyyy}、{seq}。</source>
+        <translation>The braces of the certificate number pattern &quot;%1&quot; do not pair up. Please write each field in one pair of braces, such as {yyyy} or {seq}.</translation>
+    </message>
+    <message>
+        <source>证书编号格式中 {seq:N} 的宽度须为 1 到 %1，请改正。</source>
+        <translation>The width in {seq:N} of the certificate number pattern must be 1 to %1; please correct it.</translation>
+    </message>
+    <message>
+        <source>证书编号格式中的字段“{%1}”不认识。请只用这些字段：{yyyy}、{yy}、{mm}、{dd}、{seq}、{seq:4}。</source>
+        <translation>The field &quot;{%1}&quot; of the certificate number pattern is not known. Please use only these fields: {yyyy}, {yy}, {mm}, {dd}, {seq}, {seq:4}.</translation>
+    </message>
+    <message>
+        <source>证书编号格式须含且只含一个序号字段 {seq}（或 {seq:4} 等），每个编号才不同。请改正格式。</source>
+        <translation>The certificate number pattern must hold exactly one sequence field {seq} (or {seq:4} and so on) so that every number differs. Please correct the pattern.</translation>
     </message>
 </context>
 <context>
@@ -640,6 +745,29 @@ Keep all readings, or only the new ones?</translation>
     <message>
         <source>只保留新记录</source>
         <translation>Keep only new</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::GaugeUnderTest</name>
+    <message>
+        <source>指针式压力表</source>
+        <translation>Pointer pressure gauge</translation>
+    </message>
+    <message>
+        <source>数字压力表</source>
+        <translation>Digital pressure gauge</translation>
+    </message>
+    <message>
+        <source>压力变送器（4～20 mA）</source>
+        <translation>Pressure transmitter (4 to 20 mA)</translation>
+    </message>
+    <message>
+        <source>被检表：%1</source>
+        <translation>Gauge under test: %1</translation>
+    </message>
+    <message>
+        <source>被检表的分度值须大于 0 且不大于量程，请重新输入分度值。</source>
+        <translation>The resolution of the gauge under test must be above 0 and at most its span; please enter the resolution again.</translation>
     </message>
 </context>
 <context>
@@ -1530,6 +1658,52 @@ Reason: %2</translation>
     </message>
 </context>
 <context>
+    <name>yltx::PressureRange</name>
+    <message>
+        <source>量程单位无效：请选择 14 个压力单位之一。</source>
+        <translation>The unit of the range is not valid: please choose one of the 14 pressure units.</translation>
+    </message>
+    <message>
+        <source>量程无效：上限须大于下限，请重新输入量程。</source>
+        <translation>The range is not valid: its upper limit must be above its lower limit; please enter the range again.</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Procedure</name>
+    <message>
+        <source>上行</source>
+        <translation>up</translation>
+    </message>
+    <message>
+        <source>下行</source>
+        <translation>down</translation>
+    </message>
+    <message>
+        <source>循环次数须为 %1 到 %2 次，请重新选择。</source>
+        <translation>The number of cycles must be %1 to %2; please choose again.</translation>
+    </message>
+    <message>
+        <source>没有检定点：请至少给出一个检定点。</source>
+        <translation>There are no test points: please give at least one.</translation>
+    </message>
+    <message>
+        <source>第 %1 个检定点不是数值，请输入数值。</source>
+        <translation>Test point %1 is not a number; please enter a number.</translation>
+    </message>
+    <message>
+        <source>检定点 %1 %2 超出被检表量程 %3，请给出量程内的检定点。</source>
+        <translation>The test point %1 %2 lies outside the range %3 of the gauge under test; please give test points within the range.</translation>
+    </message>
+    <message>
+        <source>检定点 %1 %2 重复，请删去重复的一个。</source>
+        <translation>The test point %1 %2 is given twice; please remove one of them.</translation>
+    </message>
+    <message>
+        <source>检定点须从小到大排列：%1 %2 排在 %3 %2 之后，请重新排序。</source>
+        <translation>The test points must be in ascending order: %1 %2 comes after %3 %2; please sort them.</translation>
+    </message>
+</context>
+<context>
     <name>yltx::Protocol</name>
     <message>
         <source>KV36 数据下载软件   量程：</source>
@@ -1575,6 +1749,179 @@ Reason: %2</translation>
     </message>
 </context>
 <context>
+    <name>yltx::RunCsv</name>
+    <message>
+        <source>没有数值。请填写十进制数，如 0.25。</source>
+        <translation>There is no value. Please write a decimal number such as 0.25.</translation>
+    </message>
+    <message>
+        <source>“%1”不是十进制数。请填写如 0.25 的数，小数点用“.”。</source>
+        <translation>&quot;%1&quot; is not a decimal number. Please write a number such as 0.25, with &quot;.&quot; as the decimal point.</translation>
+    </message>
+    <message>
+        <source>列名“%1”不认识。请在第一行写出列名 %2。</source>
+        <translation>The column name &quot;%1&quot; is not known. Please write the column names %2 on the first line.</translation>
+    </message>
+    <message>
+        <source>列名“%1”出现了两次。请每列只写一次：%2。</source>
+        <translation>The column name &quot;%1&quot; appears twice. Please name each column once: %2.</translation>
+    </message>
+    <message>
+        <source>缺少列“%1”。请在第一行写出列名 %2。</source>
+        <translation>The column &quot;%1&quot; is missing. Please write the column names %2 on the first line.</translation>
+    </message>
+    <message>
+        <source>检定点 %1 %2 超出被检表量程 %3。请给出量程内的检定点。</source>
+        <translation>The test point %1 %2 lies outside the range %3 of the gauge under test. Please give test points within the range.</translation>
+    </message>
+    <message>
+        <source>“%1”不是方向。请填写 up（上行）或 down（下行）。</source>
+        <translation>&quot;%1&quot; is not a direction. Please write up or down.</translation>
+    </message>
+    <message>
+        <source>指针式压力表须填写轻敲后的读数。请填写这一列。</source>
+        <translation>A pointer gauge needs its reading after tapping. Please fill in this column.</translation>
+    </message>
+    <message>
+        <source>此被检表不轻敲，不应有轻敲后的读数。请把这一列留空。</source>
+        <translation>This gauge under test is not tapped and has no reading after tapping. Please leave this column empty.</translation>
+    </message>
+    <message>
+        <source>有的行填写了轻敲后的读数，有的行没有。请每行都填写（指针式压力表），或都留空。</source>
+        <translation>Some lines have a reading after tapping and some do not. Please fill it in on every line (a pointer gauge) or leave it empty on all.</translation>
+    </message>
+    <message>
+        <source>这是检定点 %1 的第 %3 个%2读数，最多 %4 次循环。请删去多余的行。</source>
+        <translation>This is reading %3 of test point %1 going %2, but there are at most %4 cycles. Please remove the extra lines.</translation>
+    </message>
+    <message>
+        <source>缺少第 %1 次循环检定点 %2 %3 的%4读数：每次循环每个检定点都要有上行和下行读数。请补上这一行。</source>
+        <translation>The %4 reading of test point %2 %3 in cycle %1 is missing: every test point needs an up and a down reading in every cycle. Please add this line.</translation>
+    </message>
+    <message>
+        <source>有 %1 个值，应为 %2 个。请每行按列名写 %2 个用逗号分隔的值（没有的值留空）。</source>
+        <translation>There are %1 values where there should be %2. Please write %2 values separated by commas on every line, following the column names (leave a missing value empty).</translation>
+    </message>
+    <message>
+        <source>文件是空的。请在第一行写列名 point,direction,standard,reading,reading_after_tap，其后每行写一个读数。</source>
+        <translation>The file is empty. Please write the column names point,direction,standard,reading,reading_after_tap on the first line and one reading on each line after it.</translation>
+    </message>
+    <message>
+        <source>文件只有列名，没有读数。请每个检定点每个方向写一行。</source>
+        <translation>The file has only the column names and no readings. Please write one line for each test point and direction.</translation>
+    </message>
+    <message>
+        <source>第 %1 行 %2 列：</source>
+        <translation>line %1, column %2: </translation>
+    </message>
+    <message>
+        <source>第 %1 行：</source>
+        <translation>line %1: </translation>
+    </message>
+    <message>
+        <source>无法读取文件：%1。请检查文件名和权限。</source>
+        <translation>The file cannot be read: %1. Please check its name and permissions.</translation>
+    </message>
+    <message>
+        <source>调整后一轮的检定点（%1）与调整前一轮（%2）不同。两轮须用相同的检定点。</source>
+        <translation>The test points of the as-left run (%1) differ from those of the as-found run (%2). Both runs must use the same test points.</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::RunJudgement</name>
+    <message>
+        <source>第 %1 次循环 %2 的%3读数记录了两次。请只保留一个（重复检定点会替换先前的记录）。</source>
+        <translation>The %3 reading of %2 in cycle %1 is recorded twice. Please keep only one (repeating a test point replaces the earlier record).</translation>
+    </message>
+    <message>
+        <source>指针式压力表须记录轻敲前后的读数：请在检定步骤中选择轻敲。</source>
+        <translation>A pointer gauge is read before and after tapping: please choose tapping in the procedure.</translation>
+    </message>
+    <message>
+        <source>只有指针式压力表才轻敲：请在检定步骤中取消轻敲，或把被检表类型改为指针式。</source>
+        <translation>Only a pointer gauge is tapped: please turn tapping off in the procedure or make the gauge under test a pointer gauge.</translation>
+    </message>
+    <message>
+        <source>示值误差</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>回程误差</source>
+        <translation>Hysteresis</translation>
+    </message>
+    <message>
+        <source>轻敲位移</source>
+        <translation>Tap shift</translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation>Fail</translation>
+    </message>
+    <message>
+        <source>未完成</source>
+        <translation>Incomplete</translation>
+    </message>
+    <message>
+        <source>%1 %2，第 %3 次循环</source>
+        <translation>%1 %2, cycle %3</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3，第 %4 次循环</source>
+        <translation>%1 %2 %3, cycle %4</translation>
+    </message>
+    <message>
+        <source>%1 %2 %3 超过允许值 %4 %3（%5）</source>
+        <translation>%1 %2 %3 exceeds the permissible %4 %3 (%5)</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::RunSequencer</name>
+    <message>
+        <source>这一步不在本次检定的步骤中：请按检定点和循环次数选择。</source>
+        <translation>This step is not part of this run: please choose it by its test point and cycle.</translation>
+    </message>
+    <message>
+        <source>没有标准器的稳定读数：请等待标准器稳定后再记录。</source>
+        <translation>The standard has no stable reading: please wait until it is stable before recording.</translation>
+    </message>
+    <message>
+        <source>标准器读数的分散性无效：请等待标准器重新稳定后再记录。</source>
+        <translation>The spread of the standard&apos;s readings is not valid: please wait until the standard is stable again before recording.</translation>
+    </message>
+    <message>
+        <source>请输入被检表轻敲前的读数。</source>
+        <translation>Please enter the reading of the gauge under test before tapping.</translation>
+    </message>
+    <message>
+        <source>请输入被检表的读数。</source>
+        <translation>Please enter the reading of the gauge under test.</translation>
+    </message>
+    <message>
+        <source>请输入被检表轻敲后的读数。</source>
+        <translation>Please enter the reading of the gauge under test after tapping.</translation>
+    </message>
+    <message>
+        <source>此被检表不轻敲：不应有轻敲后的读数。</source>
+        <translation>This gauge under test is not tapped: it has no reading after tapping.</translation>
+    </message>
+    <message>
+        <source>本轮检定已完成，没有要记录的检定点。</source>
+        <translation>This run is complete: there is no test point left to record.</translation>
+    </message>
+    <message>
+        <source>这一步还没有记录，无需重复：按顺序检定即可。</source>
+        <translation>This step is not recorded yet and needs no repeat: go on in order.</translation>
+    </message>
+</context>
+<context>
     <name>yltx::SplashScreen</name>
     <message>
         <source>适用KV3500、KV3640、KV3650、KV3660</source>
@@ -1583,6 +1930,54 @@ Reason: %2</translation>
     <message>
         <source>压力通信软件</source>
         <translation>Pressure gauge communication</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::StabilityMonitor</name>
+    <message>
+        <source>稳定判据的变化量须大于 0，请重新输入。</source>
+        <translation>The change of the stability rule must be above 0; please enter it again.</translation>
+    </message>
+    <message>
+        <source>稳定判据的时间须大于 0 秒，请重新输入。</source>
+        <translation>The time of the stability rule must be above 0 seconds; please enter it again.</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::StandardAccuracy</name>
+    <message>
+        <source>标准器的允许误差须大于 0，请输入标准器的准确度。</source>
+        <translation>The permissible error of the standard must be above 0; please enter the accuracy of the standard.</translation>
+    </message>
+    <message>
+        <source>标准器的允许误差百分数不能大于 100，请重新输入。</source>
+        <translation>The permissible error of the standard cannot be above 100 %; please enter it again.</translation>
+    </message>
+    <message>
+        <source>标准器允许误差的单位无效：请选择 14 个压力单位之一。</source>
+        <translation>The unit of the standard&apos;s permissible error is not valid: please choose one of the 14 pressure units.</translation>
+    </message>
+    <message>
+        <source>±%1 % 量程</source>
+        <translation>±%1 % of span</translation>
+    </message>
+    <message>
+        <source>±%1 % 读数</source>
+        <translation>±%1 % of reading</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::StandardAdequacy</name>
+    <message>
+        <source>标准器不够准确：在 %1 %2 处，标准器的允许误差 ±%3 %2 是被检表允许误差 ±%4 %2 的 %5 倍，超过四分之一（±%6 %2）%7 %2；共 %8 个检定点不满足。请选用允许误差不大于被检表四分之一的标准器。</source>
+        <translation>The standard is not accurate enough: at %1 %2 its permissible error ±%3 %2 is %5 times the permissible error ±%4 %2 of the gauge under test, %7 %2 more than a quarter of it (±%6 %2); %8 test point(s) fail this rule. Please use a standard whose permissible error is at most a quarter of the tested gauge&apos;s.</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::StandardGauge</name>
+    <message>
+        <source>标准器：%1</source>
+        <translation>Standard: %1</translation>
     </message>
 </context>
 <context>
@@ -1933,6 +2328,25 @@ Reason: %2</translation>
     <message>
         <source>时间</source>
         <translation>Time</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Uncertainty</name>
+    <message>
+        <source>标准器准确度</source>
+        <translation>Accuracy of the standard</translation>
+    </message>
+    <message>
+        <source>被检表分辨力</source>
+        <translation>Resolution of the gauge under test</translation>
+    </message>
+    <message>
+        <source>标准器读数分散性</source>
+        <translation>Spread of the standard&apos;s readings</translation>
+    </message>
+    <message>
+        <source>重复性</source>
+        <translation>Repeatability</translation>
     </message>
 </context>
 <context>
