@@ -94,7 +94,8 @@ public:
         "select *,(select count(id) from sub where fid=main.id) as sl from main order by id desc";
     static constexpr const char *kDetailStatement = "select * from sub where fid=?";
     static constexpr const char *kDeleteStatement = "delete from sub where fid=?";
-    static constexpr int kSchemaVersion = 2;
+    // The layout this program writes (owned by the layout's upgrades).
+    static constexpr int kSchemaVersion = schema::kSchemaVersion;
     static constexpr int kDefaultBusyTimeoutMs = 5000;
     // The server's channel: every committed change to an archive on a server
     // is announced on it (LISTEN/NOTIFY), for browsers on other computers.

@@ -1,6 +1,5 @@
 #include "archive/DownloadDetails.h"
 
-#include "archive/Archive.h"
 #include "archive/WallClock.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
