@@ -37,16 +37,17 @@ declare -A allowed=(
   [convert]="base convert"
   [analysis]="base convert analysis"
   [export]="base export"
-  [archive]="base device convert analysis archive"
-  [live]="base device convert analysis archive live"
-  [report]="base device convert analysis export archive report"
-  [ui]="base config device convert analysis export archive live report ui"
-  [windows]="base config device convert analysis export archive live report ui windows"
-  [app]="base config device convert analysis export archive live report ui windows app"
-  [cli]="base config device convert analysis export archive live report cli"
+  [archive]="base convert analysis archive"
+  [download]="base device convert analysis archive download"
+  [live]="base device convert analysis archive download live"
+  [report]="base device convert analysis export archive download report"
+  [ui]="base config device convert analysis export archive download live report ui"
+  [windows]="base config device convert analysis export archive download live report ui windows"
+  [app]="base config device convert analysis export archive download live report ui windows app"
+  [cli]="base config device convert analysis export archive download live report cli"
   [sim]="base device sim"
 )
-core="base config device convert analysis export archive live report cli sim"
+core="base config device convert analysis export archive download live report cli sim"
 
 for dir in src/*/; do
   folder=$(basename "$dir")

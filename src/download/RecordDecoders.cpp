@@ -1,4 +1,4 @@
-#include "archive/RecordDecoders.h"
+#include "download/RecordDecoders.h"
 
 #include "archive/PressureUnits.h"
 #include "archive/WallClock.h"

@@ -1,4 +1,4 @@
-#include "archive/LeftOutRecords.h"
+#include "download/LeftOutRecords.h"
 
 #include <QCoreApplication>
 

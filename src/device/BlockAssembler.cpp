@@ -1,4 +1,4 @@
-#include "archive/BlockAssembler.h"
+#include "device/BlockAssembler.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,11 +4,11 @@
 // cable, broken transfers, an archive that cannot take the download.
 #include "../testseed.h"
 #include "archive/Archive.h"
-#include "archive/BlockDownload.h"
-#include "archive/RecordDecoders.h"
 #include "device/DeviceLink.h"
 #include "device/LoopbackTransport.h"
 #include "device/Protocol.h"
+#include "download/BlockDownload.h"
+#include "download/RecordDecoders.h"
 #include "sim/GaugeSim.h"
 
 #include <QSignalSpy>

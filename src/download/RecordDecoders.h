@@ -1,7 +1,7 @@
 #pragma once
 
 #include "archive/Archive.h"
-#include "archive/LeftOutRecords.h"
+#include "download/LeftOutRecords.h"
 
 #include <QByteArrayView>
 #include <QDateTime>

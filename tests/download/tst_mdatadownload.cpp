@@ -2,10 +2,10 @@
 // line in runs of different lengths, each reading committed to a real SQLite
 // file as it arrives.
 #include "archive/Archive.h"
-#include "archive/MdataDownload.h"
 #include "device/DeviceLink.h"
 #include "device/LoopbackTransport.h"
 #include "device/Protocol.h"
+#include "download/MdataDownload.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -337,7 +337,7 @@ private Q_SLOTS:
     }
 };
 
-#include "archive/RecordDecoders.h"
+#include "download/RecordDecoders.h"
 
 QString TstMdataDownload::pressureUnit(int i)
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "archive/Archive.h"
-#include "archive/BlockAssembler.h"
-#include "archive/LeftOutRecords.h"
+#include "device/BlockAssembler.h"
 #include "device/ReceiveHandler.h"
+#include "download/LeftOutRecords.h"
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,8 +1,9 @@
-#include "archive/MdataDownload.h"
+#include "download/MdataDownload.h"
 
-#include "archive/RecordDecoders.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
+#include "download/RecordDecoders.h"
+#include "download/SourceFromLink.h"
 
 #include <QDateTime>
 
