@@ -1,3 +1,4 @@
+// The texts and checks of a download's details (see DownloadDetails.h).
 #include "archive/DownloadDetails.h"
 
 #include "archive/WallClock.h"

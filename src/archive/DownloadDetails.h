@@ -1,4 +1,6 @@
 #pragma once
+// What is known of a download beside its readings: its kind and source, the
+// user's fields, its details as a whole, repeated readings, list filters.
 
 #include <QDate>
 #include <QDateTime>

@@ -1,3 +1,4 @@
+// Placing block payloads by address (see BlockAssembler.h).
 #include "device/BlockAssembler.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Running a block download: frames in, one download stored (see
+// BlockDownload.h).
 #include "download/BlockDownload.h"
 
 #include "device/DeviceLink.h"

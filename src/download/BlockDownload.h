@@ -1,4 +1,6 @@
 #pragma once
+// The block download of an ordinary gauge, from the request to the stored
+// download.
 
 #include "archive/Archive.h"
 #include "device/BlockAssembler.h"

@@ -1,3 +1,4 @@
+// Keeping and wording the records a download left out (see LeftOutRecords.h).
 #include "download/LeftOutRecords.h"
 
 #include <QCoreApplication>

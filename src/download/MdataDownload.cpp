@@ -1,3 +1,5 @@
+// Running a text-record download: MDATA records in, readings stored one by
+// one (see MdataDownload.h).
 #include "download/MdataDownload.h"
 
 #include "device/DeviceLink.h"

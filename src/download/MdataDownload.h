@@ -1,4 +1,6 @@
 #pragma once
+// The text-record download of a signal-capable gauge, each reading stored as
+// it comes.
 
 #include "archive/Archive.h"
 #include "download/LeftOutRecords.h"

@@ -1,3 +1,4 @@
+// Decoding block records and MDATA records (see RecordDecoders.h).
 #include "download/RecordDecoders.h"
 
 #include "archive/PressureUnits.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The two record formats a gauge delivers its stored readings in, decoded
+// into readings.
 
 #include "archive/Archive.h"
 #include "download/LeftOutRecords.h"
