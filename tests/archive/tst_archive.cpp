@@ -3,6 +3,7 @@
 // in tst_archive_engines), and times that local time skips.
 #include "../localzone.h"
 #include "../testutil.h"
+#include "lockwait.h"
 
 #include "archive/Archive.h"
 #include "archive/ArchiveModels.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <ctime>
 #include <thread>
 
@@ -317,6 +317,9 @@ private Q_SLOTS:
         QVERIFY(a.open(path));
         std::atomic<bool> locked{false};
         std::atomic<bool> lockOk{false};
+        std::atomic<bool> waitedFor{false};
+        std::atomic<bool> stored{false};
+        const long storer = test::threadId();
         std::thread holder([&] {
             {
                 QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
@@ -324,7 +327,10 @@ private Q_SLOTS:
                 QSqlQuery q(other);
                 lockOk = other.open() && q.exec(QStringLiteral("BEGIN IMMEDIATE"));
                 locked = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                // Given back once the store waits for it (a store that gave up
+                // at once did not).
+                test::waitUntil([&] { return stored || test::sleepsNow(storer); });
+                waitedFor = !stored;
                 q.exec(QStringLiteral("ROLLBACK"));
                 q.finish();
                 other.close();
@@ -335,8 +341,10 @@ private Q_SLOTS:
             std::this_thread::yield();
         QString error;
         const qint64 id = a.addDownloadWithReadings(QDateTime::currentDateTime(), numbered(3), nullptr, &error);
+        stored = true;
         holder.join();
         QVERIFY(lockOk);
+        QVERIFY(waitedFor);
         QVERIFY2(id > 0, qPrintable(error));
         QCOMPARE(a.readings(id).size(), 3);
     }

@@ -10,6 +10,7 @@
 #include "../pgserver.h"
 #include "../testutil.h"
 #include "../unprivileged.h"
+#include "lockwait.h"
 
 #include "archive/Archive.h"
 #include "archive/ArchiveLocation.h"
@@ -1265,8 +1266,10 @@ private Q_SLOTS:
             std::atomic<int> opened{0};
             std::atomic<int> upgraded{0};
             std::atomic<int> finished{0};
+            std::atomic<long> openers[2] = {0, 0};
             QStringList errors[2];
             const auto openOne = [&](int i) {
+                openers[i] = test::threadId();
                 {
                     Archive a(QStringLiteral("opener%1").arg(i));
                     QString error;
@@ -1282,7 +1285,20 @@ private Q_SLOTS:
             };
             std::thread one(openOne, 0);
             std::thread two(openOne, 1);
-            QTest::qWait(700);
+            // Both wait for the lock: on a file in the busy handler, on a
+            // server in the queue of the advisory lock.
+            const auto waiting = [&] {
+                if (finished > 0) // one did not wait
+                    return true;
+                if (engine == kSqlite)
+                    return test::sleepsNow(openers[0]) && test::sleepsNow(openers[1]);
+                QSqlQuery q(db);
+                return q.exec(QStringLiteral("select count(*) from pg_locks where locktype='advisory' and "
+                                             "not granted and database=(select oid from pg_database where "
+                                             "datname=current_database())")) &&
+                       q.next() && q.value(0).toInt() == 2;
+            };
+            const bool bothWaited = test::waitUntil(waiting);
             const int whileLocked = finished;
             QVERIFY(lock.exec(engine == kSqlite
                                   ? QStringLiteral("ROLLBACK")
@@ -1291,6 +1307,7 @@ private Q_SLOTS:
             two.join();
             lock.finish();
             db.close();
+            QVERIFY(bothWaited);
             QCOMPARE(whileLocked, 0);
             QVERIFY2(opened == 2, qPrintable(errors[0].join(u' ') + errors[1].join(u' ')));
             QCOMPARE(upgraded.load(), 1);
