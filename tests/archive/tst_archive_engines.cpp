@@ -1300,13 +1300,15 @@ private Q_SLOTS:
             };
             const bool bothWaited = test::waitUntil(waiting);
             const int whileLocked = finished;
-            QVERIFY(lock.exec(engine == kSqlite
-                                  ? QStringLiteral("ROLLBACK")
-                                  : QStringLiteral("select pg_advisory_unlock(%1)").arg(schema::kServerLayoutLock)));
+            // Checked once the openers are joined (a check that fails returns).
+            const bool unlocked = lock.exec(
+                engine == kSqlite ? QStringLiteral("ROLLBACK")
+                                  : QStringLiteral("select pg_advisory_unlock(%1)").arg(schema::kServerLayoutLock));
             one.join();
             two.join();
             lock.finish();
             db.close();
+            QVERIFY(unlocked);
             QVERIFY(bothWaited);
             QCOMPARE(whileLocked, 0);
             QVERIFY2(opened == 2, qPrintable(errors[0].join(u' ') + errors[1].join(u' ')));
