@@ -2,8 +2,8 @@
 // (21,428 records of 14 bytes in 300,001 bytes) as one download.
 // Prints the median of several runs.
 #include "archive/Archive.h"
-#include "archive/RecordDecoders.h"
 #include "base/LocalZone.h"
+#include "download/RecordDecoders.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,10 +4,10 @@
 // Prints the median of several runs.
 //   bench_download_transfer [full-records [paced-records [runs]]]
 #include "archive/Archive.h"
-#include "archive/BlockDownload.h"
 #include "base/LocalZone.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
+#include "download/BlockDownload.h"
 #include "sim/GaugeSim.h"
 
 #include <QCoreApplication>

@@ -30,10 +30,10 @@
 //   8 k     a frame with an impossible header
 //   9 s n   n % 200 noise bytes from seed s, then a quiet line
 //   10 a b c  bytes 0, 5 and 10 of the frames from now on
-#include "archive/BlockAssembler.h"
-#include "archive/RecordDecoders.h"
+#include "device/BlockAssembler.h"
 #include "device/Protocol.h"
 #include "device/ReceiveHandler.h"
+#include "download/RecordDecoders.h"
 
 #include <QCoreApplication>
 

@@ -6,7 +6,7 @@
 //
 // Input: bytes 0..3 the end address (signed, little-endian), the rest the
 // buffer.
-#include "archive/RecordDecoders.h"
+#include "download/RecordDecoders.h"
 
 #include <QCoreApplication>
 

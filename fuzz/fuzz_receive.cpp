@@ -9,7 +9,7 @@
 // gauge, bit 2 a download buffer of only a few frames); then pieces, each a
 // length byte (low 7 bits: length, bit 7: a quiet line follows) and that many
 // bytes.
-#include "archive/BlockAssembler.h"
+#include "device/BlockAssembler.h"
 #include "device/ReceiveHandler.h"
 
 #include <QCoreApplication>

@@ -4,6 +4,16 @@
 #  - every folder under src/ includes only from the layers it may use
 #    (ARCHITECTURE.md draws them), and no core folder includes a window
 #    header (Qt Widgets, Gui or Charts);
+#  - the tests, benches and fuzz targets keep to the layers too:
+#      tests/<layer>/  what src/<layer>/ may use, and the simulated gauge
+#                      (sim); tests/e2e/ drives the whole program, so what
+#                      the main window (app) may use; the window tests in
+#                      tests/{ui,windows,app} are the layers of those names;
+#      tests/*.h       the shared helpers, which every test folder may
+#                      include (by a relative path): the core layers and sim;
+#      bench/, fuzz/   the core layers and sim; a bench that also measures
+#                      the chart or the report (window_benches below, linked
+#                      with the windows in CMakeLists.txt) report and ui too;
 #  - the program builds for Windows too: POSIX headers and calls appear only
 #    in files named for their platform (Name_posix.cpp) and in the
 #    pseudo-terminal of the simulator (src/sim/Pty.*);
@@ -38,16 +48,36 @@ declare -A allowed=(
   [analysis]="base convert analysis"
   [calibration]="base convert analysis calibration"
   [export]="base export"
-  [archive]="base device convert analysis archive"
-  [live]="base device convert analysis archive live"
-  [report]="base device convert analysis export archive report"
-  [ui]="base config device convert analysis export archive live report ui"
-  [windows]="base config device convert analysis export archive live report ui windows"
-  [app]="base config device convert analysis export archive live report ui windows app"
-  [cli]="base config device convert analysis export archive live report cli"
+  [archive]="base convert analysis archive"
+  [download]="base device convert analysis archive download"
+  [live]="base device convert analysis archive download live"
+  [report]="base device convert analysis calibration export archive download report"
+  [ui]="base config device convert analysis calibration export archive download live report ui"
+  [windows]="base config device convert analysis calibration export archive download live report ui windows"
+  [app]="base config device convert analysis calibration export archive download live report ui windows app"
+  [cli]="base config device convert analysis calibration export archive download live report cli"
   [sim]="base device sim"
 )
-core="base config device convert analysis calibration export archive live report cli sim"
+# The core layers (below the line in ARCHITECTURE.md's picture: no Gui).
+core="base config device convert analysis calibration export archive download live"
+# The folders that show nothing: no window header (report draws with Qt Gui).
+windowless="$core report cli sim"
+
+# Every include of a project header ("layer/Name.h") in the files that
+# reaches a layer not in may; who names the includer in the message.
+check_includes() {
+  local who=$1 may=$2
+  shift 2
+  local line file inc
+  while IFS= read -r line; do
+    file=${line%%:*}
+    inc=$(sed -E 's/^[^:]*:[[:space:]]*#[[:space:]]*include[[:space:]]*"([a-z]+)\/.*/\1/' <<< "$line")
+    if [[ " $may " != *" $inc "* ]]; then
+      echo "check.sh: $file includes from $inc/, which $who may not use"
+      status=1
+    fi
+  done < <(grep -HE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z]+/' "$@" 2>/dev/null)
+}
 
 for dir in src/*/; do
   folder=$(basename "$dir")
@@ -56,15 +86,8 @@ for dir in src/*/; do
     status=1
     continue
   fi
-  while IFS= read -r line; do
-    file=${line%%:*}
-    inc=$(sed -E 's/.*#include "([a-z]+)\/.*/\1/' <<< "$line")
-    if [[ " ${allowed[$folder]} " != *" $inc "* ]]; then
-      echo "check.sh: $file includes from $inc/, which $folder/ may not use"
-      status=1
-    fi
-  done < <(grep -HE '^#include "[a-z]+/' "$dir"*.cpp "$dir"*.h 2>/dev/null)
-  if [[ " $core " == *" $folder "* ]]; then
+  check_includes "$folder/" "${allowed[$folder]}" "$dir"*.cpp "$dir"*.h
+  if [[ " $windowless " == *" $folder "* ]]; then
     # The report layer draws with Qt Gui (painter, PDF writer) but shows nothing.
     pattern='^#include <(QtWidgets|QtCharts|QWidget|QDialog|QMainWindow|QMessageBox|QApplication|QPushButton|QLabel|QChart)'
     [ "$folder" != report ] && pattern='^#include <(QtWidgets|QtGui|QtCharts|QWidget|QDialog|QMainWindow|QMessageBox|QApplication|QPushButton|QLabel|QChart|QPainter|QPixmap|QImage|QColor|QFont|QGuiApplication)'
@@ -74,6 +97,30 @@ for dir in src/*/; do
     fi
   fi
 done
+
+for dir in tests/*/; do
+  folder=$(basename "$dir")
+  [ "$folder" = data ] && continue # files the tests read, no code
+  if [ "$folder" = e2e ]; then
+    may="${allowed[app]} sim"
+  elif [ -n "${allowed[$folder]+x}" ]; then
+    may="${allowed[$folder]} sim"
+  else
+    echo "check.sh: tests/$folder is not a layer's test folder: name it after the layer it tests"
+    status=1
+    continue
+  fi
+  check_includes "tests/$folder/" "$may" "$dir"*.cpp "$dir"*.h
+done
+check_includes "a shared test helper (tests/*.h)" "$core sim" tests/*.h
+window_benches="bench_analysis"
+for f in bench/*.cpp; do
+  name=$(basename "$f" .cpp)
+  may="$core sim"
+  [[ " $window_benches " == *" $name "* ]] && may="$may report ui"
+  check_includes "bench/$name" "$may" "$f"
+done
+check_includes "a fuzz target" "$core sim" fuzz/*.cpp
 
 posix_headers='unistd|fcntl|termios|pty|pwd|grp|poll|dlfcn|utmp|sys/[a-z_]+'
 posix_calls='(^|[^.>[:alnum:]_])(::)?(fsync|fork|execv[pe]?|kill|getuid|geteuid|setuid|posix_openpt|grantpt|unlockpt|ptsname|sigaction|pipe|socketpair)\('

@@ -10,7 +10,7 @@ if ! command -v clang-tidy > /dev/null; then
 fi
 [ -f build/compile_commands.json ] || { echo "tidy.sh: build/compile_commands.json missing: run scripts/test.sh first"; exit 1; }
 # The Windows half of a platform pair is not in this build's compile commands.
-mapfile -t files < <(ls src/{base,config,device,convert,calibration,export,archive,live,report,sim,cli}/*.cpp 2>/dev/null |
+mapfile -t files < <(ls src/{base,config,device,convert,calibration,export,archive,download,live,report,sim,cli}/*.cpp 2>/dev/null |
   grep -v '_win\.cpp$')
 out=$(printf '%s\n' "${files[@]}" | xargs -n 4 -P "$(nproc)" clang-tidy -p build --quiet 2>&1 | grep -E "(warning|error):" | sort -u || true)
 if [ -n "$out" ]; then

@@ -2,9 +2,9 @@
 
 #include "archive/ArchiveModels.h"
 #include "archive/ArchiveWatcher.h"
-#include "archive/MdataDownload.h"
 #include "device/DeviceLink.h"
 #include "device/PortCatalog.h"
+#include "download/MdataDownload.h"
 
 #include <QMainWindow>
 #include <QPointer>

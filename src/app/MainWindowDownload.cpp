@@ -3,7 +3,7 @@
 // would disturb a running download switched off.
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
-#include "archive/BlockDownload.h"
+#include "download/BlockDownload.h"
 #include "ui/AppIcons.h"
 #include "ui/Tdm.h"
 #include "windows/DownloadDialog.h"

@@ -1,4 +1,6 @@
 #pragma once
+// The archive of downloads and their readings, in an SQLite file or on a
+// PostgreSQL server, and the rows it gives and takes.
 
 #include "archive/ArchiveLocation.h"
 #include "archive/DownloadDetails.h"
@@ -83,10 +85,15 @@ struct Reading
 // that fails part-way gives nothing and the driver's reason, never a shorter
 // result.
 //
-// Every write takes the write lock first (BEGIN IMMEDIATE), so a busy archive is
-// found before anything is written; a lock held elsewhere is waited for up to
-// the busy timeout. A write either stores all it was given or nothing, and says
-// which.
+// Every write is one WriteTransaction: it takes the write lock first (BEGIN
+// IMMEDIATE), so a busy archive is found before anything is written; a lock
+// held elsewhere is waited for up to the busy timeout. A write either stores
+// all it was given or nothing, and says which.
+//
+// Archive.cpp opens and checks an archive, ArchiveRead.cpp reads downloads
+// and readings, ArchiveStore.cpp stores and deletes, ArchiveDetails.cpp and
+// ArchiveDuplicates.cpp keep what is known of each download; ArchiveCopy.cpp
+// copies downloads from another archive.
 class Archive
 {
 public:
@@ -94,7 +101,8 @@ public:
         "select *,(select count(id) from sub where fid=main.id) as sl from main order by id desc";
     static constexpr const char *kDetailStatement = "select * from sub where fid=?";
     static constexpr const char *kDeleteStatement = "delete from sub where fid=?";
-    static constexpr int kSchemaVersion = 2;
+    // The layout this program writes (owned by the layout's upgrades).
+    static constexpr int kSchemaVersion = schema::kSchemaVersion;
     static constexpr int kDefaultBusyTimeoutMs = 5000;
     // The server's channel: every committed change to an archive on a server
     // is announced on it (LISTEN/NOTIFY), for browsers on other computers.
@@ -305,11 +313,10 @@ private:
     // Settings of this connection that make storing and listing fast.
     void tuneConnection();
     bool openConnection(const QString &name, bool readOnly, QString *error);
-    // BEGIN IMMEDIATE, refused on a read-only archive.
-    bool beginWrite(QString *error);
-    // COMMIT; on failure the transaction is rolled back and the reason given.
-    bool commit(QString *error);
-    void rollback();
+    // Why nothing may be written now (not open, read-only, opened for
+    // looking only); empty when a write may begin. Asked by WriteTransaction.
+    QString writeRefusal() const;
+    friend class WriteTransaction;
     // uuid: the download's own when it is copied from another archive (a
     // new one when empty).
     qint64 insertDownloadRow(const QDateTime &downloadedAt, const DownloadSource &source, const DownloadNotes &notes,

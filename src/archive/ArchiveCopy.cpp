@@ -1,6 +1,10 @@
+// Copying downloads from one archive into another, known by their uuids, and
+// the stores a copy makes (Archive's downloadUuids, giveUuids and
+// addCopiedDownload).
 #include "archive/ArchiveCopy.h"
 
 #include "archive/SqlErrors.h"
+#include "archive/WriteTransaction.h"
 
 #include <QUuid>
 
@@ -53,39 +57,35 @@ bool Archive::giveUuids(int *given, QString *error)
             *error = QStringLiteral("the archive has no place for a download's details");
         return false;
     }
-    if (!beginWrite(error))
+    QSqlQuery q(database());
+    QSqlQuery ins(database());
+    WriteTransaction write(*this);
+    if (!write.begin(error))
         return false;
     QList<qint64> ids;
-    {
-        QSqlQuery q(database());
-        q.setForwardOnly(true);
-        if (!sql::runBound(q,
-                           QStringLiteral("select m.id from main m left join download_info d on d.fid=m.id "
-                                          "where d.fid is null order by m.id"),
-                           {}, error) ||
-            !sql::forEachRow(
-                q, [&] { ids.append(q.value(0).toLongLong()); }, error)) {
-            q.finish();
-            rollback();
-            return false;
-        }
+    q.setForwardOnly(true);
+    if (!sql::runBound(q,
+                       QStringLiteral("select m.id from main m left join download_info d on d.fid=m.id "
+                                      "where d.fid is null order by m.id"),
+                       {}, error) ||
+        !sql::forEachRow(
+            q, [&] { ids.append(q.value(0).toLongLong()); }, error)) {
+        q.finish();
+        return false;
     }
-    QSqlQuery ins(database());
+    q.finish();
     for (const qint64 id : std::as_const(ids)) {
         if (!sql::runBound(ins, QStringLiteral("insert into download_info(fid, uuid, readings) values(?,?,0)"),
                            {id, QUuid::createUuid().toString(QUuid::WithoutBraces)}, error) ||
             !refreshCounts(id, error)) {
             ins.finish();
-            rollback();
             return false;
         }
     }
     ins.finish();
-    if (ids.isEmpty()) {
-        rollback();
-        return true;
-    }
-    if (!commit(error))
+    if (ids.isEmpty())
+        return true; // nothing to give: the guard gives the lock back
+    if (!write.commit(error))
         return false;
     *given = int(ids.size());
     return true;
@@ -100,16 +100,16 @@ qint64 Archive::addCopiedDownload(const DownloadDetails &d, const QList<Reading>
             *error = QStringLiteral("the archive has no place for a download's details");
         return 0;
     }
-    if (!beginWrite(error))
-        return 0;
     QSqlQuery ins(database());
     QSqlQuery chunk(database());
+    QSqlQuery h(database());
+    WriteTransaction write(*this);
+    if (!write.begin(error))
+        return 0;
     const auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
+        sql::setError(error, why);
         ins.finish();
         chunk.finish();
-        rollback();
         return qint64(0);
     };
     QString why;
@@ -120,7 +120,6 @@ qint64 Archive::addCopiedDownload(const DownloadDetails &d, const QList<Reading>
         return fail(sql::reason(e));
     if (!refreshCounts(id, &why))
         return fail(why);
-    QSqlQuery h(database());
     qint64 seq = 0;
     for (const NoteChange &c : history) {
         const auto text = [](const QString &t) {
@@ -137,7 +136,7 @@ qint64 Archive::addCopiedDownload(const DownloadDetails &d, const QList<Reading>
     h.finish();
     if (beforeCommit)
         beforeCommit();
-    return commit(error) ? id : 0;
+    return write.commit(error) ? id : 0;
 }
 
 namespace {

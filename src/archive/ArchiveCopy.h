@@ -1,4 +1,5 @@
 #pragma once
+// Copying the downloads of one archive into another.
 
 #include "archive/Archive.h"
 

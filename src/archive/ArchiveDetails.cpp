@@ -3,6 +3,7 @@
 #include "archive/Archive.h"
 #include "archive/SqlErrors.h"
 #include "archive/WallClock.h"
+#include "archive/WriteTransaction.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,11 +13,7 @@ namespace yltx {
 
 namespace {
 
-void setError(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
+using sql::setError;
 
 QVariant nullIfEmpty(const QString &s)
 {
@@ -247,15 +244,14 @@ bool Archive::setNotes(qint64 id, const DownloadNotes &notes, const QDateTime &w
         setError(error, QStringLiteral("the archive has no place for these fields"));
         return false;
     }
-    if (!beginWrite(error))
+    QSqlQuery q(database());
+    WriteTransaction write(*this);
+    if (!write.begin(error))
         return false;
-    QSqlDatabase db = database();
-    const auto fail = [&](const QSqlQuery &q) {
-        setError(error, sql::reason(q.lastError()));
-        rollback();
+    const auto fail = [&](const QSqlQuery &failed) {
+        setError(error, sql::reason(failed.lastError()));
         return false;
     };
-    QSqlQuery q(db);
     if (!sql::runBound(q, QStringLiteral("select id from main where id=?"), {id}, nullptr))
         return fail(q);
     const sql::Fetch download = sql::fetch(q, error);
@@ -263,7 +259,6 @@ bool Archive::setNotes(qint64 id, const DownloadNotes &notes, const QDateTime &w
     if (download != sql::Fetch::Row) {
         if (download == sql::Fetch::End)
             setError(error, QStringLiteral("there is no download %1").arg(id));
-        rollback();
         return false;
     }
 
@@ -275,7 +270,6 @@ bool Archive::setNotes(qint64 id, const DownloadNotes &notes, const QDateTime &w
     const sql::Fetch info = sql::fetch(q, error);
     if (info == sql::Fetch::Failed) {
         q.finish();
-        rollback();
         return false;
     }
     if (info == sql::Fetch::Row) {
@@ -288,10 +282,8 @@ bool Archive::setNotes(qint64 id, const DownloadNotes &notes, const QDateTime &w
         if (!sql::runBound(q, QStringLiteral("insert into download_info(fid, uuid, readings) values(?,?,0)"),
                            {id, QUuid::createUuid().toString(QUuid::WithoutBraces)}, nullptr))
             return fail(q);
-        if (!refreshCounts(id, error)) {
-            rollback();
+        if (!refreshCounts(id, error))
             return false;
-        }
     }
 
     if (!sql::runBound(q, QStringLiteral("select max(seq) from note_history where fid=?"), {id}, nullptr) ||
@@ -324,7 +316,7 @@ bool Archive::setNotes(qint64 id, const DownloadNotes &notes, const QDateTime &w
             return fail(q);
     }
     q.finish();
-    return commit(error);
+    return write.commit(error);
 }
 
 QList<NoteChange> Archive::noteHistory(qint64 id, QString *error) const
@@ -360,60 +352,31 @@ bool Archive::setEnded(qint64 id, const QDateTime &ended, QString *error, StoreF
             *fault = StoreFault::None;
         return true;
     }
-    if (!beginWrite(error))
-        return false;
     QSqlQuery q(database());
+    WriteTransaction write(*this);
+    if (!write.begin(error))
+        return false;
     if (!sql::runBound(q, QStringLiteral("update download_info set ended=? where fid=?"), {toDbText(ended), id},
                        error)) {
         q.finish();
-        rollback();
         return false;
     }
     // The download must still be there (a row without details counts).
     bool exists = q.numRowsAffected() > 0;
     q.finish();
-    if (!exists && !downloadRowExists(id, &exists, error)) {
-        rollback();
+    if (!exists && !downloadRowExists(id, &exists, error))
         return false;
-    }
     if (!exists) {
-        rollback();
         setError(error, downloadGoneText(id));
         if (fault)
             *fault = StoreFault::Gone;
         return false;
     }
-    if (!commit(error))
+    if (!write.commit(error))
         return false;
     if (fault)
         *fault = StoreFault::None;
     return true;
-}
-
-bool Archive::deleteReadings(qint64 downloadId, const QList<qint64> &readingIds, QString *error)
-{
-    if (!beginWrite(error))
-        return false;
-    {
-        QSqlQuery q(database());
-        bool ok = q.prepare(QStringLiteral("delete from sub where fid=? and id=?"));
-        for (qsizetype i = 0; ok && i < readingIds.size(); ++i) {
-            q.bindValue(0, downloadId);
-            q.bindValue(1, readingIds[i]);
-            ok = q.exec();
-        }
-        if (!ok) {
-            setError(error, sql::reason(q.lastError()));
-            q.finish();
-            rollback();
-            return false;
-        }
-    }
-    if (!refreshCounts(downloadId, error)) {
-        rollback();
-        return false;
-    }
-    return commit(error);
 }
 
 } // namespace yltx

@@ -1,3 +1,5 @@
+// Reading the archive setting: a file path, or a PostgreSQL server's URL or
+// service name, with a password refused in any form (see ArchiveLocation.h).
 #include "archive/ArchiveLocation.h"
 
 #include <QRegularExpression>
@@ -92,6 +94,124 @@ bool ArchiveLocation::looksLikeServer(const QString &text)
            t.startsWith(QLatin1String("service="), Qt::CaseInsensitive);
 }
 
+namespace {
+
+// The form a server URL takes, for the messages about one.
+QString usage()
+{
+    return QStringLiteral(" (the form is postgresql://user@host:port/database?sslmode=require)");
+}
+
+// A port number, 1 to 65535, into *port; false with the reason otherwise.
+bool readPort(QStringView text, int *port, QString *error)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value <= 0 || value > 65535) {
+        setError(error,
+                 QStringLiteral("the port in the server setting is not a number from 1 to 65535%1").arg(usage()));
+        return false;
+    }
+    *port = value;
+    return true;
+}
+
+// service=NAME: the service of pg_service.conf holds everything else.
+bool readService(const QString &t, ArchiveLocation *loc, QString *error)
+{
+    const QString name = t.mid(8);
+    if (name.isEmpty()) {
+        setError(error, QStringLiteral("service= needs the name of a service in pg_service.conf"));
+        return false;
+    }
+    if (name.contains(u';') || name.contains(u' ') || name.contains(u'\'')) {
+        setError(error, QStringLiteral("the service name in the server setting holds a space, ';' or a quote: "
+                                       "write service=NAME alone, NAME as pg_service.conf has it"));
+        return false;
+    }
+    loc->options = QStringLiteral("service=") + name;
+    return true;
+}
+
+// user@host:port of a URL (the host in [ ] for an IPv6 address).
+bool readAuthority(QStringView authority, ArchiveLocation *loc, QString *error)
+{
+    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
+        const QStringView userInfo = authority.left(at);
+        authority = authority.mid(at + 1);
+        if (userInfo.contains(u':')) { // caught before already; kept for any form that slips by
+            setError(error, ArchiveLocation::passwordRefused());
+            return false;
+        }
+        loc->user = decoded(userInfo);
+    }
+    QStringView hostPart = authority;
+    QStringView portPart;
+    if (hostPart.startsWith(u'[')) { // [IPv6]:port
+        const qsizetype close = hostPart.indexOf(u']');
+        if (close < 0) {
+            setError(error, QStringLiteral("the address in [ ] of the server setting is not closed%1").arg(usage()));
+            return false;
+        }
+        portPart = hostPart.mid(close + 1);
+        hostPart = hostPart.mid(1, close - 1);
+        if (!portPart.isEmpty() && !portPart.startsWith(u':')) {
+            setError(error,
+                     QStringLiteral("the server setting has unexpected text after the address in [ ]%1").arg(usage()));
+            return false;
+        }
+        portPart = portPart.mid(portPart.isEmpty() ? 0 : 1);
+    } else if (const qsizetype colon = hostPart.lastIndexOf(u':'); colon >= 0) {
+        portPart = hostPart.mid(colon + 1);
+        hostPart = hostPart.left(colon);
+    }
+    loc->host = decoded(hostPart);
+    return portPart.isEmpty() || readPort(portPart, &loc->port, error);
+}
+
+// The parameters after ? of a URL: host, port, dbname and user set their
+// fields, every other one goes on to libpq as it is.
+bool readQuery(QStringView query, ArchiveLocation *loc, QStringList *options, QString *error)
+{
+    bool timeoutGiven = false;
+    for (QStringView pair : query.split(u'&', Qt::SkipEmptyParts)) {
+        const qsizetype eq = pair.indexOf(u'=');
+        const QString key = decoded(eq < 0 ? pair : pair.left(eq)).trimmed().toLower();
+        const QString value = eq < 0 ? QString() : decoded(pair.mid(eq + 1));
+        if (key.contains(QLatin1String("password"))) {
+            setError(error, ArchiveLocation::passwordRefused());
+            return false;
+        }
+        if (key.isEmpty() || value.isEmpty() || !key.contains(QRegularExpression(QStringLiteral("^[a-z_]+$")))) {
+            setError(error, QStringLiteral("a parameter after ? in the server setting is not of the form name=value "
+                                           "(letters and _ in the name, a value after =)%1")
+                                .arg(usage()));
+            return false;
+        }
+        if (key == QLatin1String("host")) {
+            loc->host = value;
+        } else if (key == QLatin1String("port")) {
+            if (!readPort(value, &loc->port, error))
+                return false;
+        } else if (key == QLatin1String("dbname")) {
+            loc->database = value;
+        } else if (key == QLatin1String("user")) {
+            loc->user = value;
+        } else {
+            timeoutGiven = timeoutGiven || key == QLatin1String("connect_timeout");
+            if (!addOption(options, key, value, error))
+                return false;
+        }
+    }
+    // A server that does not answer is told within seconds, not after the
+    // system's TCP timeout of minutes.
+    if (!timeoutGiven)
+        options->append(QStringLiteral("connect_timeout=10"));
+    return true;
+}
+
+} // namespace
+
 std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &text, QString *error)
 {
     ArchiveLocation loc;
@@ -105,23 +225,8 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &text, QStri
         return std::nullopt;
     }
     const QString t = text.trimmed();
-    QStringList options;
-    if (t.startsWith(QLatin1String("service="), Qt::CaseInsensitive)) {
-        const QString name = t.mid(8);
-        if (name.isEmpty()) {
-            setError(error, QStringLiteral("service= needs the name of a service in pg_service.conf"));
-            return std::nullopt;
-        }
-        if (name.contains(u';') || name.contains(u' ') || name.contains(u'\'')) {
-            setError(error, QStringLiteral("the service name in the server setting holds a space, ';' or a quote: "
-                                           "write service=NAME alone, NAME as pg_service.conf has it"));
-            return std::nullopt;
-        }
-        options.append(QStringLiteral("service=") + name);
-        loc.options = options.join(u';');
-        return loc;
-    }
-    const QString usage = QStringLiteral(" (the form is postgresql://user@host:port/database?sslmode=require)");
+    if (t.startsWith(QLatin1String("service="), Qt::CaseInsensitive))
+        return readService(t, &loc, error) ? std::optional(loc) : std::nullopt;
     QStringView rest = QStringView(t).mid(t.indexOf(QLatin1String("://")) + 3);
     QStringView query;
     if (const qsizetype q = rest.indexOf(u'?'); q >= 0) {
@@ -135,89 +240,13 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &text, QStri
         if (loc.database.contains(u'/')) {
             setError(error, QStringLiteral("the server setting names no single database (one name after the "
                                            "host)%1")
-                                .arg(usage));
+                                .arg(usage()));
             return std::nullopt;
         }
     }
-    if (const qsizetype at = authority.lastIndexOf(u'@'); at >= 0) {
-        const QStringView userInfo = authority.left(at);
-        authority = authority.mid(at + 1);
-        if (userInfo.contains(u':')) { // caught above already; kept for any form that slips by
-            setError(error, passwordRefused());
-            return std::nullopt;
-        }
-        loc.user = decoded(userInfo);
-    }
-    QStringView hostPart = authority;
-    QStringView portPart;
-    if (hostPart.startsWith(u'[')) { // [IPv6]:port
-        const qsizetype close = hostPart.indexOf(u']');
-        if (close < 0) {
-            setError(error, QStringLiteral("the address in [ ] of the server setting is not closed%1").arg(usage));
-            return std::nullopt;
-        }
-        portPart = hostPart.mid(close + 1);
-        hostPart = hostPart.mid(1, close - 1);
-        if (!portPart.isEmpty() && !portPart.startsWith(u':')) {
-            setError(error,
-                     QStringLiteral("the server setting has unexpected text after the address in [ ]%1").arg(usage));
-            return std::nullopt;
-        }
-        portPart = portPart.mid(portPart.isEmpty() ? 0 : 1);
-    } else if (const qsizetype colon = hostPart.lastIndexOf(u':'); colon >= 0) {
-        portPart = hostPart.mid(colon + 1);
-        hostPart = hostPart.left(colon);
-    }
-    loc.host = decoded(hostPart);
-    if (!portPart.isEmpty()) {
-        bool ok = false;
-        const int port = portPart.toInt(&ok);
-        if (!ok || port <= 0 || port > 65535) {
-            setError(error,
-                     QStringLiteral("the port in the server setting is not a number from 1 to 65535%1").arg(usage));
-            return std::nullopt;
-        }
-        loc.port = port;
-    }
-    bool timeoutGiven = false;
-    for (QStringView pair : query.split(u'&', Qt::SkipEmptyParts)) {
-        const qsizetype eq = pair.indexOf(u'=');
-        const QString key = decoded(eq < 0 ? pair : pair.left(eq)).trimmed().toLower();
-        const QString value = eq < 0 ? QString() : decoded(pair.mid(eq + 1));
-        if (key.contains(QLatin1String("password"))) {
-            setError(error, passwordRefused());
-            return std::nullopt;
-        }
-        if (key.isEmpty() || value.isEmpty() || !key.contains(QRegularExpression(QStringLiteral("^[a-z_]+$")))) {
-            setError(error, QStringLiteral("a parameter after ? in the server setting is not of the form name=value "
-                                           "(letters and _ in the name, a value after =)%1")
-                                .arg(usage));
-            return std::nullopt;
-        }
-        if (key == QLatin1String("host")) {
-            loc.host = value;
-        } else if (key == QLatin1String("port")) {
-            bool ok = false;
-            loc.port = value.toInt(&ok);
-            if (!ok || loc.port <= 0 || loc.port > 65535) {
-                setError(error,
-                         QStringLiteral("the port in the server setting is not a number from 1 to 65535%1").arg(usage));
-                return std::nullopt;
-            }
-        } else if (key == QLatin1String("dbname")) {
-            loc.database = value;
-        } else if (key == QLatin1String("user")) {
-            loc.user = value;
-        } else {
-            timeoutGiven = timeoutGiven || key == QLatin1String("connect_timeout");
-            if (!addOption(&options, key, value, error))
-                return std::nullopt;
-        }
-    }
-    // A server that does not answer is told within seconds, not after the
-    // system's TCP timeout of minutes.
-    if (!timeoutGiven)
-        options.append(QStringLiteral("connect_timeout=10"));
+    QStringList options;
+    if (!readAuthority(authority, &loc, error) || !readQuery(query, &loc, &options, error))
+        return std::nullopt;
     loc.options = options.join(u';');
     return loc;
 }

@@ -1,4 +1,5 @@
 #pragma once
+// Where an archive is: an SQLite file or a PostgreSQL server's database.
 
 #include <QString>
 

@@ -1,3 +1,4 @@
+// The download list and the record grid as Qt models (see ArchiveModels.h).
 #include "archive/ArchiveModels.h"
 
 #include "archive/WallClock.h"

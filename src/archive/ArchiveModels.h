@@ -1,4 +1,5 @@
 #pragma once
+// The archive's rows as Qt models: the download list and a download's record grid.
 
 #include "archive/Archive.h"
 

@@ -1,3 +1,4 @@
+// Watching the archive for changes made elsewhere (see ArchiveWatcher.h).
 #include "archive/ArchiveWatcher.h"
 
 #include "archive/Archive.h"

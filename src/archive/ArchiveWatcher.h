@@ -1,4 +1,5 @@
 #pragma once
+// Changes another program made to the archive, told as they happen.
 
 #include <QObject>
 #include <QSqlDriver>

@@ -1,3 +1,5 @@
+// Reading a CSV file's readings and storing them as one download (see
+// CsvImport.h).
 #include "archive/CsvImport.h"
 
 #include "archive/WallClock.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Readings imported from a CSV file as one download.
 
 #include "archive/Archive.h"
 

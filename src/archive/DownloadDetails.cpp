@@ -1,9 +1,7 @@
+// The texts and checks of a download's details (see DownloadDetails.h).
 #include "archive/DownloadDetails.h"
 
-#include "archive/Archive.h"
 #include "archive/WallClock.h"
-#include "device/DeviceLink.h"
-#include "device/Protocol.h"
 
 #include <QCoreApplication>
 
@@ -106,24 +104,6 @@ QString DuplicateReport::message() const
     return QCoreApplication::translate("yltx::DownloadDetails", "其中 %1 条已在第 %2 次下载中")
         .arg(repeated)
         .arg(ids.join(QStringLiteral("、")));
-}
-
-DownloadSource sourceFromLink(const DeviceLink &link, DownloadKind kind)
-{
-    const DeviceState &state = link.state();
-    DownloadSource s;
-    s.kind = kind;
-    s.model = protocol::stripControl(state.modelCode);
-    s.rangeLow = state.rangeLowText;
-    s.rangeHigh = state.rangeHighText;
-    // The gauge gives its range in kPa (the display turns a large one into MPa).
-    if (!s.rangeLow.isEmpty() || !s.rangeHigh.isEmpty())
-        s.rangeUnit = QStringLiteral("kPa");
-    if (!s.model.isEmpty())
-        s.signalModel = state.signalModel;
-    s.port = link.portName();
-    s.started = QDateTime::currentDateTime();
-    return s;
 }
 
 } // namespace yltx

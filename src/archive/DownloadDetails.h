@@ -1,4 +1,6 @@
 #pragma once
+// What is known of a download beside its readings: its kind and source, the
+// user's fields, its details as a whole, repeated readings, list filters.
 
 #include <QDate>
 #include <QDateTime>
@@ -9,8 +11,6 @@
 #include <optional>
 
 namespace yltx {
-
-class DeviceLink;
 
 // How a download came into the archive.
 enum class DownloadKind
@@ -43,10 +43,6 @@ struct DownloadSource
     QDateTime started;               // the computer's time when the download started and ended
     QDateTime ended;
 };
-
-// What the link knows of the connected gauge (model, range, signal
-// capability, port) for a download of this kind starting now.
-DownloadSource sourceFromLink(const DeviceLink &link, DownloadKind kind);
 
 // The user's fields of a download, the only ones that may change after it is
 // stored (every change is kept in its history).

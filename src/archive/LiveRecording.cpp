@@ -1,3 +1,5 @@
+// A live recording's download and its readings, each committed at once (see
+// LiveRecording.h).
 #include "archive/LiveRecording.h"
 
 namespace yltx {

@@ -1,4 +1,5 @@
 #pragma once
+// A live recording stored as one download, reading by reading.
 
 #include "archive/Archive.h"
 

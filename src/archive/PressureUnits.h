@@ -1,4 +1,5 @@
 #pragma once
+// The pressure units a text-mode record numbers.
 
 #include <QStringList>
 

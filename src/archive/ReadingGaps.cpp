@@ -1,3 +1,4 @@
+// Finding the breaks in a download's readings (see ReadingGaps.h).
 #include "archive/ReadingGaps.h"
 
 #include <algorithm>

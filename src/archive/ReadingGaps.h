@@ -1,4 +1,5 @@
 #pragma once
+// Where a download's readings break off, for the charts.
 
 #include <QList>
 #include <QPointF>

@@ -1,3 +1,5 @@
+// Turning stored readings into an analysis series and back (see
+// ReadingSeries.h).
 #include "archive/ReadingSeries.h"
 
 #include "archive/WallClock.h"

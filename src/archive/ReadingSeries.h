@@ -1,4 +1,5 @@
 #pragma once
+// A download's readings as an analysis series.
 
 #include "analysis/Series.h"
 #include "archive/Archive.h"

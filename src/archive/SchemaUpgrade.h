@@ -1,4 +1,8 @@
 #pragma once
+// The archive's layout versions and the upgrade of an older archive to the
+// current one: what an open did to the layout (SchemaUpgrade), the version
+// this program writes (schema::kSchemaVersion) and the steps, one file per
+// engine (SchemaUpgradeSqlite.cpp, SchemaUpgradeServer.cpp).
 
 #include <QSqlDatabase>
 #include <QString>
@@ -19,10 +23,14 @@ struct SchemaUpgrade
 };
 
 // The archive's layout versions (0 is the original layout, main and sub only)
-// and the steps between them, one list for both engines. A file keeps its
-// version in SQLite's user_version, a server's database in the one-row table
-// archive_version (none: version 0).
+// and the steps between them, one list per engine, each checked when it is
+// compiled to run from version 1 to kSchemaVersion: a new version adds a step
+// to both. A file keeps its version in SQLite's user_version, a server's
+// database in the one-row table archive_version (none: version 0).
 namespace schema {
+
+// The layout this program writes, and the newest it reads.
+inline constexpr int kSchemaVersion = 2;
 
 // Empty when this program reads an archive of this version, otherwise why it
 // is refused and what to do. path is named in the text.
@@ -31,8 +39,8 @@ QString versionProblem(const QString &path, int version);
 // The copy of path made before it is upgraded from version `from`.
 QString backupPath(const QString &path, int from);
 
-// Brings the archive open read-write on db (no transaction open) from an
-// older version to Archive::kSchemaVersion: with the write lock held, copies
+// Brings the archive file open read-write on db (no transaction open) from an
+// older version to kSchemaVersion: with the write lock held, copies
 // the file as it is to backupPath(path, version) (an existing copy of that
 // name is used only when it is identical, never overwritten), then runs every
 // step from the file's version on in one transaction. Settings that no

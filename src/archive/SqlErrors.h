@@ -1,13 +1,21 @@
 #pragma once
-// How the archive words the database's failures; shared by the archive and
-// its layout upgrades.
+// How the archive runs its statements, reads their rows and words the
+// database's failures; shared by the archive and its layout upgrades.
 
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
 namespace yltx::sql {
+
+// Gives text to *error when the caller asked for the reason.
+inline void setError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
 
 // SQLite's primary result codes (the driver reports extended codes; the
 // primary code is their low byte).
@@ -99,6 +107,17 @@ template <typename Row> bool forEachRow(QSqlQuery &q, Row &&row, QString *error)
             return false;
         }
     }
+}
+
+// Runs a statement that returns no rows on db; on failure the reason goes to
+// *error.
+inline bool run(QSqlDatabase db, const QString &statement, QString *error = nullptr)
+{
+    QSqlQuery q(db);
+    if (q.exec(statement))
+        return true;
+    setError(error, reason(q.lastError()));
+    return false;
 }
 
 // Prepares statement on q, binds values in order and runs it; on failure

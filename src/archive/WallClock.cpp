@@ -1,3 +1,4 @@
+// Wall-clock times written and read by hand (see WallClock.h).
 #include "archive/WallClock.h"
 
 namespace yltx {

@@ -1,4 +1,6 @@
 #pragma once
+// A gauge's wall-clock time: as a date-time, as the archive's text, and the one
+// reading of every time a user types or a file holds.
 
 #include <QByteArrayView>
 #include <QDate>

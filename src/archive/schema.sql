@@ -1,9 +1,10 @@
 -- An empty yltx archive: one row per download in main, one row per reading in sub.
 -- It has the current layout version (user_version, the last line). An archive
--- of an older version is brought here by the steps in SchemaUpgrade.cpp, so a
--- new version changes both. main and sub keep the layout every copy of the
--- program reads; what later versions know of a download lives in tables
--- beside them, in plain SQL that a server database takes as it is.
+-- of an older version is brought here by the steps in SchemaUpgradeSqlite.cpp
+-- (a server's by those in SchemaUpgradeServer.cpp), so a new version changes
+-- all three. main and sub keep the layout every copy of the program reads;
+-- what later versions know of a download lives in tables beside them, in
+-- plain SQL that a server database takes as it is.
 PRAGMA journal_mode=WAL;
 CREATE TABLE main(
   id INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -1,8 +1,6 @@
 // yltx-cli download: connect as the program does, take the gauge's stored
 // readings by the download its kind uses, and store them as one download.
-#include "archive/BlockDownload.h"
 #include "archive/CsvImport.h"
-#include "archive/MdataDownload.h"
 #include "base/Pause.h"
 #include "cli/Cli.h"
 #include "cli/GaugeConnect.h"
@@ -10,6 +8,8 @@
 #include "device/Connection.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
+#include "download/BlockDownload.h"
+#include "download/MdataDownload.h"
 
 #include <QEventLoop>
 

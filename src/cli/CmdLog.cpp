@@ -9,6 +9,7 @@
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
 #include "device/Reconnector.h"
+#include "download/SourceFromLink.h"
 #include "live/LiveLogger.h"
 #include "live/ReadingCsv.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archive/BlockDownload.h"
+#include "download/BlockDownload.h"
 
 #include <QDialog>
 

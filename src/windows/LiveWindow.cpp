@@ -6,6 +6,7 @@
 #include "device/PortCatalog.h"
 #include "device/Protocol.h"
 #include "device/Reconnector.h"
+#include "download/SourceFromLink.h"
 #include "live/LiveLogger.h"
 #include "live/LiveRecordModel.h"
 #include "live/LiveRules.h"

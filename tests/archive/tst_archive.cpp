@@ -1,8 +1,9 @@
 // The archive file: what it accepts, the three statements, stores that are all
-// or nothing (refused readings, failing disks, locks held elsewhere), and times
-// that local time skips.
+// or nothing (locks held elsewhere; the faults of a store on both engines are
+// in tst_archive_engines), and times that local time skips.
 #include "../localzone.h"
 #include "../testutil.h"
+#include "lockwait.h"
 
 #include "archive/Archive.h"
 #include "archive/ArchiveModels.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <ctime>
 #include <thread>
 
@@ -67,31 +67,9 @@ class TstArchive : public QObject
             rows[i].time = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(60 * i);
             rows[i].pressure = i;
             rows[i].unit = QStringLiteral("kPa");
-            rows[i].temperature =
-                QStringLiteral("a temperature text long enough to need more than one page for 300 readings");
+            rows[i].temperature = QStringLiteral("21.5");
         }
         return rows;
-    }
-
-    // Makes the archive's own connection fail in the given way; "full" lets
-    // the file grow by no page at all.
-    static bool injectFault(Archive &a, const QString &kind)
-    {
-        QSqlQuery q(a.database());
-        if (kind == QLatin1String("full")) {
-            const int pages = count(a, QStringLiteral("PRAGMA page_count"));
-            return pages > 0 && q.exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
-        }
-        // The reading with pressure = 2 makes the trigger fire.
-        return q.exec(QStringLiteral("create trigger fault before insert on sub when new.yl = 2 "
-                                     "begin select raise(%1,'reading 2 is broken'); end")
-                          .arg(kind));
-    }
-    static bool clearFault(Archive &a)
-    {
-        QSqlQuery q(a.database());
-        return q.exec(QStringLiteral("drop trigger if exists fault")) &&
-               q.exec(QStringLiteral("PRAGMA max_page_count=1073741823"));
     }
 
 private Q_SLOTS:
@@ -277,81 +255,6 @@ private Q_SLOTS:
         QCOMPARE(a.listDownloads().size(), 1);
     }
 
-    // One reading that fails, in each way the database can fail it, while a
-    // whole download is stored and while a single reading is committed.
-    void storeFaults_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("refusedAlone"); // the reading alone is left out, the rest stays
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("trigger raises ABORT") << "abort" << true << "reading 2 is broken";
-        QTest::newRow("trigger raises FAIL") << "fail" << true << "reading 2 is broken";
-        QTest::newRow("trigger raises ROLLBACK") << "rollback" << false << "reading 2 is broken";
-        QTest::newRow("disk full") << "full" << false << "database or disk is full";
-    }
-    void storeFaults()
-    {
-        QFETCH(QString, kind);
-        QFETCH(bool, refusedAlone);
-        QFETCH(QString, reason);
-        const QString path = newPath();
-        QVERIFY(Archive::createEmpty(path));
-        Archive a;
-        QVERIFY(a.open(path));
-        QVERIFY(injectFault(a, kind));
-        const QList<Reading> rows = numbered(300);
-
-        int refused = -1;
-        QString error;
-        const qint64 id = a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 2), QTime(8, 0)), rows, &refused, &error);
-        if (refusedAlone) {
-            QCOMPARE(id, 1);
-            QCOMPARE(refused, 1);
-            const QList<Reading> kept = a.readings(id);
-            QCOMPARE(kept.size(), rows.size() - 1);
-            QVERIFY(std::none_of(kept.cbegin(), kept.cend(), [](const Reading &r) { return r.pressure == 2; }));
-            QCOMPARE(kept.last().pressure, 299.0);
-        } else {
-            QCOMPARE(id, 0);
-            QCOMPARE(refused, 0);
-            QVERIFY2(error.contains(reason), qPrintable(error));
-            QCOMPARE(count(a, QStringLiteral("select count(*) from main")), 0);
-            QCOMPARE(count(a, QStringLiteral("select count(*) from sub")), 0);
-        }
-
-        // Readings committed one at a time until one fails: refused alone, or
-        // a failure that must stop a download storing reading by reading.
-        // What was committed before stays.
-        const qint64 target = a.addDownload(QDateTime(QDate(2024, 1, 3), QTime(8, 0)));
-        QVERIFY(target > 0);
-        StoreFault fault = StoreFault::None;
-        error.clear();
-        int committed = 0;
-        while (committed < 2000 && a.addReading(target, rows[2], &error, &fault) > 0)
-            ++committed;
-        QCOMPARE(fault, refusedAlone ? StoreFault::Refused : StoreFault::Failed);
-        QVERIFY2(error.contains(reason), qPrintable(error));
-        if (kind == QLatin1String("full"))
-            QVERIFY(committed > 0); // the pages already there took some
-        else
-            QCOMPARE(committed, 0);
-        QCOMPARE(a.readings(target).size(), committed);
-
-        // Once the fault is gone the next download is clean: its own id and
-        // count, and nothing of the failed one stored under it.
-        QVERIFY(clearFault(a));
-        const int before = count(a, QStringLiteral("select count(*) from sub"));
-        const qint64 next =
-            a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 4), QTime(8, 0)), rows.mid(0, 3), &refused);
-        QVERIFY(next > 0);
-        QCOMPARE(refused, 0);
-        QCOMPARE(a.readings(next).size(), 3);
-        QCOMPARE(count(a, QStringLiteral("select count(*) from sub")), before + 3);
-        QCOMPARE(count(a, QStringLiteral("select count(*) from sub where fid not in (select id from main)")), 0);
-        // The failed download left no row and used up no id.
-        QCOMPARE(next, refusedAlone ? 3 : 2);
-    }
-
     // Another connection holds the write lock longer than the busy timeout:
     // every write fails with the database's reason and stores nothing.
     void lockHeldElsewhere()
@@ -414,6 +317,9 @@ private Q_SLOTS:
         QVERIFY(a.open(path));
         std::atomic<bool> locked{false};
         std::atomic<bool> lockOk{false};
+        std::atomic<bool> waitedFor{false};
+        std::atomic<bool> stored{false};
+        const long storer = test::threadId();
         std::thread holder([&] {
             {
                 QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
@@ -421,7 +327,10 @@ private Q_SLOTS:
                 QSqlQuery q(other);
                 lockOk = other.open() && q.exec(QStringLiteral("BEGIN IMMEDIATE"));
                 locked = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                // Given back once the store waits for it (a store that gave up
+                // at once did not).
+                test::waitUntil([&] { return stored || test::sleepsNow(storer); });
+                waitedFor = !stored;
                 q.exec(QStringLiteral("ROLLBACK"));
                 q.finish();
                 other.close();
@@ -432,8 +341,10 @@ private Q_SLOTS:
             std::this_thread::yield();
         QString error;
         const qint64 id = a.addDownloadWithReadings(QDateTime::currentDateTime(), numbered(3), nullptr, &error);
+        stored = true;
         holder.join();
         QVERIFY(lockOk);
+        QVERIFY(waitedFor);
         QVERIFY2(id > 0, qPrintable(error));
         QCOMPARE(a.readings(id).size(), 3);
     }

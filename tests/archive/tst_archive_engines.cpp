@@ -1,14 +1,16 @@
 // The archive on both engines, one table: an SQLite file and a database on a
 // throwaway PostgreSQL server (tests/pgserver.h) must store, list, show and
-// delete alike, keep every store all or nothing, leave a refused reading out
-// alone, let a read-only user browse and nothing else, and migrate an older
-// layout once, also when two programs open it at the same moment; and what is
-// known of each download (details, the user's fields and their history, the
-// search, repeated readings, imports, live recordings) works alike on both.
+// delete alike, keep every store all or nothing (a trigger, a constraint, a
+// full disk), leave a refused reading out alone, let a read-only user browse
+// and nothing else, and migrate an older layout once, also when two programs
+// open it at the same moment; and what is known of each download (details,
+// the user's fields and their history, the search, repeated readings,
+// imports, live recordings) works alike on both.
 #include "../localzone.h"
 #include "../pgserver.h"
 #include "../testutil.h"
 #include "../unprivileged.h"
+#include "lockwait.h"
 
 #include "archive/Archive.h"
 #include "archive/ArchiveLocation.h"
@@ -62,17 +64,19 @@ QStringList originalLayout(const QString &engine)
 }
 
 // Statements that make one reading (pressure = 2) or the deletion of a download
-// fail, in the engine's own way.
+// ("delete") fail, in the engine's own way: on a file a trigger that raises
+// ABORT, FAIL or ROLLBACK (kind "abort", "fail", "rollback"); on a server a
+// constraint ("refused", the reading's own fault) or a trigger's exception
+// ("failed").
 QStringList fault(const QString &engine, const QString &kind)
 {
     if (engine == kSqlite) {
-        if (kind == QLatin1String("refused"))
-            return {QStringLiteral("create trigger fault before insert on sub when new.yl = 2 "
-                                   "begin select raise(abort,'reading 2 is broken'); end")};
-        if (kind == QLatin1String("failed"))
-            return {QStringLiteral("create trigger fault before insert on sub when new.yl = 2 "
-                                   "begin select raise(rollback,'reading 2 is broken'); end")};
-        return {QStringLiteral("create trigger fault before delete on main begin select raise(abort,'locked'); end")};
+        if (kind == QLatin1String("delete"))
+            return {
+                QStringLiteral("create trigger fault before delete on main begin select raise(abort,'locked'); end")};
+        return {QStringLiteral("create trigger fault before insert on sub when new.yl = 2 "
+                               "begin select raise(%1,'reading 2 is broken'); end")
+                    .arg(kind)};
     }
     if (kind == QLatin1String("refused")) // a constraint: the reading's own fault
         return {QStringLiteral("alter table sub add constraint reading_2_is_broken check (yl <> 2)")};
@@ -188,6 +192,24 @@ class TstArchiveEngines : public QObject
     {
         QSqlQuery q(a.database());
         return q.exec(sql) && q.next() ? q.value(0).toLongLong() : -1;
+    }
+
+    // Makes one reading fail (see fault()); "full" lets the file grow by no
+    // page at all, a setting of the archive's own connection.
+    bool injectFault(Archive &a, const QString &where, const QString &engine, const QString &kind)
+    {
+        if (kind == QLatin1String("full")) {
+            const qint64 pages = count(a, QStringLiteral("PRAGMA page_count"));
+            QSqlQuery q(a.database());
+            return pages > 0 && q.exec(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
+        }
+        return raw(where, fault(engine, kind));
+    }
+    bool clearFaults(Archive &a, const QString &where, const QString &engine)
+    {
+        if (engine == kSqlite && !QSqlQuery(a.database()).exec(QStringLiteral("PRAGMA max_page_count=1073741823")))
+            return false;
+        return raw(where, clearFault(engine));
     }
 
     static void engines()
@@ -365,33 +387,33 @@ private Q_SLOTS:
     }
 
     // One reading that fails while a whole download is stored and while
-    // single readings are committed: refused alone (the rest is kept), or a
-    // failure that leaves nothing of that store.
+    // single readings are committed, in each way the engine can fail it:
+    // refused alone (the rest is kept), or a failure that leaves nothing of
+    // that store (a trigger that ends the transaction, a full disk).
     void storeFaults_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("refusedAlone");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("sqlite, refused reading") << kSqlite << "refused"
-                                                 << "reading 2 is broken";
-        QTest::newRow("sqlite, failing store") << kSqlite << "failed"
-                                               << "reading 2 is broken";
-        QTest::newRow("postgresql, refused reading") << kServer << "refused"
-                                                     << "reading_2_is_broken";
-        QTest::newRow("postgresql, failing store") << kServer << "failed"
-                                                   << "reading 2 is broken";
+        QTest::newRow("sqlite, trigger raises ABORT") << kSqlite << "abort" << true << "reading 2 is broken";
+        QTest::newRow("sqlite, trigger raises FAIL") << kSqlite << "fail" << true << "reading 2 is broken";
+        QTest::newRow("sqlite, trigger raises ROLLBACK") << kSqlite << "rollback" << false << "reading 2 is broken";
+        QTest::newRow("sqlite, disk full") << kSqlite << "full" << false << "database or disk is full";
+        QTest::newRow("postgresql, refused reading") << kServer << "refused" << true << "reading_2_is_broken";
+        QTest::newRow("postgresql, failing store") << kServer << "failed" << false << "reading 2 is broken";
     }
     void storeFaults()
     {
         QFETCH(QString, engine);
         QFETCH(QString, kind);
+        QFETCH(bool, refusedAlone);
         QFETCH(QString, reason);
-        const bool refusedAlone = kind == QLatin1String("refused");
         const QString where = newArchive(engine);
         QVERIFY(!where.isEmpty());
         Archive a;
         QVERIFY(a.open(where));
-        QVERIFY(raw(where, fault(engine, kind)));
+        QVERIFY(injectFault(a, where, engine, kind));
         // More than one chunk of the server's multi-row insert, and a rest.
         const QList<Reading> rows = numbered(1234);
 
@@ -400,11 +422,13 @@ private Q_SLOTS:
         const qint64 id = a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 2), QTime(8, 0)), rows, &refused, &error);
         if (refusedAlone) {
             QVERIFY2(id > 0, qPrintable(error));
+            if (engine == kSqlite)
+                QCOMPARE(id, 1);
             QCOMPARE(refused, 1);
             const QList<Reading> kept = a.readings(id);
             QCOMPARE(kept.size(), rows.size() - 1);
             QVERIFY(std::none_of(kept.cbegin(), kept.cend(), [](const Reading &r) { return r.pressure == 2; }));
-            QCOMPARE(kept.last().pressure, 1233.0);
+            QCOMPARE(kept.last().pressure, double(rows.size() - 1));
             // In the order they came.
             QVERIFY(std::is_sorted(kept.cbegin(), kept.cend(),
                                    [](const Reading &x, const Reading &y) { return x.pressure < y.pressure; }));
@@ -416,19 +440,29 @@ private Q_SLOTS:
             QCOMPARE(count(a, QStringLiteral("select count(*) from sub")), 0);
         }
 
-        // One reading at a time, as a text-record download stores them.
+        // One reading at a time, as a text-record download stores them, until
+        // one fails: refused alone, or a failure that must stop a download
+        // storing reading by reading. What was committed before stays.
         const qint64 target = a.addDownload(QDateTime(QDate(2024, 1, 3), QTime(8, 0)));
         QVERIFY(target > 0);
-        QVERIFY(a.addReading(target, rows[1], &error) > 0);
+        QVERIFY2(a.addReading(target, rows[1], &error) > 0, qPrintable(error));
         StoreFault fault = StoreFault::None;
         error.clear();
-        QCOMPARE(a.addReading(target, rows[2], &error, &fault), 0);
+        int committed = 1;
+        while (committed < 2000 && a.addReading(target, rows[2], &error, &fault) > 0)
+            ++committed;
         QCOMPARE(fault, refusedAlone ? StoreFault::Refused : StoreFault::Failed);
         QVERIFY2(error.contains(reason), qPrintable(error));
-        QCOMPARE(a.readings(target).size(), 1);
+        if (kind == QLatin1String("full"))
+            QVERIFY(committed > 1); // the pages already there took some
+        else
+            QCOMPARE(committed, 1);
+        QCOMPARE(a.readings(target).size(), committed);
 
-        // Once the fault is gone the next download is clean.
-        QVERIFY(raw(where, clearFault(engine)));
+        // Once the fault is gone the next download is clean: all its readings
+        // in their order, and nothing of the failed one stored under it.
+        QVERIFY(clearFaults(a, where, engine));
+        const qint64 before = count(a, QStringLiteral("select count(*) from sub"));
         const qint64 next =
             a.addDownloadWithReadings(QDateTime(QDate(2024, 1, 4), QTime(8, 0)), rows, &refused, &error);
         QVERIFY2(next > target, qPrintable(error));
@@ -439,7 +473,12 @@ private Q_SLOTS:
             QCOMPARE(all[i].pressure, rows[i].pressure);
             QCOMPARE(all[i].time, rows[i].time);
         }
+        QCOMPARE(count(a, QStringLiteral("select count(*) from sub")), before + rows.size());
         QCOMPARE(count(a, QStringLiteral("select count(*) from sub where fid not in (select id from main)")), 0);
+        // A file's failed download left no row and used up no id (a server's
+        // sequence gives each id once, whatever becomes of its row).
+        if (engine == kSqlite)
+            QCOMPARE(next, refusedAlone ? 3 : 2);
     }
 
     // What is known of a download goes in with it and comes back whole; the
@@ -1227,8 +1266,10 @@ private Q_SLOTS:
             std::atomic<int> opened{0};
             std::atomic<int> upgraded{0};
             std::atomic<int> finished{0};
+            std::atomic<long> openers[2] = {0, 0};
             QStringList errors[2];
             const auto openOne = [&](int i) {
+                openers[i] = test::threadId();
                 {
                     Archive a(QStringLiteral("opener%1").arg(i));
                     QString error;
@@ -1244,15 +1285,31 @@ private Q_SLOTS:
             };
             std::thread one(openOne, 0);
             std::thread two(openOne, 1);
-            QTest::qWait(700);
+            // Both wait for the lock: on a file in the busy handler, on a
+            // server in the queue of the advisory lock.
+            const auto waiting = [&] {
+                if (finished > 0) // one did not wait
+                    return true;
+                if (engine == kSqlite)
+                    return test::sleepsNow(openers[0]) && test::sleepsNow(openers[1]);
+                QSqlQuery q(db);
+                return q.exec(QStringLiteral("select count(*) from pg_locks where locktype='advisory' and "
+                                             "not granted and database=(select oid from pg_database where "
+                                             "datname=current_database())")) &&
+                       q.next() && q.value(0).toInt() == 2;
+            };
+            const bool bothWaited = test::waitUntil(waiting);
             const int whileLocked = finished;
-            QVERIFY(lock.exec(engine == kSqlite
-                                  ? QStringLiteral("ROLLBACK")
-                                  : QStringLiteral("select pg_advisory_unlock(%1)").arg(schema::kServerLayoutLock)));
+            // Checked once the openers are joined (a check that fails returns).
+            const bool unlocked = lock.exec(
+                engine == kSqlite ? QStringLiteral("ROLLBACK")
+                                  : QStringLiteral("select pg_advisory_unlock(%1)").arg(schema::kServerLayoutLock));
             one.join();
             two.join();
             lock.finish();
             db.close();
+            QVERIFY(unlocked);
+            QVERIFY(bothWaited);
             QCOMPARE(whileLocked, 0);
             QVERIFY2(opened == 2, qPrintable(errors[0].join(u' ') + errors[1].join(u' ')));
             QCOMPARE(upgraded.load(), 1);

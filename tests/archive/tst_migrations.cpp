@@ -6,6 +6,7 @@
 // read-only files are read-only (see unprivileged.h).
 #include "../testutil.h"
 #include "../unprivileged.h"
+#include "lockwait.h"
 
 #include "archive/Archive.h"
 
@@ -18,7 +19,6 @@
 #include <QTest>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 using namespace yltx;
@@ -487,13 +487,18 @@ private Q_SLOTS:
         QVERIFY(test::makeOriginalArchive(path));
         std::atomic<bool> locked{false};
         std::atomic<bool> upgradedOk{false};
+        std::atomic<bool> waitedFor{false};
+        std::atomic<bool> returned{false};
+        const long second = test::threadId();
         std::thread first([&] {
             {
                 Conn c(QStringLiteral("first"), path);
                 bool ok = c.exec(QStringLiteral("BEGIN IMMEDIATE"));
                 locked = true;
-                // Holds the lock while the other program reads the version.
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                // Holds the lock until the other program, having read the
+                // version, waits for the lock to upgrade the archive itself.
+                test::waitUntil([&] { return returned || test::sleepsNow(second); });
+                waitedFor = !returned;
                 ok = ok && c.exec(QStringLiteral("CREATE INDEX sub_fid ON sub(fid)")) && createDetailsTables(c) &&
                      c.exec(QStringLiteral("PRAGMA user_version=2")) && c.exec(QStringLiteral("COMMIT"));
                 upgradedOk = ok;
@@ -504,7 +509,9 @@ private Q_SLOTS:
         Archive a;
         QString error;
         const bool opened = a.open(path, &error);
+        returned = true;
         first.join();
+        QVERIFY(waitedFor);
         QVERIFY(upgradedOk);
         QVERIFY2(opened, qPrintable(error));
         QVERIFY(!a.upgrade().happened());

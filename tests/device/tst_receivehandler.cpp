@@ -2,7 +2,7 @@
 // same device state, answers and records; line noise, damaged, repeated and
 // out-of-place frames, damaged MDATA replies, quiet lines.
 #include "../testseed.h"
-#include "archive/BlockAssembler.h"
+#include "device/BlockAssembler.h"
 #include "device/Protocol.h"
 #include "device/ReceiveHandler.h"
 

@@ -4,7 +4,7 @@
 // wire, with the test as the host.
 #include "../e2e/simprocess.h"
 #include "../testseed.h"
-#include "archive/BlockAssembler.h"
+#include "device/BlockAssembler.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
 #include "sim/GaugeSim.h"

@@ -6,7 +6,7 @@
 #include "simprocess.h"
 
 #include "archive/Archive.h"
-#include "archive/RecordDecoders.h"
+#include "download/RecordDecoders.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,8 +7,8 @@
 
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
-#include "archive/RecordDecoders.h"
 #include "device/Protocol.h"
+#include "download/RecordDecoders.h"
 #include "ui/AppIcons.h"
 #include "ui/Tdm.h"
 #include "ui/WaitNotice.h"

@@ -9,7 +9,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
-#include "archive/RecordDecoders.h"
+#include "download/RecordDecoders.h"
 #include "ui/AppIcons.h"
 #include "ui/Tdm.h"
 

@@ -8,6 +8,7 @@
 #include "device/LoopbackPorts.h"
 #include "device/Protocol.h"
 #include "device/Reconnector.h"
+#include "download/SourceFromLink.h"
 #include "live/LiveLogger.h"
 #include "live/ReadingCsv.h"
 #include "sim/GaugeSim.h"

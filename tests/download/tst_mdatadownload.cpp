@@ -2,10 +2,10 @@
 // line in runs of different lengths, each reading committed to a real SQLite
 // file as it arrives.
 #include "archive/Archive.h"
-#include "archive/MdataDownload.h"
 #include "device/DeviceLink.h"
 #include "device/LoopbackTransport.h"
 #include "device/Protocol.h"
+#include "download/MdataDownload.h"
 
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -143,7 +143,8 @@ private Q_SLOTS:
             for (int k = i; k < std::min<int>(i + perWrite, stream.size()); ++k)
                 chunk += stream[k];
             r->write(chunk);
-            QTest::qWait(5);
+            // Each run reaches the link before the next is written.
+            QTRY_COMPARE_WITH_TIMEOUT(r->line->pending(), 0, 5000);
         }
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
         QCOMPARE(finished.first().at(0).value<MdataDownload::Outcome>(), MdataDownload::Outcome::EndMarker);
@@ -168,9 +169,12 @@ private Q_SLOTS:
         }
         QCOMPARE(r->archive.readings(older).size(), 0);
 
-        // Records after the end marker belong to no download.
+        // Records after the end marker belong to no download: once the link
+        // has handed the record on (to the download first, which was
+        // connected first), nothing more is stored.
+        QSignalSpy handedOn(&r->link, &DeviceLink::mdataReceived);
         r->write(makeMdataReply(samples().first().first));
-        QTest::qWait(300);
+        QVERIFY(handedOn.wait(5000));
         QCOMPARE(count(r->archive, "select count(*) from sub"), expected.size());
     }
 
@@ -243,6 +247,7 @@ private Q_SLOTS:
                            .arg(raise)));
         QSignalSpy droppedSpy(r->download.get(), &MdataDownload::recordDropped);
         QSignalSpy finished(r->download.get(), &MdataDownload::finished);
+        QSignalSpy handedOn(&r->link, &DeviceLink::mdataReceived);
         QVERIFY(r->download->start());
         QByteArray stream;
         for (int i = 0; i < 8; ++i)
@@ -256,8 +261,9 @@ private Q_SLOTS:
         QCOMPARE(r->download->dropped(), refusal ? 8 - room : 0);
         QCOMPARE(droppedSpy.size(), refusal ? 8 - room : 0);
         QCOMPARE(r->download->errorText(), refusal ? QString() : QStringLiteral("no room for more readings"));
-        // Records that still come after the failure are not taken.
-        QTest::qWait(200);
+        // Records that still come after the failure are not taken: all eight
+        // and the end marker are handed on, and the archive holds no more.
+        QTRY_COMPARE_WITH_TIMEOUT(handedOn.size(), 9, 5000);
         QCOMPARE(count(r->archive, "select count(*) from sub"), room);
         const QList<Reading> rows = r->archive.readings(r->download->downloadId());
         QCOMPARE(rows.size(), room);
@@ -319,8 +325,9 @@ private Q_SLOTS:
         QVERIFY(r);
         QVERIFY(r->archive.addDownload(QDateTime::currentDateTime()));
         QSignalSpy storedSpy(r->download.get(), &MdataDownload::readingStored);
+        QSignalSpy handedOn(&r->link, &DeviceLink::mdataReceived);
         r->write(makeMdataReply(mdata(1, 0, 1, 1, 0, 2, 0)) + makeMdataReply(mdataEndMarker()));
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(handedOn.size(), 2, 5000);
         QCOMPARE(storedSpy.size(), 0);
         QCOMPARE(count(r->archive, "select count(*) from sub"), 0);
     }
@@ -337,7 +344,7 @@ private Q_SLOTS:
     }
 };
 
-#include "archive/RecordDecoders.h"
+#include "download/RecordDecoders.h"
 
 QString TstMdataDownload::pressureUnit(int i)
 {

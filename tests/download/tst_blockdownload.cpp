@@ -4,11 +4,11 @@
 // cable, broken transfers, an archive that cannot take the download.
 #include "../testseed.h"
 #include "archive/Archive.h"
-#include "archive/BlockDownload.h"
-#include "archive/RecordDecoders.h"
 #include "device/DeviceLink.h"
 #include "device/LoopbackTransport.h"
 #include "device/Protocol.h"
+#include "download/BlockDownload.h"
+#include "download/RecordDecoders.h"
 #include "sim/GaugeSim.h"
 
 #include <QSignalSpy>
@@ -385,7 +385,8 @@ private Q_SLOTS:
         QVERIFY(r->link.sendCommand(kReadPressure));
         QTRY_COMPARE_WITH_TIMEOUT(r->link.state().pressureText, QStringLiteral("101.325"), 5000);
         QCOMPARE(r->fromHost(kBlockRefusal), 0);
-        QTest::qWait(300);
+        // The reply came through the event loop after the abandon: whatever
+        // the abandon left queued has run, and stored nothing.
         QCOMPARE(count(r->archive, "select count(*) from main"), 0);
     }
 
@@ -418,8 +419,11 @@ private Q_SLOTS:
             QCOMPARE(r->download->failure(), BlockDownload::Failure::NotWritable);
             QVERIFY2(r->download->errorText().contains(QStringLiteral("locked")), qPrintable(r->download->errorText()));
             QVERIFY(!r->blockMode());
-            QTest::qWait(50);
-            QCOMPARE(r->gauge->received(), QByteArray()); // nothing was sent
+            // Nothing was sent: a line sent now reaches the gauge after
+            // anything the start wrote (the line keeps the order), and alone.
+            QVERIFY(r->link.sendCommand(kReadPressure));
+            QTRY_COMPARE_WITH_TIMEOUT(r->link.state().pressureText, QStringLiteral("101.325"), 5000);
+            QCOMPARE(r->gauge->received(), kReadPressure);
             q.exec(QStringLiteral("ROLLBACK"));
             other.close();
         }

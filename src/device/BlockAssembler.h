@@ -1,4 +1,5 @@
 #pragma once
+// A block download's frames put together by their addresses.
 
 #include <QByteArray>
 #include <QByteArrayView>

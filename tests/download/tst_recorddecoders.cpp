@@ -1,7 +1,7 @@
 // The decoders of the two record formats: block records (14 bytes, joined
 // block payloads) and MDATA records (17 bytes, one per reply line).
 #include "../localzone.h"
-#include "archive/RecordDecoders.h"
+#include "download/RecordDecoders.h"
 
 #include <QTest>
 

@@ -1,4 +1,5 @@
-#include "archive/LeftOutRecords.h"
+// Keeping and wording the records a download left out (see LeftOutRecords.h).
+#include "download/LeftOutRecords.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,9 @@
 #pragma once
+// The two record formats a gauge delivers its stored readings in, decoded
+// into readings.
 
 #include "archive/Archive.h"
-#include "archive/LeftOutRecords.h"
+#include "download/LeftOutRecords.h"
 
 #include <QByteArrayView>
 #include <QDateTime>

@@ -1,8 +1,11 @@
-#include "archive/MdataDownload.h"
+// Running a text-record download: MDATA records in, readings stored one by
+// one (see MdataDownload.h).
+#include "download/MdataDownload.h"
 
-#include "archive/RecordDecoders.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
+#include "download/RecordDecoders.h"
+#include "download/SourceFromLink.h"
 
 #include <QDateTime>
 

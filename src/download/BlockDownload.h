@@ -1,9 +1,11 @@
 #pragma once
+// The block download of an ordinary gauge, from the request to the stored
+// download.
 
 #include "archive/Archive.h"
-#include "archive/BlockAssembler.h"
-#include "archive/LeftOutRecords.h"
+#include "device/BlockAssembler.h"
 #include "device/ReceiveHandler.h"
+#include "download/LeftOutRecords.h"
 
 #include <QElapsedTimer>
 #include <QObject>

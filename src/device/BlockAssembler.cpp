@@ -1,4 +1,5 @@
-#include "archive/BlockAssembler.h"
+// Placing block payloads by address (see BlockAssembler.h).
+#include "device/BlockAssembler.h"
 
 #include <algorithm>
 #include <cstring>

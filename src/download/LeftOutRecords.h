@@ -1,4 +1,5 @@
 #pragma once
+// The records a download did not store, and how they are named to the user.
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,5 @@
-#include "archive/RecordDecoders.h"
+// Decoding block records and MDATA records (see RecordDecoders.h).
+#include "download/RecordDecoders.h"
 
 #include "archive/PressureUnits.h"
 #include "archive/WallClock.h"

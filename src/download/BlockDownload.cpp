@@ -1,8 +1,11 @@
-#include "archive/BlockDownload.h"
+// Running a block download: frames in, one download stored (see
+// BlockDownload.h).
+#include "download/BlockDownload.h"
 
-#include "archive/RecordDecoders.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
+#include "download/RecordDecoders.h"
+#include "download/SourceFromLink.h"
 
 #include <QDateTime>
 

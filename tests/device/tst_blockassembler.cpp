@@ -1,6 +1,6 @@
 // Placing block payloads by address: what each frame offered becomes, what
 // the buffer holds afterwards, and when the download holds every byte.
-#include "archive/BlockAssembler.h"
+#include "device/BlockAssembler.h"
 
 #include <QTest>
 

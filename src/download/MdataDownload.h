@@ -1,7 +1,9 @@
 #pragma once
+// The text-record download of a signal-capable gauge, each reading stored as
+// it comes.
 
 #include "archive/Archive.h"
-#include "archive/LeftOutRecords.h"
+#include "download/LeftOutRecords.h"
 
 #include <QObject>
 #include <QString>
