@@ -5,6 +5,7 @@
 #include "analysis/Decimate.h"
 #include "analysis/Statistics.h"
 #include "analysis/TimeTicks.h"
+#include "analysis/ValueAxis.h"
 #include "archive/ReadingGaps.h"
 
 #include <QFontMetricsF>
@@ -131,24 +132,6 @@ void drawLine(const ChartFrame &f, const QList<QPointF> &points, const QList<Gap
     painter.restore();
 }
 
-// The value range the chart's axis covers: that of the points inside the
-// span, 0..1 when there are none.
-ValueAxisTicks valueAxisOf(const QList<QPointF> &points, double from, double to, int maxTicks)
-{
-    double lo = INFINITY, hi = -INFINITY;
-    for (const QPointF &p : points) {
-        if (p.x() < from || p.x() > to)
-            continue;
-        lo = std::min(lo, p.y());
-        hi = std::max(hi, p.y());
-    }
-    if (!std::isfinite(lo)) {
-        lo = 0;
-        hi = 1;
-    }
-    return niceValueTicks(lo, hi, maxTicks);
-}
-
 } // namespace
 
 void drawSeriesChart(QPainter &painter, const QRectF &rect, const SeriesSet &series, double from, double to,
@@ -194,7 +177,7 @@ void drawSeriesChart(QPainter &painter, const QRectF &rect, const SeriesSet &ser
     for (int c : channels) {
         const Channel &ch = series.channels[c];
         const QList<QPointF> points = decimateMinMax(series.t.data(), ch.v.data(), series.size(), from, to, columns);
-        const ValueAxisTicks axis = valueAxisOf(points, from, to, maxValueTicks);
+        const ValueAxisTicks axis = chartValueAxis(points, from, to, maxValueTicks);
         const bool left = c == SeriesSet::Pressure;
         const QColor color = channelColor(c);
         const QString title = ch.unit.isEmpty() ? ch.name : QStringLiteral("%1 (%2)").arg(ch.name, ch.unit);
