@@ -65,6 +65,12 @@ public:
     QByteArray received() const { return m_received; }
     // Frame sendings so far (resends included, a doubled sending once).
     int framesSent() const { return m_framesSent; }
+    // Where the gauge stands, for a host that waits for it: a block download
+    // runs; its frame is out and it waits for the host's answer (or its own
+    // timeout); nothing of its own is queued or going out on the line.
+    bool downloading() const { return m_frameIndex >= 0; }
+    bool awaitingAnswer() const { return m_wait == Wait::Answer; }
+    bool lineIdle() const { return m_line.idle(); }
     // The gauge stops answering (or answers again) while the line stays.
     void setSilent(bool silent) { m_opt.silent = silent; }
     // The pressure the next readings report.
