@@ -1,8 +1,11 @@
+// The chart of a download drawn with a painter (vector lines on a PDF): the
+// report's chart, the same on paper as on any paint device.
 #include "report/ChartDrawing.h"
 
 #include "analysis/Decimate.h"
 #include "analysis/Statistics.h"
 #include "analysis/TimeTicks.h"
+#include "analysis/ValueAxis.h"
 #include "archive/ReadingGaps.h"
 
 #include <QFontMetricsF>
@@ -27,6 +30,110 @@ QColor channelColor(int channel)
     }
 }
 
+namespace {
+
+// Where a chart is drawn: the painter with the chart's font, the plot area
+// inside the axes and the legend, and the time span across it.
+struct ChartFrame
+{
+    QPainter &painter;
+    QFontMetricsF fm;
+    double unit;   // device pixels per millimetre
+    double labelW; // the width of a value label
+    QRectF rect;   // the whole chart
+    QRectF plot;   // the area the lines are drawn in
+    double from;
+    double to;
+    QPen grid;
+
+    double xOf(double t) const { return plot.left() + (t - from) / (to - from) * plot.width(); }
+};
+
+// Round time ticks with their grid lines and labels, and the axis title.
+void drawTimeAxis(const ChartFrame &f)
+{
+    QPainter &painter = f.painter;
+    const int maxTimeTicks =
+        std::max(2, int(f.plot.width() / (f.fm.horizontalAdvance(QStringLiteral("00-00 00:00")) * 1.6)));
+    for (const TimeTick &tick : timeTicks(f.from, f.to, maxTimeTicks)) {
+        const double x = f.xOf(tick.t);
+        painter.setPen(f.grid);
+        painter.drawLine(QPointF(x, f.plot.top()), QPointF(x, f.plot.bottom()));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(x - 20 * f.unit, f.plot.bottom() + 0.5 * f.unit, 40 * f.unit, f.fm.height()),
+                         Qt::AlignHCenter | Qt::AlignTop, tick.label);
+    }
+    painter.drawText(QRectF(f.plot.left(), f.plot.bottom() + f.fm.height() * 1.3, f.plot.width(), f.fm.height()),
+                     Qt::AlignHCenter | Qt::AlignTop, QCoreApplication::translate("yltx::ChartDrawing", "时间"));
+}
+
+// A value axis: pressure's on the left with the grid lines across the plot,
+// any other at rightX in its line's colour; its ticks' labels and its turned
+// title.
+void drawValueAxis(const ChartFrame &f, const ValueAxisTicks &axis, bool left, const QColor &color,
+                   const QString &title, double rightX)
+{
+    QPainter &painter = f.painter;
+    const QFontMetricsF &fm = f.fm;
+    for (double v : axis.ticks) {
+        const double y = f.plot.bottom() - (v - axis.min) / (axis.max - axis.min) * f.plot.height();
+        if (left) {
+            painter.setPen(f.grid);
+            painter.drawLine(QPointF(f.plot.left(), y), QPointF(f.plot.right(), y));
+        }
+        painter.setPen(left ? QColor(Qt::black) : color);
+        const QString text = formatFigure(v);
+        if (left)
+            painter.drawText(QRectF(f.plot.left() - f.labelW - f.unit, y - fm.height() / 2, f.labelW, fm.height()),
+                             Qt::AlignRight | Qt::AlignVCenter, text);
+        else
+            painter.drawText(QRectF(rightX + f.unit, y - fm.height() / 2, f.labelW, fm.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    // Axis title, turned.
+    painter.save();
+    painter.setPen(left ? QColor(Qt::black) : color);
+    const double tx = left ? f.plot.left() - f.labelW - fm.height() * 1.2 : rightX + f.labelW + fm.height() * 0.4;
+    painter.translate(tx + fm.ascent(), f.plot.center().y());
+    painter.rotate(-90);
+    painter.drawText(QRectF(-f.plot.height() / 2, -fm.ascent(), f.plot.height(), fm.height()), Qt::AlignCenter, title);
+    painter.restore();
+    if (!left) {
+        painter.setPen(QPen(color, 0.25 * f.unit));
+        painter.drawLine(QPointF(rightX, f.plot.top()), QPointF(rightX, f.plot.bottom()));
+    }
+}
+
+// The line through the points on the axis, clipped to the plot, with a new
+// subpath after each break in the readings: no line across a gap.
+void drawLine(const ChartFrame &f, const QList<QPointF> &points, const QList<GapSpan> &gaps, const ValueAxisTicks &axis,
+              const QColor &color)
+{
+    const auto yOf = [&](double v) {
+        return f.plot.bottom() - (v - axis.min) / (axis.max - axis.min) * f.plot.height();
+    };
+    QPainterPath path;
+    for (const QList<QPointF> &run : splitAtGaps(points, gaps)) {
+        for (qsizetype i = 0; i < run.size(); ++i) {
+            const QPointF at(f.xOf(run[i].x()), yOf(run[i].y()));
+            if (i == 0)
+                path.moveTo(at);
+            else
+                path.lineTo(at);
+        }
+        if (run.size() == 1) // a reading alone between two breaks: a dot
+            path.addEllipse(QPointF(f.xOf(run[0].x()), yOf(run[0].y())), 0.2 * f.unit, 0.2 * f.unit);
+    }
+    QPainter &painter = f.painter;
+    painter.save();
+    painter.setClipRect(f.plot);
+    painter.setPen(QPen(color, 0.3 * f.unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(path);
+    painter.restore();
+}
+
+} // namespace
+
 void drawSeriesChart(QPainter &painter, const QRectF &rect, const SeriesSet &series, double from, double to,
                      const bool show[SeriesSet::ChannelCount], double unit)
 {
@@ -47,106 +154,37 @@ void drawSeriesChart(QPainter &painter, const QRectF &rect, const SeriesSet &ser
     for (int c : channels)
         rightAxes += c != SeriesSet::Pressure ? 1 : 0;
     const double legendH = fm.height() * 1.6;
-    QRectF plot = rect.adjusted(labelW + fm.height() * 1.4, legendH, -(rightAxes * (labelW + fm.height() * 1.4)) - unit,
-                                -fm.height() * 2.6);
+    const QRectF plot = rect.adjusted(labelW + fm.height() * 1.4, legendH,
+                                      -(rightAxes * (labelW + fm.height() * 1.4)) - unit, -fm.height() * 2.6);
     if (!(to > from)) {
         from -= 30000;
         to += 30000;
     }
+    const ChartFrame f{
+        painter, fm, unit, labelW, rect, plot, from, to, QPen(QColor(0xC8, 0xC8, 0xC8), 0.15 * unit, Qt::DotLine)};
 
     painter.setPen(QPen(Qt::black, 0.25 * unit));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(plot);
+    drawTimeAxis(f);
 
-    // Time axis.
-    const auto xOf = [&](double t) { return plot.left() + (t - from) / (to - from) * plot.width(); };
-    const int maxTimeTicks =
-        std::max(2, int(plot.width() / (fm.horizontalAdvance(QStringLiteral("00-00 00:00")) * 1.6)));
-    QPen grid(QColor(0xC8, 0xC8, 0xC8), 0.15 * unit, Qt::DotLine);
-    for (const TimeTick &tick : timeTicks(from, to, maxTimeTicks)) {
-        const double x = xOf(tick.t);
-        painter.setPen(grid);
-        painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(x - 20 * unit, plot.bottom() + 0.5 * unit, 40 * unit, fm.height()),
-                         Qt::AlignHCenter | Qt::AlignTop, tick.label);
-    }
-    painter.drawText(QRectF(plot.left(), plot.bottom() + fm.height() * 1.3, plot.width(), fm.height()),
-                     Qt::AlignHCenter | Qt::AlignTop, QCoreApplication::translate("yltx::ChartDrawing", "时间"));
-
-    // Value axes and lines.
+    // Value axes, lines and legend entries.
     const int columns = std::max(100, int(plot.width() / (0.15 * unit)));
+    const int maxValueTicks = std::max(2, int(plot.height() / (fm.height() * 2.5)));
     const QList<GapSpan> gaps = gapSpans(series.t.data(), series.size());
     double rightX = plot.right();
     double legendX = plot.left();
     for (int c : channels) {
         const Channel &ch = series.channels[c];
         const QList<QPointF> points = decimateMinMax(series.t.data(), ch.v.data(), series.size(), from, to, columns);
-        double lo = INFINITY, hi = -INFINITY;
-        for (const QPointF &p : points) {
-            if (p.x() < from || p.x() > to)
-                continue;
-            lo = std::min(lo, p.y());
-            hi = std::max(hi, p.y());
-        }
-        if (!std::isfinite(lo)) {
-            lo = 0;
-            hi = 1;
-        }
-        const ValueAxisTicks axis = niceValueTicks(lo, hi, std::max(2, int(plot.height() / (fm.height() * 2.5))));
-        const auto yOf = [&](double v) {
-            return plot.bottom() - (v - axis.min) / (axis.max - axis.min) * plot.height();
-        };
+        const ValueAxisTicks axis = chartValueAxis(points, from, to, maxValueTicks);
         const bool left = c == SeriesSet::Pressure;
         const QColor color = channelColor(c);
         const QString title = ch.unit.isEmpty() ? ch.name : QStringLiteral("%1 (%2)").arg(ch.name, ch.unit);
-        for (double v : axis.ticks) {
-            const double y = yOf(v);
-            if (left) {
-                painter.setPen(grid);
-                painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-            }
-            painter.setPen(left ? QColor(Qt::black) : color);
-            const QString text = formatFigure(v);
-            if (left)
-                painter.drawText(QRectF(plot.left() - labelW - unit, y - fm.height() / 2, labelW, fm.height()),
-                                 Qt::AlignRight | Qt::AlignVCenter, text);
-            else
-                painter.drawText(QRectF(rightX + unit, y - fm.height() / 2, labelW, fm.height()),
-                                 Qt::AlignLeft | Qt::AlignVCenter, text);
-        }
-        // Axis title, turned.
-        painter.save();
-        painter.setPen(left ? QColor(Qt::black) : color);
-        const double tx = left ? plot.left() - labelW - fm.height() * 1.2 : rightX + labelW + fm.height() * 0.4;
-        painter.translate(tx + fm.ascent(), plot.center().y());
-        painter.rotate(-90);
-        painter.drawText(QRectF(-plot.height() / 2, -fm.ascent(), plot.height(), fm.height()), Qt::AlignCenter, title);
-        painter.restore();
-        if (!left) {
-            painter.setPen(QPen(color, 0.25 * unit));
-            painter.drawLine(QPointF(rightX, plot.top()), QPointF(rightX, plot.bottom()));
+        drawValueAxis(f, axis, left, color, title, rightX);
+        if (!left)
             rightX += labelW + fm.height() * 1.4;
-        }
-
-        // A new subpath after each break in the readings: no line across a gap.
-        QPainterPath path;
-        for (const QList<QPointF> &run : splitAtGaps(points, gaps)) {
-            for (qsizetype i = 0; i < run.size(); ++i) {
-                const QPointF at(xOf(run[i].x()), yOf(run[i].y()));
-                if (i == 0)
-                    path.moveTo(at);
-                else
-                    path.lineTo(at);
-            }
-            if (run.size() == 1) // a reading alone between two breaks: a dot
-                path.addEllipse(QPointF(xOf(run[0].x()), yOf(run[0].y())), 0.2 * unit, 0.2 * unit);
-        }
-        painter.save();
-        painter.setClipRect(plot);
-        painter.setPen(QPen(color, 0.3 * unit, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPath(path);
-        painter.restore();
+        drawLine(f, points, gaps, axis, color);
 
         // Legend entry.
         painter.setPen(QPen(color, 0.6 * unit));

@@ -1,3 +1,4 @@
+// The test report: what it shows and how it is drawn and written.
 #pragma once
 
 #include "analysis/HoldTest.h"
@@ -61,11 +62,12 @@ struct ReportInput
     QDateTime madeAt; // when the report was made (now when invalid)
 };
 
-// The test report (压力测试报告) on A4 pages: heading and details, the chart
-// of the span as drawn lines, the statistics table, the hold test with its
-// verdict, optionally the readings table continued over pages with its header
-// repeated, and "第 n 页 / 共 m 页" on every page. The same drawing goes to a
-// PDF file and to a printer.
+// The test report (压力测试报告) on A4 pages: heading and details, the
+// statistics table, the hold test with its verdict, the chart of the span as
+// drawn lines, optionally the readings table continued over pages with its
+// header repeated, and "第 n 页 / 共 m 页" on every page. The same drawing goes
+// to a PDF file and to a printer; each section is a function of its own
+// (ReportSections.h) on one shared page layout (ReportLayout.h).
 class TestReport
 {
 public:
@@ -84,7 +86,6 @@ public:
     const ReportInput &input() const { return m_input; }
 
 private:
-    struct Layout;
     ReportInput m_input;
 };
 

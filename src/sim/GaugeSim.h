@@ -1,7 +1,11 @@
+// The simulated gauge (GaugeSim) with its options and stored readings: what
+// yltx-sim, the demo and the tests talk to instead of a real gauge.
 #pragma once
 
 #include "device/Protocol.h"
 #include "sim/SimLine.h"
+#include "sim/SimOptions.h"
+#include "sim/SimRecords.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -23,76 +27,6 @@ class LoopbackTransport;
 namespace yltx::sim {
 
 class Pty;
-
-// One stored reading of the simulated gauge; each gauge kind sends the
-// fields its record layout carries.
-struct SimRecord
-{
-    QDateTime time;
-    qint32 value = 0; // pressure as an integer with `decimals` decimal places
-    int decimals = 3;
-    int unit = 0; // block unit code, or the unit index of a text record
-    int tempTenths = 250;
-    qint32 signal = 0;  // electrical signal as an integer with signalDecimals places
-    int signalType = 3; // 2 voltage, 3 current, other: switch contact
-    int signalDecimals = 3;
-};
-
-struct SimOptions
-{
-    bool signalGauge = false;
-    QString model; // default by kind
-    QString rangeLow = QStringLiteral("0");
-    QString rangeHigh = QStringLiteral("1600");
-    QString pressure = QStringLiteral("101.325");
-    QString unit = QStringLiteral("kPa");
-    QString signalValue = QStringLiteral("12.000");
-    QString signalKind = QStringLiteral("3");
-    QString battery = QStringLiteral("3.7V");
-    QString recordsFile;     // JSON array of records
-    int recordCount = 20;    // generated records when no file is given
-    int corruptEvery = 0;    // every Nth frame sent goes out with a wrong checksum
-    int baud = 0;            // pace the output at this line speed; 0 = at once
-    bool silent = false;     // never answer
-    int hangupAfter = 0;     // hang up after this many replies or frames
-    int garbage = 0;         // garbage bytes after every reply
-    int garbageGapMs = 0;    // quiet time between a reply and its garbage
-    int ackTimeoutMs = 1000; // the gauge's wait for an answer to a frame before it resends it
-    int resendLimit = 3;     // unanswered resends in a row before the gauge gives up
-    int loseAck = 0;         // the first answer to data frame K never reaches the gauge
-    int frameNoise = 0;      // noise bytes before every frame sending but a download's first
-    int frameNoiseGapMs = 0; // quiet time between that noise and its frame
-    int sendTwice = 0;       // the first sending of data frame K goes out twice back to back
-    int dropByte = 0;        // a byte left out of data frame K (first sending) or of MDATA reply K
-    int piece = 0;           // output in writes of at most this many bytes; 0 = as the line takes it
-    int badHeader = 0;       // the first sending of data frame K carries impossible block addresses
-    QString logFile;         // every byte the host sent, raw
-    bool cooked = false;     // leave the terminal in its default (cooked) mode
-    bool quietLog = false;   // no host log on stderr
-
-    int replyDelayMs = 0; // every reply goes out this long after its request
-    int silentAfter = 0;  // answers this many command lines, then none (the line stays open)
-    bool echo = false;    // the line gives back every byte the host sends (a half-duplex adapter)
-    // What a gauge may choose freely, and the seed of everything drawn.
-    protocol::FrameMarks frameMarks{0xA5, 0x5A, 0x3C}; // bytes 0, 5 and 10 of every frame
-    bool randomMarks = false;                          // drawn anew for every frame sending instead
-    std::optional<quint64> seed;                       // drawn itself when not given
-
-    int stallAfter = 0;   // after this many frame sendings the gauge sends nothing more (the line stays)
-    qint64 blockEnd = -1; // the end address the frames carry; -1: the size of the stored data
-    QByteArray blockData; // stored bytes in block layout as they are (tests); overrides the records
-
-    static std::optional<SimOptions> parse(const QStringList &args, QString *error);
-    static QString usage();
-};
-
-// Encodes records in the two layouts the gauges use.
-QByteArray encodeBlockRecord(const SimRecord &r);
-QByteArray encodeMdataRecord(const SimRecord &r);
-// Records from a JSON array (fields: time "yyyy-MM-dd HH:mm:ss", value,
-// decimals, unit, temp_tenths, signal, signal_type, signal_decimals).
-std::optional<QList<SimRecord>> loadRecords(const QString &path, QString *error);
-QList<SimRecord> generateRecords(int count, bool signalGauge);
 
 // The simulated gauge: answers the host's command lines as a gauge of either
 // kind would, with optional faults, on a pseudo-terminal (yltx-sim, the demo,
@@ -131,6 +65,12 @@ public:
     QByteArray received() const { return m_received; }
     // Frame sendings so far (resends included, a doubled sending once).
     int framesSent() const { return m_framesSent; }
+    // Where the gauge stands, for a host that waits for it: a block download
+    // runs; its frame is out and it waits for the host's answer (or its own
+    // timeout); nothing of its own is queued or going out on the line.
+    bool downloading() const { return m_frameIndex >= 0; }
+    bool awaitingAnswer() const { return m_wait == Wait::Answer; }
+    bool lineIdle() const { return m_line.idle(); }
     // The gauge stops answering (or answers again) while the line stays.
     void setSilent(bool silent) { m_opt.silent = silent; }
     // The pressure the next readings report.

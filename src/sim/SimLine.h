@@ -1,3 +1,4 @@
+// The simulated gauge's transmit side (see SimLine below).
 #pragma once
 
 #include <QByteArray>
@@ -36,6 +37,8 @@ public:
     void queue(Out out);
     // Drops what is queued; nothing goes out any more.
     void stop();
+    // Nothing queued, nothing going out.
+    bool idle() const { return m_out.isEmpty(); }
 
 Q_SIGNALS:
     // One write to the line, exactly as it went out.

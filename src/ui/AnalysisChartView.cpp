@@ -3,6 +3,7 @@
 #include "analysis/Decimate.h"
 #include "analysis/Statistics.h"
 #include "analysis/TimeTicks.h"
+#include "analysis/ValueAxis.h"
 #include "report/ChartDrawing.h"
 
 #include <QCategoryAxis>
@@ -217,25 +218,7 @@ void AnalysisChartView::refresh()
         const QList<QPointF> points =
             decimateMinMax(m_data.t.data(), c.v.data(), m_data.size(), m_from, m_to, columns, &m_extremes[ch]);
         runs[ch] = splitAtGaps(points, m_gaps);
-        double lo = INFINITY, hi = -INFINITY;
-        for (const QPointF &p : points) {
-            if (p.x() < m_from || p.x() > m_to)
-                continue;
-            lo = std::min(lo, p.y());
-            hi = std::max(hi, p.y());
-        }
-        // Between two readings with nothing inside, the lines through them still show.
-        if (!std::isfinite(lo)) {
-            for (const QPointF &p : points) {
-                lo = std::min(lo, p.y());
-                hi = std::max(hi, p.y());
-            }
-        }
-        if (!std::isfinite(lo)) {
-            lo = 0;
-            hi = 1;
-        }
-        axes[ch] = niceValueTicks(lo, hi, valueTicks);
+        axes[ch] = chartValueAxis(points, m_from, m_to, valueTicks);
     }
     // The lines are emptied before the axes change and filled after: a line
     // lays out (and outlines) all its points again on every change of an axis
@@ -252,7 +235,7 @@ void AnalysisChartView::refresh()
         if (!drawn)
             continue;
         if (axes[ch].ticks.empty())
-            axes[ch] = niceValueTicks(0, 1, valueTicks); // nothing to show: the default range
+            axes[ch] = chartValueAxis({}, m_from, m_to, valueTicks); // no readings: the default range
         m_y[ch]->setRange(axes[ch].min, axes[ch].max);
         m_y[ch]->setTickCount(int(axes[ch].ticks.size()));
     }

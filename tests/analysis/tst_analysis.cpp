@@ -1,9 +1,11 @@
-// The analysis core: statistics, the hold-test verdict, time-axis ticks and
-// min/max decimation, each over series whose right answers are known.
+// The analysis core: statistics, the hold-test verdict, time-axis ticks, the
+// charts' value axis and min/max decimation, each over series whose right
+// answers are known.
 #include "analysis/Decimate.h"
 #include "analysis/HoldTest.h"
 #include "analysis/Statistics.h"
 #include "analysis/TimeTicks.h"
+#include "analysis/ValueAxis.h"
 #include "convert/PressureFactors.h"
 
 #include <QDateTime>
@@ -300,6 +302,61 @@ private Q_SLOTS:
         for (const TimeTick &t : timeTicks(f, f + seconds * 1000.0, 8))
             got << t.label;
         QCOMPARE(got, labels);
+    }
+
+    // The value axis both charts use, over the points decimation hands them
+    // (the nearest reading on either side of the span included): what the
+    // span shows decides, a span with no reading inside takes its
+    // neighbours, a flat line gets a height, no readings 0..1; all padded out
+    // to round ticks (at most 5 asked for here).
+    void valueAxis_data()
+    {
+        QTest::addColumn<QList<double>>("seconds"); // reading times from kBase
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<double>("fromSecond");
+        QTest::addColumn<double>("toSecond");
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<double>("step");
+        using L = QList<double>;
+        QTest::newRow("what the span shows, not the neighbours")
+            << L{0, 10, 20, 30} << L{100, 5, 7, 200} << 5.0 << 25.0 << 5.0 << 7.0 << 0.5;
+        QTest::newRow("between two readings: the line through them")
+            << L{0, 60} << L{100, 104} << 20.0 << 40.0 << 100.0 << 104.0 << 1.0;
+        QTest::newRow("between two readings among others")
+            << L{0, 10, 70, 80} << L{1, 30, 34, 90} << 20.0 << 60.0 << 30.0 << 34.0 << 1.0;
+        QTest::newRow("beyond the last reading: the last one")
+            << L{0, 60} << L{100, 104} << 100.0 << 200.0 << 102.5 << 105.5 << 0.5;
+        QTest::newRow("flat line") << L{0, 10, 20} << L{50, 50, 50} << 0.0 << 20.0 << 49.4 << 50.6 << 0.2;
+        QTest::newRow("flat at zero") << L{0, 10} << L{0, 0} << 0.0 << 10.0 << -1e-6 << 1e-6 << 5e-7;
+        QTest::newRow("single reading") << L{30} << L{20} << 0.0 << 60.0 << 19.8 << 20.2 << 0.1;
+        QTest::newRow("single reading beside the span") << L{0} << L{20} << 30.0 << 60.0 << 19.8 << 20.2 << 0.1;
+        QTest::newRow("below zero") << L{0, 10} << L{-3, -1.2} << 0.0 << 10.0 << -3.0 << -1.0 << 0.5;
+        QTest::newRow("no readings") << L{} << L{} << 0.0 << 60.0 << 0.0 << 1.0 << 0.2;
+        QTest::newRow("a value too large to draw") << L{0, 10} << L{1, INFINITY} << 0.0 << 10.0 << 0.0 << 1.0 << 0.2;
+    }
+    void valueAxis()
+    {
+        QFETCH(QList<double>, seconds);
+        QFETCH(QList<double>, values);
+        QFETCH(double, fromSecond);
+        QFETCH(double, toSecond);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        QFETCH(double, step);
+        std::vector<double> t;
+        for (double s : std::as_const(seconds))
+            t.push_back(kBase + s * 1000);
+        const double from = kBase + fromSecond * 1000, to = kBase + toSecond * 1000;
+        const QList<QPointF> points = decimateMinMax(t.data(), values.constData(), t.size(), from, to, 500);
+        const ValueAxisTicks axis = chartValueAxis(points, from, to, 5);
+        QVERIFY2(near(axis.min, min, 1e-12) && near(axis.max, max, 1e-12) && near(axis.step, step, 1e-12),
+                 qPrintable(QStringLiteral("%1 .. %2 step %3").arg(axis.min).arg(axis.max).arg(axis.step)));
+        // Round ticks from one end to the other.
+        QVERIFY(!axis.ticks.isEmpty());
+        QVERIFY(near(axis.ticks.first(), min, 1e-12) && near(axis.ticks.last(), max, 1e-12));
+        for (qsizetype k = 1; k < axis.ticks.size(); ++k)
+            QVERIFY(near(axis.ticks[k] - axis.ticks[k - 1], step, 1e-6));
     }
 
     // Every pixel column keeps its lowest and highest reading, in time order;

@@ -61,18 +61,11 @@ public:
             fill(5);
         const QByteArray out = m_in.left(n);
         m_in.remove(0, out.size());
+        m_taken += out.size();
         return out;
     }
-    // Whatever arrives within ms (an empty array when the line stays quiet).
-    QByteArray within(int ms)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired())
-            fill(5);
-        const QByteArray out = m_in;
-        m_in.clear();
-        return out;
-    }
+    // Bytes taken so far.
+    qsizetype taken() const { return m_taken; }
     // Waits until the first byte of what comes next is there (not taken).
     bool firstByte(int timeoutMs = 10000)
     {
@@ -98,6 +91,58 @@ private:
     int m_fd = -1;
     QByteArray m_in;
     QByteArray m_sent;
+    qsizetype m_taken = 0;
+};
+
+// A simulated gauge in this process on a pseudo-terminal, with the test as
+// the host on the wire. Every byte the gauge writes is kept, so that once it
+// has settled the test can tell that nothing came beyond what it took.
+class WiredGauge
+{
+public:
+    // How the gauge stands once it has settled.
+    enum class Stand
+    {
+        Stopped, // no block download: it sends nothing until the host asks
+        Waiting, // its frame is out; it waits for the host's answer
+    };
+
+    bool start(const QStringList &args, QString *error)
+    {
+        auto options = sim::SimOptions::parse(args + QStringList{"--quiet"}, error);
+        if (!options)
+            return false;
+        m_gauge = std::make_unique<sim::GaugeSim>(*options);
+        QObject::connect(m_gauge.get(), &sim::GaugeSim::wrote, [this](const QByteArray &b) {
+            m_written += b;
+            m_writes << b;
+        });
+        if (!m_gauge->start(error))
+            return false;
+        m_wire = std::make_unique<Wire>(m_gauge->devicePath());
+        return m_wire->isOpen();
+    }
+    Wire &wire() { return *m_wire; }
+    sim::GaugeSim &gauge() { return *m_gauge; }
+    // Every write to the line, as it went out.
+    QList<QByteArray> writes() const { return m_writes; }
+
+    // The gauge has heard every byte the host sent, has nothing queued or
+    // going out, and stands as asked.
+    bool settled(Stand stand) const
+    {
+        if (m_gauge->received().size() != m_wire->sent().size() || !m_gauge->lineIdle())
+            return false;
+        return stand == Stand::Stopped ? !m_gauge->downloading() : m_gauge->awaitingAnswer();
+    }
+    // What the gauge wrote beyond what the host took.
+    QByteArray untaken() const { return m_written.mid(m_wire->taken()); }
+
+private:
+    std::unique_ptr<sim::GaugeSim> m_gauge;
+    std::unique_ptr<Wire> m_wire;
+    QByteArray m_written;
+    QList<QByteArray> m_writes;
 };
 
 // The stored readings of a gauge with count generated records, in block layout.
@@ -241,10 +286,12 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 10000);
         QVERIFY(!link.isPortOpen());
         QVERIFY(!link.sendCommand(kIdentify));
-        QTest::qWait(200);
-        QCOMPARE(lost.size(), 1); // told once
+        // The gauge's process ends once it has hung up; by then, and with
+        // what was on its way delivered, the loss has been told once.
         QTRY_COMPARE_WITH_TIMEOUT(sim.process().state(), QProcess::NotRunning, 5000);
         QCOMPARE(sim.process().exitCode(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(lost.size(), 1);
     }
 
     void portThatDoesNotExist()
@@ -267,7 +314,10 @@ private Q_SLOTS:
     //   <     the host acknowledges as soon as the next frame starts arriving
     //   M     the host sends the download request again
     //   C     the host asks who the gauge is; its reply comes next, nothing before it
-    //   Q     the line stays quiet (long enough for several of the gauge's timeouts)
+    //   W     the gauge has heard the host, its frame is out and it waits for
+    //         the host's answer; nothing came beyond what the host took
+    //   Q     the gauge has heard the host and stopped its download (done, or
+    //         given up after its timeouts); nothing came beyond what the host took
     // Every script starts with the download request and ends with "Q C": the
     // gauge has stopped sending frames and answers commands again.
     void blockDownloadOnTheWire_data()
@@ -292,7 +342,7 @@ private Q_SLOTS:
         // At 1200 baud a frame takes 1.7 s to go out: the early answer surely
         // comes before its end, and the gauge, not listening yet, keeps waiting.
         QTest::newRow("answer before the frame is out is not seen")
-            << QStringList{"--record-count", "20", "--ack-timeout", "60000", "--baud", "1200"} << "< F1 Q A F2 A";
+            << QStringList{"--record-count", "20", "--ack-timeout", "60000", "--baud", "1200"} << "< F1 W A F2 A";
         QTest::newRow("lost answer: the host sees the frame twice")
             << quick + QStringList{"--lose-ack", "2"} << "F1 A F2 A F2 A F3 A";
         QTest::newRow("lost refusal") << quick + QStringList{"--lose-ack", "1"} << "F1 R F1 R F1 A F2 A F3 A";
@@ -322,7 +372,7 @@ private Q_SLOTS:
         // second copy is still going out (1.7 s at 1200 baud) and is not seen,
         // so the gauge then waits for the host's own answer to frame 2.
         QTest::newRow("frame sent twice, both answered at wire speed")
-            << patient + QStringList{"--baud", "1200", "--send-twice", "1"} << "F1 A F1 A F2 Q A F3 A";
+            << patient + QStringList{"--baud", "1200", "--send-twice", "1"} << "F1 A F1 A F2 W A F3 A";
         QTest::newRow("frame sent twice only once per run")
             << patient + QStringList{"--send-twice", "1"} << "F1 F1 A F2 M F1 A F2 A F3 A";
         QTest::newRow("byte left out, refused") << patient + QStringList{"--drop-byte", "2"} << "F1 A D2 R F2 A F3 A";
@@ -338,11 +388,10 @@ private Q_SLOTS:
         QFETCH(QString, script);
         const QString log = m_dir.filePath(
             QStringLiteral("wire-%1.log").arg(QLatin1String(QTest::currentDataTag())).replace(u' ', u'-'));
-        test::SimProcess sim;
-        const QString dev = sim.start(test::seeded(args + QStringList{"--log", log}));
-        QVERIFY(!dev.isEmpty());
-        Wire wire(dev);
-        QVERIFY(wire.isOpen());
+        WiredGauge g;
+        QString error;
+        QVERIFY2(g.start(test::seeded(args + QStringList{"--log", log}), &error), qPrintable(error));
+        Wire &wire = g.wire();
 
         const auto option = [&](const char *name, int fallback) {
             const qsizetype at = args.indexOf(QLatin1String(name));
@@ -357,9 +406,12 @@ private Q_SLOTS:
         QList<QByteArray> markSeen;
         const QByteArray data = blockData(option("--record-count", 20));
         const int noise = option("--frame-noise", 0);
-        const int ackTimeout = option("--ack-timeout", 1000);
-        // Long enough for a resend the gauge should not make to show.
-        const int quietMs = ackTimeout <= 1000 ? 2 * ackTimeout + 300 : 400;
+        // The gauge settled as the step says, and nothing came that the
+        // script did not take: no resend it should not make, no frame early.
+        const auto settled = [&](WiredGauge::Stand stand, const QByteArray &where) {
+            QTRY_VERIFY2_WITH_TIMEOUT(g.settled(stand), where.constData(), 20000);
+            QVERIFY2(g.untaken().isEmpty(), (where + " got " + g.untaken().left(40).toHex()).constData());
+        };
 
         QVERIFY(wire.send(kDownload));
         const QStringList steps = script.split(u' ') + QStringList{"Q", "C"};
@@ -397,14 +449,17 @@ private Q_SLOTS:
             } else if (kind == u'C') {
                 QVERIFY(wire.send(kIdentify));
                 QCOMPARE(wire.take(kIdentifyReply.size()), kIdentifyReply);
-            } else if (kind == u'Q') {
-                const QByteArray extra = wire.within(quietMs);
-                QVERIFY2(extra.isEmpty(), (where + " got " + extra.left(40).toHex()).constData());
+            } else if (kind == u'W' || kind == u'Q') {
+                settled(kind == u'W' ? WiredGauge::Stand::Waiting : WiredGauge::Stand::Stopped, where);
+                if (QTest::currentTestFailed())
+                    return;
             } else {
                 QFAIL(where.constData());
             }
         }
-        QVERIFY(wire.within(100).isEmpty());
+        settled(WiredGauge::Stand::Stopped, "after the script");
+        if (QTest::currentTestFailed())
+            return;
         // Every byte the host sent is in the log, the answers the gauge lost included.
         QTRY_COMPARE(readFile(log), wire.sent());
         // Drawn marks change from sending to sending (four sendings all alike: one chance in 2^72).
@@ -571,11 +626,11 @@ private Q_SLOTS:
     void mdataDropByte()
     {
         QFETCH(int, dropped);
-        test::SimProcess sim;
-        const QString dev = sim.start({"--signal", "--record-count", "4", "--drop-byte", QString::number(dropped)});
-        QVERIFY(!dev.isEmpty());
-        Wire wire(dev);
-        QVERIFY(wire.isOpen());
+        WiredGauge g;
+        QString error;
+        QVERIFY2(g.start({"--signal", "--record-count", "4", "--drop-byte", QString::number(dropped)}, &error),
+                 qPrintable(error));
+        Wire &wire = g.wire();
         QByteArray expected;
         for (const sim::SimRecord &r : sim::generateRecords(4, true))
             expected += makeMdataReply(sim::encodeMdataRecord(r));
@@ -587,7 +642,8 @@ private Q_SLOTS:
         // Once per run: the second download is whole.
         QVERIFY(wire.send(kDownload));
         QCOMPARE(wire.take(expected.size() + 1).size(), expected.size() + 1);
-        QVERIFY(wire.within(200).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(g.settled(WiredGauge::Stand::Stopped), 20000);
+        QCOMPARE(g.untaken().toHex(), QByteArray());
     }
 
     // Output in pieces: every write to the line holds at most N bytes, each
@@ -606,15 +662,10 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(int, piece);
+        WiredGauge g;
         QString error;
-        auto options = sim::SimOptions::parse(args + QStringList{"--record-count", "30", "--quiet"}, &error);
-        QVERIFY2(options, qPrintable(error));
-        sim::GaugeSim gauge(*options);
-        QVERIFY2(gauge.start(&error), qPrintable(error));
-        QList<QByteArray> writes;
-        connect(&gauge, &sim::GaugeSim::wrote, this, [&](const QByteArray &b) { writes << b; });
-        Wire wire(gauge.devicePath());
-        QVERIFY(wire.isOpen());
+        QVERIFY2(g.start(args + QStringList{"--record-count", "30"}, &error), qPrintable(error));
+        Wire &wire = g.wire();
 
         // What goes out, entry by entry: the identify reply (with its
         // garbage), then three frames (the later ones behind their noise).
@@ -637,7 +688,8 @@ private Q_SLOTS:
             entries << kFrameSize;
             QVERIFY(wire.send(kBlockAck));
         }
-        QVERIFY(wire.within(100).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(g.settled(WiredGauge::Stand::Stopped), 20000);
+        QCOMPARE(g.untaken().toHex(), QByteArray());
 
         QList<qsizetype> expectedSizes;
         for (qsizetype e : std::as_const(entries)) {
@@ -645,7 +697,7 @@ private Q_SLOTS:
                 expectedSizes << std::min<qsizetype>(left, piece);
         }
         QList<qsizetype> sizes;
-        for (const QByteArray &w : std::as_const(writes))
+        for (const QByteArray &w : g.writes())
             sizes << w.size();
         QCOMPARE(sizes, expectedSizes);
     }

@@ -1,7 +1,8 @@
 // The test report read back with poppler: its text (title, details,
 // statistics, verdict, in Chinese, as real text), page 1 rendered and not
 // blank, and a readings table of 21,428 rows continued over pages with the
-// page count right.
+// page count right; the chart's breaks at gaps and its axis between two
+// readings.
 #include "../testutil.h"
 
 #include "archive/ReadingSeries.h"
@@ -255,6 +256,47 @@ private Q_SLOTS:
         };
         QCOMPARE(lineIn(450, 550), 0); // the middle of the gap
         QVERIFY(lineIn(850, 950) > 0); // after it
+    }
+
+    // Zoomed in between two readings (100 kPa at 08:00:00, 104 kPa at
+    // 08:01:00; the span 08:00:20 to 08:00:40 holds none), the chart's axis
+    // takes the two neighbours, as the window's chart does: the line through
+    // the span is drawn at its value (101.3 .. 102.7 kPa, the middle of the
+    // plot), not lost above an axis of 0 .. 1.
+    void chartBetweenTwoReadings()
+    {
+        QList<Reading> rows;
+        for (int i = 0; i < 2; ++i) {
+            Reading r;
+            r.time = kStart.addSecs(60 * i);
+            r.pressure = 100 + 4 * i;
+            r.unit = QStringLiteral("kPa");
+            rows << r;
+        }
+        const SeriesSet series = seriesFromReadings(rows);
+        QImage image(1000, 500, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            const bool show[SeriesSet::ChannelCount] = {true, true, true};
+            drawSeriesChart(painter, QRectF(0, 0, 1000, 500), series, series.firstTime() + 20000,
+                            series.firstTime() + 40000, show, 4.0);
+        }
+        const QColor line = channelColor(SeriesSet::Pressure);
+        // Below the legend (whose entry has a piece of the line's colour too).
+        int inMiddle = 0, elsewhere = 0;
+        for (int y = 60; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - line.red()) + std::abs(c.green() - line.green()) +
+                        std::abs(c.blue() - line.blue()) >=
+                    60)
+                    continue;
+                ++(y >= 120 && y < 380 ? inMiddle : elsewhere);
+            }
+        }
+        QVERIFY2(inMiddle > 500 && elsewhere == 0,
+                 qPrintable(QStringLiteral("%1 line pixels in the middle, %2 elsewhere").arg(inMiddle).arg(elsewhere)));
     }
 };
 

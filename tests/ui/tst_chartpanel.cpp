@@ -93,6 +93,18 @@ private Q_SLOTS:
     // Drag a rectangle to zoom; the statistics of the span shown follow it;
     // the crosshair reads the reading under the mouse; two clicks give the
     // difference; Shift + drag selects the hold span.
+    // Zoomed in between two readings (105 kPa at 08:10, 105.5 kPa at 08:11),
+    // the left axis takes the two neighbours the line runs through, as the
+    // report's chart does, instead of a default range.
+    void axisBetweenTwoReadings()
+    {
+        Shown s(hourOfReadings());
+        s.view->setVisibleRange(ms(10, 20), ms(10, 40));
+        const QValueAxis *axis = s.view->valueAxis(SeriesSet::Pressure);
+        QVERIFY2(axis->min() <= 105 && axis->max() >= 105.5 && axis->max() - axis->min() < 2,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(axis->min()).arg(axis->max())));
+    }
+
     void zoomReadoutAndStatistics()
     {
         Shown s(hourOfReadings());

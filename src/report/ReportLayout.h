@@ -1,0 +1,88 @@
+// The page layout the test report is drawn with: the page's geometry, the
+// report's fonts, the running position down the page and the page breaks
+// with their footers, shared by every section of the report.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace yltx {
+
+// The report is laid out in two passes over the same sections: one that only
+// measures (nothing is drawn) to count the pages, then one that draws with
+// the count known, so that every footer can say "page n of m". Every drawing
+// call here does nothing in the measuring pass, and every position moves the
+// same in both.
+class ReportLayout
+{
+public:
+    // madeAt: the time of making shown in every footer.
+    ReportLayout(QPainter &painter, QPagedPaintDevice &device, const QString &madeAt);
+
+    // The report's font (a Chinese one) at a size in points.
+    static QFont font(double points, bool bold = false);
+
+    // Starts a pass at the top of page 1, drawing or only measuring.
+    void startPass(bool draw);
+    // Ends a pass with the last page's footer; a measuring pass takes the
+    // page count it reached as the count every footer shows.
+    void finishPass();
+    int pageCount() const { return m_total; }
+
+    bool drawing() const { return m_draw; }
+    QPainter &painter() const { return m_painter; }
+    QPagedPaintDevice &device() const { return m_device; }
+    // Device pixels of v millimetres, and the pixels of one millimetre.
+    double mm(double v) const { return v * m_mmPx; }
+    double pixelsPerMm() const { return m_mmPx; }
+    // The page's writable area (above the footer).
+    const QRectF &body() const { return m_body; }
+    // The running position: where the next thing goes down the page.
+    double y() const { return m_y; }
+    void advance(double dy) { m_y += dy; }
+
+    // The painter's font and pen, set only while drawing.
+    void setFont(const QFont &font) const;
+    void setPen(const QColor &color) const;
+    // Text in a rectangle, drawn only while drawing.
+    void text(const QRectF &r, int flags, const QString &s) const;
+
+    // The footer, then a new page with the position at its top.
+    void newPage();
+    // A new page unless h more fits on this one (or the page is still empty).
+    void ensure(double h);
+    // A section's heading, kept on the page with some of what follows.
+    void heading(const QString &s);
+    // The height a heading takes, the gap below it included.
+    double headingHeight() const;
+    // Rows of cells in a grid; widths in parts of the body width. header:
+    // the first row is the column titles. colors: a cell's text colour (in
+    // bold) by row * 16 + column. labels2: the third column is labels too
+    // (left-aligned), as the first always is.
+    void table(const QList<QStringList> &rows, const QList<double> &widths, bool header,
+               const QHash<int, QColor> &colors = {}, bool labels2 = false);
+
+private:
+    void footer() const;
+
+    QPainter &m_painter;
+    QPagedPaintDevice &m_device;
+    bool m_draw = false;
+    double m_mmPx = 1; // device pixels per millimetre
+    QRectF m_body;
+    double m_footerY = 0;
+    double m_y = 0;
+    int m_page = 1;
+    int m_total = 1;
+    QString m_madeAt;
+};
+
+} // namespace yltx

@@ -1,0 +1,226 @@
+// The simulated gauge's options read from its command line, and its --help
+// text (see SimOptions.h).
+#include "sim/SimOptions.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace yltx::sim {
+
+namespace {
+
+// An option without a value: it turns a setting on.
+struct FlagOption
+{
+    const char *name;
+    bool SimOptions::*field;
+};
+
+const FlagOption kFlagOptions[] = {
+    {"--signal", &SimOptions::signalGauge}, {"--silent", &SimOptions::silent},
+    {"--cooked", &SimOptions::cooked},      {"--echo", &SimOptions::echo},
+    {"--quiet", &SimOptions::quietLog},     {"--random-marks", &SimOptions::randomMarks},
+};
+
+// An option with a value: it sets the options from the value, or says the
+// value is not valid (with the reason in *why, or the general one when that
+// stays empty).
+using SetValue = bool (*)(SimOptions &o, const QString &value, QString *why);
+
+template <QString SimOptions::*Field> bool setText(SimOptions &o, const QString &value, QString *)
+{
+    o.*Field = value;
+    return true;
+}
+
+bool wholeNumber(const QString &value, int min, int *out)
+{
+    bool ok = false;
+    const int n = value.toInt(&ok);
+    if (!ok || n < min)
+        return false;
+    *out = n;
+    return true;
+}
+
+// A whole number of at least Min.
+template <int SimOptions::*Field, int Min> bool setNumber(SimOptions &o, const QString &value, QString *)
+{
+    return wholeNumber(value, Min, &(o.*Field));
+}
+
+bool setRange(SimOptions &o, const QString &value, QString *why)
+{
+    const qsizetype colon = value.lastIndexOf(u':');
+    if (colon < 0) {
+        *why = QStringLiteral("--range needs LOW:HIGH");
+        return false;
+    }
+    o.rangeLow = value.left(colon);
+    o.rangeHigh = value.mid(colon + 1);
+    return true;
+}
+
+bool setBlockEnd(SimOptions &o, const QString &value, QString *)
+{
+    int end = 0;
+    if (!wholeNumber(value, 0, &end))
+        return false;
+    o.blockEnd = end;
+    return true;
+}
+
+// Three bytes in hex, exactly six digits.
+bool setFrameMarks(SimOptions &o, const QString &value, QString *)
+{
+    const QByteArray m = QByteArray::fromHex(value.toLatin1());
+    if (value.size() != 6 || m.size() != 3 || m.toHex().compare(value.toLatin1(), Qt::CaseInsensitive) != 0)
+        return false;
+    o.frameMarks = {quint8(m.at(0)), quint8(m.at(1)), quint8(m.at(2))};
+    return true;
+}
+
+bool setSeed(SimOptions &o, const QString &value, QString *)
+{
+    bool ok = false;
+    const quint64 seed = value.toULongLong(&ok);
+    if (!ok)
+        return false;
+    o.seed = seed;
+    return true;
+}
+
+struct ValueOption
+{
+    const char *name;
+    SetValue set;
+};
+
+const ValueOption kValueOptions[] = {
+    {"--model", setText<&SimOptions::model>},
+    {"--range", setRange},
+    {"--pressure", setText<&SimOptions::pressure>},
+    {"--unit", setText<&SimOptions::unit>},
+    {"--signal-value", setText<&SimOptions::signalValue>},
+    {"--signal-kind", setText<&SimOptions::signalKind>},
+    {"--battery", setText<&SimOptions::battery>},
+    {"--records", setText<&SimOptions::recordsFile>},
+    {"--record-count", setNumber<&SimOptions::recordCount, 0>},
+    {"--log", setText<&SimOptions::logFile>},
+    {"--corrupt-every", setNumber<&SimOptions::corruptEvery, 2>},
+    {"--baud", setNumber<&SimOptions::baud, 0>},
+    {"--block-end", setBlockEnd},
+    {"--stall-after", setNumber<&SimOptions::stallAfter, 1>},
+    {"--hangup-after", setNumber<&SimOptions::hangupAfter, 1>},
+    {"--garbage", setNumber<&SimOptions::garbage, 0>},
+    {"--garbage-gap", setNumber<&SimOptions::garbageGapMs, 0>},
+    {"--ack-timeout", setNumber<&SimOptions::ackTimeoutMs, 1>},
+    {"--resend-limit", setNumber<&SimOptions::resendLimit, 0>},
+    {"--lose-ack", setNumber<&SimOptions::loseAck, 1>},
+    {"--frame-noise", setNumber<&SimOptions::frameNoise, 0>},
+    {"--frame-noise-gap", setNumber<&SimOptions::frameNoiseGapMs, 0>},
+    {"--send-twice", setNumber<&SimOptions::sendTwice, 1>},
+    {"--drop-byte", setNumber<&SimOptions::dropByte, 1>},
+    {"--piece", setNumber<&SimOptions::piece, 1>},
+    {"--bad-header", setNumber<&SimOptions::badHeader, 1>},
+    {"--reply-delay", setNumber<&SimOptions::replyDelayMs, 0>},
+    {"--silent-after", setNumber<&SimOptions::silentAfter, 1>},
+    {"--frame-marks", setFrameMarks},
+    {"--seed", setSeed},
+};
+
+} // namespace
+
+std::optional<SimOptions> SimOptions::parse(const QStringList &args, QString *error)
+{
+    SimOptions o;
+    const auto fail = [&](const QString &why) -> std::optional<SimOptions> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        const auto flag = std::find_if(std::begin(kFlagOptions), std::end(kFlagOptions),
+                                       [&](const FlagOption &f) { return a == QLatin1String(f.name); });
+        if (flag != std::end(kFlagOptions)) {
+            o.*(flag->field) = true;
+            continue;
+        }
+        const auto option = std::find_if(std::begin(kValueOptions), std::end(kValueOptions),
+                                         [&](const ValueOption &v) { return a == QLatin1String(v.name); });
+        if (option == std::end(kValueOptions))
+            return fail(QStringLiteral("unknown option %1").arg(a));
+        QString why;
+        if (i + 1 >= args.size() || !option->set(o, args.at(++i), &why))
+            return fail(why.isEmpty() ? QStringLiteral("option %1 needs a valid value").arg(a) : why);
+    }
+    if (o.model.isEmpty())
+        o.model = o.signalGauge ? QStringLiteral("KV5100") : QStringLiteral("KV3640");
+    return o;
+}
+
+QString SimOptions::usage()
+{
+    return QStringLiteral("usage: yltx-sim [options]\n"
+                          "A simulated pressure gauge on a pseudo-terminal. Prints the device path on\n"
+                          "its first line and serves until stopped.\n"
+                          "\n"
+                          "  --signal               a signal-capable gauge (text-record download)\n"
+                          "  --model CODE           model code (default KV3640, or KV5100 with --signal)\n"
+                          "  --range LOW:HIGH       measuring range as sent (default 0:1600)\n"
+                          "  --pressure VALUE       live pressure reading (default 101.325)\n"
+                          "  --unit TEXT            its unit (default kPa)\n"
+                          "  --signal-value VALUE   electrical signal reading (default 12.000)\n"
+                          "  --signal-kind CODE     3 current, 2 voltage, other switch (default 3)\n"
+                          "  --battery TEXT         battery text (default 3.7V)\n"
+                          "  --records FILE         stored readings from a JSON array\n"
+                          "  --record-count N       generate N stored readings (default 20)\n"
+                          "faults:\n"
+                          "  --corrupt-every N      every Nth download frame with a wrong checksum\n"
+                          "  --baud N               pace the output at N baud (9600 emulates the wire)\n"
+                          "  --silent               never answer\n"
+                          "  --hangup-after N       hang up after N replies or frames\n"
+                          "  --stall-after N        stop sending after N frame sendings (the line stays open)\n"
+                          "  --block-end N          the end address the frames carry (default: the data's size)\n"
+                          "  --garbage N            N garbage bytes between replies (after each one): any byte\n"
+                          "                         values, pieces of earlier frames\n"
+                          "  --garbage-gap MS       quiet time between a reply and its garbage (default 0)\n"
+                          "  --ack-timeout MS       how long the gauge waits for the answer to a download\n"
+                          "                         frame before it sends the frame again (default 1000)\n"
+                          "  --resend-limit N       unanswered resends in a row before the gauge gives the\n"
+                          "                         download up and sends nothing more (default 3)\n"
+                          "  --lose-ack K           the first answer to data frame K (1-based) is lost: the\n"
+                          "                         gauge times out and sends frame K again\n"
+                          "  --frame-noise N        N noise bytes before every frame sending but the first\n"
+                          "                         of a download: any byte values, pieces of earlier frames,\n"
+                          "                         and at times the beginning of the frame that follows\n"
+                          "  --frame-noise-gap MS   quiet time between that noise and its frame (default 0:\n"
+                          "                         the noise and the frame in one burst)\n"
+                          "  --send-twice K         data frame K goes out twice back to back (first sending)\n"
+                          "  --drop-byte K          byte 100 of data frame K is left out of its first sending\n"
+                          "                         (199 bytes, then the gauge waits); with --signal, byte 15\n"
+                          "                         of the K-th MDATA reply (27 bytes)\n"
+                          "  --piece N              output in writes of at most N bytes; with --baud a piece\n"
+                          "                         goes once the line has carried its bytes, without one\n"
+                          "                         piece per millisecond\n"
+                          "  --bad-header K         the first sending of data frame K carries block start\n"
+                          "                         -2147483648 and block end 2147483647 (checksum correct)\n"
+                          "                         (K counts data frames and MDATA replies from 1; each K\n"
+                          "                         fault happens once per run)\n"
+                          "  --reply-delay MS       every reply goes out MS after its request, or after the reply\n"
+                          "                         before it when requests come faster (a slow link)\n"
+                          "  --silent-after N       answer N command lines, then nothing (the line stays open)\n"
+                          "  --echo                 give back every byte the host sends before answering\n"
+                          "                         (a half-duplex adapter)\n"
+                          "  --cooked               leave the terminal in cooked mode (echo, line editing)\n"
+                          "  --log FILE             write every byte the host sends to FILE\n"
+                          "  --quiet                do not log the host's bytes on stderr\n"
+                          "what a gauge may choose:\n"
+                          "  --frame-marks XXYYZZ   bytes 0, 5 and 10 of every frame, in hex (default A55A3C)\n"
+                          "  --random-marks         those bytes drawn anew for every frame sending\n"
+                          "  --seed N               the seed of everything drawn at random (noise, garbage,\n"
+                          "                         marks); default: drawn, and printed on stderr at start\n");
+}
+
+} // namespace yltx::sim
