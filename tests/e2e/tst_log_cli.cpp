@@ -309,7 +309,8 @@ private Q_SLOTS:
         QTest::newRow("beyond any clock")
             << QStringList{"--duration", "99999999999999999999d"} << "invalid duration 99999999999999999999d";
         QTest::newRow("option without its value") << QStringList{"--site"} << "option --site needs a value";
-        QTest::newRow("unknown option") << QStringList{"--fast"} << "unexpected argument: --fast";
+        QTest::newRow("unknown option") << QStringList{"--fast"} << "unknown option --fast; usage: yltx-cli log";
+        QTest::newRow("an argument it does not take") << QStringList{"fast"} << "unexpected argument: fast";
     }
     void refusedArguments()
     {

@@ -208,7 +208,7 @@ private Q_SLOTS:
         QTest::newRow("tag with an unknown option")
             << QStringList{"tag", "1", "--tag", "x"} << 2 << QStringLiteral("unknown option --tag; ") + tagUsage;
         QTest::newRow("tag, value missing")
-            << QStringList{"tag", "1", "--note"} << 2 << QStringLiteral("--note needs a value; ") + tagUsage;
+            << QStringList{"tag", "1", "--note"} << 2 << QStringLiteral("option --note needs a value; ") + tagUsage;
         QTest::newRow("tag, note too long")
             << QStringList{"tag", "1", "--site", QString(201, u'x')} << 1
             << QStringLiteral("cannot change download 1: Location/tag holds 201 characters; "
