@@ -278,8 +278,11 @@ private Q_SLOTS:
         });
         reconnector.watch(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("KV3640"), QStringLiteral("A9X7"));
         QSignalSpy back(&reconnector, &Reconnector::reconnected);
+        QSignalSpy retrying(&reconnector, &Reconnector::retrying);
         ports.unplug(QStringLiteral("/dev/ttyUSB0"));
-        QTest::qWait(150);
+        // The adapter is away for a few attempts before it comes back under another name.
+        QTRY_VERIFY_WITH_TIMEOUT(retrying.size() >= 2, 10000);
+        QVERIFY(back.isEmpty());
         ports.plug(QStringLiteral("/dev/ttyUSB3"), gauge(QStringLiteral("KV3640")));
         QTRY_COMPARE_WITH_TIMEOUT(back.size(), 1, 5000);
         QCOMPARE(reconnector.portName(), QStringLiteral("/dev/ttyUSB3"));

@@ -249,7 +249,8 @@ private Q_SLOTS:
         const QString db = newDb();
         std::function<void()> meanwhile;
         if (stopSim) {
-            // The gauge freezes mid-transfer: it keeps the line but sends nothing more.
+            // The gauge freezes mid-transfer: it keeps the line but sends nothing
+            // more. Part of the scenario: it goes on sending for 800 ms first.
             meanwhile = [&sim, log, stopWhen] { sim.freezeWhen(log, stopWhen, stopWhen == "1:R:MDATA" ? 1 : 3, 800); };
         }
         const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"), 60000, meanwhile);
@@ -281,9 +282,10 @@ private Q_SLOTS:
             sim.start({QStringLiteral("--record-count"), QStringLiteral("20"), QStringLiteral("--log"), log});
         QVERIFY(!dev.isEmpty());
         const QString db = newDb();
-        // The identify reply goes out as the request is read; the download request comes 250 ms later.
+        // Frozen once the range is asked for: the identify reply is out by
+        // then (the range request waits for it), the download request not yet.
         const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"), 60000,
-                                                        [&sim, log] { sim.freezeWhen(log, "1:R:OTYPE", 1, 30); });
+                                                        [&sim, log] { sim.freezeWhen(log, "1:R:ORAN", 1); });
         sim.resume();
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("the gauge sent no data; nothing stored\n"));
