@@ -50,12 +50,14 @@ public:
     // gauge to go on a while, afterMs later.
     void freezeWhen(const QString &log, const QByteArray &what, int times, int afterMs = 0)
     {
-        QTest::qWaitFor(
+        const bool seen = QTest::qWaitFor(
             [&] {
                 QFile f(log);
                 return f.open(QIODevice::ReadOnly) && f.readAll().count(what) >= times;
             },
             15000);
+        if (!seen)
+            qWarning("%s did not come %d times within 15 s; the gauge freezes now", what.constData(), times);
         if (afterMs > 0)
             QTest::qWait(afterMs);
         freeze();
