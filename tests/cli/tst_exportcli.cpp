@@ -35,10 +35,7 @@ class TestExportCli : public QObject
 
     yltx::test::CliRun cli(const QStringList &args)
     {
-        // An absent configuration file: the command must not depend on one.
-        return yltx::test::runCli(
-            QStringList{QStringLiteral("--config"), m_dir.filePath("absent.ini"), QStringLiteral("--db"), m_db} + args,
-            60000, {}, m_dir.path());
+        return yltx::test::runCli(yltx::test::cliArchiveArgs(m_dir.path(), m_db) + args, 60000, {}, m_dir.path());
     }
 
 private Q_SLOTS:

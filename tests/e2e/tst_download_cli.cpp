@@ -32,38 +32,10 @@ class TstDownloadCli : public QObject
     QString newDb() { return m_dir.filePath(QStringLiteral("d%1.db").arg(++m_n)); }
     QStringList base(const QString &db, const QString &dev = {}) const
     {
-        QStringList a{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("absent.ini")), QStringLiteral("--db"),
-                      db};
-        if (!dev.isEmpty())
-            a << QStringLiteral("--port") << dev;
-        return a;
+        return test::cliArchiveArgs(m_dir.path(), db, dev);
     }
 
     // The rows `show` prints for the simulator's generated records.
-    static QStringList expectedShow(int count, bool signal)
-    {
-        QStringList lines;
-        const QDateTime first(QDate(2024, 5, 1), QTime(8, 0));
-        for (int i = 0; i < count; ++i) {
-            const QString time = first.addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            const QString pressure = QString::number((101325 + 17 * i) / 1000.0, 'g', 15);
-            if (signal) {
-                lines << QStringList{time,
-                                     pressure,
-                                     *pressureUnitByIndex(1),
-                                     QString::number((4000 + 10 * i) / 1000.0, 'f', 4),
-                                     QStringLiteral("mA"),
-                                     QString()}
-                             .join(u'\t');
-            } else {
-                lines << QStringList{time,      pressure,  QStringLiteral("kPa"),
-                                     QString(), QString(), QString::number((250 + i % 10) / 10.0)}
-                             .join(u'\t');
-            }
-        }
-        return lines;
-    }
-
     static int count(const QString &db, const char *sql)
     {
         Archive a(QStringLiteral("tst-count"));
@@ -105,7 +77,7 @@ private Q_SLOTS:
 
         const yltx::test::CliRun show = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
         QCOMPARE(show.code, 0);
-        const QStringList want = expectedShow(records, signal);
+        const QStringList want = test::generatedShow(records, signal);
         QCOMPARE(show.out, want.isEmpty() ? QString() : want.join(u'\n') + u'\n');
         QCOMPARE(count(db, "select count(*) from main"), 1);
         QCOMPARE(count(db, "select count(*) from sub where fid<>1"), 0);
@@ -126,7 +98,7 @@ private Q_SLOTS:
                                        "1 of the gauge's records were left out of download 1\n"
                                        "1 records were damaged on the line; download again to get them\n"));
         const yltx::test::CliRun show = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
-        QStringList want = expectedShow(12, true);
+        QStringList want = test::generatedShow(12, true);
         want.removeAt(4);
         QCOMPARE(show.out, want.join(u'\n') + u'\n');
     }

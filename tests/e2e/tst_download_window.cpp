@@ -98,14 +98,14 @@ class TstDownloadWindow : public QObject
             w->connectClicked();
             // The range reply follows the connect; a person presses the next
             // button after it has come (the title shows the range).
-            QTest::qWaitFor(
+            const bool settled = QTest::qWaitFor(
                 [this] {
                     return !w->deviceLink().isPortOpen() || w->deviceLink().state().modelCode.isEmpty() ||
                            w->deviceLink().state().rangeScale != 0;
                 },
                 10000);
             boxes.clear();
-            return w->deviceLink().isPortOpen() && w->deviceLink().state().rangeScale != 0;
+            return settled && w->deviceLink().isPortOpen() && w->deviceLink().state().rangeScale != 0;
         }
         QPushButton *button(const char *name) { return w->findChild<QPushButton *>(QLatin1String(name)); }
         QTableView *grid(const char *name) { return w->findChild<QTableView *>(QLatin1String(name)); }
@@ -123,21 +123,17 @@ class TstDownloadWindow : public QObject
     static void checkGenerated(const QList<Reading> &rows, int n, bool signal)
     {
         QCOMPARE(rows.size(), n);
-        const QDateTime first(QDate(2024, 5, 1), QTime(8, 0));
         for (int i = 0; i < n; ++i) {
-            QCOMPARE(rows[i].time, first.addSecs(60 * i));
-            QCOMPARE(rows[i].pressure, (101325 + 17 * i) / 1000.0);
-            if (signal) {
-                QCOMPARE(rows[i].unit, *pressureUnitByIndex(1));
-                QCOMPARE(rows[i].signal, QString::number((4000 + 10 * i) / 1000.0, 'f', 4));
-                QCOMPARE(rows[i].signalUnit, QStringLiteral("mA"));
-                QVERIFY(rows[i].temperature.isNull());
-            } else {
-                QCOMPARE(rows[i].unit, QStringLiteral("kPa"));
-                QCOMPARE(rows[i].temperature, QString::number((250 + i % 10) / 10.0));
-                QVERIFY(rows[i].signal.isNull());
-                QVERIFY(rows[i].signalUnit.isNull());
-            }
+            const Reading expected = test::generatedReading(i, signal);
+            QCOMPARE(rows[i].time, expected.time);
+            QCOMPARE(rows[i].pressure, expected.pressure);
+            QCOMPARE(rows[i].unit, expected.unit);
+            QCOMPARE(rows[i].signal, expected.signal);
+            QCOMPARE(rows[i].signal.isNull(), expected.signal.isNull());
+            QCOMPARE(rows[i].signalUnit, expected.signalUnit);
+            QCOMPARE(rows[i].signalUnit.isNull(), expected.signalUnit.isNull());
+            QCOMPARE(rows[i].temperature, expected.temperature);
+            QCOMPARE(rows[i].temperature.isNull(), expected.temperature.isNull());
         }
     }
 
@@ -346,11 +342,13 @@ private Q_SLOTS:
                             blocksAtClose = int(app.w->deviceLink().counters().framesStored);
                             // The progress tick after those blocks: the records they hold are counted.
                             auto *paceLabel = dialog->findChild<QLabel *>(QStringLiteral("pace"));
-                            QTest::qWaitFor(
-                                [paceLabel] {
-                                    return kPace.match(paceLabel->text()).captured(1).toInt() >= kRecordsInFourBlocks;
-                                },
-                                10000);
+                            if (!QTest::qWaitFor(
+                                    [paceLabel] {
+                                        return kPace.match(paceLabel->text()).captured(1).toInt() >=
+                                               kRecordsInFourBlocks;
+                                    },
+                                    10000))
+                                qWarning("the pace line never counted four blocks");
                             paceAtClose = paceLabel->text();
                             auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("RzBitBtn2"));
                             cancelText = cancel->text();

@@ -117,7 +117,7 @@ class TstLogCli : public QObject
 
     QStringList base(const QString &port, const QString &db)
     {
-        return {"--config", m_dir.filePath("absent.ini"), "--port", port, "--db", db, "log"};
+        return yltx::test::cliArchiveArgs(m_dir.path(), db, port) << QStringLiteral("log");
     }
     QString newDb() { return m_dir.filePath(QStringLiteral("log%1.db").arg(++m_n)); }
 

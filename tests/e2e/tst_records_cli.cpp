@@ -31,11 +31,7 @@ class TstRecordsCli : public QObject
     }
     QStringList base(const QString &db, const QString &dev = {}) const
     {
-        QStringList a{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("absent.ini")), QStringLiteral("--db"),
-                      db};
-        if (!dev.isEmpty())
-            a << QStringLiteral("--port") << dev;
-        return a;
+        return test::cliArchiveArgs(m_dir.path(), db, dev);
     }
     // One download from a simulated gauge holding `records` generated readings.
     test::CliRun download(const QString &db, bool signal, int records, const QStringList &options = {})

@@ -5,6 +5,7 @@
 // elsewhere.
 #include "../pgserver.h"
 #include "../windowtest.h"
+#include "downloadcases.h"
 #include "simprocess.h"
 
 #include "app/MainWindow.h"
@@ -27,30 +28,6 @@ namespace {
 const QString kSqlite = QStringLiteral("sqlite");
 const QString kServer = QStringLiteral("postgresql");
 
-// What `show` prints for the simulator's generated records.
-QStringList expectedShow(int count, bool signal)
-{
-    QStringList lines;
-    const QDateTime first(QDate(2024, 5, 1), QTime(8, 0));
-    for (int i = 0; i < count; ++i) {
-        const QString time = first.addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        const QString pressure = QString::number((101325 + 17 * i) / 1000.0, 'g', 15);
-        if (signal)
-            lines << QStringList{time,
-                                 pressure,
-                                 *pressureUnitByIndex(1),
-                                 QString::number((4000 + 10 * i) / 1000.0, 'f', 4),
-                                 QStringLiteral("mA"),
-                                 QString()}
-                         .join(u'\t');
-        else
-            lines << QStringList{time,      pressure,  QStringLiteral("kPa"),
-                                 QString(), QString(), QString::number((250 + i % 10) / 10.0)}
-                         .join(u'\t');
-    }
-    return lines;
-}
-
 } // namespace
 
 class TstSharedArchive : public QObject
@@ -71,11 +48,7 @@ class TstSharedArchive : public QObject
         return Archive::initialize(where) ? where : QString();
     }
 
-    QStringList cli(const QString &where) const
-    {
-        return {QStringLiteral("--config"), m_root.filePath(QStringLiteral("absent.ini")), QStringLiteral("--db"),
-                where};
-    }
+    QStringList cli(const QString &where) const { return test::cliArchiveArgs(m_root.path(), where); }
 
     static void engines()
     {
@@ -135,7 +108,7 @@ private Q_SLOTS:
              {std::tuple{b.captured(1), 150, false}, std::tuple{t.captured(1), 90, true}}) {
             const test::CliRun show = test::runCli(cli(where) << QStringLiteral("show") << id);
             QCOMPARE(show.code, 0);
-            QCOMPARE(show.out, expectedShow(n, signal).join(u'\n') + u'\n');
+            QCOMPARE(show.out, test::generatedShow(n, signal).join(u'\n') + u'\n');
         }
     }
 
