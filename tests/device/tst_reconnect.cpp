@@ -25,15 +25,7 @@ LoopbackPorts::Attach gauge(const QString &model, bool silent = false)
 // A gauge of this model and range (as it sends them).
 LoopbackPorts::Attach gaugeWithRange(const QString &model, const QString &high)
 {
-    return [=](LoopbackTransport &line) -> QObject * {
-        sim::SimOptions o;
-        o.model = model;
-        o.rangeHigh = high;
-        o.quietLog = true;
-        auto *g = new sim::GaugeSim(o);
-        g->start(line, nullptr);
-        return g;
-    };
+    return test::loopbackGauge(model, {}, nullptr, test::Answers::Yes, high);
 }
 
 // A device that gives back every byte it is sent: a loopback plug, a modem.
