@@ -9,12 +9,18 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace yltx::cli {
 
 // One option a command takes.
 struct OptionSpec
 {
+    OptionSpec(QString name, QStringList values = {}, bool repeatable = false, bool endsLine = false)
+        : name(std::move(name)), values(std::move(values)), repeatable(repeatable), endsLine(endsLine)
+    {
+    }
+
     QString name;            // with its dashes: "--site", "-h"
     QStringList values;      // the values that follow it, by what they are: {} for a flag, {"TEXT"}, {"VALUE", "UNIT"}
     bool repeatable = false; // may be given again (the last one counts); a flag always may
@@ -24,6 +30,12 @@ struct OptionSpec
 // A command line as a command takes it.
 struct Syntax
 {
+    Syntax(QString usage, QList<OptionSpec> options = {}, QString usageNote = {}, bool stopAtFirstWord = false)
+        : usage(std::move(usage)), options(std::move(options)), usageNote(std::move(usageNote)),
+          stopAtFirstWord(stopAtFirstWord)
+    {
+    }
+
     QString usage; // after "yltx-cli ", as --help lists it: "tag ID [--site TEXT] ..."
     QList<OptionSpec> options;
     QString usageNote;            // said after the usage on a malformed line, e.g. " (at least one ...)"
