@@ -16,17 +16,18 @@ enum class Answers
 };
 
 // A simulated gauge of this model on the line the host opens, reading
-// pressure (the simulator's own when empty; range 0–100 kPa); *sim follows
-// it when given.
+// pressure (the simulator's own when empty; range 0 to rangeHigh, 100 kPa
+// unless given as the gauge sends it); *sim follows it when given.
 inline LoopbackPorts::Attach loopbackGauge(const QString &model, const QString &pressure = {},
-                                           QPointer<sim::GaugeSim> *sim = nullptr, Answers answers = Answers::Yes)
+                                           QPointer<sim::GaugeSim> *sim = nullptr, Answers answers = Answers::Yes,
+                                           const QString &rangeHigh = QStringLiteral("100"))
 {
     return [=](LoopbackTransport &line) -> QObject * {
         sim::SimOptions o;
         o.model = model;
         if (!pressure.isEmpty())
             o.pressure = pressure;
-        o.rangeHigh = QStringLiteral("100"); // shown in kPa
+        o.rangeHigh = rangeHigh; // 100: shown in kPa
         o.silent = answers == Answers::Never;
         o.quietLog = true;
         auto *g = new sim::GaugeSim(o);

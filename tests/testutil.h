@@ -4,6 +4,7 @@
 
 #include "archive/Archive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,6 +34,25 @@ inline QJsonObject readSpreadsheet(const QString &path, int rowsLimit = 0)
         return {};
     }
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+}
+
+// A file's bytes; empty when it cannot be read.
+inline QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The start of a yltx-cli line that works on archive db, with a
+// configuration file in dir that does not exist (a command must not depend
+// on one) and, when given, the gauge's port.
+inline QStringList cliArchiveArgs(const QString &dir, const QString &db, const QString &port = {})
+{
+    QStringList args{QStringLiteral("--config"), QDir(dir).filePath(QStringLiteral("absent.ini")),
+                     QStringLiteral("--db"), db};
+    if (!port.isEmpty())
+        args << QStringLiteral("--port") << port;
+    return args;
 }
 
 // One run of the built yltx-cli.

@@ -1,3 +1,4 @@
+// The yltx-cli context (configuration, archive, output) and the command registry.
 #include "cli/Cli.h"
 
 #include <QCoreApplication>
@@ -142,6 +143,21 @@ std::optional<qint64> parseDownloadId(const QString &text)
     if (!ok || id <= 0)
         return std::nullopt;
     return id;
+}
+
+QList<OptionSpec> noteOptions(bool repeatable)
+{
+    return {{QStringLiteral("--site"), {QStringLiteral("TEXT")}, repeatable},
+            {QStringLiteral("--operator"), {QStringLiteral("TEXT")}, repeatable},
+            {QStringLiteral("--note"), {QStringLiteral("TEXT")}, repeatable}};
+}
+
+DownloadNotes notesFrom(const Options &options, DownloadNotes base)
+{
+    base.site = options.value(QStringLiteral("--site"), base.site);
+    base.operatorName = options.value(QStringLiteral("--operator"), base.operatorName);
+    base.note = options.value(QStringLiteral("--note"), base.note);
+    return base;
 }
 
 namespace {

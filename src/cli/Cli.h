@@ -1,6 +1,10 @@
 #pragma once
+// What every yltx-cli command shares: the exit codes, the context it runs in
+// (global options, configuration, the archive opened on demand, its output),
+// and the registry the commands add themselves to.
 
 #include "archive/Archive.h"
+#include "cli/Options.h"
 #include "config/AppConfig.h"
 
 #include <QString>
@@ -77,6 +81,12 @@ private:
 
 // A download id as the commands take it: a whole number above zero.
 std::optional<qint64> parseDownloadId(const QString &text);
+
+// --site, --operator and --note, as the commands that store or change a
+// download's fields take them (repeatable: the last one given counts);
+// notesFrom gives base with the ones given.
+QList<OptionSpec> noteOptions(bool repeatable = false);
+DownloadNotes notesFrom(const Options &options, DownloadNotes base = {});
 
 // One command of yltx-cli. Each source file of the CLI registers its commands
 // with a static Registrar, so adding a command touches no other file.

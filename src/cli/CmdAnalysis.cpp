@@ -13,6 +13,7 @@
 #include <QJsonObject>
 
 #include <cmath>
+#include <limits>
 
 namespace yltx::cli {
 
@@ -42,10 +43,9 @@ struct Loaded
     double to = 0;
 };
 
-// Takes "--from T" and "--to T" out of args and loads download `idText`.
-// Returns kExitOk or the exit code after saying why not.
-int load(Context &ctx, const QString &command, const QString &idText, const std::optional<QString> &fromText,
-         const std::optional<QString> &toText, Loaded *out)
+// Loads download `idText` with the span --from and --to give. Returns
+// kExitOk or the exit code after saying why not.
+int load(Context &ctx, const QString &command, const QString &idText, const Options &o, Loaded *out)
 {
     const std::optional<qint64> id = parseDownloadId(idText);
     if (!id) {
@@ -53,13 +53,17 @@ int load(Context &ctx, const QString &command, const QString &idText, const std:
         return kExitUsage;
     }
     std::optional<double> from, to;
-    if (fromText && !(from = parseTime(*fromText))) {
-        Context::err(QStringLiteral("%1: --from %2 is not a time; write it as %3").arg(command, *fromText, kTimeForms));
-        return kExitUsage;
-    }
-    if (toText && !(to = parseTime(*toText))) {
-        Context::err(QStringLiteral("%1: --to %2 is not a time; write it as %3").arg(command, *toText, kTimeForms));
-        return kExitUsage;
+    for (const QString &name : {QStringLiteral("--from"), QStringLiteral("--to")}) {
+        if (!o.has(name))
+            continue;
+        const QString text = o.value(name);
+        const std::optional<double> t = parseTime(text);
+        if (!t) {
+            Context::err(
+                QStringLiteral("%1: %2 %3 is not a time; write it as %4").arg(command, name, text, kTimeForms));
+            return kExitUsage;
+        }
+        (name == QLatin1String("--from") ? from : to) = t;
     }
     if (from && to && *to < *from) {
         Context::err(QStringLiteral("%1: --to is before --from").arg(command));
@@ -93,35 +97,28 @@ QJsonValue jsonNumber(double v)
     return hasValue(v) ? QJsonValue(v) : QJsonValue(QJsonValue::Null);
 }
 
+// --from and --to as stats and report take them (the last one given counts).
+QList<OptionSpec> spanOptions()
+{
+    return {{QStringLiteral("--from"), {QStringLiteral("T")}, true},
+            {QStringLiteral("--to"), {QStringLiteral("T")}, true}};
+}
+
+const Syntax kStatsSyntax{QStringLiteral("stats ID [--from T] [--to T] [--json]"),
+                          spanOptions() << OptionSpec{QStringLiteral("--json")}};
+
 int stats(Context &ctx)
 {
-    QStringList args = ctx.args;
-    bool json = false;
-    std::optional<QString> fromText, toText;
-    QStringList positional;
-    while (!args.isEmpty()) {
-        const QString a = args.takeFirst();
-        if (a == QLatin1String("--json")) {
-            json = true;
-        } else if (a == QLatin1String("--from") || a == QLatin1String("--to")) {
-            if (args.isEmpty()) {
-                Context::err(QStringLiteral("stats: %1 needs a time").arg(a));
-                return kExitUsage;
-            }
-            (a == QLatin1String("--from") ? fromText : toText) = args.takeFirst();
-        } else if (a.startsWith(QLatin1String("--"))) {
-            Context::err(QStringLiteral("stats: unknown option %1 (see --help)").arg(a));
-            return kExitUsage;
-        } else {
-            positional << a;
-        }
-    }
-    if (positional.size() != 1) {
-        Context::err(QStringLiteral("usage: yltx-cli stats ID [--from T] [--to T] [--json]"));
+    const Options o = Options::parse(ctx.args, kStatsSyntax);
+    if (!o.ok())
+        return o.refuse();
+    if (o.positional().size() != 1) {
+        Context::err(kStatsSyntax.usageLine());
         return kExitUsage;
     }
+    const bool json = o.has(QStringLiteral("--json"));
     Loaded d;
-    if (const int rc = load(ctx, QStringLiteral("stats"), positional.first(), fromText, toText, &d); rc != kExitOk)
+    if (const int rc = load(ctx, QStringLiteral("stats"), o.positional().first(), o, &d); rc != kExitOk)
         return rc;
     const SpanStats st = spanStats(d.series, d.from, d.to);
     const QList<StatLine> lines = statLines(st);
@@ -163,90 +160,67 @@ int stats(Context &ctx)
     return kExitOk;
 }
 
-int report(Context &ctx)
+const Syntax kReportSyntax{
+    QStringLiteral("report ID FILE.pdf [--from T] [--to T] [--hold-drop VALUE UNIT | --hold-drop-percent P] "
+                   "[--stabilise MIN] [--readings]"),
+    spanOptions() << OptionSpec{QStringLiteral("--hold-drop"), {QStringLiteral("VALUE"), QStringLiteral("UNIT")}, true}
+                  << OptionSpec{QStringLiteral("--hold-drop-percent"), {QStringLiteral("P")}, true}
+                  << OptionSpec{QStringLiteral("--stabilise"), {QStringLiteral("MIN")}, true}
+                  << OptionSpec{QStringLiteral("--readings")}};
+
+// The hold criterion the options give, if any; kExitOk, or the exit code
+// after saying why it cannot be read.
+int holdCriterion(const Options &o, std::optional<HoldCriterion> *criterion)
 {
-    QStringList args = ctx.args;
-    std::optional<QString> fromText, toText;
-    std::optional<HoldCriterion> criterion;
-    double stabiliseMinutes = 0;
-    bool readings = false;
-    QStringList positional;
-    const auto number = [](const QString &text, double *v) {
-        bool ok = false;
-        *v = text.toDouble(&ok);
-        return ok && std::isfinite(*v);
-    };
-    while (!args.isEmpty()) {
-        const QString a = args.takeFirst();
-        if (a == QLatin1String("--readings")) {
-            readings = true;
-        } else if (a == QLatin1String("--from") || a == QLatin1String("--to")) {
-            if (args.isEmpty()) {
-                Context::err(QStringLiteral("report: %1 needs a time").arg(a));
-                return kExitUsage;
-            }
-            (a == QLatin1String("--from") ? fromText : toText) = args.takeFirst();
-        } else if (a == QLatin1String("--hold-drop") || a == QLatin1String("--hold-drop-percent")) {
-            const bool percent = a == QLatin1String("--hold-drop-percent");
-            if (criterion) {
-                Context::err(QStringLiteral("report: give one hold criterion, --hold-drop or --hold-drop-percent"));
-                return kExitUsage;
-            }
-            HoldCriterion c;
-            c.kind = percent ? HoldCriterion::Kind::Percent : HoldCriterion::Kind::Absolute;
-            if (args.size() < (percent ? 1 : 2) || !number(args.first(), &c.value) || c.value < 0) {
-                Context::err(percent ? QStringLiteral("report: --hold-drop-percent needs a percentage (0 or more)")
-                                     : QStringLiteral("report: --hold-drop needs a value (0 or more) and a unit"));
-                return kExitUsage;
-            }
-            args.removeFirst();
-            if (!percent) {
-                c.unit = pressureUnitBySymbol(args.first());
-                if (!c.unit) {
-                    Context::err(QStringLiteral("report: %1 is not a pressure unit; use one of %2")
-                                     .arg(args.first(), pressureSymbols().join(QStringLiteral(", "))));
-                    return kExitUsage;
-                }
-                args.removeFirst();
-            }
-            criterion = c;
-        } else if (a == QLatin1String("--stabilise")) {
-            if (args.isEmpty() || !number(args.first(), &stabiliseMinutes) || stabiliseMinutes < 0) {
-                Context::err(QStringLiteral("report: --stabilise needs minutes (0 or more)"));
-                return kExitUsage;
-            }
-            args.removeFirst();
-        } else if (a.startsWith(QLatin1String("--"))) {
-            Context::err(QStringLiteral("report: unknown option %1 (see --help)").arg(a));
-            return kExitUsage;
-        } else {
-            positional << a;
-        }
-    }
-    if (positional.size() != 2) {
-        Context::err(QStringLiteral("usage: yltx-cli report ID FILE.pdf [--from T] [--to T] [--hold-drop VALUE UNIT | "
-                                    "--hold-drop-percent P] [--stabilise MIN] [--readings]"));
+    const QString absolute = QStringLiteral("--hold-drop");
+    const QString percent = QStringLiteral("--hold-drop-percent");
+    if (o.count(absolute) + o.count(percent) > 1) {
+        Context::err(QStringLiteral("report: give one hold criterion, --hold-drop or --hold-drop-percent"));
         return kExitUsage;
     }
-    Loaded d;
-    if (const int rc = load(ctx, QStringLiteral("report"), positional[0], fromText, toText, &d); rc != kExitOk)
-        return rc;
-    ReportInput in;
-    in.downloadId = d.id;
-    in.downloadTime = d.downloadTime;
-    {
-        QString error;
-        in.details = reportDetailsOf(*d.archive, d.id, &error);
-        if (!error.isEmpty()) {
-            Context::err(QStringLiteral("cannot read the archive: %1").arg(error));
-            return kExitFailure;
+    const QString name = o.has(absolute) ? absolute : percent;
+    if (!o.has(name))
+        return kExitOk;
+    const bool isPercent = name == percent;
+    const std::optional<double> value =
+        o.number(name, 0, std::numeric_limits<double>::infinity(),
+                 isPercent ? QStringLiteral("a percentage") : QStringLiteral("a pressure drop"));
+    if (!value)
+        return kExitUsage;
+    HoldCriterion c;
+    c.kind = isPercent ? HoldCriterion::Kind::Percent : HoldCriterion::Kind::Absolute;
+    c.value = *value;
+    if (!isPercent) {
+        const QString unit = o.values(name).value(1);
+        c.unit = pressureUnitBySymbol(unit);
+        if (!c.unit) {
+            Context::err(QStringLiteral("report: %1 is not a pressure unit; use one of %2")
+                             .arg(unit, pressureSymbols().join(QStringLiteral(", "))));
+            return kExitUsage;
         }
     }
-    in.series = &d.series;
-    in.from = d.from;
-    in.to = d.to;
-    in.includeReadings = readings;
-    in.readings = &d.readings;
+    *criterion = c;
+    return kExitOk;
+}
+
+// What the report shows of download d: its details from the archive, the
+// span, and the hold test's verdict when a criterion is given.
+int reportInput(const Loaded &d, const std::optional<HoldCriterion> &criterion, double stabiliseMinutes, bool readings,
+                ReportInput *in)
+{
+    in->downloadId = d.id;
+    in->downloadTime = d.downloadTime;
+    QString error;
+    in->details = reportDetailsOf(*d.archive, d.id, &error);
+    if (!error.isEmpty()) {
+        Context::err(QStringLiteral("cannot read the archive: %1").arg(error));
+        return kExitFailure;
+    }
+    in->series = &d.series;
+    in->from = d.from;
+    in->to = d.to;
+    in->includeReadings = readings;
+    in->readings = &d.readings;
     if (criterion) {
         ReportHold hold;
         hold.criterion = *criterion;
@@ -256,11 +230,41 @@ int report(Context &ctx)
             Context::err(QStringLiteral("report: no hold-test verdict: %1 (nothing written)").arg(hold.result.error));
             return kExitFailure;
         }
-        in.hold = hold;
+        in->hold = hold;
     }
+    return kExitOk;
+}
+
+int report(Context &ctx)
+{
+    const Options o = Options::parse(ctx.args, kReportSyntax);
+    if (!o.ok())
+        return o.refuse();
+    std::optional<HoldCriterion> criterion;
+    if (const int rc = holdCriterion(o, &criterion); rc != kExitOk)
+        return rc;
+    double stabiliseMinutes = 0;
+    if (o.has(QStringLiteral("--stabilise"))) {
+        const std::optional<double> minutes = o.number(
+            QStringLiteral("--stabilise"), 0, std::numeric_limits<double>::infinity(), QStringLiteral("minutes"));
+        if (!minutes)
+            return kExitUsage;
+        stabiliseMinutes = *minutes;
+    }
+    if (o.positional().size() != 2) {
+        Context::err(kReportSyntax.usageLine());
+        return kExitUsage;
+    }
+    Loaded d;
+    if (const int rc = load(ctx, QStringLiteral("report"), o.positional()[0], o, &d); rc != kExitOk)
+        return rc;
+    ReportInput in;
+    if (const int rc = reportInput(d, criterion, stabiliseMinutes, o.has(QStringLiteral("--readings")), &in);
+        rc != kExitOk)
+        return rc;
     const TestReport report(in);
     QString error;
-    if (!report.writePdf(positional[1], &error)) {
+    if (!report.writePdf(o.positional()[1], &error)) {
         Context::err(QStringLiteral("report: %1").arg(error));
         return kExitFailure;
     }
@@ -274,14 +278,12 @@ int report(Context &ctx)
     return kExitOk;
 }
 
-const Registrar statsCommand({QStringLiteral("stats"), QStringLiteral("stats ID [--from T] [--to T] [--json]"),
+const Registrar statsCommand({QStringLiteral("stats"), kStatsSyntax.usage,
                               QStringLiteral("the statistics of download ID over its readings (or from T to T, "
                                              "\"yyyy-MM-dd HH:mm:ss\"): one figure per line, tab separated"),
                               stats});
 const Registrar reportCommand(
-    {QStringLiteral("report"),
-     QStringLiteral("report ID FILE.pdf [--from T] [--to T] [--hold-drop VALUE UNIT | --hold-drop-percent P] "
-                    "[--stabilise MIN] [--readings]"),
+    {QStringLiteral("report"), kReportSyntax.usage,
      QStringLiteral("write the test report of download ID as a PDF; with a hold criterion exits 0 when the "
                     "pressure held, 3 when it did not, 1 on error"),
      report});

@@ -4,7 +4,6 @@
 #include "archive/ArchiveModels.h"
 #include "archive/WallClock.h"
 #include "cli/Cli.h"
-#include "cli/Options.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -17,9 +16,11 @@ namespace {
 // Reads the one argument of show and delete, a download id, and opens the
 // archive that must hold it. Returns kExitOk with *archive set, or the exit
 // code after saying why not.
-int openDownload(Context &ctx, const QString &command, ArchiveAccess access, qint64 *id, Archive **archive)
+int openDownload(Context &ctx, const Options &o, const QString &command, ArchiveAccess access, qint64 *id,
+                 Archive **archive)
 {
-    const std::optional<qint64> given = ctx.args.size() == 1 ? parseDownloadId(ctx.args.first()) : std::nullopt;
+    const std::optional<qint64> given =
+        o.positional().size() == 1 ? parseDownloadId(o.positional().first()) : std::nullopt;
     if (!given) {
         Context::err(QStringLiteral("usage: yltx-cli %1 ID (a download id as listed by list)").arg(command));
         return kExitUsage;
@@ -68,9 +69,14 @@ int printDownloads(Context &ctx, const DownloadFilter &filter)
     return kExitOk;
 }
 
+const Syntax kListSyntax{QStringLiteral("list")};
+
 int list(Context &ctx)
 {
-    if (!ctx.args.isEmpty()) {
+    const Options o = Options::parse(ctx.args, kListSyntax);
+    if (!o.ok())
+        return o.refuse();
+    if (!o.positional().isEmpty()) {
         Context::err(QStringLiteral("list takes no arguments (see --help)"));
         return kExitUsage;
     }
@@ -81,29 +87,34 @@ int list(Context &ctx)
 // the user gives is, a date without a time of day.
 bool readDay(const Options &o, const QString &name, QDate *day)
 {
-    if (!o.values.contains(name))
+    if (!o.has(name))
         return true;
-    const std::optional<TypedWallClock> t = readWallClock(o.values.value(name));
+    const std::optional<TypedWallClock> t = readWallClock(o.value(name));
     if (t && !t->hasTime) {
         *day = t->date;
         return true;
     }
-    Context::err(QStringLiteral("%1 takes a day as YYYY-MM-DD, not %2").arg(name, o.values.value(name)));
+    Context::err(QStringLiteral("%1 takes a day as YYYY-MM-DD, not %2").arg(name, o.value(name)));
     return false;
 }
 
+const Syntax kFindSyntax{QStringLiteral("find TEXT [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--model M]"),
+                         {{QStringLiteral("--from"), {QStringLiteral("YYYY-MM-DD")}},
+                          {QStringLiteral("--to"), {QStringLiteral("YYYY-MM-DD")}},
+                          {QStringLiteral("--model"), {QStringLiteral("M")}}}};
+
 int find(Context &ctx)
 {
-    const Options o =
-        Options::parse(ctx.args, {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--model")});
-    const QString usage = QStringLiteral("usage: yltx-cli find TEXT [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--model M]");
-    if (!o.error.isEmpty() || o.positional.size() != 1) {
-        Context::err(o.error.isEmpty() ? usage : o.error + QStringLiteral("; ") + usage);
+    const Options o = Options::parse(ctx.args, kFindSyntax);
+    if (!o.ok())
+        return o.refuse();
+    if (o.positional().size() != 1) {
+        Context::err(kFindSyntax.usageLine());
         return kExitUsage;
     }
     DownloadFilter filter;
-    filter.text = o.positional.first();
-    filter.model = o.values.value(QStringLiteral("--model"));
+    filter.text = o.positional().first();
+    filter.model = o.value(QStringLiteral("--model"));
     if (!readDay(o, QStringLiteral("--from"), &filter.from) || !readDay(o, QStringLiteral("--to"), &filter.to))
         return kExitUsage;
     if (filter.from.isValid() && filter.to.isValid() && filter.from > filter.to) {
@@ -114,19 +125,21 @@ int find(Context &ctx)
     return printDownloads(ctx, filter);
 }
 
+const Syntax kTagSyntax{QStringLiteral("tag ID [--site TEXT] [--operator TEXT] [--note TEXT]"), noteOptions(),
+                        QStringLiteral(" (at least one; an empty TEXT clears the field)")};
+
 int tag(Context &ctx)
 {
-    const QString site = QStringLiteral("--site");
-    const QString operatorName = QStringLiteral("--operator");
-    const QString note = QStringLiteral("--note");
-    const Options o = Options::parse(ctx.args, {site, operatorName, note});
-    const QString usage = QStringLiteral("usage: yltx-cli tag ID [--site TEXT] [--operator TEXT] [--note TEXT] "
-                                         "(at least one; an empty TEXT clears the field)");
+    const Options o = Options::parse(ctx.args, kTagSyntax);
+    if (!o.ok())
+        return o.refuse();
     qint64 id = 0;
-    if (o.positional.size() == 1)
-        id = parseDownloadId(o.positional.first()).value_or(0);
-    if (!o.error.isEmpty() || id == 0 || o.values.isEmpty()) {
-        Context::err(o.error.isEmpty() ? usage : o.error + QStringLiteral("; ") + usage);
+    if (o.positional().size() == 1)
+        id = parseDownloadId(o.positional().first()).value_or(0);
+    const bool anyField =
+        o.has(QStringLiteral("--site")) || o.has(QStringLiteral("--operator")) || o.has(QStringLiteral("--note"));
+    if (id == 0 || !anyField) {
+        Context::err(kTagSyntax.usageLine());
         return kExitUsage;
     }
     Archive *archive = ctx.archiveWithDownload(id, ArchiveAccess::Write);
@@ -138,10 +151,7 @@ int tag(Context &ctx)
         Context::err(QStringLiteral("cannot read download %1: %2").arg(id).arg(error));
         return kExitFailure;
     }
-    DownloadNotes notes = d.notes;
-    notes.site = o.values.value(site, notes.site);
-    notes.operatorName = o.values.value(operatorName, notes.operatorName);
-    notes.note = o.values.value(note, notes.note);
+    const DownloadNotes notes = notesFrom(o, d.notes);
     if (!archive->setNotes(id, notes, QDateTime::currentDateTime(), &error)) {
         Context::err(QStringLiteral("cannot change download %1: %2").arg(id).arg(error));
         return kExitFailure;
@@ -152,13 +162,21 @@ int tag(Context &ctx)
     return kExitOk;
 }
 
+const Syntax kShowSyntax{QStringLiteral("show [--header] ID"),
+                         {{QStringLiteral("--header")}},
+                         QStringLiteral(" (a download id as listed by list)")};
+
 int show(Context &ctx)
 {
     // --header, before or after the id: the column titles of the record grid first.
-    const bool header = ctx.args.removeAll(QStringLiteral("--header")) > 0;
+    const Options o = Options::parse(ctx.args, kShowSyntax);
+    if (!o.ok())
+        return o.refuse();
+    const bool header = o.has(QStringLiteral("--header"));
     qint64 id = 0;
     Archive *archive = nullptr;
-    if (const int rc = openDownload(ctx, QStringLiteral("show"), ArchiveAccess::Browse, &id, &archive); rc != kExitOk)
+    if (const int rc = openDownload(ctx, o, QStringLiteral("show"), ArchiveAccess::Browse, &id, &archive);
+        rc != kExitOk)
         return rc;
     QString error;
     const QList<Reading> rows = archive->readings(id, &error);
@@ -184,11 +202,17 @@ int show(Context &ctx)
     return kExitOk;
 }
 
+const Syntax kDeleteSyntax{QStringLiteral("delete ID"), {}, QStringLiteral(" (a download id as listed by list)")};
+
 int remove(Context &ctx)
 {
+    const Options o = Options::parse(ctx.args, kDeleteSyntax);
+    if (!o.ok())
+        return o.refuse();
     qint64 id = 0;
     Archive *archive = nullptr;
-    if (const int rc = openDownload(ctx, QStringLiteral("delete"), ArchiveAccess::Write, &id, &archive); rc != kExitOk)
+    if (const int rc = openDownload(ctx, o, QStringLiteral("delete"), ArchiveAccess::Write, &id, &archive);
+        rc != kExitOk)
         return rc;
     QString error;
     if (!archive->deleteDownload(id, &error)) {
@@ -199,14 +223,21 @@ int remove(Context &ctx)
     return kExitOk;
 }
 
+const Syntax kInitSyntax{QStringLiteral("init-archive URL|FILE"),
+                         {},
+                         QStringLiteral(" (postgresql://user@host:port/database, service=NAME, or a new archive "
+                                        "file)")};
+
 int initArchive(Context &ctx)
 {
-    if (ctx.args.size() != 1) {
-        Context::err(QStringLiteral("usage: yltx-cli init-archive URL|FILE (postgresql://user@host:port/database, "
-                                    "service=NAME, or a new archive file)"));
+    const Options o = Options::parse(ctx.args, kInitSyntax);
+    if (!o.ok())
+        return o.refuse();
+    if (o.positional().size() != 1) {
+        Context::err(kInitSyntax.usageLine());
         return kExitUsage;
     }
-    const QString where = ctx.args.first();
+    const QString where = o.positional().first();
     QString error;
     if (!Archive::initialize(where, &error)) {
         Context::err(error);
@@ -223,21 +254,28 @@ int initArchive(Context &ctx)
     return kExitOk;
 }
 
+const Syntax kCopySyntax{QStringLiteral("copy-archive FROM TO"),
+                         {},
+                         QStringLiteral(" (each an archive file, postgresql://user@host:port/database or "
+                                        "service=NAME)")};
+
 int copyArchiveCommand(Context &ctx)
 {
-    if (ctx.args.size() != 2) {
-        Context::err(QStringLiteral("usage: yltx-cli copy-archive FROM TO (each an archive file, "
-                                    "postgresql://user@host:port/database or service=NAME)"));
+    const Options o = Options::parse(ctx.args, kCopySyntax);
+    if (!o.ok())
+        return o.refuse();
+    if (o.positional().size() != 2) {
+        Context::err(kCopySyntax.usageLine());
         return kExitUsage;
     }
     QString error;
     Archive from(QStringLiteral("yltx-cli-copy-from"));
-    if (!from.open(ctx.args[0], &error, Archive::OpenMode::Browse)) {
+    if (!from.open(o.positional()[0], &error, Archive::OpenMode::Browse)) {
         Context::err(QStringLiteral("cannot open the archive to copy from: %1").arg(error));
         return kExitFailure;
     }
     // A missing target file is made; a server's database needs init-archive.
-    const QString to = ctx.args[1];
+    const QString to = o.positional()[1];
     if (!ArchiveLocation::looksLikeServer(to) && !QFileInfo::exists(to) && !Archive::initialize(to, &error)) {
         Context::err(error);
         return kExitFailure;
@@ -277,34 +315,32 @@ int copyArchiveCommand(Context &ctx)
     return kExitOk;
 }
 
-const Registrar initCommand({QStringLiteral("init-archive"), QStringLiteral("init-archive URL|FILE"),
+const Registrar initCommand({QStringLiteral("init-archive"), kInitSyntax.usage,
                              QStringLiteral("create the tables of an empty archive in a PostgreSQL database (or "
                                             "a new archive file); never over an existing archive"),
                              initArchive});
-const Registrar copyCommand({QStringLiteral("copy-archive"), QStringLiteral("copy-archive FROM TO"),
+const Registrar copyCommand({QStringLiteral("copy-archive"), kCopySyntax.usage,
                              QStringLiteral("copy every download (readings, details, history of its fields, times "
                                             "kept) that TO does not hold yet from archive FROM to archive TO (files "
                                             "or servers); again, it copies only what is missing"),
                              copyArchiveCommand});
-const Registrar listCommand({QStringLiteral("list"), QStringLiteral("list"),
+const Registrar listCommand({QStringLiteral("list"), kListSyntax.usage,
                              QStringLiteral("list the downloads, newest first: id, time, number of readings, "
                                             "model, site, note (tab separated)"),
                              list});
-const Registrar findCommand({QStringLiteral("find"),
-                             QStringLiteral("find TEXT [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--model M]"),
+const Registrar findCommand({QStringLiteral("find"), kFindSyntax.usage,
                              QStringLiteral("list the downloads whose model, site, operator or note holds TEXT "
                                             "(\"\" for any), whose readings reach into the days given, of model M"),
                              find});
-const Registrar tagCommand({QStringLiteral("tag"),
-                            QStringLiteral("tag ID [--site TEXT] [--operator TEXT] [--note TEXT]"),
+const Registrar tagCommand({QStringLiteral("tag"), kTagSyntax.usage,
                             QStringLiteral("set site, operator or note of download ID (each change is kept in its "
                                            "history)"),
                             tag});
-const Registrar showCommand({QStringLiteral("show"), QStringLiteral("show [--header] ID"),
+const Registrar showCommand({QStringLiteral("show"), kShowSyntax.usage,
                              QStringLiteral("print the readings of download ID: time, pressure, unit, signal, "
                                             "signal unit, temperature (--header: a row of titles first)"),
                              show});
-const Registrar deleteCommand({QStringLiteral("delete"), QStringLiteral("delete ID"),
+const Registrar deleteCommand({QStringLiteral("delete"), kDeleteSyntax.usage,
                                QStringLiteral("delete download ID with its readings"), remove});
 
 } // namespace

@@ -12,32 +12,45 @@ namespace yltx::cli {
 
 namespace {
 
+const QString kConvertUsage = QStringLiteral("convert VALUE UNIT");
+
+const Syntax &convertSyntax()
+{
+    static const Syntax syntax{
+        kConvertUsage, {}, QStringLiteral("  (UNIT one of: %1)").arg(acceptedUnitNames().join(QLatin1Char(' ')))};
+    return syntax;
+}
+
 int runConvert(Context &ctx)
 {
-    const QString usage = QStringLiteral("usage: yltx-cli convert VALUE UNIT  (UNIT one of: %1)")
-                              .arg(acceptedUnitNames().join(QLatin1Char(' ')));
-    if (ctx.args.size() != 2) {
+    const QString usage = convertSyntax().usageLine();
+    // A value below zero is an argument ("-5"), not an option.
+    const Options o = Options::parse(ctx.args, convertSyntax());
+    if (!o.ok())
+        return o.refuse();
+    const QStringList &a = o.positional();
+    if (a.size() != 2) {
         Context::err(usage);
         return kExitUsage;
     }
     bool ok = false;
     // A point is the decimal separator whatever the locale: scripts call this.
-    const double value = QLocale::c().toDouble(ctx.args.at(0), &ok);
+    const double value = QLocale::c().toDouble(a.at(0), &ok);
     if (!ok || !std::isfinite(value)) {
-        Context::err(QStringLiteral("not a number: %1").arg(ctx.args.at(0)));
+        Context::err(QStringLiteral("not a number: %1").arg(a.at(0)));
         Context::err(usage);
         return kExitUsage;
     }
-    const int unit = pressureUnitBySymbol(ctx.args.at(1));
+    const int unit = pressureUnitBySymbol(a.at(1));
     if (unit == 0) {
         Context::err(QStringLiteral("unknown unit: %1 (accepted, in any case: %2)")
-                         .arg(ctx.args.at(1), acceptedUnitNames().join(QStringLiteral(", "))));
+                         .arg(a.at(1), acceptedUnitNames().join(QStringLiteral(", "))));
         Context::err(usage);
         return kExitUsage;
     }
     const double pa = toPascal(value, unit);
     if (!std::isfinite(pa)) {
-        Context::err(QStringLiteral("value out of range: %1").arg(ctx.args.at(0)));
+        Context::err(QStringLiteral("value out of range: %1").arg(a.at(0)));
         return kExitUsage;
     }
     // The same pass as the converter window: the value itself in its own unit,
@@ -49,7 +62,7 @@ int runConvert(Context &ctx)
     return kExitOk;
 }
 
-const Registrar convertCommand({QStringLiteral("convert"), QStringLiteral("convert VALUE UNIT"),
+const Registrar convertCommand({QStringLiteral("convert"), kConvertUsage,
                                 QStringLiteral("show VALUE (in UNIT, e.g. kPa, psi, mmH2O) in all "
                                                "14 units of the converter"),
                                 runConvert});

@@ -4,7 +4,6 @@
 #include "base/Pause.h"
 #include "cli/Cli.h"
 #include "cli/GaugeConnect.h"
-#include "cli/Options.h"
 #include "device/Connection.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
@@ -172,21 +171,20 @@ int textDownload(DeviceLink &link, Archive &archive, const Wishes &wishes)
     return kExitFailure;
 }
 
+const Syntax kDownloadSyntax{QStringLiteral("download [--site TEXT] [--operator TEXT] [--note TEXT] [--only-new]"),
+                             noteOptions() << OptionSpec{QStringLiteral("--only-new")}};
+
 int download(Context &ctx)
 {
-    const Options o =
-        Options::parse(ctx.args, {QStringLiteral("--site"), QStringLiteral("--operator"), QStringLiteral("--note")},
-                       {QStringLiteral("--only-new")});
-    if (!o.error.isEmpty() || !o.positional.isEmpty()) {
-        Context::err(QStringLiteral("%1usage: yltx-cli download [--site TEXT] [--operator TEXT] [--note TEXT] "
-                                    "[--only-new]")
-                         .arg(o.error.isEmpty() ? QString() : o.error + QStringLiteral("; ")));
+    const Options o = Options::parse(ctx.args, kDownloadSyntax);
+    if (!o.ok())
+        return o.refuse();
+    if (!o.positional().isEmpty()) {
+        Context::err(kDownloadSyntax.usageLine());
         return kExitUsage;
     }
     Wishes wishes;
-    wishes.notes.site = o.values.value(QStringLiteral("--site"));
-    wishes.notes.operatorName = o.values.value(QStringLiteral("--operator"));
-    wishes.notes.note = o.values.value(QStringLiteral("--note"));
+    wishes.notes = notesFrom(o);
     wishes.onlyNew = o.has(QStringLiteral("--only-new"));
     // Told before the gauge is asked for anything.
     if (const QString problem = wishes.notes.problem(); !problem.isEmpty()) {
@@ -205,8 +203,7 @@ int download(Context &ctx)
     return link.state().signalModel ? textDownload(link, *archive, wishes) : blockDownload(link, *archive, wishes);
 }
 
-const Registrar registrar({QStringLiteral("download"),
-                           QStringLiteral("download [--site TEXT] [--operator TEXT] [--note TEXT] [--only-new]"),
+const Registrar registrar({QStringLiteral("download"), kDownloadSyntax.usage,
                            QStringLiteral("connect to the gauge, download its stored readings into the archive "
                                           "and print: download ID: N readings; then how many of them were "
                                           "archived already (--only-new keeps only the new ones); --site, "
@@ -215,23 +212,23 @@ const Registrar registrar({QStringLiteral("download"),
                                           "archive, damaged) is named on stderr, and the exit code is 4"),
                            download});
 
+const Syntax kImportSyntax{QStringLiteral("import FILE.csv [--site TEXT] [--operator TEXT] [--note TEXT]"),
+                           noteOptions()};
+
 int import(Context &ctx)
 {
-    const Options o =
-        Options::parse(ctx.args, {QStringLiteral("--site"), QStringLiteral("--operator"), QStringLiteral("--note")});
-    if (!o.error.isEmpty() || o.positional.size() != 1) {
-        Context::err(QStringLiteral("%1usage: yltx-cli import FILE.csv [--site TEXT] [--operator TEXT] [--note TEXT]")
-                         .arg(o.error.isEmpty() ? QString() : o.error + QStringLiteral("; ")));
+    const Options o = Options::parse(ctx.args, kImportSyntax);
+    if (!o.ok())
+        return o.refuse();
+    if (o.positional().size() != 1) {
+        Context::err(kImportSyntax.usageLine());
         return kExitUsage;
     }
-    const QString file = o.positional.first();
+    const QString file = o.positional().first();
     Archive *archive = ctx.archive(ArchiveAccess::WriteOrCreate);
     if (!archive)
         return kExitFailure;
-    DownloadNotes notes;
-    notes.site = o.values.value(QStringLiteral("--site"));
-    notes.operatorName = o.values.value(QStringLiteral("--operator"));
-    notes.note = o.values.value(QStringLiteral("--note"));
+    const DownloadNotes notes = notesFrom(o);
     if (const QString problem = notes.problem(); !problem.isEmpty()) {
         Context::err(problem);
         return kExitUsage;
@@ -247,8 +244,7 @@ int import(Context &ctx)
     return reportDuplicates(*archive, id, {});
 }
 
-const Registrar importCommand({QStringLiteral("import"),
-                               QStringLiteral("import FILE.csv [--site TEXT] [--operator TEXT] [--note TEXT]"),
+const Registrar importCommand({QStringLiteral("import"), kImportSyntax.usage,
                                QStringLiteral("store the readings of a CSV file (the program's own export, or "
                                               "time, pressure, unit[, signal, signal unit, temperature]) as a new "
                                               "download; a bad line stops it and nothing is stored"),

@@ -10,19 +10,25 @@ namespace yltx::cli {
 
 namespace {
 
+const Syntax kExportSyntax{QStringLiteral("export ID FILE")};
+
 int runExport(Context &ctx)
 {
-    if (ctx.args.size() != 2) {
-        Context::err(QStringLiteral("usage: yltx-cli export ID FILE"));
+    const Options o = Options::parse(ctx.args, kExportSyntax);
+    if (!o.ok())
+        return o.refuse();
+    if (o.positional().size() != 2) {
+        Context::err(kExportSyntax.usageLine());
         return kExitUsage;
     }
-    const std::optional<qint64> given = parseDownloadId(ctx.args[0]);
+    const QString idText = o.positional()[0];
+    const std::optional<qint64> given = parseDownloadId(idText);
     if (!given) {
-        Context::err(QStringLiteral("not a download id: %1 (yltx-cli list shows the ids)").arg(ctx.args[0]));
+        Context::err(QStringLiteral("not a download id: %1 (yltx-cli list shows the ids)").arg(idText));
         return kExitUsage;
     }
     const qint64 id = *given;
-    const QString file = ctx.args[1];
+    const QString file = o.positional()[1];
     const std::optional<SpreadsheetFormat> format = formatFromExtension(file);
     if (!format) {
         Context::err(QStringLiteral("the file name must end in .xls, .xlsx or .csv: %1").arg(file));
@@ -55,7 +61,7 @@ int runExport(Context &ctx)
     return kExitOk;
 }
 
-const Registrar registrar({QStringLiteral("export"), QStringLiteral("export ID FILE"),
+const Registrar registrar({QStringLiteral("export"), kExportSyntax.usage,
                            QStringLiteral("write the readings of download ID to FILE (.xls, .xlsx or .csv)"),
                            runExport});
 

@@ -7,9 +7,14 @@ namespace yltx::cli {
 
 namespace {
 
+const Syntax kIdentifySyntax{QStringLiteral("identify")};
+
 int identify(Context &ctx)
 {
-    if (!ctx.args.isEmpty()) {
+    const Options o = Options::parse(ctx.args, kIdentifySyntax);
+    if (!o.ok())
+        return o.refuse();
+    if (!o.positional().isEmpty()) {
         Context::err(QStringLiteral("identify takes no arguments (see --help)"));
         return kExitUsage;
     }
@@ -26,7 +31,7 @@ int identify(Context &ctx)
     return kExitOk;
 }
 
-const Registrar registrar({QStringLiteral("identify"), QStringLiteral("identify"),
+const Registrar registrar({QStringLiteral("identify"), kIdentifySyntax.usage,
                            QStringLiteral("connect to the gauge and print its model, kind and range"), identify});
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "archive/LiveRecording.h"
 #include "cli/Cli.h"
 #include "cli/GaugeConnect.h"
+#include "cli/Options.h"
 #include "cli/StopSignals.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
@@ -63,94 +64,69 @@ QString seconds(qint64 ms)
     return QString::number(double(ms) / 1000.0, 'f', 1);
 }
 
-int runLog(Context &ctx)
+const Syntax kLogSyntax{kLogUsage, noteOptions(true)
+                                       << OptionSpec{QStringLiteral("--interval"), {QStringLiteral("S")}, true}
+                                       << OptionSpec{QStringLiteral("--duration"), {QStringLiteral("D")}, true}
+                                       << OptionSpec{QStringLiteral("--csv"), {QStringLiteral("FILE")}, true}};
+
+// What the command line asks of the run.
+struct LogPlan
 {
     qint64 intervalMs = 1000;
     qint64 durationMs = 0; // until stopped
     RecordingDetails details;
     QString csvPath;
-    const QStringList &a = ctx.args;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const QString &opt = a.at(i);
-        const bool known = opt == QLatin1String("--interval") || opt == QLatin1String("--duration") ||
-                           opt == QLatin1String("--site") || opt == QLatin1String("--operator") ||
-                           opt == QLatin1String("--note") || opt == QLatin1String("--csv");
-        if (!known) {
-            Context::err(QStringLiteral("unexpected argument: %1").arg(opt));
-            Context::err(QStringLiteral("usage: yltx-cli ") + kLogUsage);
+};
+
+// Reads the plan from the options; kExitOk, or the exit code after saying why not.
+int readPlan(const Options &o, LogPlan *plan)
+{
+    if (!o.positional().isEmpty()) {
+        Context::err(QStringLiteral("unexpected argument: %1").arg(o.positional().first()));
+        Context::err(kLogSyntax.usageLine());
+        return kExitUsage;
+    }
+    if (o.has(QStringLiteral("--interval"))) {
+        const QString v = o.value(QStringLiteral("--interval"));
+        const std::optional<qint64> ms = parseSpan(v, LiveLogger::kMinIntervalMs, 86400000);
+        if (!ms) {
+            Context::err(
+                QStringLiteral("invalid interval %1: give seconds from 0.1 to 86400, such as 0.6 or 5m").arg(v));
             return kExitUsage;
         }
-        if (i + 1 >= a.size()) {
-            Context::err(QStringLiteral("option %1 needs a value").arg(opt));
+        plan->intervalMs = *ms;
+    }
+    if (o.has(QStringLiteral("--duration"))) {
+        const QString v = o.value(QStringLiteral("--duration"));
+        const std::optional<qint64> ms = parseSpan(v, 1, std::numeric_limits<qint64>::max());
+        if (!ms) {
+            Context::err(QStringLiteral("invalid duration %1: give a time such as 30s, 10m, 2h or 3d").arg(v));
             return kExitUsage;
         }
-        const QString v = a.at(++i);
-        if (opt == QLatin1String("--interval")) {
-            const std::optional<qint64> ms = parseSpan(v, LiveLogger::kMinIntervalMs, 86400000);
-            if (!ms) {
-                Context::err(
-                    QStringLiteral("invalid interval %1: give seconds from 0.1 to 86400, such as 0.6 or 5m").arg(v));
-                return kExitUsage;
-            }
-            intervalMs = *ms;
-        } else if (opt == QLatin1String("--duration")) {
-            const std::optional<qint64> ms = parseSpan(v, 1, std::numeric_limits<qint64>::max());
-            if (!ms) {
-                Context::err(QStringLiteral("invalid duration %1: give a time such as 30s, 10m, 2h or 3d").arg(v));
-                return kExitUsage;
-            }
-            if (*ms > LiveLogger::kMaxDurationMs) {
-                Context::err(QStringLiteral("duration %1 is too long: give at most 366 days (366d)").arg(v));
-                return kExitUsage;
-            }
-            durationMs = *ms;
-        } else if (opt == QLatin1String("--site")) {
-            details.notes.site = v;
-        } else if (opt == QLatin1String("--operator")) {
-            details.notes.operatorName = v;
-        } else if (opt == QLatin1String("--note")) {
-            details.notes.note = v;
-        } else {
-            csvPath = v;
+        if (*ms > LiveLogger::kMaxDurationMs) {
+            Context::err(QStringLiteral("duration %1 is too long: give at most 366 days (366d)").arg(v));
+            return kExitUsage;
         }
+        plan->durationMs = *ms;
     }
-    details.intervalMs = int(intervalMs);
+    plan->details.notes = notesFrom(o);
+    plan->details.intervalMs = int(plan->intervalMs);
+    plan->csvPath = o.value(QStringLiteral("--csv"));
+    return kExitOk;
+}
 
-    live::ReadingCsv csv;
-    if (!csvPath.isEmpty()) {
-        QString error;
-        if (!csv.open(csvPath, &error)) {
-            Context::err(QStringLiteral("cannot write the CSV file %1: %2").arg(csvPath, error));
-            return kExitFailure;
-        }
-    }
-    Archive *archive = ctx.archive(ArchiveAccess::WriteOrCreate);
-    if (!archive)
-        return kExitFailure;
-    QString error;
-
-    DeviceLink link;
-    if (const int rc = connectGauge(ctx, link); rc != kExitOk)
-        return rc;
-    // The model, the range the gauge gave and the port, as any download keeps them.
-    details.source = sourceFromLink(link, DownloadKind::Live);
-
-    LiveRecording recording(*archive);
-    if (!recording.begin(details, QDateTime::currentDateTime(), &error)) {
-        Context::err(QStringLiteral("cannot start the recording in archive %1: %2").arg(archive->path(), error));
-        return kExitFailure;
-    }
-
-    LiveLogger logger(link);
-    logger.setIntervalMs(int(intervalMs));
-    logger.setDurationMs(durationMs);
-    logger.setRecording(&recording);
-    if (!csvPath.isEmpty())
-        logger.setCsv(&csv); // a reading goes there once the archive has committed it
-    QEventLoop loop;
+// How the run ended, as the summary tells it.
+struct LogEnd
+{
     int exitCode = kExitOk;
-    QString endReason;
-    QObject::connect(&logger, &LiveLogger::readingTaken, &loop, [&](const live::StampedReading &r) {
+    QString reason;
+};
+
+// Prints each reading as it is taken and tells what happens to the line on
+// stderr; the loop quits when the logger ends (or a stop signal ends it).
+void follow(LiveLogger &logger, QEventLoop &loop, StopSignals &stopSignals, LogEnd *end)
+{
+    QObject::connect(&logger, &LiveLogger::readingTaken, &loop, [](const live::StampedReading &r) {
         QString line = r.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('\t') +
                        r.shown.pressureText + QLatin1Char(' ') + r.shown.unit;
         if (r.signal)
@@ -170,24 +146,60 @@ int runLog(Context &ctx)
     QObject::connect(&logger, &LiveLogger::reconnected, &loop, [](qint64 gapMs) {
         Context::err(QStringLiteral("the gauge answers again after %1 s; recording goes on").arg(seconds(gapMs)));
     });
-    QObject::connect(&logger, &LiveLogger::ended, &loop, [&](LiveLogger::End how, const QString &message) {
-        if (how != LiveLogger::End::Stopped || endReason.isEmpty())
-            endReason = message;
+    QObject::connect(&logger, &LiveLogger::ended, &loop, [&loop, end](LiveLogger::End how, const QString &message) {
+        if (how != LiveLogger::End::Stopped || end->reason.isEmpty())
+            end->reason = message;
         if (how != LiveLogger::End::Stopped && how != LiveLogger::End::DurationOver)
-            exitCode = kExitFailure;
+            end->exitCode = kExitFailure;
         loop.quit();
     });
-
-    StopSignals stopSignals;
-    QObject::connect(&stopSignals, &StopSignals::stopRequested, &loop, [&](const QString &how) {
-        endReason = QStringLiteral("stopped (%1)").arg(how);
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &loop, [&logger, end](const QString &how) {
+        end->reason = QStringLiteral("stopped (%1)").arg(how);
         logger.stop();
     });
+}
 
+// The lines that close a run: what was kept, what was not; the exit code.
+int summarise(const LiveLogger &logger, const LiveRecording &recording, const LogPlan &plan, const LogEnd &end)
+{
+    if (recording.downloadGone()) {
+        Context::out(QStringLiteral("download %1 was deleted in this or another program during the recording: none "
+                                    "of its %2 readings is kept")
+                         .arg(recording.downloadId())
+                         .arg(recording.stored()));
+        return kExitFailure;
+    }
+    if (recording.removed()) {
+        Context::out(QStringLiteral("no reading was stored; no download kept (%1)").arg(end.reason));
+        return end.exitCode == kExitOk ? int(kExitFailure) : end.exitCode;
+    }
+    Context::out(QStringLiteral("download %1: %2 readings in %3 s at %4 s (%5)")
+                     .arg(recording.downloadId())
+                     .arg(recording.stored())
+                     .arg(seconds(logger.elapsedMs()), seconds(plan.intervalMs), end.reason));
+    if (logger.skippedInGap() > 0 || logger.skippedBusy() > 0 || logger.unanswered() > 0 || logger.refused() > 0)
+        Context::out(QStringLiteral("not stored: %1 times while the gauge was away, %2 while a read was still "
+                                    "waiting, %3 requests unanswered, %4 readings refused by the archive")
+                         .arg(logger.skippedInGap())
+                         .arg(logger.skippedBusy())
+                         .arg(logger.unanswered())
+                         .arg(logger.refused()));
+    if (!end.reason.isEmpty() && end.exitCode != kExitOk)
+        Context::err(end.reason);
+    return end.exitCode;
+}
+
+// Records until the logger ends; how it ended, the end of the recording stored.
+LogEnd record(LiveLogger &logger, LiveRecording &recording, const Archive &archive, const LogPlan &plan)
+{
+    QEventLoop loop;
+    LogEnd end;
+    StopSignals stopSignals;
+    follow(logger, loop, stopSignals, &end);
     Context::err(QStringLiteral("recording into download %1 of %2 every %3 s%4; Ctrl-C ends it")
                      .arg(recording.downloadId())
-                     .arg(archive->path(), seconds(intervalMs),
-                          durationMs > 0 ? QStringLiteral(" for %1 s").arg(seconds(durationMs)) : QString()));
+                     .arg(archive.path(), seconds(plan.intervalMs),
+                          plan.durationMs > 0 ? QStringLiteral(" for %1 s").arg(seconds(plan.durationMs)) : QString()));
     logger.start();
     if (logger.isRunning())
         loop.exec();
@@ -197,44 +209,61 @@ int runLog(Context &ctx)
         const QString missed = QStringLiteral("the gauge was not answering at the end: %1 of %2 readings missed")
                                    .arg(logger.missedAtEnd())
                                    .arg(logger.ticks());
-        endReason = endReason.isEmpty() ? missed : endReason + QStringLiteral("; ") + missed;
-        exitCode = kExitFailure;
+        end.reason = end.reason.isEmpty() ? missed : end.reason + QStringLiteral("; ") + missed;
+        end.exitCode = kExitFailure;
     }
     QString endError;
     if (!recording.end(&endError)) {
         Context::err(QStringLiteral("the end of the recording could not be stored in archive %1: %2")
-                         .arg(archive->path(), endError));
-        exitCode = kExitFailure;
+                         .arg(archive.path(), endError));
+        end.exitCode = kExitFailure;
     }
-    csv.close();
+    return end;
+}
 
-    const qint64 elapsed = logger.elapsedMs();
-    if (recording.downloadGone()) {
-        Context::out(QStringLiteral("download %1 was deleted in this or another program during the recording: none "
-                                    "of its %2 readings is kept")
-                         .arg(recording.downloadId())
-                         .arg(recording.stored()));
+int runLog(Context &ctx)
+{
+    const Options o = Options::parse(ctx.args, kLogSyntax);
+    if (!o.ok())
+        return o.refuse();
+    LogPlan plan;
+    if (const int rc = readPlan(o, &plan); rc != kExitOk)
+        return rc;
+
+    live::ReadingCsv csv;
+    if (!plan.csvPath.isEmpty()) {
+        QString error;
+        if (!csv.open(plan.csvPath, &error)) {
+            Context::err(QStringLiteral("cannot write the CSV file %1: %2").arg(plan.csvPath, error));
+            return kExitFailure;
+        }
+    }
+    Archive *archive = ctx.archive(ArchiveAccess::WriteOrCreate);
+    if (!archive)
+        return kExitFailure;
+
+    DeviceLink link;
+    if (const int rc = connectGauge(ctx, link); rc != kExitOk)
+        return rc;
+    // The model, the range the gauge gave and the port, as any download keeps them.
+    plan.details.source = sourceFromLink(link, DownloadKind::Live);
+
+    LiveRecording recording(*archive);
+    QString error;
+    if (!recording.begin(plan.details, QDateTime::currentDateTime(), &error)) {
+        Context::err(QStringLiteral("cannot start the recording in archive %1: %2").arg(archive->path(), error));
         return kExitFailure;
     }
-    if (recording.removed()) {
-        Context::out(QStringLiteral("no reading was stored; no download kept (%1)").arg(endReason));
-        return exitCode == kExitOk ? int(kExitFailure) : exitCode;
-    }
-    QString summary = QStringLiteral("download %1: %2 readings in %3 s at %4 s (%5)")
-                          .arg(recording.downloadId())
-                          .arg(recording.stored())
-                          .arg(seconds(elapsed), seconds(intervalMs), endReason);
-    Context::out(summary);
-    if (logger.skippedInGap() > 0 || logger.skippedBusy() > 0 || logger.unanswered() > 0 || logger.refused() > 0)
-        Context::out(QStringLiteral("not stored: %1 times while the gauge was away, %2 while a read was still "
-                                    "waiting, %3 requests unanswered, %4 readings refused by the archive")
-                         .arg(logger.skippedInGap())
-                         .arg(logger.skippedBusy())
-                         .arg(logger.unanswered())
-                         .arg(logger.refused()));
-    if (!endReason.isEmpty() && exitCode != kExitOk)
-        Context::err(endReason);
-    return exitCode;
+
+    LiveLogger logger(link);
+    logger.setIntervalMs(int(plan.intervalMs));
+    logger.setDurationMs(plan.durationMs);
+    logger.setRecording(&recording);
+    if (!plan.csvPath.isEmpty())
+        logger.setCsv(&csv); // a reading goes there once the archive has committed it
+    const LogEnd end = record(logger, recording, *archive, plan);
+    csv.close();
+    return summarise(logger, recording, plan, end);
 }
 
 const Registrar logCommand({QStringLiteral("log"), kLogUsage,

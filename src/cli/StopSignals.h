@@ -1,4 +1,5 @@
 #pragma once
+// Ctrl-C and SIGTERM as a signal of the event loop, for yltx-cli log.
 
 #include <QObject>
 #include <QString>

@@ -1,3 +1,4 @@
+// StopSignals on POSIX: the signal handlers write into a pipe the event loop watches.
 #include "cli/StopSignals.h"
 
 #include <QSocketNotifier>

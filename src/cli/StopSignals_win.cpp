@@ -1,3 +1,4 @@
+// StopSignals on Windows: the signal handler notes Ctrl-C or Ctrl-Break; a timer reports it.
 #include "cli/StopSignals.h"
 
 #include <QTimer>

@@ -3,6 +3,7 @@
 #include "base/LocalZone.h"
 #include "base/Version.h"
 #include "cli/Cli.h"
+#include "cli/Options.h"
 #include "config/AppLocations.h"
 #include "device/LinkTrace.h"
 #include "report/DrawingApplication.h"
@@ -15,36 +16,57 @@ using namespace yltx::cli;
 
 namespace {
 
+// The program's own options, before the command.
+const Syntax &programSyntax()
+{
+    static const Syntax syntax{
+        QStringLiteral("[--config FILE] [--port PORT] [--find-port] [--db FILE] [--trace] COMMAND [ARGS]"),
+        {
+            {QStringLiteral("--config"), {QStringLiteral("FILE")}, true},
+            {QStringLiteral("--port"), {QStringLiteral("PORT")}, true},
+            {QStringLiteral("--db"), {QStringLiteral("FILE")}, true},
+            {QStringLiteral("--find-port")},
+            {QStringLiteral("--trace")},
+            {QStringLiteral("--help"), {}, false, true},
+            {QStringLiteral("-h"), {}, false, true},
+            {QStringLiteral("--version"), {}, false, true},
+        },
+        QStringLiteral(" (see --help)"),
+        true};
+    return syntax;
+}
+
 void printHelp()
 {
-    QString text = QStringLiteral(
-        "usage: yltx-cli [--config FILE] [--port PORT] [--find-port] [--db FILE] [--trace] COMMAND [ARGS]\n"
-        "\n"
-        "options:\n"
-        "  --config FILE  the configuration file (default: sysfile.ini beside the executable)\n"
-        "  --port PORT    the serial port: a number (1 = /dev/ttyS0) or a device path\n"
-        "  --find-port    when no gauge answers on the port, ask the other serial devices\n"
-        "                 (the adapter 串口序列号 names, USB and Bluetooth adapters, then the\n"
-        "                 computer's own ports; ports another program holds are passed over)\n"
-        "                 and use the first gauge that answers; without it no other port is\n"
-        "                 ever written to\n"
-        "  --db FILE      the archive file (default: 数据库 in the configuration); only download\n"
-        "                 and log create it when it does not exist. An archive on a PostgreSQL\n"
-        "                 server is postgresql://USER@HOST:PORT/DATABASE[?sslmode=...] or\n"
-        "                 service=NAME; the password comes from ~/.pgpass, pg_service.conf or\n"
-        "                 PGPASSWORD\n"
-        "  --trace        print every byte to and from the gauge on stderr, in hex with times\n"
-        "  --version      the program's version\n"
-        "  --help         this text\n"
-        "\n"
-        "exit codes:\n"
-        "  0  success\n"
-        "  1  failure (the reason is on stderr), output that could not be written included\n"
-        "  2  usage error\n"
-        "  3  report: the pressure did not hold\n"
-        "  4  download: stored, but records of the gauge were left out (each named on stderr)\n"
-        "\n"
-        "commands:\n");
+    QString text =
+        QStringLiteral("usage: yltx-cli ") + programSyntax().usage +
+        QStringLiteral("\n"
+                       "\n"
+                       "options:\n"
+                       "  --config FILE  the configuration file (default: sysfile.ini beside the executable)\n"
+                       "  --port PORT    the serial port: a number (1 = /dev/ttyS0) or a device path\n"
+                       "  --find-port    when no gauge answers on the port, ask the other serial devices\n"
+                       "                 (the adapter 串口序列号 names, USB and Bluetooth adapters, then the\n"
+                       "                 computer's own ports; ports another program holds are passed over)\n"
+                       "                 and use the first gauge that answers; without it no other port is\n"
+                       "                 ever written to\n"
+                       "  --db FILE      the archive file (default: 数据库 in the configuration); only download\n"
+                       "                 and log create it when it does not exist. An archive on a PostgreSQL\n"
+                       "                 server is postgresql://USER@HOST:PORT/DATABASE[?sslmode=...] or\n"
+                       "                 service=NAME; the password comes from ~/.pgpass, pg_service.conf or\n"
+                       "                 PGPASSWORD\n"
+                       "  --trace        print every byte to and from the gauge on stderr, in hex with times\n"
+                       "  --version      the program's version\n"
+                       "  --help         this text\n"
+                       "\n"
+                       "exit codes:\n"
+                       "  0  success\n"
+                       "  1  failure (the reason is on stderr), output that could not be written included\n"
+                       "  2  usage error\n"
+                       "  3  report: the pressure did not hold\n"
+                       "  4  download: stored, but records of the gauge were left out (each named on stderr)\n"
+                       "\n"
+                       "commands:\n");
     for (const Command &c : Registry::all())
         text += QStringLiteral("  %1\n      %2\n").arg(c.usage, c.summary);
     Context::out(text.trimmed());
@@ -54,17 +76,11 @@ void printHelp()
 // application for its fonts.
 bool commandDraws(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        if (a == "--config" || a == "--port" || a == "--db") {
-            ++i;
-            continue;
-        }
-        if (a.startsWith("-"))
-            continue;
-        return a == "report";
-    }
-    return false;
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const Options o = Options::parse(args, programSyntax());
+    return o.ok() && o.endedBy().isEmpty() && o.positional().value(0) == QLatin1String("report");
 }
 
 } // namespace
@@ -87,47 +103,24 @@ int main(int argc, char *argv[])
     if (locations.installed)
         ctx.defaultArchive = locations.defaultArchive;
 
-    QStringList args = app.arguments().mid(1);
-    QString commandName;
-    while (!args.isEmpty()) {
-        const QString a = args.takeFirst();
-        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            printHelp();
-            return Context::finish(kExitOk);
-        }
-        if (a == QLatin1String("--version")) {
-            Context::out(QStringLiteral("yltx-cli %1").arg(QString::fromUtf8(kFileVersion)));
-            return Context::finish(kExitOk);
-        }
-        if (a == QLatin1String("--trace")) {
-            trace::enable();
-            continue;
-        }
-        if (a == QLatin1String("--find-port")) {
-            ctx.findPort = true;
-            continue;
-        }
-        if (a == QLatin1String("--config") || a == QLatin1String("--port") || a == QLatin1String("--db")) {
-            if (args.isEmpty()) {
-                Context::err(QStringLiteral("option %1 needs a value").arg(a));
-                return kExitUsage;
-            }
-            const QString v = args.takeFirst();
-            if (a == QLatin1String("--config"))
-                ctx.configPath = v;
-            else if (a == QLatin1String("--port"))
-                ctx.portOverride = v;
-            else
-                ctx.dbOverride = v;
-            continue;
-        }
-        if (a.startsWith(QLatin1String("--"))) {
-            Context::err(QStringLiteral("unknown option %1 (see --help)").arg(a));
-            return kExitUsage;
-        }
-        commandName = a;
-        break;
+    const Options o = Options::parse(app.arguments().mid(1), programSyntax());
+    if (!o.ok())
+        return o.refuse();
+    if (o.endedBy() == QLatin1String("--version")) {
+        Context::out(QStringLiteral("yltx-cli %1").arg(QString::fromUtf8(kFileVersion)));
+        return Context::finish(kExitOk);
     }
+    if (!o.endedBy().isEmpty()) {
+        printHelp();
+        return Context::finish(kExitOk);
+    }
+    if (o.has(QStringLiteral("--trace")))
+        trace::enable();
+    ctx.findPort = o.has(QStringLiteral("--find-port"));
+    ctx.configPath = o.value(QStringLiteral("--config"), ctx.configPath);
+    ctx.portOverride = o.value(QStringLiteral("--port"));
+    ctx.dbOverride = o.value(QStringLiteral("--db"));
+    const QString commandName = o.positional().value(0);
     if (commandName.isEmpty()) {
         printHelp();
         return Context::finish(kExitUsage);
@@ -137,7 +130,7 @@ int main(int argc, char *argv[])
         Context::err(QStringLiteral("unknown command %1 (see --help)").arg(commandName));
         return kExitUsage;
     }
-    ctx.args = args;
+    ctx.args = o.rest();
     // Whatever the command did, output that did not arrive is a failure.
     return Context::finish(cmd->run(ctx));
 }

@@ -1,3 +1,5 @@
+// The compound file that holds an .xls workbook stream: header, allocation
+// tables, directory, mini stream.
 #include "export/CompoundFile.h"
 
 #include "export/LittleEndian.h"

@@ -1,3 +1,4 @@
+// The CSV writer: the table as UTF-8 text with a byte-order mark, fields quoted.
 #include "export/CsvWriter.h"
 
 #include "base/AtomicFile.h"

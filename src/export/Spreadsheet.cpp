@@ -1,3 +1,5 @@
+// The spreadsheet table made from a model, its cells' kinds, and the one entry
+// point that writes it as .xls, .xlsx or CSV.
 #include "export/Spreadsheet.h"
 
 #include "export/CsvWriter.h"

@@ -1,10 +1,11 @@
+// The .xls writer: the workbook globals, the shared strings and each
+// worksheet as BIFF8 records, put into a compound file.
 #include "export/XlsWriter.h"
 
 #include "base/AtomicFile.h"
+#include "export/BiffRecords.h"
 #include "export/CompoundFile.h"
 #include "export/LittleEndian.h"
-
-#include <QHash>
 
 #include <algorithm>
 #include <vector>
@@ -14,90 +15,14 @@ namespace yltx {
 namespace {
 
 using namespace le;
+using namespace biff;
 
-enum RecordId : quint16
-{
-    kBof = 0x0809,
-    kEof = 0x000A,
-    kCodePage = 0x0042,
-    kWindow1 = 0x003D,
-    kDateMode = 0x0022, // the "1904" record: 0 = 1900 date system
-    kFont = 0x0031,
-    kFormat = 0x041E,
-    kXf = 0x00E0,
-    kStyle = 0x0293,
-    kBoundSheet = 0x0085,
-    kSst = 0x00FC,
-    kExtSst = 0x00FF,
-    kContinue = 0x003C,
-    kIndex = 0x020B,
-    kDefColWidth = 0x0055,
-    kColInfo = 0x007D,
-    kDimensions = 0x0200,
-    kRow = 0x0208,
-    kNumber = 0x0203,
-    kLabelSst = 0x00FD,
-    kDbCell = 0x00D7,
-    kWindow2 = 0x023E,
-};
-
-constexpr int kMaxRecordData = 8224;      // bytes of data in one record
-constexpr int kMaxCellChars = 32767;      // characters a cell holds
 constexpr int kRowBlock = 32;             // rows per row block (DBCELL)
 constexpr quint16 kDateFormatIndex = 164; // first number format index free for the file's own
 constexpr quint16 kXfText = 15;           // cell XF: 宋体 9 pt, General
 constexpr quint16 kXfDate = 16;           // cell XF: 宋体 9 pt, date-time format
 constexpr quint16 kXfDateMs = 17;         // cell XF: 宋体 9 pt, date-time with milliseconds
 constexpr quint16 kFontCells = 5;         // font index 4 does not exist in BIFF8
-
-// Starts a record; returns the position of its length field for endRecord.
-qsizetype beginRecord(QByteArray &b, quint16 id)
-{
-    put16(b, id);
-    put16(b, 0);
-    return b.size() - 2;
-}
-
-void endRecord(QByteArray &b, qsizetype lengthAt)
-{
-    patch16(b, lengthAt, quint16(b.size() - lengthAt - 2));
-}
-
-bool isCompressible(const QString &s)
-{
-    return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x100; });
-}
-
-void putChars(QByteArray &b, const QChar *chars, qsizetype n, bool compressed)
-{
-    if (compressed) {
-        for (qsizetype i = 0; i < n; ++i)
-            put8(b, quint8(chars[i].unicode()));
-    } else {
-        for (qsizetype i = 0; i < n; ++i)
-            put16(b, chars[i].unicode());
-    }
-}
-
-// A Unicode string with an 8-bit character count (font and sheet names).
-void putString8(QByteArray &b, QString s)
-{
-    s.truncate(255);
-    const bool compressed = isCompressible(s);
-    put8(b, quint8(s.size()));
-    put8(b, compressed ? 0 : 1);
-    putChars(b, s.constData(), s.size(), compressed);
-}
-
-// A Unicode string with a 16-bit character count (number formats).
-void putString16(QByteArray &b, QString s)
-{
-    s.truncate(kMaxCellChars);
-    const bool compressed = isCompressible(s);
-    put16(b, quint16(s.size()));
-    put8(b, compressed ? 0 : 1);
-    putChars(b, s.constData(), s.size(), compressed);
-}
 
 void putBof(QByteArray &b, quint16 type)
 {
@@ -149,86 +74,6 @@ void putXf(QByteArray &b, quint16 font, quint16 format, bool style, quint8 usedA
     put16(b, 0x20C0); // pattern colours: system foreground and background
     endRecord(b, at);
 }
-
-// The shared string table, written as SST plus CONTINUE records, and the
-// EXTSST index that goes with it.
-class SharedStrings
-{
-public:
-    // The index of s in the table, adding it at first use.
-    quint32 add(const QString &s)
-    {
-        ++m_total;
-        const auto it = m_index.constFind(s);
-        if (it != m_index.cend())
-            return *it;
-        const quint32 i = quint32(m_strings.size());
-        m_index.insert(s, i);
-        m_strings.append(s);
-        return i;
-    }
-    quint32 indexOf(const QString &s) const { return m_index.value(s); }
-
-    // Appends SST (+ CONTINUE) and EXTSST to the stream b; b begins at stream offset 0.
-    void write(QByteArray &b) const
-    {
-        const qsizetype n = m_strings.size();
-        const int perBucket = std::max<int>(8, int((n + 127) / 128));
-        QByteArray ext;
-        put16(ext, quint16(perBucket));
-
-        qsizetype recordStart = b.size();
-        qsizetype lengthAt = beginRecord(b, kSst);
-        put32(b, m_total);
-        put32(b, quint32(n));
-        const auto used = [&] { return b.size() - recordStart - 4; };
-        const auto nextRecord = [&] {
-            endRecord(b, lengthAt);
-            recordStart = b.size();
-            lengthAt = beginRecord(b, kContinue);
-        };
-
-        for (qsizetype i = 0; i < n; ++i) {
-            const QString &s = m_strings[i];
-            const bool compressed = isCompressible(s);
-            const int charSize = compressed ? 1 : 2;
-            // The count and flags of a string never split from its first character.
-            if (used() + 3 + charSize > kMaxRecordData)
-                nextRecord();
-            if (i % perBucket == 0) {
-                put32(ext, quint32(b.size()));
-                put16(ext, quint16(b.size() - recordStart));
-                put16(ext, 0);
-            }
-            put16(b, quint16(s.size()));
-            put8(b, compressed ? 0 : 1);
-            qsizetype done = 0;
-            while (done < s.size()) {
-                qsizetype room = (kMaxRecordData - used()) / charSize;
-                if (room <= 0) {
-                    // The rest of the string goes on in a CONTINUE record that
-                    // starts with the string's flags again.
-                    nextRecord();
-                    put8(b, compressed ? 0 : 1);
-                    room = (kMaxRecordData - 1) / charSize;
-                }
-                const qsizetype part = std::min(room, s.size() - done);
-                putChars(b, s.constData() + done, part, compressed);
-                done += part;
-            }
-        }
-        endRecord(b, lengthAt);
-
-        const qsizetype extAt = beginRecord(b, kExtSst);
-        b.append(ext);
-        endRecord(b, extAt);
-    }
-
-private:
-    QHash<QString, quint32> m_index;
-    QList<QString> m_strings;
-    quint32 m_total = 0;
-};
 
 QString clipped(const QString &s)
 {
@@ -306,67 +151,95 @@ void putCell(QByteArray &b, quint16 row, quint16 col, const CellOut &c, const Sh
     }
 }
 
-void putSheet(QByteArray &b, const SpreadsheetTable &table, const QList<bool> &milliseconds, const SheetPart &part,
-              bool firstSheet, const SharedStrings &sst)
+// Which cells one worksheet holds: sheet row 0 is the header, sheet row k > 0
+// is table row part.first + k - 1.
+class SheetCells
 {
-    const int ncols = int(table.columns.size());
-    // Sheet row 0 is the header; sheet row k > 0 is table row part.first + k - 1.
-    const qsizetype sheetRows = 1 + (part.last - part.first);
-    std::vector<CellOut> cells;
-    const auto rowCells = [&](qsizetype sheetRow) {
-        cells.assign(size_t(ncols), CellOut{});
-        if (sheetRow == 0) {
-            for (int c = 0; c < ncols; ++c) {
-                if (!table.columns[c].caption.isEmpty()) {
-                    cells[size_t(c)].kind = CellOut::String;
-                    cells[size_t(c)].text = clipped(table.columns[c].caption);
+public:
+    SheetCells(const SpreadsheetTable &table, const QList<bool> &milliseconds, const SheetPart &part)
+        : m_table(table), m_milliseconds(milliseconds), m_part(part), m_columns(int(table.columns.size())),
+          m_rows(1 + (part.last - part.first)), m_firstCol(size_t(m_rows), -1), m_lastCol(size_t(m_rows), -1)
+    {
+        // Which rows hold at least one cell, and where each row's first and last cell are.
+        for (qsizetype r = 0; r < m_rows; ++r) {
+            const std::vector<CellOut> &cells = row(r);
+            for (int c = 0; c < m_columns; ++c) {
+                if (cells[size_t(c)].kind == CellOut::None)
+                    continue;
+                if (m_firstCol[size_t(r)] < 0)
+                    m_firstCol[size_t(r)] = c;
+                m_lastCol[size_t(r)] = c;
+            }
+            if (m_firstCol[size_t(r)] >= 0) {
+                if (m_firstRow < 0)
+                    m_firstRow = r;
+                m_lastRow = r;
+            }
+        }
+        for (qsizetype r = 0; r < m_rows; ++r) {
+            if (m_firstCol[size_t(r)] < 0)
+                continue;
+            const qsizetype block = r / kRowBlock * kRowBlock;
+            if (m_blocks.empty() || m_blocks.back() != block)
+                m_blocks.push_back(block);
+        }
+    }
+
+    int columns() const { return m_columns; }
+    qsizetype rows() const { return m_rows; }
+    bool holdsCells(qsizetype r) const { return m_firstCol[size_t(r)] >= 0; }
+    qint32 firstCol(qsizetype r) const { return m_firstCol[size_t(r)]; }
+    qint32 lastCol(qsizetype r) const { return m_lastCol[size_t(r)]; }
+    qsizetype firstRow() const { return m_firstRow; } // -1 for a sheet without cells
+    qsizetype lastRow() const { return m_lastRow; }
+    // The first row of each row block that holds cells.
+    const std::vector<qsizetype> &blocks() const { return m_blocks; }
+
+    // The cells of sheet row r, made again at each call (valid until the next).
+    const std::vector<CellOut> &row(qsizetype r) const
+    {
+        m_cells.assign(size_t(m_columns), CellOut{});
+        if (r == 0) {
+            for (int c = 0; c < m_columns; ++c) {
+                if (!m_table.columns[c].caption.isEmpty()) {
+                    m_cells[size_t(c)].kind = CellOut::String;
+                    m_cells[size_t(c)].text = clipped(m_table.columns[c].caption);
                 }
             }
         } else {
-            const QVariantList &row = table.rows[part.first + sheetRow - 1];
-            for (int c = 0; c < ncols && c < row.size(); ++c)
-                cells[size_t(c)] = toCell(row[c], milliseconds[c]);
+            const QVariantList &values = m_table.rows[m_part.first + r - 1];
+            for (int c = 0; c < m_columns && c < values.size(); ++c)
+                m_cells[size_t(c)] = toCell(values[c], m_milliseconds[c]);
         }
-    };
-    // Which rows hold at least one cell, and where each row's first and last cell are.
-    std::vector<qint32> firstCol(size_t(sheetRows), -1);
-    std::vector<qint32> lastCol(size_t(sheetRows), -1);
-    qsizetype firstRow = -1, lastRow = -1;
-    for (qsizetype r = 0; r < sheetRows; ++r) {
-        rowCells(r);
-        for (int c = 0; c < ncols; ++c) {
-            if (cells[size_t(c)].kind == CellOut::None)
-                continue;
-            if (firstCol[size_t(r)] < 0)
-                firstCol[size_t(r)] = c;
-            lastCol[size_t(r)] = c;
-        }
-        if (firstCol[size_t(r)] >= 0) {
-            if (firstRow < 0)
-                firstRow = r;
-            lastRow = r;
-        }
-    }
-    std::vector<qsizetype> blocks; // the first row of each row block holding cells
-    for (qsizetype r = 0; r < sheetRows; ++r) {
-        if (firstCol[size_t(r)] < 0)
-            continue;
-        const qsizetype block = r / kRowBlock * kRowBlock;
-        if (blocks.empty() || blocks.back() != block)
-            blocks.push_back(block);
+        return m_cells;
     }
 
-    putBof(b, 0x0010);
+private:
+    const SpreadsheetTable &m_table;
+    const QList<bool> &m_milliseconds;
+    SheetPart m_part;
+    int m_columns;
+    qsizetype m_rows;
+    std::vector<qint32> m_firstCol;
+    std::vector<qint32> m_lastCol;
+    qsizetype m_firstRow = -1;
+    qsizetype m_lastRow = -1;
+    std::vector<qsizetype> m_blocks;
+    mutable std::vector<CellOut> m_cells;
+};
 
-    // INDEX: where the row blocks are; positions are patched as they are written.
+// INDEX, DEFCOLWIDTH and a COLINFO per column. Returns the position of
+// INDEX's first DBCELL offset, patched as each row block is written.
+qsizetype putIndexAndColumns(QByteArray &b, const SpreadsheetTable &table, const SheetCells &sheet)
+{
     const qsizetype indexAt = beginRecord(b, kIndex);
     put32(b, 0);
-    put32(b, firstRow < 0 ? 0 : quint32(firstRow));
-    put32(b, lastRow < 0 ? 0 : quint32(lastRow + 1));
+    put32(b, sheet.firstRow() < 0 ? 0 : quint32(sheet.firstRow()));
+    put32(b, sheet.lastRow() < 0 ? 0 : quint32(sheet.lastRow() + 1));
     const qsizetype defColWidthPosAt = b.size();
     put32(b, 0);
     const qsizetype dbCellPosAt = b.size();
-    for (size_t i = 0; i < blocks.size(); ++i)
+    for (size_t i = 0; i < sheet.blocks().size(); ++i)
         put32(b, 0);
     endRecord(b, indexAt);
 
@@ -375,7 +248,7 @@ void putSheet(QByteArray &b, const SpreadsheetTable &table, const QList<bool> &m
     put16(b, 8);
     endRecord(b, defAt);
 
-    for (int c = 0; c < ncols; ++c) {
+    for (int c = 0; c < sheet.columns(); ++c) {
         const qsizetype at = beginRecord(b, kColInfo);
         put16(b, quint16(c));
         put16(b, quint16(c));
@@ -385,58 +258,68 @@ void putSheet(QByteArray &b, const SpreadsheetTable &table, const QList<bool> &m
         put16(b, 0);
         endRecord(b, at);
     }
+    return dbCellPosAt;
+}
 
-    const qsizetype dimAt = beginRecord(b, kDimensions);
-    put32(b, firstRow < 0 ? 0 : quint32(firstRow));
-    put32(b, lastRow < 0 ? 0 : quint32(lastRow + 1));
+void putDimensions(QByteArray &b, const SheetCells &sheet)
+{
+    const qsizetype at = beginRecord(b, kDimensions);
+    put32(b, sheet.firstRow() < 0 ? 0 : quint32(sheet.firstRow()));
+    put32(b, sheet.lastRow() < 0 ? 0 : quint32(sheet.lastRow() + 1));
     put16(b, 0);
-    put16(b, firstRow < 0 ? 0 : quint16(ncols));
+    put16(b, sheet.firstRow() < 0 ? 0 : quint16(sheet.columns()));
     put16(b, 0);
-    endRecord(b, dimAt);
+    endRecord(b, at);
+}
 
-    for (size_t bi = 0; bi < blocks.size(); ++bi) {
-        const qsizetype blockEnd = std::min(blocks[bi] + kRowBlock, sheetRows);
-        const qsizetype firstRowRecord = b.size();
-        qsizetype secondRowRecord = -1;
-        for (qsizetype r = blocks[bi]; r < blockEnd; ++r) {
-            if (firstCol[size_t(r)] < 0)
-                continue;
-            if (b.size() != firstRowRecord && secondRowRecord < 0)
-                secondRowRecord = b.size();
-            const qsizetype at = beginRecord(b, kRow);
-            put16(b, quint16(r));
-            put16(b, quint16(firstCol[size_t(r)]));
-            put16(b, quint16(lastCol[size_t(r)] + 1));
-            put16(b, 255); // height in twips (the standard height)
-            put16(b, 0);
-            put16(b, 0);
-            put32(b, 0x000F0100); // flags: standard row; XF 15
-            endRecord(b, at);
-        }
-        if (secondRowRecord < 0)
-            secondRowRecord = b.size(); // the end of the only ROW record
-        // The cells, row by row; DBCELL keeps the offset of each row's first cell.
-        std::vector<quint16> offsets;
-        qsizetype previous = secondRowRecord;
-        for (qsizetype r = blocks[bi]; r < blockEnd; ++r) {
-            if (firstCol[size_t(r)] < 0)
-                continue;
-            offsets.push_back(quint16(b.size() - previous));
-            previous = b.size();
-            rowCells(r);
-            for (int c = 0; c < ncols; ++c)
-                putCell(b, quint16(r), quint16(c), cells[size_t(c)], sst);
-        }
-        const qsizetype dbCell = b.size();
-        patch32(b, dbCellPosAt + qsizetype(4 * bi), quint32(dbCell));
-        const qsizetype at = beginRecord(b, kDbCell);
-        put32(b, quint32(dbCell - firstRowRecord));
-        for (quint16 o : offsets)
-            put16(b, o);
+// Row block bi: its ROW records, its cells row by row, and the DBCELL that
+// keeps the offset of each row's first cell; INDEX is told where it is.
+void putRowBlock(QByteArray &b, const SheetCells &sheet, size_t bi, qsizetype dbCellPosAt, const SharedStrings &sst)
+{
+    const qsizetype blockStart = sheet.blocks()[bi];
+    const qsizetype blockEnd = std::min(blockStart + kRowBlock, sheet.rows());
+    const qsizetype firstRowRecord = b.size();
+    qsizetype secondRowRecord = -1;
+    for (qsizetype r = blockStart; r < blockEnd; ++r) {
+        if (!sheet.holdsCells(r))
+            continue;
+        if (b.size() != firstRowRecord && secondRowRecord < 0)
+            secondRowRecord = b.size();
+        const qsizetype at = beginRecord(b, kRow);
+        put16(b, quint16(r));
+        put16(b, quint16(sheet.firstCol(r)));
+        put16(b, quint16(sheet.lastCol(r) + 1));
+        put16(b, 255); // height in twips (the standard height)
+        put16(b, 0);
+        put16(b, 0);
+        put32(b, 0x000F0100); // flags: standard row; XF 15
         endRecord(b, at);
     }
+    if (secondRowRecord < 0)
+        secondRowRecord = b.size(); // the end of the only ROW record
+    std::vector<quint16> offsets;
+    qsizetype previous = secondRowRecord;
+    for (qsizetype r = blockStart; r < blockEnd; ++r) {
+        if (!sheet.holdsCells(r))
+            continue;
+        offsets.push_back(quint16(b.size() - previous));
+        previous = b.size();
+        const std::vector<CellOut> &cells = sheet.row(r);
+        for (int c = 0; c < sheet.columns(); ++c)
+            putCell(b, quint16(r), quint16(c), cells[size_t(c)], sst);
+    }
+    const qsizetype dbCell = b.size();
+    patch32(b, dbCellPosAt + qsizetype(4 * bi), quint32(dbCell));
+    const qsizetype at = beginRecord(b, kDbCell);
+    put32(b, quint32(dbCell - firstRowRecord));
+    for (quint16 o : offsets)
+        put16(b, o);
+    endRecord(b, at);
+}
 
-    const qsizetype w2 = beginRecord(b, kWindow2);
+void putWindow2(QByteArray &b, bool firstSheet)
+{
+    const qsizetype at = beginRecord(b, kWindow2);
     // Grid lines, headers, zero values, automatic grid colour, outline symbols;
     // the first sheet is the selected and shown one.
     put16(b, firstSheet ? 0x06B6 : 0x00B6);
@@ -447,33 +330,27 @@ void putSheet(QByteArray &b, const SpreadsheetTable &table, const QList<bool> &m
     put16(b, 0); // zoom in page break preview: default
     put16(b, 0); // zoom in normal view: default
     put32(b, 0);
-    endRecord(b, w2);
+    endRecord(b, at);
+}
 
+void putSheet(QByteArray &b, const SpreadsheetTable &table, const QList<bool> &milliseconds, const SheetPart &part,
+              bool firstSheet, const SharedStrings &sst)
+{
+    const SheetCells sheet(table, milliseconds, part);
+    putBof(b, 0x0010);
+    const qsizetype dbCellPosAt = putIndexAndColumns(b, table, sheet);
+    putDimensions(b, sheet);
+    for (size_t bi = 0; bi < sheet.blocks().size(); ++bi)
+        putRowBlock(b, sheet, bi, dbCellPosAt, sst);
+    putWindow2(b, firstSheet);
     putEof(b);
 }
 
-} // namespace
-
-bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error, int rowsPerSheet)
+// Every text of the workbook in the shared string table: each sheet's
+// captions, then the cells' texts.
+void addStrings(SharedStrings &sst, const SpreadsheetTable &table, const QList<bool> &milliseconds, size_t sheets)
 {
-    if (table.columns.size() > kXlsMaxColumns) {
-        if (error)
-            *error = QStringLiteral("a worksheet holds at most %1 columns").arg(kXlsMaxColumns);
-        return false;
-    }
-    rowsPerSheet = std::clamp(rowsPerSheet, 2, kXlsMaxRows);
-    const qsizetype perSheet = rowsPerSheet - 1;
-
-    std::vector<SheetPart> parts;
-    for (qsizetype first = 0; first < table.rows.size() || parts.empty(); first += perSheet)
-        parts.push_back({first, std::min(first + perSheet, table.rows.size())});
-
-    // A second date format only in a workbook that needs it: one without
-    // fractions of a second stays as it always was, byte for byte.
-    const QList<bool> milliseconds = millisecondColumns(table);
-    const bool anyMilliseconds = milliseconds.contains(true);
-    SharedStrings sst;
-    for (size_t p = 0; p < parts.size(); ++p) {
+    for (size_t p = 0; p < sheets; ++p) {
         for (const SpreadsheetColumn &c : table.columns) {
             if (!c.caption.isEmpty())
                 sst.add(clipped(c.caption));
@@ -486,12 +363,11 @@ bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error, in
                 sst.add(cell.text);
         }
     }
+}
 
-    QByteArray b;
-    b.reserve(1024 + table.rows.size() * table.columns.size() * 16);
-
-    // Workbook globals.
-    putBof(b, 0x0005);
+// CODEPAGE, WINDOW1 and the date system of the workbook globals.
+void putWorkbookSettings(QByteArray &b)
+{
     {
         const qsizetype at = beginRecord(b, kCodePage);
         put16(b, 1200); // UTF-16
@@ -510,11 +386,16 @@ bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error, in
         put16(b, 600);    // tab bar width ratio
         endRecord(b, at);
     }
-    {
-        const qsizetype at = beginRecord(b, kDateMode);
-        put16(b, 0);
-        endRecord(b, at);
-    }
+    const qsizetype at = beginRecord(b, kDateMode);
+    put16(b, 0);
+    endRecord(b, at);
+}
+
+// Fonts, number formats, XFs and the Normal style. A second date format
+// only in a workbook that needs it: one without fractions of a second stays
+// as it always was, byte for byte.
+void putFontsAndFormats(QByteArray &b, bool anyMilliseconds)
+{
     // Fonts 0-3 are the workbook's standard font (its digit width sets the
     // column width unit); font 5 is the cells' 宋体.
     for (int i = 0; i < 4; ++i)
@@ -540,15 +421,19 @@ bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error, in
     putXf(b, kFontCells, kDateFormatIndex, false, 0x0C);
     if (anyMilliseconds)
         putXf(b, kFontCells, kDateFormatIndex + 1, false, 0x0C);
-    {
-        const qsizetype at = beginRecord(b, kStyle);
-        put16(b, 0x8000); // built-in style on XF 0
-        put8(b, 0);       // Normal
-        put8(b, 0xFF);
-        endRecord(b, at);
-    }
+    const qsizetype at = beginRecord(b, kStyle);
+    put16(b, 0x8000); // built-in style on XF 0
+    put8(b, 0);       // Normal
+    put8(b, 0xFF);
+    endRecord(b, at);
+}
+
+// A BOUNDSHEET per sheet; returns where each one's stream position goes,
+// patched when the sheet is written.
+std::vector<qsizetype> putSheetNames(QByteArray &b, size_t sheets)
+{
     std::vector<qsizetype> sheetPosAt;
-    for (size_t p = 0; p < parts.size(); ++p) {
+    for (size_t p = 0; p < sheets; ++p) {
         const qsizetype at = beginRecord(b, kBoundSheet);
         sheetPosAt.push_back(b.size());
         put32(b, 0); // patched below
@@ -557,6 +442,37 @@ bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error, in
         putString8(b, QStringLiteral("Sheet%1").arg(p + 1));
         endRecord(b, at);
     }
+    return sheetPosAt;
+}
+
+} // namespace
+
+bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error, int rowsPerSheet)
+{
+    if (table.columns.size() > kXlsMaxColumns) {
+        if (error)
+            *error = QStringLiteral("a worksheet holds at most %1 columns").arg(kXlsMaxColumns);
+        return false;
+    }
+    rowsPerSheet = std::clamp(rowsPerSheet, 2, kXlsMaxRows);
+    const qsizetype perSheet = rowsPerSheet - 1;
+
+    std::vector<SheetPart> parts;
+    for (qsizetype first = 0; first < table.rows.size() || parts.empty(); first += perSheet)
+        parts.push_back({first, std::min(first + perSheet, table.rows.size())});
+
+    const QList<bool> milliseconds = millisecondColumns(table);
+    SharedStrings sst;
+    addStrings(sst, table, milliseconds, parts.size());
+
+    QByteArray b;
+    b.reserve(1024 + table.rows.size() * table.columns.size() * 16);
+
+    // Workbook globals.
+    putBof(b, 0x0005);
+    putWorkbookSettings(b);
+    putFontsAndFormats(b, milliseconds.contains(true));
+    const std::vector<qsizetype> sheetPosAt = putSheetNames(b, parts.size());
     sst.write(b);
     putEof(b);
 

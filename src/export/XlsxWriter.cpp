@@ -1,3 +1,4 @@
+// The .xlsx writer through libxlsxwriter: sheets, formats and cells as the .xls writer makes them.
 #include "export/XlsxWriter.h"
 
 #include "base/AtomicFile.h"

@@ -32,10 +32,7 @@ class TstAnalysisCli : public QObject
 
     test::CliRun cli(const QStringList &args)
     {
-        return test::runCli(QStringList{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("absent.ini")),
-                                        QStringLiteral("--db"), m_db} +
-                                args,
-                            120000, {}, m_dir.path());
+        return test::runCli(test::cliArchiveArgs(m_dir.path(), m_db) + args, 120000, {}, m_dir.path());
     }
 
 private Q_SLOTS:

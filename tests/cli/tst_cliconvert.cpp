@@ -1,6 +1,10 @@
 // yltx-cli convert, run as the separate program it is.
-#include <QProcess>
+#include "../pressureunits.h"
+#include "../testutil.h"
+
 #include <QTest>
+
+using namespace yltx;
 
 class TstCliConvert : public QObject
 {
@@ -15,16 +19,8 @@ class TstCliConvert : public QObject
 
     static Run run(const QStringList &args)
     {
-        Run r;
-        QProcess p;
-        p.start(QStringLiteral(YLTX_BINARY_DIR "/yltx-cli"), args);
-        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-            return r;
-        r.exitCode = p.exitCode();
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        r.out = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        const test::CliRun r = test::runCli(args, 30000);
+        return {r.code, r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), r.err};
     }
 
 private Q_SLOTS:
@@ -32,24 +28,13 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("1 bar") << QStringList{"convert", "1", "bar"}
-                               << QStringList{"100000.000000\tPa",   "750.060000\tTorr",  "1.000000\tbar",
-                                              "14.504000\tpsi",      "1000.000000\tmbar", "0.100000\tMPa",
-                                              "100.000000\tkPa",     "750.060000\tmmHG",  "10197.000000\tmmH2O",
-                                              "29.530000\tinHg",     "401.463076\tinH2O", "0.986920\tatm",
-                                              "2088.500000\tlb/ft2", "1.019700\tkg/cm2"};
-        QTest::newRow("-1 Pa") << QStringList{"convert", "-1", "Pa"}
-                               << QStringList{"-1.000000\tPa",     "-0.007501\tTorr",  "-0.000010\tbar",
-                                              "-0.000145\tpsi",    "-0.010000\tmbar",  "-0.000001\tMPa",
-                                              "-0.001000\tkPa",    "-0.007501\tmmHG",  "-0.101970\tmmH2O",
-                                              "-0.000295\tinHg",   "-0.004015\tinH2O", "-0.000010\tatm",
-                                              "-0.020885\tlb/ft2", "-0.000010\tkg/cm2"};
-        QTest::newRow("1 atm") << QStringList{"convert", "1", "atm"}
-                               << QStringList{"101325.335387\tPa",   "760.000811\tTorr",  "1.013253\tbar",
-                                              "14.696227\tpsi",      "1013.253354\tmbar", "0.101325\tMPa",
-                                              "101.325335\tkPa",     "760.000811\tmmHG",  "10332.144449\tmmH2O",
-                                              "29.921372\tinHg",     "406.783808\tinH2O", "1.000000\tatm",
-                                              "2116.179630\tlb/ft2", "1.033214\tkg/cm2"};
+        const QStringList symbols = test::testUnitSymbols();
+        for (const test::WorkedConversion &w : test::kWorkedConversions) {
+            QStringList lines = test::shownTexts(w);
+            for (int i = 0; i < lines.size(); ++i)
+                lines[i] += u'\t' + symbols[i];
+            QTest::newRow(w.name) << QStringList{"convert", QString::fromLatin1(w.typed), symbols[w.from - 1]} << lines;
+        }
     }
     void allFourteenUnits()
     {
@@ -104,8 +89,7 @@ private Q_SLOTS:
         QTest::newRow("unknown unit") << QStringList{"convert", "1", "hPa"} << "unknown unit: hPa";
         // A bad name is answered with the names that would do.
         QTest::newRow("unknown unit lists the names")
-            << QStringList{"convert", "1", "hPa"}
-            << "Pa, Torr, bar, psi, mbar, MPa, kPa, mmHG, mmH2O, inHg, inH2O, atm, lb/ft2, kg/cm2, kgf/cm2";
+            << QStringList{"convert", "1", "hPa"} << test::testUnitSymbols().join(QStringLiteral(", ")) + ", kgf/cm2";
         QTest::newRow("label is not a unit") << QStringList{"convert", "1", "Pa 帕"} << "unknown unit";
         QTest::newRow("letters") << QStringList{"convert", "abc", "kPa"} << "not a number: abc";
         QTest::newRow("two points") << QStringList{"convert", "1.2.3", "kPa"} << "not a number";

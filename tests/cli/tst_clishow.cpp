@@ -17,12 +17,7 @@ class TstCliShow : public QObject
     QTemporaryDir m_dir;
     QString m_db;
 
-    test::CliRun cli(const QStringList &args)
-    {
-        return test::runCli(QStringList{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("absent.ini")),
-                                        QStringLiteral("--db"), m_db} +
-                            args);
-    }
+    test::CliRun cli(const QStringList &args) { return test::runCli(test::cliArchiveArgs(m_dir.path(), m_db) + args); }
 
 private Q_SLOTS:
     void initTestCase()

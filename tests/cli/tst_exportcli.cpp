@@ -19,12 +19,6 @@ namespace {
 const QString kCli = QStringLiteral(YLTX_BINARY_DIR "/yltx-cli");
 const QDateTime kWhen(QDate(2024, 5, 1), QTime(14, 30, 5));
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestExportCli : public QObject
@@ -41,10 +35,7 @@ class TestExportCli : public QObject
 
     yltx::test::CliRun cli(const QStringList &args)
     {
-        // An absent configuration file: the command must not depend on one.
-        return yltx::test::runCli(
-            QStringList{QStringLiteral("--config"), m_dir.filePath("absent.ini"), QStringLiteral("--db"), m_db} + args,
-            60000, {}, m_dir.path());
+        return yltx::test::runCli(yltx::test::cliArchiveArgs(m_dir.path(), m_db) + args, 60000, {}, m_dir.path());
     }
 
 private Q_SLOTS:
@@ -118,12 +109,12 @@ private Q_SLOTS:
 
         const QString csv = m_dir.filePath("live.csv");
         QCOMPARE(cli({QStringLiteral("export"), QString::number(m_liveId), csv}).code, 0);
-        QCOMPARE(fileBytes(csv), QByteArray("\xEF\xBB\xBF"
-                                            "时间,压力,单位,温度 ℃\r\n"
-                                            "2024-05-01 14:30:05.000,1.5,kPa,25.3\r\n"
-                                            "2024-05-01 14:30:05.250,1.75,kPa,25.3\r\n"
-                                            "2024-05-01 14:30:05.500,2,kPa,25.3\r\n"
-                                            "2024-05-01 14:30:06.007,2.25,kPa,25.3\r\n"));
+        QCOMPARE(yltx::test::readBytes(csv), QByteArray("\xEF\xBB\xBF"
+                                                        "时间,压力,单位,温度 ℃\r\n"
+                                                        "2024-05-01 14:30:05.000,1.5,kPa,25.3\r\n"
+                                                        "2024-05-01 14:30:05.250,1.75,kPa,25.3\r\n"
+                                                        "2024-05-01 14:30:05.500,2,kPa,25.3\r\n"
+                                                        "2024-05-01 14:30:06.007,2.25,kPa,25.3\r\n"));
         const QString shown = cli({QStringLiteral("show"), QString::number(m_liveId)}).out;
         QCOMPARE(shown.split(u'\n', Qt::SkipEmptyParts).size(), times.size());
         for (int i = 0; i < times.size(); ++i)
@@ -223,10 +214,10 @@ private Q_SLOTS:
         const QString file = m_dir.filePath("导出.csv");
         const yltx::test::CliRun r = cli({QStringLiteral("export"), QString::number(m_id), file});
         QVERIFY2(r.code == 0, qPrintable(r.err));
-        QCOMPARE(fileBytes(file), QByteArray("\xEF\xBB\xBF"
-                                             "时间,压力,单位,电信号,单位,温度 ℃\r\n"
-                                             "2024-05-01 14:30:05,101.325,kPa,4.012,mA,25\r\n"
-                                             "2024-05-01 14:31:05,-0.5,千帕,,,零下 3℃\r\n"));
+        QCOMPARE(yltx::test::readBytes(file), QByteArray("\xEF\xBB\xBF"
+                                                         "时间,压力,单位,电信号,单位,温度 ℃\r\n"
+                                                         "2024-05-01 14:30:05,101.325,kPa,4.012,mA,25\r\n"
+                                                         "2024-05-01 14:31:05,-0.5,千帕,,,零下 3℃\r\n"));
     }
 
     // A download without readings gives the header row only.

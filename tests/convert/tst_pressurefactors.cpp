@@ -1,5 +1,7 @@
 // The unit factor table, the conversion through pascals, and the number texts
 // that the numeric edits read and show.
+#include "../pressureunits.h"
+
 #include "convert/NumericText.h"
 #include "convert/PressureFactors.h"
 
@@ -35,34 +37,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("label");
         QTest::addColumn<double>("factor");
-        QTest::newRow("1") << 1 << "Pa"
-                           << "Pa 帕" << 1.0;
-        QTest::newRow("2") << 2 << "Torr"
-                           << "Torr 托" << 0.0075006;
-        QTest::newRow("3") << 3 << "bar"
-                           << "bar 巴" << 0.00001;
-        QTest::newRow("4") << 4 << "psi"
-                           << "psi 磅" << 0.00014504;
-        QTest::newRow("5") << 5 << "mbar"
-                           << "mbar 毫巴" << 0.01;
-        QTest::newRow("6") << 6 << "MPa"
-                           << "MPa 兆帕" << 0.000001;
-        QTest::newRow("7") << 7 << "kPa"
-                           << "kPa 千帕" << 0.001;
-        QTest::newRow("8") << 8 << "mmHG"
-                           << "mmHG 毫米汞柱" << 0.0075006;
-        QTest::newRow("9") << 9 << "mmH2O"
-                           << "mmH2O 毫米水柱" << 0.10197;
-        QTest::newRow("10") << 10 << "inHg"
-                            << "inHg  英寸汞柱" << 0.0002953;
-        QTest::newRow("11") << 11 << "inH2O"
-                            << "inH2O 英寸水柱" << 1.0 / 249.08891;
-        QTest::newRow("12") << 12 << "atm"
-                            << "atm  标准大气压" << 0.0000098692;
-        QTest::newRow("13") << 13 << "lb/ft2"
-                            << "lb/ft2 磅每平方英尺" << 0.020885;
-        QTest::newRow("14") << 14 << "kg/cm2"
-                            << "kg/cm2 公斤每平方厘米" << 0.000010197;
+        for (const test::TestUnit &u : test::kTestUnits)
+            QTest::addRow("%d", u.number)
+                << u.number << QString::fromUtf8(u.symbol) << QString::fromUtf8(u.label) << u.perPa;
     }
     void table()
     {
@@ -126,31 +103,8 @@ private Q_SLOTS:
         QTest::addColumn<double>("value");
         QTest::addColumn<int>("from");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("1 Pa") << 1.0 << 1 << QStringList{"1.000000", "0.007501", "0.000010", "0.000145", "0.010000",
-                                                         "0.000001", "0.001000", "0.007501", "0.101970", "0.000295",
-                                                         "0.004015", "0.000010", "0.020885", "0.000010"};
-        QTest::newRow("1 bar") << 1.0 << 3 << QStringList{"100000.000000", "750.060000", "1.000000",   "14.504000",
-                                                          "1000.000000",   "0.100000",   "100.000000", "750.060000",
-                                                          "10197.000000",  "29.530000",  "401.463076", "0.986920",
-                                                          "2088.500000",   "1.019700"};
-        QTest::newRow("1 atm") << 1.0 << 12 << QStringList{"101325.335387", "760.000811", "1.013253",   "14.696227",
-                                                           "1013.253354",   "0.101325",   "101.325335", "760.000811",
-                                                           "10332.144449",  "29.921372",  "406.783808", "1.000000",
-                                                           "2116.179630",   "1.033214"};
-        QTest::newRow("760 Torr") << 760.0 << 2
-                                  << QStringList{"101325.227315", "760.000000", "1.013252",   "14.696211",
-                                                 "1013.252273",   "0.101325",   "101.325227", "760.000000",
-                                                 "10332.133429",  "29.921340",  "406.783374", "0.999999",
-                                                 "2116.177372",   "1.033213"};
-        QTest::newRow("1 kg/cm2") << 1.0 << 14 << QStringList{"98068.059233", "735.569285", "0.980681",   "14.223791",
-                                                              "980.680592",   "0.098068",   "98.068059",  "735.569285",
-                                                              "10000.000000", "28.959498",  "393.707047", "0.967853",
-                                                              "2048.151417",  "1.000000"};
-        QTest::newRow("-1 Pa") << -1.0 << 1
-                               << QStringList{"-1.000000", "-0.007501", "-0.000010", "-0.000145", "-0.010000",
-                                              "-0.000001", "-0.001000", "-0.007501", "-0.101970", "-0.000295",
-                                              "-0.004015", "-0.000010", "-0.020885", "-0.000010"};
-        QTest::newRow("0 psi") << 0.0 << 4 << QStringList(14, QStringLiteral("0.000000"));
+        for (const test::WorkedConversion &w : test::kWorkedConversions)
+            QTest::newRow(w.name) << QString::fromLatin1(w.typed).toDouble() << w.from << test::shownTexts(w);
     }
     void workedValues()
     {

@@ -73,16 +73,21 @@ private Q_SLOTS:
     }
 
     // A gauge that answers after 700 ms (a slow Bluetooth link) is waited
-    // for with the default deadline, and the wait ends as its reply is in.
+    // for with the default deadline, and the wait ends as its reply is in,
+    // not at the deadline.
     void slowGaugeIsWaitedFor()
     {
         Rig r({"--reply-delay", "700", "--battery", "3.1V"});
         QElapsedTimer t;
         t.start();
         QCOMPARE(r.link.ask(protocol::kReadBattery, QStringLiteral("BATER")), Answer::Replied);
-        const qint64 took = t.elapsed();
+        QVERIFY2(t.elapsed() >= 700, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(r.link.state().battery, QStringLiteral("3.1V"));
-        QVERIFY2(took >= 700 && took < DeviceLink::kReplyDeadlineMs, qPrintable(QString::number(took)));
+        // With a deadline far away the wait still ends with the reply.
+        constexpr int kFarDeadlineMs = 60000;
+        t.restart();
+        QCOMPARE(r.link.ask(protocol::kReadBattery, QStringLiteral("BATER"), kFarDeadlineMs), Answer::Replied);
+        QVERIFY2(t.elapsed() < kFarDeadlineMs / 2, qPrintable(QString::number(t.elapsed())));
     }
 
     // A reply that comes after its request gave up does not answer a later
@@ -92,35 +97,38 @@ private Q_SLOTS:
     void lateRepliesKeepTheirNames()
     {
         Rig r({"--reply-delay", "400", "--pressure", "5.5", "--battery", "3.3V"});
+        QStringList replies; // the names of the replies, in the order they came
+        connect(&r.link, &DeviceLink::replied, this, [&](const QString &name) { replies << name; });
         QCOMPARE(r.link.ask(protocol::kReadPressure, QStringLiteral("MRMD"), 100), Answer::NoReply);
-        QElapsedTimer t;
-        t.start();
         QCOMPARE(r.link.ask(protocol::kReadBattery, QStringLiteral("BATER")), Answer::Replied);
-        // The pressure reply is read ~400 ms into this wait; the battery's own ~800.
-        QVERIFY2(t.elapsed() >= 600, qPrintable(QString::number(t.elapsed())));
+        // The late pressure reply came while the battery request waited, and did not end it.
+        QCOMPARE(replies, (QStringList{"MRMD", "BATER"}));
         QCOMPARE(r.link.state().pressureText, QStringLiteral("5.5"));
         QCOMPARE(r.link.state().battery, QStringLiteral("3.3V"));
 
+        replies.clear();
         QCOMPARE(r.link.ask(protocol::kReadPressure, QStringLiteral("MRMD"), 100), Answer::NoReply);
-        t.restart();
         QCOMPARE(r.link.ask(protocol::kReadPressure, QStringLiteral("MRMD")), Answer::Replied);
-        // The first one's reply (read ~400 ms in), not its own (~800).
-        QVERIFY2(t.elapsed() < 600, qPrintable(QString::number(t.elapsed())));
+        // Answered by the first one's reply; its own was still on its way.
+        QCOMPARE(replies, QStringList{"MRMD"});
+        QTRY_COMPARE_WITH_TIMEOUT(replies, (QStringList{"MRMD", "MRMD"}), 10000);
     }
 
     // Two requests waiting at once each get the reply of their own name.
     void concurrentRequests()
     {
         Rig r({"--reply-delay", "100"});
+        QStringList events; // replies and the requests' ends, in order
+        connect(&r.link, &DeviceLink::replied, this, [&](const QString &name) { events << name; });
         const std::unique_ptr<LinkRequest> pressure = r.link.request(protocol::kReadPressure, QStringLiteral("MRMD"));
         const std::unique_ptr<LinkRequest> battery = r.link.request(protocol::kReadBattery, QStringLiteral("BATER"));
-        QSignalSpy pressureDone(pressure.get(), &LinkRequest::finished);
-        QSignalSpy batteryDone(battery.get(), &LinkRequest::finished);
-        QTRY_COMPARE(pressureDone.size(), 1);
-        QTRY_COMPARE(batteryDone.size(), 1);
+        connect(pressure.get(), &LinkRequest::finished, this, [&] { events << QStringLiteral("pressure done"); });
+        connect(battery.get(), &LinkRequest::finished, this, [&] { events << QStringLiteral("battery done"); });
+        QTRY_COMPARE_WITH_TIMEOUT(events.size(), 4, 10000);
         QCOMPARE(pressure->answer(), Answer::Replied);
         QCOMPARE(battery->answer(), Answer::Replied);
-        QVERIFY(battery->elapsedMs() > pressure->elapsedMs());
+        // Each request ended with the reply of its own name, not with the other's.
+        QCOMPARE(events, (QStringList{"pressure done", "MRMD", "battery done", "BATER"}));
     }
 
     // A line that cannot be written, and a port that goes while a request

@@ -25,15 +25,7 @@ LoopbackPorts::Attach gauge(const QString &model, bool silent = false)
 // A gauge of this model and range (as it sends them).
 LoopbackPorts::Attach gaugeWithRange(const QString &model, const QString &high)
 {
-    return [=](LoopbackTransport &line) -> QObject * {
-        sim::SimOptions o;
-        o.model = model;
-        o.rangeHigh = high;
-        o.quietLog = true;
-        auto *g = new sim::GaugeSim(o);
-        g->start(line, nullptr);
-        return g;
-    };
+    return test::loopbackGauge(model, {}, nullptr, test::Answers::Yes, high);
 }
 
 // A device that gives back every byte it is sent: a loopback plug, a modem.
@@ -278,8 +270,11 @@ private Q_SLOTS:
         });
         reconnector.watch(QStringLiteral("/dev/ttyUSB0"), QStringLiteral("KV3640"), QStringLiteral("A9X7"));
         QSignalSpy back(&reconnector, &Reconnector::reconnected);
+        QSignalSpy retrying(&reconnector, &Reconnector::retrying);
         ports.unplug(QStringLiteral("/dev/ttyUSB0"));
-        QTest::qWait(150);
+        // The adapter is away for a few attempts before it comes back under another name.
+        QTRY_VERIFY_WITH_TIMEOUT(retrying.size() >= 2, 10000);
+        QVERIFY(back.isEmpty());
         ports.plug(QStringLiteral("/dev/ttyUSB3"), gauge(QStringLiteral("KV3640")));
         QTRY_COMPARE_WITH_TIMEOUT(back.size(), 1, 5000);
         QCOMPARE(reconnector.portName(), QStringLiteral("/dev/ttyUSB3"));

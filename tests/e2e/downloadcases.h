@@ -6,9 +6,13 @@
 // the rows that put frame finding to work run again with 02 ':' ':' and
 // with marks drawn per frame, and noise that holds every byte value and
 // pieces of frames. What is drawn comes from the test's seed (testseed.h),
-// which the test prints with the simulator's arguments.
+// which the test prints with the simulator's arguments. And the readings the
+// simulator's generated records must end as.
 
 #include "../testseed.h"
+
+#include "archive/Archive.h"
+#include "archive/RecordDecoders.h"
 
 #include <QStringList>
 #include <QTest>
@@ -82,6 +86,43 @@ inline QStringList simArgsOfRow(const QStringList &simArgs)
     const QStringList args = seeded(simArgs);
     qInfo("yltx-sim %s", qPrintable(args.join(u' ')));
     return args;
+}
+
+// Reading i of the records the simulator generates (--record-count): one a
+// minute from 2024-05-01 08:00, the pressure 101.325 kPa rising by 17 Pa
+// each; a signal gauge's in its first unit with a current, no temperature;
+// the others in kPa with a temperature, no signal.
+inline Reading generatedReading(int i, bool signal)
+{
+    Reading r;
+    r.time = QDateTime(QDate(2024, 5, 1), QTime(8, 0)).addSecs(60 * i);
+    r.pressure = (101325 + 17 * i) / 1000.0;
+    if (signal) {
+        r.unit = *pressureUnitByIndex(1);
+        r.signal = QString::number((4000 + 10 * i) / 1000.0, 'f', 4);
+        r.signalUnit = QStringLiteral("mA");
+    } else {
+        r.unit = QStringLiteral("kPa");
+        r.temperature = QString::number((250 + i % 10) / 10.0);
+    }
+    return r;
+}
+
+// What yltx-cli show prints for the first `count` generated readings.
+inline QStringList generatedShow(int count, bool signal)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        const Reading r = generatedReading(i, signal);
+        lines << QStringList{r.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                             QString::number(r.pressure, 'g', 15),
+                             r.unit,
+                             r.signal,
+                             r.signalUnit,
+                             r.temperature}
+                     .join(u'\t');
+    }
+    return lines;
 }
 
 } // namespace yltx::test

@@ -2,7 +2,6 @@
 // A serial port that gives back whatever it is sent (a loopback plug, a
 // modem, a terminal in cooked mode): socat's pseudo-terminal joined to cat.
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
@@ -29,10 +28,7 @@ public:
         m_proc.start();
         if (!m_proc.waitForStarted(5000))
             return false;
-        QDeadlineTimer deadline(10000);
-        while (!QFileInfo::exists(link) && !deadline.hasExpired())
-            QTest::qWait(10);
-        return QFileInfo::exists(link);
+        return QTest::qWaitFor([&link] { return QFileInfo::exists(link); }, 10000);
     }
 
 private:

@@ -46,15 +46,18 @@ public:
     void freeze() { signal(SIGSTOP); }
     void resume() { signal(SIGCONT); }
     // Freezes the gauge once its host byte log holds `what` `times` times
-    // (waiting up to 15 s for that), afterMs later.
+    // (waiting up to 15 s for that), and then, when the scenario wants the
+    // gauge to go on a while, afterMs later.
     void freezeWhen(const QString &log, const QByteArray &what, int times, int afterMs = 0)
     {
-        for (int i = 0; i < 3000; ++i) {
-            QFile f(log);
-            if (f.open(QIODevice::ReadOnly) && f.readAll().count(what) >= times)
-                break;
-            QTest::qWait(5);
-        }
+        const bool seen = QTest::qWaitFor(
+            [&] {
+                QFile f(log);
+                return f.open(QIODevice::ReadOnly) && f.readAll().count(what) >= times;
+            },
+            15000);
+        if (!seen)
+            qWarning("%s did not come %d times within 15 s; the gauge freezes now", what.constData(), times);
         if (afterMs > 0)
             QTest::qWait(afterMs);
         freeze();

@@ -32,38 +32,10 @@ class TstDownloadCli : public QObject
     QString newDb() { return m_dir.filePath(QStringLiteral("d%1.db").arg(++m_n)); }
     QStringList base(const QString &db, const QString &dev = {}) const
     {
-        QStringList a{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("absent.ini")), QStringLiteral("--db"),
-                      db};
-        if (!dev.isEmpty())
-            a << QStringLiteral("--port") << dev;
-        return a;
+        return test::cliArchiveArgs(m_dir.path(), db, dev);
     }
 
     // The rows `show` prints for the simulator's generated records.
-    static QStringList expectedShow(int count, bool signal)
-    {
-        QStringList lines;
-        const QDateTime first(QDate(2024, 5, 1), QTime(8, 0));
-        for (int i = 0; i < count; ++i) {
-            const QString time = first.addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            const QString pressure = QString::number((101325 + 17 * i) / 1000.0, 'g', 15);
-            if (signal) {
-                lines << QStringList{time,
-                                     pressure,
-                                     *pressureUnitByIndex(1),
-                                     QString::number((4000 + 10 * i) / 1000.0, 'f', 4),
-                                     QStringLiteral("mA"),
-                                     QString()}
-                             .join(u'\t');
-            } else {
-                lines << QStringList{time,      pressure,  QStringLiteral("kPa"),
-                                     QString(), QString(), QString::number((250 + i % 10) / 10.0)}
-                             .join(u'\t');
-            }
-        }
-        return lines;
-    }
-
     static int count(const QString &db, const char *sql)
     {
         Archive a(QStringLiteral("tst-count"));
@@ -105,7 +77,7 @@ private Q_SLOTS:
 
         const yltx::test::CliRun show = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
         QCOMPARE(show.code, 0);
-        const QStringList want = expectedShow(records, signal);
+        const QStringList want = test::generatedShow(records, signal);
         QCOMPARE(show.out, want.isEmpty() ? QString() : want.join(u'\n') + u'\n');
         QCOMPARE(count(db, "select count(*) from main"), 1);
         QCOMPARE(count(db, "select count(*) from sub where fid<>1"), 0);
@@ -126,7 +98,7 @@ private Q_SLOTS:
                                        "1 of the gauge's records were left out of download 1\n"
                                        "1 records were damaged on the line; download again to get them\n"));
         const yltx::test::CliRun show = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
-        QStringList want = expectedShow(12, true);
+        QStringList want = test::generatedShow(12, true);
         want.removeAt(4);
         QCOMPARE(show.out, want.join(u'\n') + u'\n');
     }
@@ -249,7 +221,8 @@ private Q_SLOTS:
         const QString db = newDb();
         std::function<void()> meanwhile;
         if (stopSim) {
-            // The gauge freezes mid-transfer: it keeps the line but sends nothing more.
+            // The gauge freezes mid-transfer: it keeps the line but sends nothing
+            // more. Part of the scenario: it goes on sending for 800 ms first.
             meanwhile = [&sim, log, stopWhen] { sim.freezeWhen(log, stopWhen, stopWhen == "1:R:MDATA" ? 1 : 3, 800); };
         }
         const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"), 60000, meanwhile);
@@ -281,9 +254,10 @@ private Q_SLOTS:
             sim.start({QStringLiteral("--record-count"), QStringLiteral("20"), QStringLiteral("--log"), log});
         QVERIFY(!dev.isEmpty());
         const QString db = newDb();
-        // The identify reply goes out as the request is read; the download request comes 250 ms later.
+        // Frozen once the range is asked for: the identify reply is out by
+        // then (the range request waits for it), the download request not yet.
         const yltx::test::CliRun r = yltx::test::runCli(base(db, dev) << QStringLiteral("download"), 60000,
-                                                        [&sim, log] { sim.freezeWhen(log, "1:R:OTYPE", 1, 30); });
+                                                        [&sim, log] { sim.freezeWhen(log, "1:R:ORAN", 1); });
         sim.resume();
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("the gauge sent no data; nothing stored\n"));

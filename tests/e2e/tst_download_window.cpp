@@ -14,7 +14,6 @@
 #include "ui/WaitNotice.h"
 #include "windows/DownloadDialog.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -31,6 +30,15 @@
 
 using namespace yltx;
 using yltx::test::ModalDriver;
+
+namespace {
+
+// The download dialog's pace line.
+const QRegularExpression kPace(QStringLiteral("^已接收 (\\d+) 条记录，预计还需 (\\d+) 秒$"));
+// Four blocks of 188 bytes hold at least this many records of 14 bytes.
+constexpr int kRecordsInFourBlocks = 4 * 188 / 14;
+
+} // namespace
 
 class TstDownloadWindow : public QObject
 {
@@ -90,12 +98,14 @@ class TstDownloadWindow : public QObject
             w->connectClicked();
             // The range reply follows the connect; a person presses the next
             // button after it has come (the title shows the range).
-            QDeadlineTimer deadline(10000);
-            while (w->deviceLink().isPortOpen() && !w->deviceLink().state().modelCode.isEmpty() &&
-                   w->deviceLink().state().rangeScale == 0 && !deadline.hasExpired())
-                QTest::qWait(10);
+            const bool settled = QTest::qWaitFor(
+                [this] {
+                    return !w->deviceLink().isPortOpen() || w->deviceLink().state().modelCode.isEmpty() ||
+                           w->deviceLink().state().rangeScale != 0;
+                },
+                10000);
             boxes.clear();
-            return w->deviceLink().isPortOpen() && w->deviceLink().state().rangeScale != 0;
+            return settled && w->deviceLink().isPortOpen() && w->deviceLink().state().rangeScale != 0;
         }
         QPushButton *button(const char *name) { return w->findChild<QPushButton *>(QLatin1String(name)); }
         QTableView *grid(const char *name) { return w->findChild<QTableView *>(QLatin1String(name)); }
@@ -113,21 +123,17 @@ class TstDownloadWindow : public QObject
     static void checkGenerated(const QList<Reading> &rows, int n, bool signal)
     {
         QCOMPARE(rows.size(), n);
-        const QDateTime first(QDate(2024, 5, 1), QTime(8, 0));
         for (int i = 0; i < n; ++i) {
-            QCOMPARE(rows[i].time, first.addSecs(60 * i));
-            QCOMPARE(rows[i].pressure, (101325 + 17 * i) / 1000.0);
-            if (signal) {
-                QCOMPARE(rows[i].unit, *pressureUnitByIndex(1));
-                QCOMPARE(rows[i].signal, QString::number((4000 + 10 * i) / 1000.0, 'f', 4));
-                QCOMPARE(rows[i].signalUnit, QStringLiteral("mA"));
-                QVERIFY(rows[i].temperature.isNull());
-            } else {
-                QCOMPARE(rows[i].unit, QStringLiteral("kPa"));
-                QCOMPARE(rows[i].temperature, QString::number((250 + i % 10) / 10.0));
-                QVERIFY(rows[i].signal.isNull());
-                QVERIFY(rows[i].signalUnit.isNull());
-            }
+            const Reading expected = test::generatedReading(i, signal);
+            QCOMPARE(rows[i].time, expected.time);
+            QCOMPARE(rows[i].pressure, expected.pressure);
+            QCOMPARE(rows[i].unit, expected.unit);
+            QCOMPARE(rows[i].signal, expected.signal);
+            QCOMPARE(rows[i].signal.isNull(), expected.signal.isNull());
+            QCOMPARE(rows[i].signalUnit, expected.signalUnit);
+            QCOMPARE(rows[i].signalUnit.isNull(), expected.signalUnit.isNull());
+            QCOMPARE(rows[i].temperature, expected.temperature);
+            QCOMPARE(rows[i].temperature.isNull(), expected.temperature.isNull());
         }
     }
 
@@ -334,8 +340,16 @@ private Q_SLOTS:
                     QObject::connect(poll, &QTimer::timeout, dialog, [&, dialog] {
                         if (app.w->deviceLink().counters().framesStored >= 4 && blocksAtClose < 0) {
                             blocksAtClose = int(app.w->deviceLink().counters().framesStored);
-                            QTest::qWait(150); // the next progress tick
-                            paceAtClose = dialog->findChild<QLabel *>(QStringLiteral("pace"))->text();
+                            // The progress tick after those blocks: the records they hold are counted.
+                            auto *paceLabel = dialog->findChild<QLabel *>(QStringLiteral("pace"));
+                            if (!QTest::qWaitFor(
+                                    [paceLabel] {
+                                        return kPace.match(paceLabel->text()).captured(1).toInt() >=
+                                               kRecordsInFourBlocks;
+                                    },
+                                    10000))
+                                qWarning("the pace line never counted four blocks");
+                            paceAtClose = paceLabel->text();
                             auto *cancel = dialog->findChild<QPushButton *>(QStringLiteral("RzBitBtn2"));
                             cancelText = cancel->text();
                             if (cancelButton)
@@ -354,18 +368,19 @@ private Q_SLOTS:
         QCOMPARE(cancelText, QStringLiteral("取消"));
         // 400 records at 9600 baud take some seconds: four blocks hold 53
         // records or more, and the rest is a few seconds away.
-        const QRegularExpressionMatch pace =
-            QRegularExpression(QStringLiteral("^已接收 (\\d+) 条记录，预计还需 (\\d+) 秒$")).match(paceAtClose);
+        const QRegularExpressionMatch pace = kPace.match(paceAtClose);
         QVERIFY2(pace.hasMatch(), qPrintable(paceAtClose));
-        QVERIFY2(pace.captured(1).toInt() >= 4 * 188 / 14 && pace.captured(1).toInt() < 400, qPrintable(paceAtClose));
+        QVERIFY2(pace.captured(1).toInt() >= kRecordsInFourBlocks && pace.captured(1).toInt() < 400,
+                 qPrintable(paceAtClose));
         QVERIFY2(pace.captured(2).toInt() >= 1 && pace.captured(2).toInt() <= 30, qPrintable(paceAtClose));
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QCOMPARE(app.count("select count(*) from main"), 0);
-        // The frame on its way ends; then an ordinary reply is read as text.
+        // Part of the scenario: the frame already on the line (some 200 ms
+        // at 9600 baud) arrives before the next line is sent.
         app.dm->pause(400);
+        // Then an ordinary reply is read as text.
         QVERIFY(app.w->deviceLink().sendCommand(protocol::kReadPressure));
-        app.dm->pause(600);
-        QCOMPARE(app.w->deviceLink().state().pressureText, QStringLiteral("88.5"));
+        QTRY_COMPARE_WITH_TIMEOUT(app.w->deviceLink().state().pressureText, QStringLiteral("88.5"), 10000);
         QCOMPARE(app.count("select count(*) from main"), 0);
     }
 
@@ -416,8 +431,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         sim.resume();
         QCOMPARE(status, hangUp ? DownloadDialog::portLostText() : DownloadDialog::stalledText());
-        // The dialog told of the loss; the main window's own notice does not repeat it.
-        QTest::qWait(100);
+        // The dialog told of the loss; the main window's own notice does not
+        // repeat it once the main window has handled the loss (queued).
+        if (hangUp)
+            QTRY_VERIFY_WITH_TIMEOUT(!app.button("RzBitBtn5")->isEnabled(), 10000);
+        QCoreApplication::sendPostedEvents();
         QVERIFY(!app.boxes.contains(QStringLiteral("与仪表的连接已断开（串口不可用），请检查连接后重新联机。")));
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QCOMPARE(app.count("select count(*) from main"), 0);
@@ -445,6 +463,7 @@ private Q_SLOTS:
         list->setCurrentIndex(app.w->downloadList()->index(1, 0));
         QCOMPARE(app.w->currentDownloadId(), 1);
         QVERIFY(!app.button("RzBitBtn7")->isEnabled());
+        // Part of the scenario: readings go on arriving a while before the gauge freezes.
         app.dm->pause(300);
         sim.freeze();
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);

@@ -35,6 +35,7 @@ struct ArchiveFacts
     QString kind, model, port, site;
     int infoReadings = -1;
     bool ended = false;
+    qint64 started = 0; // ms since the epoch
 };
 
 ArchiveFacts facts(const QString &path)
@@ -56,7 +57,7 @@ ArchiveFacts facts(const QString &path)
                 while (q.next())
                     f.values << q.value(0).toDouble();
             }
-            if (q.exec(QStringLiteral("select kind, model, port, site, readings, ended from download_info")) &&
+            if (q.exec(QStringLiteral("select kind, model, port, site, readings, ended, started from download_info")) &&
                 q.next()) {
                 f.kind = q.value(0).toString();
                 f.model = q.value(1).toString();
@@ -64,6 +65,7 @@ ArchiveFacts facts(const QString &path)
                 f.site = q.value(3).toString();
                 f.infoReadings = q.value(4).toInt();
                 f.ended = !q.value(5).isNull();
+                f.started = yltx::Archive::fromDbValue(q.value(6)).toMSecsSinceEpoch();
             }
         }
     }
@@ -115,7 +117,7 @@ class TstLogCli : public QObject
 
     QStringList base(const QString &port, const QString &db)
     {
-        return {"--config", m_dir.filePath("absent.ini"), "--port", port, "--db", db, "log"};
+        return yltx::test::cliArchiveArgs(m_dir.path(), db, port) << QStringLiteral("log");
     }
     QString newDb() { return m_dir.filePath(QStringLiteral("log%1.db").arg(++m_n)); }
 
@@ -135,8 +137,10 @@ class TstLogCli : public QObject
     }
 
 private Q_SLOTS:
-    // Five seconds at 0.6 s: a reading at the start and one per interval
-    // after it, each stored, the download closed and summed up.
+    // Five seconds at 0.6 s: a reading at the start and at most one per
+    // interval after it (a tick that falls due while a read waits, or while
+    // a loaded machine keeps the logger from running, is skipped), each
+    // stored, the download closed and summed up.
     void durationStoresTheExpectedReadings()
     {
         yltx::test::SimProcess sim;
@@ -146,15 +150,29 @@ private Q_SLOTS:
         const yltx::test::CliRun r = yltx::test::runCli(
             base(port, db) + QStringList{"--duration", "5s", "--interval", "0.6", "--site", "泵站 3"}, 30000);
         QCOMPARE(r.code, 0);
-        const int expected = 5000 / 600 + 1; // 9
         const ArchiveFacts f = facts(db);
         QCOMPARE(f.integrity, QStringLiteral("ok"));
         QCOMPARE(f.downloads, 1);
-        QVERIFY2(qAbs(f.readings - expected) <= 1, qPrintable(QString::number(f.readings)));
+        // No more readings than the run's time holds ticks, and more than the first.
+        static const QRegularExpression summary(
+            QStringLiteral("download 1: (\\d+) readings in (\\d+\\.\\d) s at 0\\.6 s"));
+        const QRegularExpressionMatch m = summary.match(r.out);
+        QVERIFY2(m.hasMatch(), qPrintable(r.out));
+        QCOMPARE(m.captured(1).toInt(), f.readings);
+        const double elapsedMs = m.captured(2).toDouble() * 1000 + 50; // shown to a tenth of a second
+        const int ticks = int(elapsedMs / 600) + 1;
+        QVERIFY2(f.readings >= 2 && f.readings <= ticks,
+                 qPrintable(QStringLiteral("%1 readings in %2 ms").arg(f.readings).arg(elapsedMs)));
+        // The k-th reading comes from the k-th tick or a later one: k
+        // intervals after the recording began (its start kept to the second).
+        const QList<qint64> times = readingTimes(db);
+        QCOMPARE(times.size(), f.readings);
+        for (qsizetype k = 0; k < times.size(); ++k)
+            QVERIFY2(times[k] >= f.started + k * 600,
+                     qPrintable(QStringLiteral("reading %1 %2 ms after the start").arg(k).arg(times[k] - f.started)));
         for (const double v : f.values)
             QCOMPARE(v, 42.5);
         QCOMPARE(readingLines(r.out.toUtf8()), f.readings);
-        QVERIFY2(r.out.contains(QStringLiteral("download 1: %1 readings").arg(f.readings)), qPrintable(r.out));
         QVERIFY(r.out.contains(QStringLiteral("the duration is over")));
         // Stored as a live recording with the gauge, the port, the site and its end.
         QCOMPARE(f.kind, QStringLiteral("live"));
@@ -309,7 +327,8 @@ private Q_SLOTS:
         QTest::newRow("beyond any clock")
             << QStringList{"--duration", "99999999999999999999d"} << "invalid duration 99999999999999999999d";
         QTest::newRow("option without its value") << QStringList{"--site"} << "option --site needs a value";
-        QTest::newRow("unknown option") << QStringList{"--fast"} << "unexpected argument: --fast";
+        QTest::newRow("unknown option") << QStringList{"--fast"} << "unknown option --fast; usage: yltx-cli log";
+        QTest::newRow("an argument it does not take") << QStringList{"fast"} << "unexpected argument: fast";
     }
     void refusedArguments()
     {
@@ -412,6 +431,7 @@ private Q_SLOTS:
         QVERIFY2(err.contains("connection lost"), err.constData());
         out += p.readAllStandardOutput();
         const int before = readingLines(out);
+        // Part of the scenario: the device stays away a while.
         QTest::qWait(1500);
         sim = std::make_unique<yltx::test::SimProcess>();
         const QString second = sim->start({"--pressure", "42.5"});

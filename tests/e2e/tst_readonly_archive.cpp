@@ -29,12 +29,6 @@ namespace {
 const QString kReadOnlyOpen = QStringLiteral("the file or its folder is read-only (storing and deleting need both to "
                                              "be writable)");
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 constexpr QFile::Permissions kReadOnlyFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 constexpr QFile::Permissions kWritableFile = kReadOnlyFile | QFile::WriteOwner;
 constexpr QFile::Permissions kReadOnlyFolder = kReadOnlyFile | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
@@ -100,7 +94,7 @@ class TstReadOnlyArchive : public QObject
             return false;
         m_lockedFolders << f.dir;
         f.files = QDir(f.dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-        f.bytes = fileBytes(f.db);
+        f.bytes = test::readBytes(f.db);
         return true;
     }
     void closeWriter(const Fixture &f)
@@ -116,7 +110,7 @@ class TstReadOnlyArchive : public QObject
     static void unchanged(const Fixture &f)
     {
         QCOMPARE(QDir(f.dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), f.files);
-        QCOMPARE(fileBytes(f.db), f.bytes);
+        QCOMPARE(test::readBytes(f.db), f.bytes);
     }
 
     static void cases()
@@ -225,11 +219,11 @@ private Q_SLOTS:
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
         // No signal columns in an ordinary gauge's download; the temperature a number.
-        QCOMPARE(fileBytes(csv), QByteArray("\xEF\xBB\xBF"
-                                            "时间,压力,单位,温度 ℃\r\n"
-                                            "2024-05-01 14:28:00,100,kPa,25\r\n"
-                                            "2024-05-01 14:29:00,100.5,kPa,25\r\n") +
-                                     QByteArray(writer ? "2024-05-01 14:29:30,7.5,MPa,\r\n" : ""));
+        QCOMPARE(test::readBytes(csv), QByteArray("\xEF\xBB\xBF"
+                                                  "时间,压力,单位,温度 ℃\r\n"
+                                                  "2024-05-01 14:28:00,100,kPa,25\r\n"
+                                                  "2024-05-01 14:29:00,100.5,kPa,25\r\n") +
+                                           QByteArray(writer ? "2024-05-01 14:29:30,7.5,MPa,\r\n" : ""));
 
         const QString refused = QStringLiteral("cannot open archive %1 for writing: %2\n").arg(f.db, kReadOnlyOpen);
         r = test::runCli(base + QStringList{QStringLiteral("delete"), QStringLiteral("1")});
@@ -291,11 +285,14 @@ private Q_SLOTS:
             QVERIFY(button("RzBitBtn4")->isEnabled());
             QVERIFY(!button("RzBitBtn5")->isEnabled());
             QVERIFY(!button("RzBitBtn7")->isEnabled());
-            // The handlers themselves do nothing either.
+            // The handlers themselves do nothing either: nothing is sent to
+            // the gauge, and once what they may have queued has run, no box.
+            const qint64 sent = w.deviceLink().counters().bytesOut;
             w.deleteClicked();
             w.downloadClicked();
             QTRY_VERIFY_WITH_TIMEOUT(!w.downloadRunning(), 20000);
-            QTest::qWait(100);
+            QCoreApplication::sendPostedEvents();
+            QCOMPARE(w.deviceLink().counters().bytesOut, sent);
             QCOMPARE(boxes.size(), 2);
             QVERIFY(!w.downloadRunning());
             QCOMPARE(dm.archive.listDownloads().size(), 2);

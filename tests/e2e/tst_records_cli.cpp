@@ -31,11 +31,7 @@ class TstRecordsCli : public QObject
     }
     QStringList base(const QString &db, const QString &dev = {}) const
     {
-        QStringList a{QStringLiteral("--config"), m_dir.filePath(QStringLiteral("absent.ini")), QStringLiteral("--db"),
-                      db};
-        if (!dev.isEmpty())
-            a << QStringLiteral("--port") << dev;
-        return a;
+        return test::cliArchiveArgs(m_dir.path(), db, dev);
     }
     // One download from a simulated gauge holding `records` generated readings.
     test::CliRun download(const QString &db, bool signal, int records, const QStringList &options = {})
@@ -208,7 +204,7 @@ private Q_SLOTS:
         QTest::newRow("tag with an unknown option")
             << QStringList{"tag", "1", "--tag", "x"} << 2 << QStringLiteral("unknown option --tag; ") + tagUsage;
         QTest::newRow("tag, value missing")
-            << QStringList{"tag", "1", "--note"} << 2 << QStringLiteral("--note needs a value; ") + tagUsage;
+            << QStringList{"tag", "1", "--note"} << 2 << QStringLiteral("option --note needs a value; ") + tagUsage;
         QTest::newRow("tag, note too long")
             << QStringList{"tag", "1", "--site", QString(201, u'x')} << 1
             << QStringLiteral("cannot change download 1: Location/tag holds 201 characters; "

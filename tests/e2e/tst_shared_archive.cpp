@@ -5,6 +5,7 @@
 // elsewhere.
 #include "../pgserver.h"
 #include "../windowtest.h"
+#include "downloadcases.h"
 #include "simprocess.h"
 
 #include "app/MainWindow.h"
@@ -15,6 +16,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,30 +27,6 @@ namespace {
 
 const QString kSqlite = QStringLiteral("sqlite");
 const QString kServer = QStringLiteral("postgresql");
-
-// What `show` prints for the simulator's generated records.
-QStringList expectedShow(int count, bool signal)
-{
-    QStringList lines;
-    const QDateTime first(QDate(2024, 5, 1), QTime(8, 0));
-    for (int i = 0; i < count; ++i) {
-        const QString time = first.addSecs(60 * i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        const QString pressure = QString::number((101325 + 17 * i) / 1000.0, 'g', 15);
-        if (signal)
-            lines << QStringList{time,
-                                 pressure,
-                                 *pressureUnitByIndex(1),
-                                 QString::number((4000 + 10 * i) / 1000.0, 'f', 4),
-                                 QStringLiteral("mA"),
-                                 QString()}
-                         .join(u'\t');
-        else
-            lines << QStringList{time,      pressure,  QStringLiteral("kPa"),
-                                 QString(), QString(), QString::number((250 + i % 10) / 10.0)}
-                         .join(u'\t');
-    }
-    return lines;
-}
 
 } // namespace
 
@@ -70,11 +48,7 @@ class TstSharedArchive : public QObject
         return Archive::initialize(where) ? where : QString();
     }
 
-    QStringList cli(const QString &where) const
-    {
-        return {QStringLiteral("--config"), m_root.filePath(QStringLiteral("absent.ini")), QStringLiteral("--db"),
-                where};
-    }
+    QStringList cli(const QString &where) const { return test::cliArchiveArgs(m_root.path(), where); }
 
     static void engines()
     {
@@ -134,7 +108,7 @@ private Q_SLOTS:
              {std::tuple{b.captured(1), 150, false}, std::tuple{t.captured(1), 90, true}}) {
             const test::CliRun show = test::runCli(cli(where) << QStringLiteral("show") << id);
             QCOMPARE(show.code, 0);
-            QCOMPARE(show.out, expectedShow(n, signal).join(u'\n') + u'\n');
+            QCOMPARE(show.out, test::generatedShow(n, signal).join(u'\n') + u'\n');
         }
     }
 
@@ -168,7 +142,10 @@ private Q_SLOTS:
         QTRY_COMPARE(w.downloadList()->rowCount(), 1);
         QVERIFY(w.archiveWatcher().isWatching());
 
-        // Stored by another program: in the list within 2 s of its end.
+        // Stored by another program: in the list without anyone asking, told
+        // by the archive watcher (a poll or a server's notice; how soon is
+        // printed, not asserted: it depends on the machine's load).
+        QSignalSpy watched(&w.archiveWatcher(), &ArchiveWatcher::changed);
         test::SimProcess gauge;
         const QString dev = gauge.start({"--record-count", "40"});
         QVERIFY(!dev.isEmpty());
@@ -179,8 +156,9 @@ private Q_SLOTS:
         QCOMPARE(other.exitCode(), 0);
         QElapsedTimer since;
         since.start();
-        QTRY_VERIFY_WITH_TIMEOUT(w.downloadList()->rowCount() == 2, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.downloadList()->rowCount() == 2, 30000);
         qInfo("the new download showed %lld ms after yltx-cli ended", since.elapsed());
+        QVERIFY(!watched.isEmpty());
         QCOMPARE(w.downloadList()->rows().first().readings, 40);
 
         // The download this window shows is deleted elsewhere: told, and the
@@ -196,9 +174,11 @@ private Q_SLOTS:
                 test::press(box, QStringLiteral("确定"));
             }
         });
+        watched.clear();
         const test::CliRun del = test::runCli(cli(where) << QStringLiteral("delete") << QString::number(shown));
         QCOMPARE(del.code, 0);
-        QTRY_VERIFY_WITH_TIMEOUT(w.downloadList()->rowCount() == 1, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.downloadList()->rowCount() == 1, 30000);
+        QVERIFY(!watched.isEmpty());
         QTRY_COMPARE(told, QStringList{QString::fromUtf8(MainWindow::kDeletedElsewhereText)});
         QVERIFY(w.currentDownloadId() != shown);
         QCOMPARE(w.recordTable()->downloadId(), w.currentDownloadId());

@@ -122,6 +122,41 @@ private Q_SLOTS:
         QVERIFY(pinned.open(QIODevice::ReadOnly));
         QCOMPARE(bytes, pinned.readAll());
     }
+
+    // A workbook that takes every path of the writer, byte for byte as it has
+    // always been written (its SHA-256 pinned): three sheets, row blocks with
+    // and without cells, a time column with milliseconds, a date before the
+    // serial dates, strings that run on into CONTINUE records (one-byte and
+    // two-byte characters), more distinct strings than one EXTSST bucket holds.
+    void pinnedLargeWorkbook()
+    {
+        const QDateTime when(QDate(2024, 5, 1), QTime(14, 30, 5, 250));
+        SpreadsheetTable t;
+        t.columns = {{QStringLiteral("时间"), 150},
+                     {QStringLiteral("压力"), 100},
+                     {QString(), 60},
+                     {QStringLiteral("备注"), 200}};
+        for (int i = 0; i < 120; ++i) {
+            if (i >= 40 && i < 75) {
+                t.rows.append({QVariant(), QVariant(), QVariant(), QVariant()}); // rows without a cell
+                continue;
+            }
+            QVariantList row{when.addMSecs(qint64(i) * 1500), 100.0 + i * 0.125, qlonglong(i),
+                             QStringLiteral("第 %1 行").arg(i % 17)};
+            if (i == 3)
+                row[3] = QString(9000, u'x');
+            if (i == 5)
+                row[3] = QString(5000, QChar(0x6C34));
+            if (i == 7)
+                row[0] = QDateTime(QDate(1899, 6, 1), QTime(8, 0));
+            t.rows.append(row);
+        }
+        QByteArray bytes;
+        QString error;
+        QVERIFY2(buildXls(t, &bytes, &error, 50), qPrintable(error));
+        QCOMPARE(bytes.size(), qsizetype(30208));
+        QCOMPARE(sha256Hex(bytes), QByteArray("1cbf8083991ca6e3e6c9aad7e7fcdfbcc9f67db6652f17a27dae8eb1ec2cee31"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCompoundFile)

@@ -61,12 +61,6 @@ bool writeAs(SpreadsheetFormat format, const SpreadsheetTable &t, const QString 
     return false;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A model that answers DisplayRole only (as a plain text list does).
 class DisplayOnlyModel : public QAbstractTableModel
 {
@@ -334,7 +328,7 @@ private Q_SLOTS:
                                     "2024-05-02 15:30:05,-0.5,千帕,,,零下 3℃\r\n"
                                     "2023-12-31 00:00:00,12345678901,\"a,b\",\"say \"\"hi\"\"\",,\r\n"
                                     "1899-06-01 08:00:00,nan,,,,\"line\nbreak\"\r\n";
-        QCOMPARE(fileBytes(path), expected);
+        QCOMPARE(test::readBytes(path), expected);
 
         SpreadsheetTable empty;
         empty.columns = {{QStringLiteral("序号"), 43}, {QStringLiteral("压力数据"), 85}};
@@ -511,7 +505,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(writeAs(format, countingTable(3), path, &error), qPrintable(error));
         QCOMPARE(namesInFolder(dir.path()), QStringList{QStringLiteral("报表.out")});
-        const QByteArray bytes = fileBytes(path);
+        const QByteArray bytes = test::readBytes(path);
         QVERIFY(bytes.size() < 100000);
         if (format == SpreadsheetFormat::Csv) {
             QCOMPARE(bytes, buildCsv(countingTable(3)));
@@ -579,7 +573,7 @@ private Q_SLOTS:
         std::signal(SIGXFSZ, oldHandler);
         QVERIFY(!ok);
         QVERIFY(!error.isEmpty());
-        QCOMPARE(fileBytes(path), good);
+        QCOMPARE(test::readBytes(path), good);
         QCOMPARE(namesInFolder(dir.path()), QStringList{QStringLiteral("good.out")});
 #endif
     }

@@ -1,6 +1,8 @@
 // The converter window on the offscreen platform, driven with real key
 // presses: its look, its tab order, the worked values, and one conversion pass
 // per change of the edit the user works in.
+#include "../pressureunits.h"
+
 #include "ui/NumberEdit.h"
 #include "windows/PressureConverter.h"
 
@@ -35,7 +37,7 @@ class TstConverter : public QObject
     static QStringList shown(PressureConverter *w)
     {
         QStringList out;
-        for (int n = 1; n <= 14; ++n)
+        for (int n = 1; n <= test::kTestUnitCount; ++n)
             out << w->edit(n)->text();
         return out;
     }
@@ -80,22 +82,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("n");
         QTest::addColumn<QString>("label");
-        const char *labels[] = {"Pa 帕",
-                                "Torr 托",
-                                "bar 巴",
-                                "psi 磅",
-                                "mbar 毫巴",
-                                "MPa 兆帕",
-                                "kPa 千帕",
-                                "mmHG 毫米汞柱",
-                                "mmH2O 毫米水柱",
-                                "inHg  英寸汞柱",
-                                "inH2O 英寸水柱",
-                                "atm  标准大气压",
-                                "lb/ft2 磅每平方英尺",
-                                "kg/cm2 公斤每平方厘米"};
-        for (int n = 1; n <= 14; ++n)
-            QTest::addRow("%d", n) << n << QString::fromUtf8(labels[n - 1]);
+        for (const test::TestUnit &u : test::kTestUnits)
+            QTest::addRow("%d", u.number) << u.number << QString::fromUtf8(u.label);
     }
     void labelsBesideTheirEdits()
     {
@@ -149,29 +137,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("from");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("1 Pa") << 1 << "1" << QStringList{"1",        "0.007501", "0.000010", "0.000145", "0.010000",
-                                                         "0.000001", "0.001000", "0.007501", "0.101970", "0.000295",
-                                                         "0.004015", "0.000010", "0.020885", "0.000010"};
-        QTest::newRow("1 bar") << 3 << "1" << QStringList{"100000.000000", "750.060000", "1",          "14.504000",
-                                                          "1000.000000",   "0.100000",   "100.000000", "750.060000",
-                                                          "10197.000000",  "29.530000",  "401.463076", "0.986920",
-                                                          "2088.500000",   "1.019700"};
-        QTest::newRow("1 atm") << 12 << "1" << QStringList{"101325.335387", "760.000811", "1.013253",   "14.696227",
-                                                           "1013.253354",   "0.101325",   "101.325335", "760.000811",
-                                                           "10332.144449",  "29.921372",  "406.783808", "1",
-                                                           "2116.179630",   "1.033214"};
-        QTest::newRow("760 Torr") << 2 << "760" << QStringList{"101325.227315", "760",       "1.013252",   "14.696211",
-                                                               "1013.252273",   "0.101325",  "101.325227", "760.000000",
-                                                               "10332.133429",  "29.921340", "406.783374", "0.999999",
-                                                               "2116.177372",   "1.033213"};
-        QTest::newRow("1 kg/cm2") << 14 << "1" << QStringList{"98068.059233", "735.569285", "0.980681",   "14.223791",
-                                                              "980.680592",   "0.098068",   "98.068059",  "735.569285",
-                                                              "10000.000000", "28.959498",  "393.707047", "0.967853",
-                                                              "2048.151417",  "1"};
-        QTest::newRow("-1 Pa") << 1 << "-1"
-                               << QStringList{"-1",        "-0.007501", "-0.000010", "-0.000145", "-0.010000",
-                                              "-0.000001", "-0.001000", "-0.007501", "-0.101970", "-0.000295",
-                                              "-0.004015", "-0.000010", "-0.020885", "-0.000010"};
+        // The edit typed into shows what was typed; the others the conversion.
+        for (const test::WorkedConversion &w : test::kWorkedConversions) {
+            QStringList shown = test::shownTexts(w);
+            shown[w.from - 1] = QString::fromLatin1(w.typed);
+            QTest::newRow(w.name) << w.from << QString::fromLatin1(w.typed) << shown;
+        }
     }
     void workedValues()
     {
