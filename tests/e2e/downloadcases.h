@@ -12,7 +12,7 @@
 #include "../testseed.h"
 
 #include "archive/Archive.h"
-#include "archive/RecordDecoders.h"
+#include "download/RecordDecoders.h"
 
 #include <QStringList>
 #include <QTest>
