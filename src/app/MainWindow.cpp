@@ -647,7 +647,7 @@ void MainWindow::connectGauge()
         // The attempt waits for the gauge's reply; show that it runs.
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        result = connection.identify(m_dm.portNumber, m_dm.portPath, &why);
+        result = connection.identify(PortSetting{m_dm.portNumber, m_dm.portPath}.deviceName(), &why);
     }
     // The port as configured, the way the system names it.
     const QString port = m_link->portName();
@@ -733,7 +733,7 @@ bool MainWindow::findGaugeElsewhere(const QString &reason)
 {
     if (m_finding)
         return false; // the connect that follows a find does not search again
-    const QString configured = protocol::portName(m_dm.portNumber, m_dm.portPath);
+    const QString configured = PortSetting{m_dm.portNumber, m_dm.portPath}.deviceName();
     const QList<PortEntry> present = m_portLister();
     const PortSearchPlan plan = planPortSearch(present, configured, m_dm.portSerial);
     if (plan.isEmpty())

@@ -58,13 +58,11 @@ int connectGauge(Context &ctx, DeviceLink &link, GaugeRange *range)
             QStringLiteral("invalid port %1 (a number from 1, or a device path such as /dev/ttyUSB0)").arg(setting));
         return kExitUsage;
     }
-    const int portNo = port->number;
-    const QString portPath = port->device;
 
     Connection connection(link);
     QString error;
-    QString name = protocol::portName(portNo, portPath);
-    Connection::Result result = connection.identify(portNo, portPath, &error);
+    QString name = port->deviceName();
+    Connection::Result result = connection.identify(name, &error);
     if (result != Connection::Result::Connected && ctx.findPort) {
         const PortSearchPlan plan = planPortSearch(presentPorts(), name, ctx.config().portSerial);
         QStringList candidates = plan.adapters + plan.builtIn;
@@ -80,7 +78,7 @@ int connectGauge(Context &ctx, DeviceLink &link, GaugeRange *range)
         }
         name = found;
         error.clear();
-        result = connection.identify(0, found, &error);
+        result = connection.identify(found, &error);
         if (result == Connection::Result::Connected)
             Context::err(QStringLiteral("gauge found on %1").arg(found));
     }

@@ -54,8 +54,8 @@ void Tdm::create()
         return;
     }
     const AppConfig config = AppConfig::read(ini);
-    portNumber = config.portNo;
-    portPath = config.portPath;
+    portNumber = config.port.device.isEmpty() ? config.port.number : 1;
+    portPath = config.port.device;
     portSerial = config.portSerial;
     const QString path = AppConfig::resolveDatabase(config.database, ini.fileName());
     // Browsing works on an archive that cannot be written (a read-only copy,
@@ -202,7 +202,7 @@ void Tdm::hideWait()
 
 bool Tdm::writePort(int portNo, const QString &path, const QString &serial)
 {
-    if (!AppConfig::writePort(ini, portNo, path))
+    if (!AppConfig::writePort(ini, path.isEmpty() ? PortSetting::ofNumber(portNo) : PortSetting::ofDevice(path)))
         return false;
     // The key appears only once a found adapter had a serial number.
     if ((!serial.isEmpty() || !portSerial.isEmpty()) && !AppConfig::writePortSerial(ini, serial))

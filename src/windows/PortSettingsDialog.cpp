@@ -1,6 +1,6 @@
 #include "windows/PortSettingsDialog.h"
 
-#include "device/Protocol.h"
+#include "config/PortSetting.h"
 #include "ui/Tdm.h"
 
 #include <QComboBox>
@@ -70,7 +70,7 @@ void PortSettingsDialog::fillPorts()
 #ifdef Q_OS_WIN
         m_portBox->addItem(QString::number(n), n);
 #else
-        m_portBox->addItem(QStringLiteral("%1 (%2)").arg(n).arg(protocol::portName(n, {})), n);
+        m_portBox->addItem(QStringLiteral("%1 (%2)").arg(n).arg(PortSetting::ofNumber(n).deviceName()), n);
 #endif
     }
     const int current =

@@ -204,7 +204,7 @@ class TstLanguage : public QObject
             auto options = sim::SimOptions::parse({QStringLiteral("--quiet")}, nullptr);
             sim::GaugeSim gauge(*options);
             DeviceLink link(nullptr, line);
-            if (!gauge.start(*line, nullptr) || !link.openPort(0, QStringLiteral("/dev/ttyUSB0")))
+            if (!gauge.start(*line, nullptr) || !link.openPort(QStringLiteral("/dev/ttyUSB0")))
                 return {};
             link.state().signalModel = true;
             {

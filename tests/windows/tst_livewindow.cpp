@@ -96,7 +96,7 @@ class TstLiveWindow : public QObject
         if (!options)
             return nullptr;
         r->gauge = std::make_unique<sim::GaugeSim>(*options);
-        if (!r->gauge->start(*r->line, nullptr) || !r->link.openPort(0, QStringLiteral("/dev/ttyUSB0")))
+        if (!r->gauge->start(*r->line, nullptr) || !r->link.openPort(QStringLiteral("/dev/ttyUSB0")))
             return nullptr;
         r->dm = std::make_unique<Tdm>(m_dir.path());
         r->link.state().signalModel = signal;

@@ -68,7 +68,7 @@ class TstLiveWindowRecording : public QObject
         auto r = std::make_unique<Rig>();
         r->ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &r->sim));
         r->link = std::make_unique<DeviceLink>(nullptr, r->ports.create());
-        if (!r->link->openPort(0, kPort))
+        if (!r->link->openPort(kPort))
             return nullptr;
         r->link->state().modelCode = QStringLiteral("KV3640");
         r->link->state().rangeScale = 1;

@@ -51,8 +51,8 @@ private Q_SLOTS:
         Tdm dm(dir);
         QVERIFY(dm.locateIniFile(dm.ini, QStringLiteral("sysfile.ini")));
         const AppConfig c = AppConfig::read(dm.ini);
-        dm.portNumber = c.portNo;
-        dm.portPath = c.portPath;
+        dm.portNumber = c.port.number;
+        dm.portPath = c.port.device;
         PortSettingsDialog d(dm);
         QCOMPARE(d.windowTitle(), QStringLiteral("串口设定"));
         QCOMPARE(d.portLabel()->text(), QStringLiteral("串口号"));
