@@ -103,6 +103,29 @@ is logged in: </translation>
     </message>
 </context>
 <context>
+    <name>yltx::AppDialogs</name>
+    <message>
+        <source>系统提示</source>
+        <translation>System message</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>yltx::Archive</name>
     <message>
         <source>%1：%2 次下载</source>
@@ -640,6 +663,25 @@ Keep all readings, or only the new ones?</translation>
     <message>
         <source>只保留新记录</source>
         <translation>Keep only new</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::GridExport</name>
+    <message>
+        <source>文件“%1”已存在，要替换它吗？</source>
+        <translation>The file &quot;%1&quot; already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>导出数据失败...</source>
+        <translation>Export failed.</translation>
+    </message>
+    <message>
+        <source>数据导出成功,是否要打开该文件?</source>
+        <translation>Export done. Open the file?</translation>
+    </message>
+    <message>
+        <source>没有可打开此文件的程序</source>
+        <translation>No program found to open this file</translation>
     </message>
 </context>
 <context>
@@ -1530,6 +1572,71 @@ Reason: %2</translation>
     </message>
 </context>
 <context>
+    <name>yltx::ProgramStart</name>
+    <message>
+        <source>（服务器）</source>
+        <translation>(server)</translation>
+    </message>
+    <message>
+        <source>找不到数据库文件：%1
+是否在该位置新建一个空的数据库？（取消则退出系统）</source>
+        <translation>Archive file not found: %1
+Create an empty archive there? (Cancel quits the program.)</translation>
+    </message>
+    <message>
+        <source>数据库连接出错，系统自动退出!</source>
+        <translation>Cannot open the archive. The program will close.</translation>
+    </message>
+    <message>
+        <source>数据库文件：%1
+原因：文件不存在</source>
+        <translation>Archive file: %1
+Reason: the file does not exist</translation>
+    </message>
+    <message>
+        <source>数据库文件：%1
+原因：%2</source>
+        <translation>Archive file: %1
+Reason: %2</translation>
+    </message>
+    <message>
+        <source>配置文件丢失，请指定</source>
+        <translation>Configuration file missing. Please locate it.</translation>
+    </message>
+    <message>
+        <source>在 %1 中没有找到 %2。可以指定已有的配置文件，或在该文件夹中新建一个默认配置。</source>
+        <translation>%2 was not found in %1. Locate an existing configuration file, or create a default one in that folder.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>新建默认配置</source>
+        <translation>Create default</translation>
+    </message>
+    <message>
+        <source>不能新建配置文件 %1，请指定已有的配置文件</source>
+        <translation>Cannot create the configuration file %1. Locate an existing one.</translation>
+    </message>
+    <message>
+        <source>请指定 </source>
+        <translation>Locate </translation>
+    </message>
+    <message>
+        <source> 的位置</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>配置文件不存在，系统无法运行</source>
+        <translation>No configuration file; the program cannot run.</translation>
+    </message>
+    <message>
+        <source>指定的文件不正确，重新指定</source>
+        <translation>That file is not the right one. Locate it again.</translation>
+    </message>
+</context>
+<context>
     <name>yltx::Protocol</name>
     <message>
         <source>KV36 数据下载软件   量程：</source>
@@ -1626,103 +1733,6 @@ Reason: %2</translation>
     <message>
         <source>时段	%1 至 %2</source>
         <translation>Span	%1 to %2</translation>
-    </message>
-</context>
-<context>
-    <name>yltx::Tdm</name>
-    <message>
-        <source>系统提示</source>
-        <translation>System message</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>注意</source>
-        <translation>Confirm</translation>
-    </message>
-    <message>
-        <source>找不到数据库文件：%1
-是否在该位置新建一个空的数据库？（取消则退出系统）</source>
-        <translation>Archive file not found: %1
-Create an empty archive there? (Cancel quits the program.)</translation>
-    </message>
-    <message>
-        <source>数据库连接出错，系统自动退出!</source>
-        <translation>Cannot open the archive. The program will close.</translation>
-    </message>
-    <message>
-        <source>数据库文件：%1
-原因：文件不存在</source>
-        <translation>Archive file: %1
-Reason: the file does not exist</translation>
-    </message>
-    <message>
-        <source>数据库文件：%1
-原因：%2</source>
-        <translation>Archive file: %1
-Reason: %2</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>配置文件丢失，请指定</source>
-        <translation>Configuration file missing. Please locate it.</translation>
-    </message>
-    <message>
-        <source>在 %1 中没有找到 %2。可以指定已有的配置文件，或在该文件夹中新建一个默认配置。</source>
-        <translation>%2 was not found in %1. Locate an existing configuration file, or create a default one in that folder.</translation>
-    </message>
-    <message>
-        <source>新建默认配置</source>
-        <translation>Create default</translation>
-    </message>
-    <message>
-        <source>不能新建配置文件 %1，请指定已有的配置文件</source>
-        <translation>Cannot create the configuration file %1. Locate an existing one.</translation>
-    </message>
-    <message>
-        <source>请指定 </source>
-        <translation>Locate </translation>
-    </message>
-    <message>
-        <source> 的位置</source>
-        <translation></translation>
-    </message>
-    <message>
-        <source>配置文件不存在，系统无法运行</source>
-        <translation>No configuration file; the program cannot run.</translation>
-    </message>
-    <message>
-        <source>指定的文件不正确，重新指定</source>
-        <translation>That file is not the right one. Locate it again.</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>文件“%1”已存在，要替换它吗？</source>
-        <translation>The file &quot;%1&quot; already exists. Replace it?</translation>
-    </message>
-    <message>
-        <source>导出数据失败...</source>
-        <translation>Export failed.</translation>
-    </message>
-    <message>
-        <source>数据导出成功,是否要打开该文件?</source>
-        <translation>Export done. Open the file?</translation>
-    </message>
-    <message>
-        <source>没有可打开此文件的程序</source>
-        <translation>No program found to open this file</translation>
-    </message>
-    <message>
-        <source>（服务器）</source>
-        <translation>(server)</translation>
     </message>
 </context>
 <context>

@@ -4,20 +4,21 @@
 #include "app/AboutBox.h"
 #include "app/DesktopShortcut.h"
 #include "app/SplashScreen.h"
+#include "archive/CurrentArchive.h"
 #include "archive/PressureUnits.h"
 #include "base/Language.h"
 #include "base/Version.h"
-#include "config/AppConfig.h"
+#include "config/AppSettings.h"
 #include "device/Connection.h"
 #include "device/GaugeFinder.h"
 #include "device/PortProblem.h"
 #include "device/Protocol.h"
+#include "ui/AppDialogs.h"
 #include "ui/AppIcons.h"
 #include "ui/ArchiveSearchBar.h"
-#include "ui/ExportDialog.h"
 #include "ui/Fonts.h"
+#include "ui/GridExport.h"
 #include "ui/NumberColumns.h"
-#include "ui/Tdm.h"
 #include "windows/ArchiveSettings.h"
 #include "windows/LiveWindow.h"
 #include "windows/PortSettingsDialog.h"
@@ -74,7 +75,9 @@ QPixmap logoPicture()
 
 } // namespace
 
-MainWindow::MainWindow(Tdm &dm, AppIcons &icons, QWidget *parent) : QMainWindow(parent), m_dm(dm), m_icons(icons)
+MainWindow::MainWindow(AppSettings &settings, CurrentArchive &archive, AppDialogs &dialogs, AppIcons &icons,
+                       QWidget *parent)
+    : QMainWindow(parent), m_settings(settings), m_current(archive), m_dialogs(dialogs), m_icons(icons)
 {
     setObjectName(QStringLiteral("fmain"));
     setWindowTitle(tr(kAppTitle));
@@ -208,7 +211,7 @@ void MainWindow::buildToolbar()
         connect(a, &QAction::triggered, this, [this, setting = l.setting] { chooseLanguage(setting); });
     }
     connect(languageMenu, &QMenu::aboutToShow, this, [this, languageMenu] {
-        const QString current = m_dm.languageSetting();
+        const QString current = m_settings.language();
         for (QAction *a : languageMenu->actions())
             a->setChecked(a->data().toString() == current);
     });
@@ -327,7 +330,7 @@ void MainWindow::buildBrowser()
     m_recordSplitter->setChildrenCollapsible(false);
     m_recordSplitter->addWidget(m_recordGrid);
     m_chart = new ChartPanel(m_recordSplitter);
-    m_chart->setPresetFile(&m_dm.ini);
+    m_chart->setPresetFile(&m_settings.file());
     m_recordSplitter->addWidget(m_chart);
     m_recordSplitter->setStretchFactor(0, 1);
     m_recordSplitter->setStretchFactor(1, 3);
@@ -398,7 +401,7 @@ void MainWindow::closeEvent(QCloseEvent *e)
 {
     // Size and place are kept for the next start (not the program's
     // configuration: they belong to the user and the screen).
-    if (m_shown && m_dm.archiveOpen) {
+    if (m_shown && m_current.isOpen()) {
         QSettings settings(QStringLiteral("yltx"), QStringLiteral("yltx"));
         settings.setValue(QStringLiteral("mainWindow/geometry"), saveGeometry());
     }
@@ -424,7 +427,7 @@ void MainWindow::reportError(const QString &text)
 
 void MainWindow::firstShow()
 {
-    if (!m_dm.archiveOpen) {
+    if (!m_current.isOpen()) {
         Q_EMIT terminateRequested();
         return;
     }
@@ -439,12 +442,13 @@ void MainWindow::firstShow()
         m_splash->exec();
     reopenList();
     // Other computers (or another program here) store and delete too.
-    connect(&m_watcher, &ArchiveWatcher::changed, this, &MainWindow::archiveChangedElsewhere, Qt::UniqueConnection);
-    m_watcher.start(m_dm.archive);
+    connect(&m_current, &CurrentArchive::changedElsewhere, this, &MainWindow::archiveChangedElsewhere,
+            Qt::UniqueConnection);
+    m_current.startWatching();
     m_pressureUnits = pressureUnitNames();
     setArchiveButtons();
     if (!archiveWritable())
-        m_dm.infoBox(tr(kReadOnlyArchiveText));
+        m_dialogs.infoBox(tr(kReadOnlyArchiveText));
 }
 
 void MainWindow::setArchiveButtons()
@@ -458,24 +462,24 @@ void MainWindow::setArchiveButtons()
 
 bool MainWindow::archiveWritable() const
 {
-    return !m_dm.archive.isReadOnly();
+    return !m_current.archive().isReadOnly();
 }
 
 void MainWindow::chooseLanguage(const QString &setting)
 {
-    if (setting == m_dm.languageSetting())
+    if (setting == m_settings.language())
         return;
-    if (!m_dm.writeLanguage(setting)) {
-        m_dm.infoBox(tr("无法保存语言设置：配置文件不能写入。"));
+    if (!m_settings.writeLanguage(setting)) {
+        m_dialogs.infoBox(tr("无法保存语言设置：配置文件不能写入。"));
         return;
     }
-    m_dm.infoBox(tr("语言设置已保存，重新启动程序后生效。"));
+    m_dialogs.infoBox(tr("语言设置已保存，重新启动程序后生效。"));
 }
 
 void MainWindow::chooseArchive()
 {
-    const QString current = AppConfig::read(m_dm.ini).database;
-    ArchiveSettings dialog(current, m_dm.ini.fileName(), this);
+    const QString current = m_settings.database();
+    ArchiveSettings dialog(current, m_settings.fileName(), this);
     if (dialog.exec() != QDialog::Accepted || dialog.setting() == current.trimmed())
         return;
     switchArchive(dialog.setting());
@@ -483,27 +487,21 @@ void MainWindow::chooseArchive()
 
 bool MainWindow::switchArchive(const QString &setting)
 {
-    const QString path = AppConfig::resolveDatabase(setting, m_dm.ini.fileName());
-    const QString oldPath = m_dm.archive.path();
-    m_watcher.stop();
     QString why;
-    if (!m_dm.archive.open(path, &why, Archive::OpenMode::Browse)) {
+    if (!m_current.switchTo(m_settings.archivePath(setting), &why)) {
         // The archive in use stays in use.
-        QString again;
-        m_dm.archive.open(oldPath, &again, Archive::OpenMode::Browse);
-        m_watcher.start(m_dm.archive);
-        m_dm.infoBox(tr("无法打开该数据库，仍使用原来的数据库。"), why);
+        m_dialogs.infoBox(tr("无法打开该数据库，仍使用原来的数据库。"), why);
         return false;
     }
-    if (!AppConfig::writeDatabase(m_dm.ini, setting))
-        m_dm.infoBox(tr("数据库已打开，但配置文件不能写入：下次启动仍使用原来的数据库。"));
-    if (m_dm.archive.upgrade().happened())
-        m_dm.infoBox(m_dm.archive.upgrade().message());
+    if (!m_settings.writeDatabase(setting))
+        m_dialogs.infoBox(tr("数据库已打开，但配置文件不能写入：下次启动仍使用原来的数据库。"));
+    if (!m_current.upgradeNotice().isEmpty())
+        m_dialogs.infoBox(m_current.upgradeNotice());
     reopenList();
-    m_watcher.start(m_dm.archive);
+    m_current.startWatching();
     setArchiveButtons();
     if (!archiveWritable())
-        m_dm.infoBox(tr(kReadOnlyArchiveText));
+        m_dialogs.infoBox(tr(kReadOnlyArchiveText));
     return true;
 }
 
@@ -530,8 +528,8 @@ void MainWindow::reopenList(qint64 currentId)
 {
     m_unreadable = 0; // a new list tries every download again
     QString error;
-    m_search->setModels(m_dm.archive.models());
-    m_downloadList->reload(m_dm.archive, &error);
+    m_search->setModels(m_current.archive().models());
+    m_downloadList->reload(m_current.archive(), &error);
     int row = currentId ? m_downloadList->rowOfId(currentId) : 0;
     if (row < 0)
         row = 0;
@@ -557,7 +555,7 @@ void MainWindow::archiveChangedElsewhere()
     const qint64 current = currentDownloadId();
     const qint64 shownReadings = m_recordTable->isOpen() ? m_recordTable->rowCount() : -1;
     QString error;
-    m_downloadList->reload(m_dm.archive, &error);
+    m_downloadList->reload(m_current.archive(), &error);
     if (!error.isEmpty()) {
         // The server may be gone for a moment; the next change tries again.
         statusBar()->showMessage(error, 10000);
@@ -568,7 +566,7 @@ void MainWindow::archiveChangedElsewhere()
         m_downloadGrid->setCurrentIndex(m_downloadList->index(row, 0));
         // Readings added to it elsewhere (a live recording) show too.
         if (m_downloadList->rows().at(row).readings != shownReadings &&
-            !m_recordTable->load(m_dm.archive, current, &error))
+            !m_recordTable->load(m_current.archive(), current, &error))
             reportError(error);
         return;
     }
@@ -577,8 +575,8 @@ void MainWindow::archiveChangedElsewhere()
     showCurrentDownload();
     // It may only have left the search's results (its fields were edited
     // elsewhere): told only when it is gone.
-    if (current != 0 && !m_dm.archive.hasDownload(current))
-        m_dm.infoBox(QString::fromUtf8(kDeletedElsewhereText));
+    if (current != 0 && !m_current.archive().hasDownload(current))
+        m_dialogs.infoBox(QString::fromUtf8(kDeletedElsewhereText));
 }
 
 void MainWindow::showCurrentDownload()
@@ -595,7 +593,7 @@ void MainWindow::showCurrentDownload()
     if (id != 0 && id == m_unreadable && m_recordTable->downloadId() == id)
         return;
     QString error;
-    if (!m_recordTable->load(m_dm.archive, id, &error)) {
+    if (!m_recordTable->load(m_current.archive(), id, &error)) {
         m_unreadable = id;
         reportError(error);
     }
@@ -647,14 +645,14 @@ void MainWindow::connectGauge()
         // The attempt waits for the gauge's reply; show that it runs.
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
-        result = connection.identify(PortSetting{m_dm.portNumber, m_dm.portPath}.deviceName(), &why);
+        result = connection.identify(m_settings.port().deviceName(), &why);
     }
     // The port as configured, the way the system names it.
     const QString port = m_link->portName();
     QString reason;
     switch (result) {
     case Connection::Result::Connected:
-        m_dm.infoBox(tr("联机成功，机器编号：") + m_link->state().modelCode);
+        m_dialogs.infoBox(tr("联机成功，机器编号：") + m_link->state().modelCode);
         connection.decideKind();
         setDeviceButtons(true);
         // The range reply sets the title, scale and format whenever it comes.
@@ -672,7 +670,7 @@ void MainWindow::connectGauge()
     }
     setDeviceButtons(false);
     if (!findGaugeElsewhere(reason))
-        m_dm.infoBox(reason);
+        m_dialogs.infoBox(reason);
 }
 
 QString MainWindow::portListText(const QStringList &ports, const QList<PortEntry> &present)
@@ -721,11 +719,11 @@ QString MainWindow::probePorts(const QStringList &ports, QString *model, QString
         loop.quit();
     });
     connect(&finder, &GaugeFinder::notFound, &loop, &QEventLoop::quit);
-    m_dm.showWait();
+    m_dialogs.showWait();
     finder.find(ports);
     if (finder.isRunning())
         loop.exec();
-    m_dm.hideWait();
+    m_dialogs.hideWait();
     return port;
 }
 
@@ -733,9 +731,9 @@ bool MainWindow::findGaugeElsewhere(const QString &reason)
 {
     if (m_finding)
         return false; // the connect that follows a find does not search again
-    const QString configured = PortSetting{m_dm.portNumber, m_dm.portPath}.deviceName();
+    const QString configured = m_settings.port().deviceName();
     const QList<PortEntry> present = m_portLister();
-    const PortSearchPlan plan = planPortSearch(present, configured, m_dm.portSerial);
+    const PortSearchPlan plan = planPortSearch(present, configured, m_settings.portSerial());
     if (plan.isEmpty())
         return false;
 
@@ -763,7 +761,7 @@ bool MainWindow::findGaugeElsewhere(const QString &reason)
                                  u'\n' + portListText(plan.builtIn, present);
         if (!askToSearch(question, tr("查找电脑自带的串口"))) {
             if (!notes.isEmpty())
-                m_dm.infoBox(notes.join(u'\n'));
+                m_dialogs.infoBox(notes.join(u'\n'));
             return true;
         }
         searched = true;
@@ -775,17 +773,17 @@ bool MainWindow::findGaugeElsewhere(const QString &reason)
         QString text = searched ? tr("其他串口上也没有找到仪表。") : reason;
         if (!notes.isEmpty())
             text += u'\n' + notes.join(u'\n');
-        m_dm.infoBox(text);
+        m_dialogs.infoBox(text);
         return true;
     }
 
     const QString serial = serialNumberOfPort(present, port);
-    const bool sameAdapter = !serial.isEmpty() && serial == m_dm.portSerial;
-    if (!sameAdapter && !m_dm.confirmBox(tr("在 %1 上找到仪表 %2，是否使用此端口？").arg(port, model)))
+    const bool sameAdapter = !serial.isEmpty() && serial == m_settings.portSerial();
+    if (!sameAdapter && !m_dialogs.confirmBox(tr("在 %1 上找到仪表 %2，是否使用此端口？").arg(port, model)))
         return true; // the user has been told of the gauge; no second box
-    if (!m_dm.writePort(m_dm.portNumber, port, serial)) {
-        m_dm.infoBox(tr("无法保存串口设置，本次仍使用 %1。").arg(port));
-        m_dm.portPath = port;
+    if (!m_settings.writePort(PortSetting::ofDevice(port), serial)) {
+        m_dialogs.infoBox(tr("无法保存串口设置，本次仍使用 %1。").arg(port));
+        m_settings.usePortForThisRun(PortSetting::ofDevice(port));
     }
     m_finding = true;
     const auto done = qScopeGuard([this] { m_finding = false; });
@@ -805,7 +803,7 @@ void MainWindow::connectClicked()
 
 void MainWindow::portSettingsClicked()
 {
-    PortSettingsDialog dialog(m_dm, this);
+    PortSettingsDialog dialog(m_settings, this);
     if (dialog.exec() == QDialog::Accepted)
         connectGauge();
 }
@@ -815,7 +813,7 @@ void MainWindow::onPortLost(bool tellUser)
     // The port is closed already; what is stored stays as it is.
     setDeviceButtons(false);
     if (tellUser)
-        m_dm.infoBox(tr("与仪表的连接已断开（串口不可用），请检查连接后重新联机。"));
+        m_dialogs.infoBox(tr("与仪表的连接已断开（串口不可用），请检查连接后重新联机。"));
 }
 
 void MainWindow::exportClicked()
@@ -824,7 +822,7 @@ void MainWindow::exportClicked()
     QList<ModelColumn> columns;
     for (int c : m_recordTable->exportColumns())
         columns.append({c, RecordTableModel::kColumnWidths[c]});
-    m_dm.exportModel(*m_recordTable, columns, m_exportDialog);
+    GridExport::exportModel(m_dialogs, *m_recordTable, columns, m_exportDialog);
 }
 
 void MainWindow::deleteClicked()
@@ -832,27 +830,27 @@ void MainWindow::deleteClicked()
     if (!archiveWritable())
         return; // the button stays off; nothing to delete from a read-only archive
     if (m_downloadList->rowCount() == 0) {
-        m_dm.infoBox(tr("没有数据可以删除！"));
+        m_dialogs.infoBox(tr("没有数据可以删除！"));
         return;
     }
     const QModelIndex cur = m_downloadGrid->currentIndex();
     const int row = cur.isValid() ? cur.row() : 0;
     const DownloadDetails download = m_downloadList->rows().at(row);
     const QString when = Archive::toDbText(download.downloadedAt);
-    if (!m_dm.confirmBox(tr("确定要删除 ") + when + tr(" 导出的所有记录吗？")))
+    if (!m_dialogs.confirmBox(tr("确定要删除 ") + when + tr(" 导出的所有记录吗？")))
         return;
     QString error;
-    if (!m_dm.archive.deleteDownload(download.id, &error)) {
+    if (!m_current.archive().deleteDownload(download.id, &error)) {
         reportError(error);
         return;
     }
     // The row after the deleted one becomes current (or the new last row).
     QString listError;
-    m_downloadList->reload(m_dm.archive, &listError);
+    m_downloadList->reload(m_current.archive(), &listError);
     if (m_downloadList->rowCount() > 0)
         m_downloadGrid->setCurrentIndex(m_downloadList->index(std::min(row, m_downloadList->rowCount() - 1), 0));
     showCurrentDownload();
-    m_dm.infoBox(tr("删除成功！"));
+    m_dialogs.infoBox(tr("删除成功！"));
 }
 
 void MainWindow::analysisClicked()
@@ -888,7 +886,7 @@ void MainWindow::liveClicked()
 {
     // A new real-time window each time, freed when it closes: nothing of it
     // survives but the precision kept in the device state.
-    LiveWindow live(m_dm, *m_link, m_icons, this);
+    LiveWindow live(m_settings, m_current, m_dialogs, *m_link, m_icons, this);
     m_live = &live;
     live.exec();
     m_live = nullptr;
@@ -920,7 +918,7 @@ void MainWindow::updateChartDownload()
     if (const int row = m_downloadList->rowOfId(id); row >= 0)
         when = m_downloadList->rows().at(row).downloadedAt;
     // The report names the gauge, its range, site, operator and note as the archive knows them.
-    m_chart->setDownload(id, when, id != 0 ? reportDetailsOf(m_dm.archive, id) : ReportDetails{});
+    m_chart->setDownload(id, when, id != 0 ? reportDetailsOf(m_current.archive(), id) : ReportDetails{});
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "archive/ArchiveModels.h"
-#include "archive/ArchiveWatcher.h"
 #include "archive/MdataDownload.h"
 #include "device/DeviceLink.h"
 #include "device/PortCatalog.h"
@@ -25,7 +24,9 @@ class LiveWindow;
 class ArchiveSearchBar;
 class BlockDownload;
 class ChartPanel;
-class Tdm;
+class AppDialogs;
+class AppSettings;
+class CurrentArchive;
 class AppIcons;
 class SplashScreen;
 
@@ -40,7 +41,8 @@ public:
     static constexpr const char *kReadOnlyArchiveText =
         QT_TR_NOOP("数据库文件为只读，只能浏览和导出数据，不能下载或删除数据。");
 
-    MainWindow(Tdm &dm, AppIcons &icons, QWidget *parent = nullptr);
+    MainWindow(AppSettings &settings, CurrentArchive &archive, AppDialogs &dialogs, AppIcons &icons,
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The splash shown by the first show (created at start-up).
@@ -112,7 +114,6 @@ public:
     // again, keeping the current download; if it was deleted, the user is
     // told and the newest one becomes current.
     void archiveChangedElsewhere();
-    ArchiveWatcher &archiveWatcher() { return m_watcher; }
 
     // 下载信息 of the current download (double-click or Enter on the list).
     void openDownloadDetails();
@@ -192,11 +193,12 @@ private:
     static QString leftOutPart(const QList<LeftOutRecord> &leftOut);
     static constexpr int kLeftOutLinesShown = 20;
 
-    Tdm &m_dm;
+    AppSettings &m_settings;
+    CurrentArchive &m_current;
+    AppDialogs &m_dialogs;
     AppIcons &m_icons;
     QPointer<SplashScreen> m_splash;
     bool m_shown = false;
-    ArchiveWatcher m_watcher;
     bool m_refreshing = false;           // archiveChangedElsewhere is running (it may show a box)
     qint64 m_unreadable = 0;             // the download whose readings could not be read, told once per list
     bool m_refreshAfterDownload = false; // a change came in while a download ran

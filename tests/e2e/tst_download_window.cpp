@@ -1,6 +1,7 @@
 // The main window's download command with yltx-sim on a real
 // pseudo-terminal: the dialog, the wait overlay, the messages, the commands
 // switched off meanwhile, and the archive rows checked exactly.
+#include "../appparts.h"
 #include "../windowtest.h"
 #include "downloadcases.h"
 #include "simprocess.h"
@@ -8,9 +9,9 @@
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
 #include "archive/RecordDecoders.h"
+#include "base/Pause.h"
 #include "device/Protocol.h"
 #include "ui/AppIcons.h"
-#include "ui/Tdm.h"
 #include "ui/WaitNotice.h"
 #include "windows/DownloadDialog.h"
 
@@ -58,7 +59,7 @@ class TstDownloadWindow : public QObject
     struct App
     {
         AppIcons icons;
-        std::unique_ptr<Tdm> dm;
+        std::unique_ptr<test::AppParts> parts;
         std::unique_ptr<WaitNotice> wait;
         std::unique_ptr<MainWindow> w;
         QStringList boxes; // texts of every message box, in order
@@ -67,14 +68,13 @@ class TstDownloadWindow : public QObject
 
         bool open(const QString &dir)
         {
-            dm = std::make_unique<Tdm>(dir);
-            dm->create();
-            if (!dm->archiveOpen)
+            parts = std::make_unique<test::AppParts>();
+            if (!parts->start(dir))
                 return false;
             wait = std::make_unique<WaitNotice>();
-            dm->setWaitOverlay(wait.get());
-            w = std::make_unique<MainWindow>(*dm, icons);
-            dm->setMainWindow(w.get());
+            parts->dialogs.setWaitOverlay(wait.get());
+            w = std::make_unique<MainWindow>(parts->settings, parts->archive, parts->dialogs, icons);
+            parts->dialogs.setMainWindow(w.get());
             driver = std::make_unique<ModalDriver>([this](QWidget *m) {
                 if (auto *box = qobject_cast<QMessageBox *>(m)) {
                     boxes << box->text();
@@ -99,7 +99,7 @@ class TstDownloadWindow : public QObject
         }
         QPushButton *button(const char *name) { return w->findChild<QPushButton *>(QLatin1String(name)); }
         QTableView *grid(const char *name) { return w->findChild<QTableView *>(QLatin1String(name)); }
-        Archive &archive() { return dm->archive; }
+        Archive &archive() { return parts->archive.archive(); }
         int count(const char *sql)
         {
             QSqlQuery q(archive().database());
@@ -362,9 +362,9 @@ private Q_SLOTS:
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QCOMPARE(app.count("select count(*) from main"), 0);
         // The frame on its way ends; then an ordinary reply is read as text.
-        app.dm->pause(400);
+        yltx::pause(400);
         QVERIFY(app.w->deviceLink().sendCommand(protocol::kReadPressure));
-        app.dm->pause(600);
+        yltx::pause(600);
         QCOMPARE(app.w->deviceLink().state().pressureText, QStringLiteral("88.5"));
         QCOMPARE(app.count("select count(*) from main"), 0);
     }
@@ -445,7 +445,7 @@ private Q_SLOTS:
         list->setCurrentIndex(app.w->downloadList()->index(1, 0));
         QCOMPARE(app.w->currentDownloadId(), 1);
         QVERIFY(!app.button("RzBitBtn7")->isEnabled());
-        app.dm->pause(300);
+        yltx::pause(300);
         sim.freeze();
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         sim.resume();

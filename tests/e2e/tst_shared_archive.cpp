@@ -3,6 +3,7 @@
 // the same time, and an open main window that shows a download another
 // program stored, and says so when the download it showed was deleted
 // elsewhere.
+#include "../appparts.h"
 #include "../pgserver.h"
 #include "../windowtest.h"
 #include "simprocess.h"
@@ -11,7 +12,6 @@
 #include "app/SplashScreen.h"
 #include "archive/RecordDecoders.h"
 #include "ui/AppIcons.h"
-#include "ui/Tdm.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -159,14 +159,13 @@ private Q_SLOTS:
                                               test::sampleReadings(QDateTime::currentDateTime())) > 0);
         }
         AppIcons icons;
-        Tdm dm(dir);
-        dm.create();
-        QVERIFY(dm.archiveOpen);
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        QVERIFY(parts.start(dir));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_COMPARE(w.downloadList()->rowCount(), 1);
-        QVERIFY(w.archiveWatcher().isWatching());
+        QVERIFY(parts.archive.isWatching());
 
         // Stored by another program: in the list within 2 s of its end.
         test::SimProcess gauge;
