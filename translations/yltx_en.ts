@@ -243,6 +243,17 @@ is logged in: </translation>
     </message>
 </context>
 <context>
+    <name>yltx::ArchiveSwitch</name>
+    <message>
+        <source>无法打开该数据库，仍使用原来的数据库。</source>
+        <translation>That archive cannot be opened; the one in use stays in use.</translation>
+    </message>
+    <message>
+        <source>数据库已打开，但配置文件不能写入：下次启动仍使用原来的数据库。</source>
+        <translation>The archive is open, but the configuration cannot be written: the next start uses the old archive again.</translation>
+    </message>
+</context>
+<context>
     <name>yltx::ChartDrawing</name>
     <message>
         <source>时间</source>
@@ -663,6 +674,106 @@ Keep all readings, or only the new ones?</translation>
     <message>
         <source>只保留新记录</source>
         <translation>Keep only new</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::GaugeConnector</name>
+    <message>
+        <source>仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。</source>
+        <translation>No answer from the gauge (port %1). Check the cable, the gauge&apos;s power and the port settings.</translation>
+    </message>
+    <message>
+        <source>找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。</source>
+        <translation>Device not found (%1). Plug in the cable, or choose a port that exists in &quot;Port settings&quot;.</translation>
+    </message>
+    <message>
+        <source>没有读写该端口的权限（%1）。请把当前用户加入 dialout 组（sudo usermod -aG dialout 用户名），重新登录后再试。</source>
+        <translation>No permission to use this port (%1). Add your user to the dialout group (sudo usermod -aG dialout USER), log in again and retry.</translation>
+    </message>
+    <message>
+        <source>没有读写该端口的权限（%1）。</source>
+        <translation>No permission to use this port (%1).</translation>
+    </message>
+    <message>
+        <source>端口正被其他程序使用（%1）。请关闭该程序后再试。</source>
+        <translation>The port is in use by another program (%1). Close that program and retry.</translation>
+    </message>
+    <message>
+        <source>端口号错误，请重新设置
+端口 %1：</source>
+        <translation>Port error. Check the port settings.
+Port %1: </translation>
+    </message>
+    <message>
+        <source>联机成功，机器编号：</source>
+        <translation>Connected. Gauge serial number: </translation>
+    </message>
+</context>
+<context>
+    <name>yltx::GaugeSearchPrompts</name>
+    <message>
+        <source>USB 适配器</source>
+        <translation>USB adapter</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>电脑自带串口</source>
+        <translation>built-in serial port</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>（%1：%2）</source>
+        <translation> (%1: %2)</translation>
+    </message>
+    <message>
+        <source>%1 无法打开（不存在或正被其他程序使用），未向其发送任何内容</source>
+        <translation>%1 cannot be opened (missing, or in use by another program); nothing was sent to it</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>可以在其他串口上查找仪表，将向以下串口发送询问：</source>
+        <translation>The gauge can be looked for on the other serial ports. These ports will be asked:</translation>
+    </message>
+    <message>
+        <source>在其他串口上查找仪表</source>
+        <translation>Look on other serial ports</translation>
+    </message>
+    <message>
+        <source>USB 和蓝牙串口上都没有找到仪表。</source>
+        <translation>No gauge was found on the USB and Bluetooth ports.</translation>
+    </message>
+    <message>
+        <source>是否也在电脑自带的串口上查找？将向以下串口发送询问：</source>
+        <translation>Look on the computer&apos;s own serial ports too? These ports will be asked:</translation>
+    </message>
+    <message>
+        <source>查找电脑自带的串口</source>
+        <translation>Look on the computer&apos;s own ports</translation>
+    </message>
+    <message>
+        <source>其他串口上也没有找到仪表。</source>
+        <translation>No gauge was found on the other serial ports either.</translation>
+    </message>
+    <message>
+        <source>在 %1 上找到仪表 %2，是否使用此端口？</source>
+        <translation>Gauge %2 found on %1. Use this port?</translation>
+    </message>
+    <message>
+        <source>无法保存串口设置，本次仍使用 %1。</source>
+        <translation>Cannot save the port setting; using %1 for this session.</translation>
     </message>
 </context>
 <context>
@@ -1294,44 +1405,6 @@ and exit</translation>
         <translation>Language saved. It takes effect when you restart the program.</translation>
     </message>
     <message>
-        <source>仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。</source>
-        <translation>No answer from the gauge (port %1). Check the cable, the gauge&apos;s power and the port settings.</translation>
-    </message>
-    <message>
-        <source>找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。</source>
-        <translation>Device not found (%1). Plug in the cable, or choose a port that exists in &quot;Port settings&quot;.</translation>
-    </message>
-    <message>
-        <source>没有读写该端口的权限（%1）。请把当前用户加入 dialout 组（sudo usermod -aG dialout 用户名），重新登录后再试。</source>
-        <translation>No permission to use this port (%1). Add your user to the dialout group (sudo usermod -aG dialout USER), log in again and retry.</translation>
-    </message>
-    <message>
-        <source>没有读写该端口的权限（%1）。</source>
-        <translation>No permission to use this port (%1).</translation>
-    </message>
-    <message>
-        <source>端口正被其他程序使用（%1）。请关闭该程序后再试。</source>
-        <translation>The port is in use by another program (%1). Close that program and retry.</translation>
-    </message>
-    <message>
-        <source>端口号错误，请重新设置
-端口 %1：</source>
-        <translation>Port error. Check the port settings.
-Port %1: </translation>
-    </message>
-    <message>
-        <source>联机成功，机器编号：</source>
-        <translation>Connected. Gauge serial number: </translation>
-    </message>
-    <message>
-        <source>在 %1 上找到仪表 %2，是否使用此端口？</source>
-        <translation>Gauge %2 found on %1. Use this port?</translation>
-    </message>
-    <message>
-        <source>无法保存串口设置，本次仍使用 %1。</source>
-        <translation>Cannot save the port setting; using %1 for this session.</translation>
-    </message>
-    <message>
         <source>与仪表的连接已断开（串口不可用），请检查连接后重新联机。</source>
         <translation>Connection to the gauge lost (port unavailable). Check the cable and Connect again.</translation>
     </message>
@@ -1406,76 +1479,12 @@ Reason: %2</translation>
         <translation>Archive settings: a file on this computer or a PostgreSQL server, with a connection test (takes effect at once)</translation>
     </message>
     <message>
-        <source>无法打开该数据库，仍使用原来的数据库。</source>
-        <translation>That archive cannot be opened; the one in use stays in use.</translation>
-    </message>
-    <message>
-        <source>数据库已打开，但配置文件不能写入：下次启动仍使用原来的数据库。</source>
-        <translation>The archive is open, but the configuration cannot be written: the next start uses the old archive again.</translation>
-    </message>
-    <message>
         <source>另有 %1 条记录未保存：</source>
         <translation>%1 more records were not stored:</translation>
     </message>
     <message>
         <source>损坏的记录请重新下载。</source>
         <translation>Download again to get the damaged records.</translation>
-    </message>
-    <message>
-        <source>USB 适配器</source>
-        <translation>USB adapter</translation>
-    </message>
-    <message>
-        <source>蓝牙</source>
-        <translation>Bluetooth</translation>
-    </message>
-    <message>
-        <source>电脑自带串口</source>
-        <translation>built-in serial port</translation>
-    </message>
-    <message>
-        <source>（%1）</source>
-        <translation> (%1)</translation>
-    </message>
-    <message>
-        <source>（%1：%2）</source>
-        <translation> (%1: %2)</translation>
-    </message>
-    <message>
-        <source>注意</source>
-        <translation>Confirm</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>%1 无法打开（不存在或正被其他程序使用），未向其发送任何内容</source>
-        <translation>%1 cannot be opened (missing, or in use by another program); nothing was sent to it</translation>
-    </message>
-    <message>
-        <source>可以在其他串口上查找仪表，将向以下串口发送询问：</source>
-        <translation>The gauge can be looked for on the other serial ports. These ports will be asked:</translation>
-    </message>
-    <message>
-        <source>在其他串口上查找仪表</source>
-        <translation>Look on other serial ports</translation>
-    </message>
-    <message>
-        <source>USB 和蓝牙串口上都没有找到仪表。</source>
-        <translation>No gauge was found on the USB and Bluetooth ports.</translation>
-    </message>
-    <message>
-        <source>是否也在电脑自带的串口上查找？将向以下串口发送询问：</source>
-        <translation>Look on the computer&apos;s own serial ports too? These ports will be asked:</translation>
-    </message>
-    <message>
-        <source>查找电脑自带的串口</source>
-        <translation>Look on the computer&apos;s own ports</translation>
-    </message>
-    <message>
-        <source>其他串口上也没有找到仪表。</source>
-        <translation>No gauge was found on the other serial ports either.</translation>
     </message>
     <message>
         <source>这次下载在保存过程中已在本程序或另一个程序中被删除，下载已停止，没有保留任何记录。</source>

@@ -1,5 +1,7 @@
-// The main window's records commands: the details of a download, importing a
-// CSV file, and what to do with readings a new download repeats.
+// The main window's archive commands: another archive switched to, the
+// details of a download, importing a CSV file, and what to do with readings
+// a new download repeats.
+#include "app/ArchiveSwitch.h"
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
 #include "archive/CsvImport.h"
@@ -13,6 +15,26 @@
 #include <QPushButton>
 
 namespace yltx {
+
+void MainWindow::chooseArchive()
+{
+    const QString setting = ArchiveSwitch(m_settings, m_current, m_dialogs).choose(this);
+    if (!setting.isEmpty())
+        switchArchive(setting);
+}
+
+bool MainWindow::switchArchive(const QString &setting)
+{
+    if (!ArchiveSwitch(m_settings, m_current, m_dialogs).switchTo(setting))
+        return false;
+    // The new archive's list, then its changes elsewhere.
+    reopenList();
+    m_current.startWatching();
+    setArchiveButtons();
+    if (!archiveWritable())
+        m_dialogs.infoBox(tr(kReadOnlyArchiveText));
+    return true;
+}
 
 void MainWindow::openDownloadDetails()
 {

@@ -158,10 +158,15 @@ private Q_SLOTS:
             QCOMPARE(gauge.heard(), QByteArray());
         } else {
             QCOMPARE(boxes.texts.value(1), found);
-            // Asked in name order, each once, the identify line only.
+            // Asked in name order, each once, the identify line only, until
+            // the gauge answers: the silent one only when its name comes
+            // first (pseudo-terminal names are given out by the system).
             // (The simulators log what they heard as it comes: give them time.)
-            QTRY_COMPARE_WITH_TIMEOUT(other.heard().left(identify.size()), identify, 5000);
             QTRY_VERIFY_WITH_TIMEOUT(gauge.heard().startsWith(identify), 5000);
+            if (other.path < gauge.path)
+                QTRY_COMPARE_WITH_TIMEOUT(other.heard().left(identify.size()), identify, 5000);
+            else
+                QCOMPARE(other.heard(), QByteArray());
         }
         if (connected) {
             QCOMPARE(boxes.texts.value(2), QStringLiteral("联机成功，机器编号：KV3640"));
