@@ -259,6 +259,31 @@ private Q_SLOTS:
         QCOMPARE(stranger.heard(), QByteArray());
     }
 
+    // 串口号 as a number reaches the port as the device it stands for:
+    // 77 is /dev/ttyS76, which this computer does not have; with no other
+    // port to offer, that is all the user is told.
+    void portNumberOpensItsDevice()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the numbers stand for COM ports there");
+#endif
+        if (QFile::exists(QStringLiteral("/dev/ttyS76")))
+            QSKIP("this computer has a /dev/ttyS76");
+        const QString dir = programDir(QStringLiteral("77"));
+        Answerer boxes;
+        AppIcons icons;
+        test::AppParts parts;
+        QVERIFY(parts.start(dir));
+        QCOMPARE(parts.settings.port(), PortSetting::ofNumber(77));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
+        w.setPortLister([] { return QList<PortEntry>{}; });
+        w.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().startsWith(QStringLiteral("端口号错误，请重新设置\n端口 /dev/ttyS76：")),
+                 qPrintable(boxes.texts.first()));
+        QCOMPARE(w.deviceLink().portName(), QStringLiteral("/dev/ttyS76"));
+    }
+
     // The configured port is gone and only the computer's own port is
     // there: the port error is told with the one question; declined,
     // nothing is written; agreed and silent too, the window says so.

@@ -6,6 +6,7 @@
 #include "base/Pause.h"
 #include "ui/WaitNotice.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -117,6 +118,8 @@ private Q_SLOTS:
         }
         // The first offers a default configuration as well.
         QCOMPARE(d.boxes[0].buttons, QStringList({QStringLiteral("确定"), QStringLiteral("新建默认配置")}));
+        for (const BoxRecord &b : d.boxes)
+            QCOMPARE(b.defaultButton, QStringLiteral("确定"));
         QVERIFY(d.boxes[0].detail.contains(QDir::toNativeSeparators(dir)));
         QCOMPARE(d.boxes[1].buttons, QStringList{QStringLiteral("确定")});
         QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/sysfile.ini")));
@@ -327,24 +330,30 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() >= 60);
     }
 
-    // Which pause returns first is told by the order of their returns, not
-    // by comparing clock readings (both may fall in the same millisecond).
+    // Which pause returns first is told by the order of their returns and
+    // by the outer deadline still to come, not by comparing clock readings
+    // (both may fall in the same millisecond); the outer pause leaves the
+    // inner one most of a second to spare, which a loaded machine keeps.
     void nestedPausesKeepTheirOwnDeadlines()
     {
         QElapsedTimer t;
         t.start();
         QStringList returned;
         // Inner deadline before the outer one: the inner returns first, the outer waits on.
+        const QDeadlineTimer outerDeadline(1000, Qt::PreciseTimer);
         qint64 innerDone = -1;
+        bool innerBeforeOuterDeadline = false;
         QTimer::singleShot(10, this, [&] {
             yltx::pause(30);
             innerDone = t.elapsed();
+            innerBeforeOuterDeadline = !outerDeadline.hasExpired();
             returned << QStringLiteral("inner");
         });
-        yltx::pause(150);
+        yltx::pause(1000);
         returned << QStringLiteral("outer");
         QVERIFY(innerDone >= 40);
-        QVERIFY(t.elapsed() >= 150);
+        QVERIFY(innerBeforeOuterDeadline);
+        QVERIFY(t.elapsed() >= 1000);
         QCOMPARE(returned, QStringList({QStringLiteral("inner"), QStringLiteral("outer")}));
 
         // Inner deadline after the outer one: the outer returns when the inner has.
