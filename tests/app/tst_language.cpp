@@ -267,7 +267,7 @@ class TstLanguage : public QObject
             askDropRepeated(nullptr, report);
             texts[QStringLiteral("duplicate prompt")] = seen;
         }
-        // A confirmation and a message of the data module.
+        // A confirmation and a message of the program's dialogs.
         {
             QStringList seen;
             ModalDriver driver([&](QWidget *m) {

@@ -74,7 +74,7 @@ private Q_SLOTS:
         QVERIFY(!at.installed);
         QCOMPARE(at.configFile, path("bin/sysfile.ini"));
         QCOMPARE(at.defaultArchive, path("bin/bb.db"));
-        // Nothing is laid down for a portable program: the data module asks.
+        // Nothing is laid down for a portable program: the start-up asks.
         QString why;
         QVERIFY(at.prepare(&why));
         QVERIFY(!QFile::exists(at.configFile));
