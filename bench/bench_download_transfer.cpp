@@ -44,7 +44,7 @@ Run runOnce(int records, int baud, const QString &db)
         return r;
     Archive archive(QStringLiteral("bench-%1").arg(db));
     DeviceLink link;
-    if (!archive.open(db) || !link.openPort(0, gauge.devicePath()))
+    if (!archive.open(db) || !link.openPort(gauge.devicePath()))
         return r;
     BlockDownload download(link, archive);
     BlockDownload::Timings t;

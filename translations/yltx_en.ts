@@ -1,6 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<TS version="2.1" language="en">
 <context>
     <name>LeftOutRecord</name>
     <message>
@@ -170,6 +170,29 @@ is logged in: </translation>
     </message>
 </context>
 <context>
+    <name>yltx::AppDialogs</name>
+    <message>
+        <source>系统提示</source>
+        <translation>System message</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>yltx::Archive</name>
     <message>
         <source>%1：%2 次下载</source>
@@ -284,6 +307,17 @@ is logged in: </translation>
     <message>
         <source>无法使用：</source>
         <translation>Cannot be used: </translation>
+    </message>
+</context>
+<context>
+    <name>yltx::ArchiveSwitch</name>
+    <message>
+        <source>无法打开该数据库，仍使用原来的数据库。</source>
+        <translation>That archive cannot be opened; the one in use stays in use.</translation>
+    </message>
+    <message>
+        <source>数据库已打开，但配置文件不能写入：下次启动仍使用原来的数据库。</source>
+        <translation>The archive is open, but the configuration cannot be written: the next start uses the old archive again.</translation>
     </message>
 </context>
 <context>
@@ -748,6 +782,106 @@ Keep all readings, or only the new ones?</translation>
     </message>
 </context>
 <context>
+    <name>yltx::GaugeConnector</name>
+    <message>
+        <source>仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。</source>
+        <translation>No answer from the gauge (port %1). Check the cable, the gauge&apos;s power and the port settings.</translation>
+    </message>
+    <message>
+        <source>找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。</source>
+        <translation>Device not found (%1). Plug in the cable, or choose a port that exists in &quot;Port settings&quot;.</translation>
+    </message>
+    <message>
+        <source>没有读写该端口的权限（%1）。请把当前用户加入 dialout 组（sudo usermod -aG dialout 用户名），重新登录后再试。</source>
+        <translation>No permission to use this port (%1). Add your user to the dialout group (sudo usermod -aG dialout USER), log in again and retry.</translation>
+    </message>
+    <message>
+        <source>没有读写该端口的权限（%1）。</source>
+        <translation>No permission to use this port (%1).</translation>
+    </message>
+    <message>
+        <source>端口正被其他程序使用（%1）。请关闭该程序后再试。</source>
+        <translation>The port is in use by another program (%1). Close that program and retry.</translation>
+    </message>
+    <message>
+        <source>端口号错误，请重新设置
+端口 %1：</source>
+        <translation>Port error. Check the port settings.
+Port %1: </translation>
+    </message>
+    <message>
+        <source>联机成功，机器编号：</source>
+        <translation>Connected. Gauge serial number: </translation>
+    </message>
+</context>
+<context>
+    <name>yltx::GaugeSearchPrompts</name>
+    <message>
+        <source>USB 适配器</source>
+        <translation>USB adapter</translation>
+    </message>
+    <message>
+        <source>蓝牙</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>电脑自带串口</source>
+        <translation>built-in serial port</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>（%1：%2）</source>
+        <translation> (%1: %2)</translation>
+    </message>
+    <message>
+        <source>%1 无法打开（不存在或正被其他程序使用），未向其发送任何内容</source>
+        <translation>%1 cannot be opened (missing, or in use by another program); nothing was sent to it</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>可以在其他串口上查找仪表，将向以下串口发送询问：</source>
+        <translation>The gauge can be looked for on the other serial ports. These ports will be asked:</translation>
+    </message>
+    <message>
+        <source>在其他串口上查找仪表</source>
+        <translation>Look on other serial ports</translation>
+    </message>
+    <message>
+        <source>USB 和蓝牙串口上都没有找到仪表。</source>
+        <translation>No gauge was found on the USB and Bluetooth ports.</translation>
+    </message>
+    <message>
+        <source>是否也在电脑自带的串口上查找？将向以下串口发送询问：</source>
+        <translation>Look on the computer&apos;s own serial ports too? These ports will be asked:</translation>
+    </message>
+    <message>
+        <source>查找电脑自带的串口</source>
+        <translation>Look on the computer&apos;s own ports</translation>
+    </message>
+    <message>
+        <source>其他串口上也没有找到仪表。</source>
+        <translation>No gauge was found on the other serial ports either.</translation>
+    </message>
+    <message>
+        <source>在 %1 上找到仪表 %2，是否使用此端口？</source>
+        <translation>Gauge %2 found on %1. Use this port?</translation>
+    </message>
+    <message>
+        <source>无法保存串口设置，本次仍使用 %1。</source>
+        <translation>Cannot save the port setting; using %1 for this session.</translation>
+    </message>
+</context>
+<context>
     <name>yltx::GaugeUnderTest</name>
     <message>
         <source>指针式压力表</source>
@@ -768,6 +902,25 @@ Keep all readings, or only the new ones?</translation>
     <message>
         <source>被检表的分度值须大于 0 且不大于量程，请重新输入分度值。</source>
         <translation>The resolution of the gauge under test must be above 0 and at most its span; please enter the resolution again.</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::GridExport</name>
+    <message>
+        <source>文件“%1”已存在，要替换它吗？</source>
+        <translation>The file &quot;%1&quot; already exists. Replace it?</translation>
+    </message>
+    <message>
+        <source>导出数据失败...</source>
+        <translation>Export failed.</translation>
+    </message>
+    <message>
+        <source>数据导出成功,是否要打开该文件?</source>
+        <translation>Export done. Open the file?</translation>
+    </message>
+    <message>
+        <source>没有可打开此文件的程序</source>
+        <translation>No program found to open this file</translation>
     </message>
 </context>
 <context>
@@ -1380,44 +1533,6 @@ and exit</translation>
         <translation>Language saved. It takes effect when you restart the program.</translation>
     </message>
     <message>
-        <source>仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。</source>
-        <translation>No answer from the gauge (port %1). Check the cable, the gauge&apos;s power and the port settings.</translation>
-    </message>
-    <message>
-        <source>找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。</source>
-        <translation>Device not found (%1). Plug in the cable, or choose a port that exists in &quot;Port settings&quot;.</translation>
-    </message>
-    <message>
-        <source>没有读写该端口的权限（%1）。请把当前用户加入 dialout 组（sudo usermod -aG dialout 用户名），重新登录后再试。</source>
-        <translation>No permission to use this port (%1). Add your user to the dialout group (sudo usermod -aG dialout USER), log in again and retry.</translation>
-    </message>
-    <message>
-        <source>没有读写该端口的权限（%1）。</source>
-        <translation>No permission to use this port (%1).</translation>
-    </message>
-    <message>
-        <source>端口正被其他程序使用（%1）。请关闭该程序后再试。</source>
-        <translation>The port is in use by another program (%1). Close that program and retry.</translation>
-    </message>
-    <message>
-        <source>端口号错误，请重新设置
-端口 %1：</source>
-        <translation>Port error. Check the port settings.
-Port %1: </translation>
-    </message>
-    <message>
-        <source>联机成功，机器编号：</source>
-        <translation>Connected. Gauge serial number: </translation>
-    </message>
-    <message>
-        <source>在 %1 上找到仪表 %2，是否使用此端口？</source>
-        <translation>Gauge %2 found on %1. Use this port?</translation>
-    </message>
-    <message>
-        <source>无法保存串口设置，本次仍使用 %1。</source>
-        <translation>Cannot save the port setting; using %1 for this session.</translation>
-    </message>
-    <message>
         <source>与仪表的连接已断开（串口不可用），请检查连接后重新联机。</source>
         <translation>Connection to the gauge lost (port unavailable). Check the cable and Connect again.</translation>
     </message>
@@ -1492,76 +1607,12 @@ Reason: %2</translation>
         <translation>Archive settings: a file on this computer or a PostgreSQL server, with a connection test (takes effect at once)</translation>
     </message>
     <message>
-        <source>无法打开该数据库，仍使用原来的数据库。</source>
-        <translation>That archive cannot be opened; the one in use stays in use.</translation>
-    </message>
-    <message>
-        <source>数据库已打开，但配置文件不能写入：下次启动仍使用原来的数据库。</source>
-        <translation>The archive is open, but the configuration cannot be written: the next start uses the old archive again.</translation>
-    </message>
-    <message>
         <source>另有 %1 条记录未保存：</source>
         <translation>%1 more records were not stored:</translation>
     </message>
     <message>
         <source>损坏的记录请重新下载。</source>
         <translation>Download again to get the damaged records.</translation>
-    </message>
-    <message>
-        <source>USB 适配器</source>
-        <translation>USB adapter</translation>
-    </message>
-    <message>
-        <source>蓝牙</source>
-        <translation>Bluetooth</translation>
-    </message>
-    <message>
-        <source>电脑自带串口</source>
-        <translation>built-in serial port</translation>
-    </message>
-    <message>
-        <source>（%1）</source>
-        <translation> (%1)</translation>
-    </message>
-    <message>
-        <source>（%1：%2）</source>
-        <translation> (%1: %2)</translation>
-    </message>
-    <message>
-        <source>注意</source>
-        <translation>Confirm</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>%1 无法打开（不存在或正被其他程序使用），未向其发送任何内容</source>
-        <translation>%1 cannot be opened (missing, or in use by another program); nothing was sent to it</translation>
-    </message>
-    <message>
-        <source>可以在其他串口上查找仪表，将向以下串口发送询问：</source>
-        <translation>The gauge can be looked for on the other serial ports. These ports will be asked:</translation>
-    </message>
-    <message>
-        <source>在其他串口上查找仪表</source>
-        <translation>Look on other serial ports</translation>
-    </message>
-    <message>
-        <source>USB 和蓝牙串口上都没有找到仪表。</source>
-        <translation>No gauge was found on the USB and Bluetooth ports.</translation>
-    </message>
-    <message>
-        <source>是否也在电脑自带的串口上查找？将向以下串口发送询问：</source>
-        <translation>Look on the computer&apos;s own serial ports too? These ports will be asked:</translation>
-    </message>
-    <message>
-        <source>查找电脑自带的串口</source>
-        <translation>Look on the computer&apos;s own ports</translation>
-    </message>
-    <message>
-        <source>其他串口上也没有找到仪表。</source>
-        <translation>No gauge was found on the other serial ports either.</translation>
     </message>
     <message>
         <source>这次下载在保存过程中已在本程序或另一个程序中被删除，下载已停止，没有保留任何记录。</source>
@@ -1701,6 +1752,71 @@ Reason: %2</translation>
     <message>
         <source>检定点须从小到大排列：%1 %2 排在 %3 %2 之后，请重新排序。</source>
         <translation>The test points must be in ascending order: %1 %2 comes after %3 %2; please sort them.</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::ProgramStart</name>
+    <message>
+        <source>（服务器）</source>
+        <translation>(server)</translation>
+    </message>
+    <message>
+        <source>找不到数据库文件：%1
+是否在该位置新建一个空的数据库？（取消则退出系统）</source>
+        <translation>Archive file not found: %1
+Create an empty archive there? (Cancel quits the program.)</translation>
+    </message>
+    <message>
+        <source>数据库连接出错，系统自动退出!</source>
+        <translation>Cannot open the archive. The program will close.</translation>
+    </message>
+    <message>
+        <source>数据库文件：%1
+原因：文件不存在</source>
+        <translation>Archive file: %1
+Reason: the file does not exist</translation>
+    </message>
+    <message>
+        <source>数据库文件：%1
+原因：%2</source>
+        <translation>Archive file: %1
+Reason: %2</translation>
+    </message>
+    <message>
+        <source>配置文件丢失，请指定</source>
+        <translation>Configuration file missing. Please locate it.</translation>
+    </message>
+    <message>
+        <source>在 %1 中没有找到 %2。可以指定已有的配置文件，或在该文件夹中新建一个默认配置。</source>
+        <translation>%2 was not found in %1. Locate an existing configuration file, or create a default one in that folder.</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>新建默认配置</source>
+        <translation>Create default</translation>
+    </message>
+    <message>
+        <source>不能新建配置文件 %1，请指定已有的配置文件</source>
+        <translation>Cannot create the configuration file %1. Locate an existing one.</translation>
+    </message>
+    <message>
+        <source>请指定 </source>
+        <translation>Locate </translation>
+    </message>
+    <message>
+        <source> 的位置</source>
+        <translation></translation>
+    </message>
+    <message>
+        <source>配置文件不存在，系统无法运行</source>
+        <translation>No configuration file; the program cannot run.</translation>
+    </message>
+    <message>
+        <source>指定的文件不正确，重新指定</source>
+        <translation>That file is not the right one. Locate it again.</translation>
     </message>
 </context>
 <context>
@@ -2021,103 +2137,6 @@ Reason: %2</translation>
     <message>
         <source>时段	%1 至 %2</source>
         <translation>Span	%1 to %2</translation>
-    </message>
-</context>
-<context>
-    <name>yltx::Tdm</name>
-    <message>
-        <source>系统提示</source>
-        <translation>System message</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>注意</source>
-        <translation>Confirm</translation>
-    </message>
-    <message>
-        <source>找不到数据库文件：%1
-是否在该位置新建一个空的数据库？（取消则退出系统）</source>
-        <translation>Archive file not found: %1
-Create an empty archive there? (Cancel quits the program.)</translation>
-    </message>
-    <message>
-        <source>数据库连接出错，系统自动退出!</source>
-        <translation>Cannot open the archive. The program will close.</translation>
-    </message>
-    <message>
-        <source>数据库文件：%1
-原因：文件不存在</source>
-        <translation>Archive file: %1
-Reason: the file does not exist</translation>
-    </message>
-    <message>
-        <source>数据库文件：%1
-原因：%2</source>
-        <translation>Archive file: %1
-Reason: %2</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>OK</translation>
-    </message>
-    <message>
-        <source>配置文件丢失，请指定</source>
-        <translation>Configuration file missing. Please locate it.</translation>
-    </message>
-    <message>
-        <source>在 %1 中没有找到 %2。可以指定已有的配置文件，或在该文件夹中新建一个默认配置。</source>
-        <translation>%2 was not found in %1. Locate an existing configuration file, or create a default one in that folder.</translation>
-    </message>
-    <message>
-        <source>新建默认配置</source>
-        <translation>Create default</translation>
-    </message>
-    <message>
-        <source>不能新建配置文件 %1，请指定已有的配置文件</source>
-        <translation>Cannot create the configuration file %1. Locate an existing one.</translation>
-    </message>
-    <message>
-        <source>请指定 </source>
-        <translation>Locate </translation>
-    </message>
-    <message>
-        <source> 的位置</source>
-        <translation></translation>
-    </message>
-    <message>
-        <source>配置文件不存在，系统无法运行</source>
-        <translation>No configuration file; the program cannot run.</translation>
-    </message>
-    <message>
-        <source>指定的文件不正确，重新指定</source>
-        <translation>That file is not the right one. Locate it again.</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>文件“%1”已存在，要替换它吗？</source>
-        <translation>The file &quot;%1&quot; already exists. Replace it?</translation>
-    </message>
-    <message>
-        <source>导出数据失败...</source>
-        <translation>Export failed.</translation>
-    </message>
-    <message>
-        <source>数据导出成功,是否要打开该文件?</source>
-        <translation>Export done. Open the file?</translation>
-    </message>
-    <message>
-        <source>没有可打开此文件的程序</source>
-        <translation>No program found to open this file</translation>
-    </message>
-    <message>
-        <source>（服务器）</source>
-        <translation>(server)</translation>
     </message>
 </context>
 <context>

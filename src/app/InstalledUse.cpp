@@ -15,7 +15,7 @@ bool prepareInstalledUse(const AppLocations &locations, QString *error)
     if (!locations.prepare(error))
         return false;
     // Only the default archive is made here; an archive the user named
-    // elsewhere and lost is the data module's question.
+    // elsewhere and lost is the start-up's question (ProgramStart).
     const IniFile ini(locations.configFile);
     const QString archive = AppConfig::resolveDatabase(AppConfig::read(ini).database, locations.configFile);
     const bool isDefault =

@@ -1,7 +1,7 @@
 #pragma once
+// The main window of the program (declared here; its parts in MainWindow*.cpp).
 
 #include "archive/ArchiveModels.h"
-#include "archive/ArchiveWatcher.h"
 #include "device/DeviceLink.h"
 #include "device/PortCatalog.h"
 #include "download/MdataDownload.h"
@@ -13,6 +13,7 @@
 class QFileDialog;
 class QFrame;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QSplitter;
 class QTableView;
@@ -20,12 +21,15 @@ class QToolButton;
 
 namespace yltx {
 
+class GaugeConnector;
 class LiveWindow;
 
 class ArchiveSearchBar;
 class BlockDownload;
 class ChartPanel;
-class Tdm;
+class AppDialogs;
+class AppSettings;
+class CurrentArchive;
 class AppIcons;
 class SplashScreen;
 
@@ -40,7 +44,8 @@ public:
     static constexpr const char *kReadOnlyArchiveText =
         QT_TR_NOOP("数据库文件为只读，只能浏览和导出数据，不能下载或删除数据。");
 
-    MainWindow(Tdm &dm, AppIcons &icons, QWidget *parent = nullptr);
+    MainWindow(AppSettings &settings, CurrentArchive &archive, AppDialogs &dialogs, AppIcons &icons,
+               QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The splash shown by the first show (created at start-up).
@@ -57,24 +62,18 @@ public:
     // Runs the list statement again; the newest download becomes current.
     void reopenList(qint64 currentId = 0);
     // Opens the archive setting names (a file or a server) in place of the
-    // one in use, saves it to 数据库 and shows its list; false, with the old
-    // archive kept and the reason told, when it cannot be opened.
+    // one in use, saves it to 数据库 and shows its list (ArchiveSwitch);
+    // false, with the old archive kept and the reason told, when it cannot
+    // be opened.
     bool switchArchive(const QString &setting);
 
     // The device link: the port, the receive path and the device state.
     DeviceLink &deviceLink() { return *m_link; }
-    // A connection attempt with the configured port. When no gauge answers
-    // there (or the port is gone, or only echoes), the user is offered to
-    // look on the other serial devices.
-    void connectGauge();
-    // Where the serial devices present are listed (the system by default).
-    void setPortLister(PortLister lister) { m_portLister = std::move(lister); }
-    // 联机: connects to the gauge on the configured port (see connectGauge).
+    // Where the serial devices present are listed for a search of the
+    // gauge (the system by default).
+    void setPortLister(PortLister lister);
+    // 联机: connects to the gauge on the configured port (GaugeConnector).
     void connectClicked();
-    // What the user is told when the port opened but no gauge answered, and
-    // when the port would not open (the port, the system's reason, advice).
-    static QString noAnswerText(const QString &port);
-    static QString portErrorText(const QString &port, const QString &systemReason);
     // 串口设定: the port settings dialog; on OK, connects there.
     void portSettingsClicked();
 
@@ -112,7 +111,6 @@ public:
     // again, keeping the current download; if it was deleted, the user is
     // told and the newest one becomes current.
     void archiveChangedElsewhere();
-    ArchiveWatcher &archiveWatcher() { return m_watcher; }
 
     // 下载信息 of the current download (double-click or Enter on the list).
     void openDownloadDetails();
@@ -144,6 +142,8 @@ protected:
 
 private:
     void buildToolbar();
+    QWidget *buildToolbarEnd(QWidget *toolbar);
+    QMenu *buildLanguageMenu(QWidget *parent);
     // Saves 语言 (empty: follow the system) for the next start, and says so.
     void chooseLanguage(const QString &setting);
     // 数据库设定: another archive, saved to 数据库 and opened at once (the old
@@ -162,20 +162,6 @@ private:
     // tellUser is false when a running download reports the loss itself.
     void onPortLost(bool tellUser);
     void setDeviceButtons(bool enabled);
-    // After 联机 found no gauge (reason: what the user is to be told):
-    // asks the remembered adapter under its present name, then offers to
-    // ask the other serial devices, adapters first and the computer's own
-    // ports on a second question, writing to none before the user agrees.
-    // When one answers and the user takes it (or it is the remembered
-    // adapter), saves the port and connects there. False when there was
-    // nothing to offer and the reason is still to be told.
-    bool findGaugeElsewhere(const QString &reason);
-    bool askToSearch(const QString &text, const QString &searchButton);
-    // Asks ports in turn (wait overlay shown); the port of the first gauge
-    // that answers and its model, or empty. notes: ports passed over that
-    // the user should hear of (not opened, only echoing).
-    QString probePorts(const QStringList &ports, QString *model, QStringList *notes);
-    static QString portListText(const QStringList &ports, const QList<PortEntry> &present);
     // False on a read-only archive: no download, no deletion.
     bool archiveWritable() const;
     // Delete, import and download follow whether the archive can be written.
@@ -192,21 +178,21 @@ private:
     static QString leftOutPart(const QList<LeftOutRecord> &leftOut);
     static constexpr int kLeftOutLinesShown = 20;
 
-    Tdm &m_dm;
+    AppSettings &m_settings;
+    CurrentArchive &m_current;
+    AppDialogs &m_dialogs;
     AppIcons &m_icons;
     QPointer<SplashScreen> m_splash;
     bool m_shown = false;
-    ArchiveWatcher m_watcher;
     bool m_refreshing = false;           // archiveChangedElsewhere is running (it may show a box)
     qint64 m_unreadable = 0;             // the download whose readings could not be read, told once per list
     bool m_refreshAfterDownload = false; // a change came in while a download ran
     DeviceLink *m_link = nullptr;
+    GaugeConnector *m_connector = nullptr;
     MdataDownload *m_mdata = nullptr;
     bool m_downloadRunning = false;
     bool m_deviceButtonsBefore = false;
-    PortLister m_portLister = systemPortLister();
     QPointer<LiveWindow> m_live; // the real-time window while it is open
-    bool m_finding = false;
 
     DownloadListModel *m_downloadList = nullptr;
     RecordTableModel *m_recordTable = nullptr;

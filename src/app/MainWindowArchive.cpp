@@ -1,9 +1,12 @@
-// The main window's records commands: the details of a download, importing a
-// CSV file, and what to do with readings a new download repeats.
+// The main window's archive commands: another archive switched to, the
+// details of a download, importing a CSV file, and what to do with readings
+// a new download repeats.
+#include "app/ArchiveSwitch.h"
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
 #include "archive/CsvImport.h"
-#include "ui/Tdm.h"
+#include "archive/CurrentArchive.h"
+#include "ui/AppDialogs.h"
 #include "windows/DownloadInfoDialog.h"
 #include "windows/DuplicatePrompt.h"
 
@@ -13,12 +16,32 @@
 
 namespace yltx {
 
+void MainWindow::chooseArchive()
+{
+    const QString setting = ArchiveSwitch(m_settings, m_current, m_dialogs).choose(this);
+    if (!setting.isEmpty())
+        switchArchive(setting);
+}
+
+bool MainWindow::switchArchive(const QString &setting)
+{
+    if (!ArchiveSwitch(m_settings, m_current, m_dialogs).switchTo(setting))
+        return false;
+    // The new archive's list, then its changes elsewhere.
+    reopenList();
+    m_current.startWatching();
+    setArchiveButtons();
+    if (!archiveWritable())
+        m_dialogs.infoBox(tr(kReadOnlyArchiveText));
+    return true;
+}
+
 void MainWindow::openDownloadDetails()
 {
     const qint64 id = currentDownloadId();
     if (id == 0)
         return;
-    DownloadInfoDialog dialog(m_dm.archive, id, this);
+    DownloadInfoDialog dialog(m_current.archive(), id, this);
     dialog.exec();
     // The fields may have changed: the list shows them, the same row stays current.
     reopenList(id);
@@ -40,13 +63,13 @@ bool MainWindow::importCsvFile(const QString &path)
 {
     int stored = 0;
     QString error;
-    const qint64 id = importCsv(m_dm.archive, path, {}, &stored, &error);
+    const qint64 id = importCsv(m_current.archive(), path, {}, &stored, &error);
     if (id == 0) {
-        m_dm.infoBox(tr("导入失败，没有导入任何记录。"), error);
+        m_dialogs.infoBox(tr("导入失败，没有导入任何记录。"), error);
         return false;
     }
     reopenList(id);
-    m_dm.infoBox(tr("导入完成：%1 条记录").arg(stored));
+    m_dialogs.infoBox(tr("导入完成：%1 条记录").arg(stored));
     checkDuplicates(id);
     return true;
 }
@@ -55,14 +78,14 @@ void MainWindow::checkDuplicates(qint64 id)
 {
     DuplicateReport report;
     QString error;
-    if (!m_dm.archive.findDuplicates(id, &report, &error)) {
+    if (!m_current.archive().findDuplicates(id, &report, &error)) {
         reportError(error);
         return;
     }
     if (!askDropRepeated(this, report))
         return;
     bool removedWhole = false;
-    if (!m_dm.archive.keepOnlyNewReadings(report, &removedWhole, &error)) {
+    if (!m_current.archive().keepOnlyNewReadings(report, &removedWhole, &error)) {
         reportError(error);
         return;
     }

@@ -3,9 +3,10 @@
 // would disturb a running download switched off.
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
+#include "archive/CurrentArchive.h"
 #include "download/BlockDownload.h"
+#include "ui/AppDialogs.h"
 #include "ui/AppIcons.h"
-#include "ui/Tdm.h"
 #include "windows/DownloadDialog.h"
 
 #include <QPushButton>
@@ -50,13 +51,13 @@ void MainWindow::downloadClicked()
         return;
     }
 
-    auto *download = new BlockDownload(*m_link, m_dm.archive, this);
+    auto *download = new BlockDownload(*m_link, m_current.archive(), this);
     download->setObjectName(QStringLiteral("blockDownload"));
     // Running from the dialog on: a loss of the port is then told by the dialog.
     setDownloadRunning(true);
     bool transferred = false;
     {
-        DownloadDialog dialog(*download, *m_link, m_dm, m_icons, this);
+        DownloadDialog dialog(*download, *m_link, m_dialogs, m_icons, this);
         transferred = dialog.exec() == QDialog::Accepted;
     }
     if (!transferred || download->state() != BlockDownload::State::Storing) {
@@ -67,7 +68,7 @@ void MainWindow::downloadClicked()
     }
     // The records are stored from the event loop, under the overlay; the end
     // is handled when the download says so.
-    m_dm.showWait();
+    m_dialogs.showWait();
     connect(download, &BlockDownload::stored, this, [this, download] { finishBlockDownload(download); });
     connect(download, &BlockDownload::failed, this, [this, download] { finishBlockDownload(download); });
 }
@@ -77,7 +78,7 @@ void MainWindow::finishBlockDownload(BlockDownload *download)
     download->deleteLater();
     if (download->state() == BlockDownload::State::Stored)
         reopenList(download->result().id);
-    m_dm.hideWait();
+    m_dialogs.hideWait();
     setDownloadRunning(false);
     if (download->failure() == BlockDownload::Failure::StoreFailed) {
         reportError(download->errorText());
@@ -95,7 +96,7 @@ void MainWindow::reportDownloadFinished(int stored, const QList<LeftOutRecord> &
     QString text = tr("下载完成：%1 条记录").arg(stored) + leftOutPart(leftOut);
     if (!advice.isEmpty())
         text += QLatin1Char('\n') + advice;
-    m_dm.infoBox(text);
+    m_dialogs.infoBox(text);
 }
 
 QString MainWindow::leftOutPart(const QList<LeftOutRecord> &leftOut)
@@ -111,9 +112,9 @@ QString MainWindow::leftOutPart(const QList<LeftOutRecord> &leftOut)
 
 void MainWindow::startMdataDownload()
 {
-    if (!m_dm.confirmBox(tr("确定要下载数据记录吗？")))
+    if (!m_dialogs.confirmBox(tr("确定要下载数据记录吗？")))
         return;
-    auto *download = new MdataDownload(*m_link, m_dm.archive, this);
+    auto *download = new MdataDownload(*m_link, m_current.archive(), this);
     download->setObjectName(QStringLiteral("mdataDownload"));
     QString error;
     if (!download->start(&error)) {
@@ -131,7 +132,7 @@ void MainWindow::startMdataDownload()
     });
     // Queued: the end is handled from the event loop, not inside the port's notification.
     connect(download, &MdataDownload::finished, this, &MainWindow::finishMdataDownload, Qt::QueuedConnection);
-    m_dm.showWait();
+    m_dialogs.showWait();
 }
 
 void MainWindow::finishMdataDownload(MdataDownload::Outcome outcome)
@@ -143,7 +144,7 @@ void MainWindow::finishMdataDownload(MdataDownload::Outcome outcome)
     const int stored = download->stored();
     const bool removed = download->rowRemoved() || download->downloadGone();
     reopenList(removed ? 0 : download->downloadId());
-    m_dm.hideWait();
+    m_dialogs.hideWait();
     setDownloadRunning(false);
     download->deleteLater();
     // Once the user has been told how the download ended.
@@ -158,19 +159,19 @@ void MainWindow::finishMdataDownload(MdataDownload::Outcome outcome)
         return;
     case MdataDownload::Outcome::Timeout:
         if (removed)
-            m_dm.infoBox(DownloadDialog::noDataText());
+            m_dialogs.infoBox(DownloadDialog::noDataText());
         else
-            m_dm.infoBox(tr("仪表没有发送数据结束标记，下载已结束，共保存 %1 条记录。").arg(stored) +
-                         leftOutPart(download->leftOut()));
+            m_dialogs.infoBox(tr("仪表没有发送数据结束标记，下载已结束，共保存 %1 条记录。").arg(stored) +
+                              leftOutPart(download->leftOut()));
         return;
     case MdataDownload::Outcome::PortLost:
-        m_dm.infoBox(tr("下载已中断，共保存 %1 条记录。").arg(stored) + leftOutPart(download->leftOut()));
+        m_dialogs.infoBox(tr("下载已中断，共保存 %1 条记录。").arg(stored) + leftOutPart(download->leftOut()));
         return;
     case MdataDownload::Outcome::StoreFailed:
         if (download->downloadGone())
-            m_dm.infoBox(tr("这次下载在保存过程中已在本程序或另一个程序中被删除，下载已停止，没有保留任何记录。"));
+            m_dialogs.infoBox(tr("这次下载在保存过程中已在本程序或另一个程序中被删除，下载已停止，没有保留任何记录。"));
         else
-            m_dm.infoBox(
+            m_dialogs.infoBox(
                 tr("保存数据出错，下载已停止，共保存 %1 条记录。\n原因：%2").arg(stored).arg(download->errorText()) +
                 leftOutPart(download->leftOut()));
         return;

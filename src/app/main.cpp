@@ -3,12 +3,15 @@
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
 #include "app/TraceLog.h"
+#include "archive/CurrentArchive.h"
 #include "base/Language.h"
 #include "base/LocalZone.h"
 #include "base/Version.h"
 #include "config/AppConfig.h"
+#include "config/AppSettings.h"
+#include "ui/AppDialogs.h"
 #include "ui/AppIcons.h"
-#include "ui/Tdm.h"
+#include "ui/ProgramStart.h"
 #include "ui/WaitNotice.h"
 
 #include <QApplication>
@@ -34,21 +37,25 @@ int main(int argc, char *argv[])
     const auto locations = yltx::AppLocations::find(QApplication::applicationDirPath());
     QString whyNot;
     if (!yltx::prepareInstalledUse(locations, &whyNot))
-        qWarning("yltx: %s", qUtf8Printable(whyNot)); // the data module then says what is missing
+        qWarning("yltx: %s", qUtf8Printable(whyNot)); // the start then says what is missing
     // The interface language: 语言 in sysfile.ini, else the system's locale;
     // chosen before the first window is made (Qt's own dialogs follow it).
     {
         const yltx::IniFile ini(locations.configFile);
         yltx::applyLanguage(yltx::chooseLanguage(yltx::AppConfig::read(ini).language, QLocale::system()));
     }
-    // The data module finds the configuration and opens the archive.
-    yltx::Tdm dm(QFileInfo(locations.configFile).absolutePath());
-    dm.create();
+    // The settings, the archive and the dialogs every window shares; the
+    // configuration is found and the archive opened before the main window
+    // shows (which ends the program when either is missing).
+    yltx::AppSettings settings;
+    yltx::CurrentArchive archive;
+    yltx::AppDialogs dialogs;
+    yltx::ProgramStart::run(QFileInfo(locations.configFile).absolutePath(), settings, archive, dialogs);
 
-    yltx::MainWindow mainWindow(dm, icons);
+    yltx::MainWindow mainWindow(settings, archive, dialogs, icons);
     yltx::WaitNotice wait;
-    dm.setWaitOverlay(&wait);
-    dm.setMainWindow(&mainWindow);
+    dialogs.setWaitOverlay(&wait);
+    dialogs.setMainWindow(&mainWindow);
     yltx::SplashScreen splash(&mainWindow);
     mainWindow.setSplash(&splash);
 

@@ -46,8 +46,7 @@ QString Context::portSetting() const
 {
     if (!portOverride.isEmpty())
         return portOverride;
-    const AppConfig c = config();
-    return c.portPath.isEmpty() ? QString::number(c.portNo) : c.portPath;
+    return config().port.text();
 }
 
 QString Context::databasePath() const

@@ -3,26 +3,22 @@
 #include "config/PortSetting.h"
 #include "device/Connection.h"
 #include "device/DeviceLink.h"
-#include "device/GaugeFinder.h"
+#include "device/GaugeSearch.h"
 #include "device/PortCatalog.h"
 #include "device/Protocol.h"
-
-#include <QEventLoop>
 
 namespace yltx::cli {
 
 namespace {
 
-// Asks the candidates for a gauge; the port of the first that answers, or
-// empty.
-QString findGauge(const QStringList &candidates)
+// Asks the other serial devices for a gauge, saying on stderr what each
+// did; the port of the first that answers, or empty.
+QString findGauge(const Context &ctx, const QString &configured, bool *nothingToAsk)
 {
-    GaugeFinder finder;
-    QString port;
-    QEventLoop loop;
-    QObject::connect(&finder, &GaugeFinder::trying, &loop,
+    GaugeSearch search;
+    QObject::connect(&search, &GaugeSearch::trying,
                      [](const QString &p) { Context::err(QStringLiteral("asking %1").arg(p)); });
-    QObject::connect(&finder, &GaugeFinder::passedOver, &loop, [](const QString &p, GaugeFinder::PassedOver why) {
+    QObject::connect(&search, &GaugeSearch::passedOver, [](const QString &p, GaugeFinder::PassedOver why) {
         switch (why) {
         case GaugeFinder::PassedOver::NotOpened:
             Context::err(
@@ -36,15 +32,10 @@ QString findGauge(const QStringList &candidates)
             break;
         }
     });
-    QObject::connect(&finder, &GaugeFinder::found, &loop, [&](const QString &p) {
-        port = p;
-        loop.quit();
-    });
-    QObject::connect(&finder, &GaugeFinder::notFound, &loop, &QEventLoop::quit);
-    finder.find(candidates);
-    if (finder.isRunning())
-        loop.exec();
-    return port;
+    // --find-port is the user's consent for every stage.
+    const GaugeSearch::Outcome outcome = search.run(presentPorts(), configured, ctx.config().portSerial);
+    *nothingToAsk = outcome.plan.isEmpty();
+    return outcome.port;
 }
 
 } // namespace
@@ -58,29 +49,24 @@ int connectGauge(Context &ctx, DeviceLink &link, GaugeRange *range)
             QStringLiteral("invalid port %1 (a number from 1, or a device path such as /dev/ttyUSB0)").arg(setting));
         return kExitUsage;
     }
-    const int portNo = port->number;
-    const QString portPath = port->device;
 
     Connection connection(link);
     QString error;
-    QString name = protocol::portName(portNo, portPath);
-    Connection::Result result = connection.identify(portNo, portPath, &error);
+    QString name = port->deviceName();
+    Connection::Result result = connection.identify(name, &error);
     if (result != Connection::Result::Connected && ctx.findPort) {
-        const PortSearchPlan plan = planPortSearch(presentPorts(), name, ctx.config().portSerial);
-        QStringList candidates = plan.adapters + plan.builtIn;
-        if (!plan.remembered.isEmpty())
-            candidates.prepend(plan.remembered);
         Context::err(QStringLiteral("no gauge on %1; looking on the other serial ports (--find-port)").arg(name));
         link.closePort();
-        const QString found = candidates.isEmpty() ? QString() : findGauge(candidates);
+        bool nothingToAsk = false;
+        const QString found = findGauge(ctx, name, &nothingToAsk);
         if (found.isEmpty()) {
-            Context::err(candidates.isEmpty() ? QStringLiteral("there is no other serial port")
-                                              : QStringLiteral("no gauge answered on the other serial ports"));
+            Context::err(nothingToAsk ? QStringLiteral("there is no other serial port")
+                                      : QStringLiteral("no gauge answered on the other serial ports"));
             return kExitFailure;
         }
         name = found;
         error.clear();
-        result = connection.identify(0, found, &error);
+        result = connection.identify(found, &error);
         if (result == Connection::Result::Connected)
             Context::err(QStringLiteral("gauge found on %1").arg(found));
     }

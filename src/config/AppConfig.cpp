@@ -1,6 +1,5 @@
+// Reading and writing the keys of sysfile.ini.
 #include "config/AppConfig.h"
-
-#include "config/PortSetting.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,11 +10,8 @@ AppConfig AppConfig::read(const IniFile &ini)
 {
     AppConfig c;
     const QString section = QString::fromUtf8(kSection);
-    if (const auto port = PortSetting::parse(ini.readString(section, QString::fromUtf8(kPortKey), QString()))) {
-        if (port->device.isEmpty())
-            c.portNo = port->number;
-        c.portPath = port->device; // portNo keeps its default beside a path
-    }
+    if (const auto port = PortSetting::parse(ini.readString(section, QString::fromUtf8(kPortKey), QString())))
+        c.port = *port;
     c.portSerial = ini.readString(section, QString::fromUtf8(kPortSerialKey), QString()).trimmed();
     c.database = ini.readString(section, QString::fromUtf8(kDatabaseKey), QString::fromUtf8(kDefaultDatabase));
     c.language = ini.readString(section, QString::fromUtf8(kLanguageKey), QString()).trimmed();
@@ -43,15 +39,16 @@ bool AppConfig::writeDefault(IniFile &ini)
         return false;
     const AppConfig defaults;
     const QString section = QString::fromUtf8(kSection);
-    return ini.writeInteger(section, QString::fromUtf8(kPortKey), defaults.portNo) &&
+    return writePort(ini, defaults.port) &&
            ini.writeString(section, QString::fromUtf8(kDatabaseKey), defaults.database);
 }
 
-bool AppConfig::writePort(IniFile &ini, int portNo, const QString &portPath)
+bool AppConfig::writePort(IniFile &ini, const PortSetting &port)
 {
     const QString section = QString::fromUtf8(kSection);
     const QString key = QString::fromUtf8(kPortKey);
-    return portPath.isEmpty() ? ini.writeInteger(section, key, portNo) : ini.writeString(section, key, portPath);
+    return port.device.isEmpty() ? ini.writeInteger(section, key, port.number)
+                                 : ini.writeString(section, key, port.device);
 }
 
 bool AppConfig::writePortSerial(IniFile &ini, const QString &serial)

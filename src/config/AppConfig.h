@@ -1,12 +1,16 @@
 #pragma once
+// The keys of sysfile.ini, read and written one by one (AppSettings keeps
+// them for the program; yltx-cli reads them as they are).
 
 #include "config/IniFile.h"
+#include "config/PortSetting.h"
 
 #include <QString>
 
 namespace yltx {
 
-// The two settings of sysfile.ini: the serial port and the archive file.
+// The settings of sysfile.ini: the serial port, the adapter's serial number,
+// the archive and the interface language.
 struct AppConfig
 {
     static constexpr const char *kFileName = "sysfile.ini";
@@ -21,11 +25,10 @@ struct AppConfig
     // follows the system's locale.
     static constexpr const char *kLanguageKey = "语言";
 
-    // 串口号 as a number (1 = COM1, /dev/ttyS0 on Linux); 1 when absent or not an integer.
-    int portNo = 1;
-    // 串口号 as a device path (/dev/ttyUSB0, /dev/rfcomm0, a pseudo-terminal);
-    // empty when the setting is a number.
-    QString portPath;
+    // 串口号: a number (1 = COM1, /dev/ttyS0 on Linux) or a device path
+    // (/dev/ttyUSB0, /dev/rfcomm0, a pseudo-terminal); port 1 when absent or
+    // neither.
+    PortSetting port = PortSetting::ofNumber(1);
     // 串口序列号: empty when the system gave none (or the port was set by hand).
     QString portSerial;
     // 数据库 exactly as written.
@@ -47,7 +50,7 @@ struct AppConfig
     static bool writeDefault(IniFile &ini);
 
     // Writes 串口号: a number as decimal, a device path as it is.
-    static bool writePort(IniFile &ini, int portNo, const QString &portPath = {});
+    static bool writePort(IniFile &ini, const PortSetting &port);
     // Writes 串口序列号 (empty: the port has no serial number to follow).
     static bool writePortSerial(IniFile &ini, const QString &serial);
     // Writes 语言 ("zh_CN", "en"; empty: follow the system).

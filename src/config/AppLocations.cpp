@@ -96,7 +96,7 @@ bool AppLocations::prepare(QString *error) const
     IniFile ini(configFile);
     const QString section = QString::fromUtf8(AppConfig::kSection);
     // Written as UTF-8: a new file has no earlier encoding to keep.
-    if (!AppConfig::writePort(ini, AppConfig{}.portNo) ||
+    if (!AppConfig::writePort(ini, AppConfig{}.port) ||
         !ini.writeString(section, QString::fromUtf8(AppConfig::kDatabaseKey), defaultArchive))
         return fail(QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(configFile)));
     return true;

@@ -1,3 +1,4 @@
+// Reading 串口号 and naming the device it stands for.
 #include "config/PortSetting.h"
 
 #include "config/IniFile.h"
@@ -16,6 +17,17 @@ std::optional<PortSetting> PortSetting::parse(const QString &text)
         return p;
     }
     return std::nullopt;
+}
+
+QString PortSetting::deviceName() const
+{
+    if (!device.isEmpty())
+        return device;
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM%1").arg(number);
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(number - 1);
+#endif
 }
 
 } // namespace yltx

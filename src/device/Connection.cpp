@@ -6,11 +6,11 @@
 
 namespace yltx {
 
-Connection::Result Connection::identify(int portNo, const QString &portPath, QString *error, int deadlineMs)
+Connection::Result Connection::identify(const QString &deviceName, QString *error, int deadlineMs)
 {
     m_link.state().modelCode.clear();
     QString why;
-    if (!m_link.openPort(portNo, portPath, &why)) {
+    if (!m_link.openPort(deviceName, &why)) {
         if (error)
             *error = why;
         return Result::PortError;

@@ -25,10 +25,9 @@ public:
     explicit Connection(DeviceLink &link) : m_link(link) {}
 
     // Empties modelCode (so that an earlier answer is never taken for this
-    // one), opens the port, sends the identify line and waits for its reply
+    // one), opens the device of this name, sends the identify line and waits for its reply
     // up to deadlineMs.
-    Result identify(int portNo, const QString &portPath, QString *error = nullptr,
-                    int deadlineMs = DeviceLink::kReplyDeadlineMs);
+    Result identify(const QString &deviceName, QString *error = nullptr, int deadlineMs = DeviceLink::kReplyDeadlineMs);
     // After a Connected result: signalModel from the model code as received.
     void decideKind();
     // After a Connected result: asks for the range; the reply is handled when it comes.

@@ -41,10 +41,10 @@ DeviceLink::~DeviceLink()
     m_transport->close();
 }
 
-bool DeviceLink::openPort(int portNo, const QString &portPath, QString *error)
+bool DeviceLink::openPort(const QString &deviceName, QString *error)
 {
     closePort();
-    m_portName = protocol::portName(portNo, portPath);
+    m_portName = deviceName;
     QString why;
     const bool ok = m_transport->open(m_portName, &why);
     if (ok)

@@ -56,10 +56,11 @@ public:
     explicit DeviceLink(QObject *parent = nullptr, Transport *transport = nullptr);
     ~DeviceLink() override;
 
-    // Closes the port if open, then opens the port 串口号 names (a number or a
-    // device path) with the fixed line settings and empty buffers. On failure
-    // returns false with the reason in error; the port is then closed.
-    bool openPort(int portNo, const QString &portPath, QString *error = nullptr);
+    // Closes the port if open, then opens the device of this name (a device
+    // path, or COM3 on Windows) with the fixed line settings and empty
+    // buffers. On failure returns false with the reason in error; the port
+    // is then closed.
+    bool openPort(const QString &deviceName, QString *error = nullptr);
     // Writes a command line; false when the port is not open or the write fails.
     bool sendCommand(const QByteArray &line);
     bool isPortOpen() const;

@@ -75,7 +75,7 @@ void GaugeFinder::next()
         m_link = std::make_unique<DeviceLink>(nullptr, m_factory(nullptr));
         // A port another program holds does not open (opened exclusively):
         // nothing is written to it.
-        if (m_link->openPort(0, m_current)) {
+        if (m_link->openPort(m_current)) {
             ++m_tried;
             m_request = m_link->request(protocol::kIdentify, QStringLiteral("OTYPE"), m_deadlineMs);
             connect(m_request.get(), &LinkRequest::finished, this, &GaugeFinder::onAnswer);

@@ -185,15 +185,4 @@ bool isSignalModel(const QString &modelCode)
     return modelCode.startsWith(QLatin1String("KV5")) || modelCode.startsWith(QLatin1String("3650"));
 }
 
-QString portName(int portNo, const QString &portPath)
-{
-    if (!portPath.isEmpty())
-        return portPath;
-#ifdef Q_OS_WIN
-    return QStringLiteral("COM%1").arg(portNo);
-#else
-    return QStringLiteral("/dev/ttyS%1").arg(portNo - 1);
-#endif
-}
-
 } // namespace yltx::protocol

@@ -120,8 +120,4 @@ QString rangeTitle(const QString &low, const QString &high);
 // A gauge is signal-capable when its code starts with "KV5" or "3650".
 bool isSignalModel(const QString &modelCode);
 
-// The port a 串口号 names: a device path as it is, a number n as COM n on
-// Windows and /dev/ttyS<n-1> elsewhere.
-QString portName(int portNo, const QString &portPath);
-
 } // namespace yltx::protocol

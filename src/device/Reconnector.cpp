@@ -84,7 +84,7 @@ void Reconnector::attempt()
             port = renamed;
     }
     m_link.state().modelCode.clear();
-    if (!m_link.openPort(0, port)) {
+    if (!m_link.openPort(port)) {
         retryLater();
         return;
     }

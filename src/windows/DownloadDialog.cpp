@@ -1,9 +1,9 @@
 #include "windows/DownloadDialog.h"
 
 #include "device/DeviceLink.h"
+#include "ui/AppDialogs.h"
 #include "ui/AppIcons.h"
 #include "ui/Fonts.h"
-#include "ui/Tdm.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,8 +14,9 @@
 
 namespace yltx {
 
-DownloadDialog::DownloadDialog(BlockDownload &download, DeviceLink &link, Tdm &dm, AppIcons &icons, QWidget *parent)
-    : QDialog(parent), m_download(download), m_link(link), m_dm(dm)
+DownloadDialog::DownloadDialog(BlockDownload &download, DeviceLink &link, AppDialogs &dialogs, AppIcons &icons,
+                               QWidget *parent)
+    : QDialog(parent), m_download(download), m_link(link), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("fmxz"));
     setWindowTitle(tr("下载数据"));
@@ -130,7 +131,7 @@ void DownloadDialog::startClicked()
         box.exec();
         return;
     }
-    if (!m_dm.confirmBox(tr("确定进行数据下载？")))
+    if (!m_dialogs.confirmBox(tr("确定进行数据下载？")))
         return;
     m_startButton->setEnabled(false);
     if (!m_download.start()) {
@@ -145,12 +146,12 @@ void DownloadDialog::onFailed(BlockDownload::Failure failure)
     switch (failure) {
     case BlockDownload::Failure::NoData:
         // Nothing came: say so and leave without a download.
-        m_dm.infoBox(noDataText());
+        m_dialogs.infoBox(noDataText());
         reject();
         return;
     case BlockDownload::Failure::NotWritable:
         // Nothing was asked of the gauge: the download could not be kept.
-        m_dm.infoBox(notWritableText(m_download.errorText()));
+        m_dialogs.infoBox(notWritableText(m_download.errorText()));
         reject();
         return;
     case BlockDownload::Failure::Stalled:

@@ -11,7 +11,7 @@ class QPushButton;
 namespace yltx {
 
 class DeviceLink;
-class Tdm;
+class AppDialogs;
 class AppIcons;
 
 // The block download dialog (下载数据): the start button, the progress by
@@ -24,7 +24,8 @@ class DownloadDialog : public QDialog
 {
     Q_OBJECT
 public:
-    DownloadDialog(BlockDownload &download, DeviceLink &link, Tdm &dm, AppIcons &icons, QWidget *parent = nullptr);
+    DownloadDialog(BlockDownload &download, DeviceLink &link, AppDialogs &dialogs, AppIcons &icons,
+                   QWidget *parent = nullptr);
     ~DownloadDialog() override;
 
     void startClicked();
@@ -45,7 +46,7 @@ private:
 
     BlockDownload &m_download;
     DeviceLink &m_link;
-    Tdm &m_dm;
+    AppDialogs &m_dialogs;
     QPushButton *m_startButton = nullptr;
     QPushButton *m_cancelButton = nullptr; // 取消
     QProgressBar *m_progress = nullptr;

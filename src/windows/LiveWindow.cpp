@@ -1,7 +1,9 @@
 #include "windows/LiveWindow.h"
 
 #include "analysis/Statistics.h"
+#include "archive/CurrentArchive.h"
 #include "archive/ReadingSeries.h"
+#include "config/AppSettings.h"
 #include "device/DeviceLink.h"
 #include "device/PortCatalog.h"
 #include "device/Protocol.h"
@@ -11,12 +13,12 @@
 #include "live/LiveRecordModel.h"
 #include "live/LiveRules.h"
 #include "live/ReplyWatch.h"
+#include "ui/AppDialogs.h"
 #include "ui/AppIcons.h"
-#include "ui/ExportDialog.h"
 #include "ui/Fonts.h"
+#include "ui/GridExport.h"
 #include "ui/HoldCriterionInputs.h"
 #include "ui/NumberEdit.h"
-#include "ui/Tdm.h"
 #include "ui/TrendChart.h"
 
 #include <QAction>
@@ -99,8 +101,10 @@ QPushButton *button(const char *name, const QString &text, QWidget *parent)
 
 } // namespace
 
-LiveWindow::LiveWindow(Tdm &dm, DeviceLink &link, AppIcons &icons, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_link(link), m_icons(icons), m_reader(link, QLatin1Char('.'))
+LiveWindow::LiveWindow(AppSettings &settings, CurrentArchive &archive, AppDialogs &dialogs, DeviceLink &link,
+                       AppIcons &icons, QWidget *parent)
+    : QDialog(parent), m_settings(settings), m_archive(archive), m_dialogs(dialogs), m_link(link), m_icons(icons),
+      m_reader(link, QLatin1Char('.'))
 {
     setObjectName(QStringLiteral("fmsskz"));
     setWindowTitle(tr("实时控制"));
@@ -596,7 +600,7 @@ void LiveWindow::precisionChanged()
 
 void LiveWindow::zeroClicked()
 {
-    if (!m_dm.confirmBox(tr("确定将当前压力校零吗？")))
+    if (!m_dialogs.confirmBox(tr("确定将当前压力校零吗？")))
         return;
     sendSetting(tr("压力校零"), QStringLiteral("WZERO"), protocol::kZero);
 }
@@ -737,7 +741,7 @@ void LiveWindow::recordGridClicked()
 
 void LiveWindow::exportRecordsClicked()
 {
-    m_dm.exportGrid(m_recordGrid, m_exportDialog);
+    GridExport::exportGrid(m_dialogs, m_recordGrid, m_exportDialog);
 }
 
 const QList<int> &LiveWindow::recordIntervalsMs()
@@ -787,7 +791,7 @@ QGroupBox *LiveWindow::buildHoldBox(QWidget *parent)
     auto *form = new QFormLayout;
     form->setVerticalSpacing(3);
     m_holdCriterion = new HoldCriterionInputs(form, box);
-    m_holdCriterion->setPresetFile(&m_dm.ini);
+    m_holdCriterion->setPresetFile(&m_settings.file());
     const auto minutesBox = [&](const char *name, double value) {
         auto *b = new QDoubleSpinBox(box);
         b->setObjectName(QLatin1String(name));
@@ -984,10 +988,10 @@ void LiveWindow::recordToArchiveToggled(bool on)
 
 void LiveWindow::startRecording(const RecordingDetails &details)
 {
-    auto recording = std::make_unique<LiveRecording>(m_dm.archive);
+    auto recording = std::make_unique<LiveRecording>(m_archive.archive());
     QString error;
     if (!recording->begin(details, QDateTime::currentDateTime(), &error)) {
-        m_dm.infoBox(tr("无法在数据库中开始记录，请检查数据库文件。"), error);
+        m_dialogs.infoBox(tr("无法在数据库中开始记录，请检查数据库文件。"), error);
         return;
     }
     // The window's own continuous reading gives way: the recording reads.

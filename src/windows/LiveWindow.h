@@ -36,7 +36,9 @@ class HoldCriterionInputs;
 class Reconnector;
 class NumberEdit;
 class TrendChart;
-class Tdm;
+class AppDialogs;
+class AppSettings;
+class CurrentArchive;
 class AppIcons;
 
 namespace live {
@@ -60,7 +62,8 @@ class LiveWindow : public QDialog
 {
     Q_OBJECT
 public:
-    LiveWindow(Tdm &dm, DeviceLink &link, AppIcons &icons, QWidget *parent = nullptr);
+    LiveWindow(AppSettings &settings, CurrentArchive &archive, AppDialogs &dialogs, DeviceLink &link, AppIcons &icons,
+               QWidget *parent = nullptr);
     ~LiveWindow() override;
 
     // Reads skipped because a read was still under way.
@@ -160,7 +163,9 @@ private:
     QChar decimalPoint() const;
     void portWriteFailed();
 
-    Tdm &m_dm;
+    AppSettings &m_settings;
+    CurrentArchive &m_archive;
+    AppDialogs &m_dialogs;
     DeviceLink &m_link;
     AppIcons &m_icons;
     live::LiveReader m_reader;

@@ -1,7 +1,6 @@
 #include "windows/PortSettingsDialog.h"
 
-#include "device/Protocol.h"
-#include "ui/Tdm.h"
+#include "config/AppSettings.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -11,8 +10,8 @@
 
 namespace yltx {
 
-PortSettingsDialog::PortSettingsDialog(Tdm &dm, QWidget *parent, PortLister lister)
-    : QDialog(parent), m_dm(dm), m_lister(std::move(lister))
+PortSettingsDialog::PortSettingsDialog(AppSettings &settings, QWidget *parent, PortLister lister)
+    : QDialog(parent), m_settings(settings), m_lister(std::move(lister))
 {
     setObjectName(QStringLiteral("fmsz"));
     setWindowTitle(tr("串口设定"));
@@ -49,6 +48,7 @@ PortSettingsDialog::PortSettingsDialog(Tdm &dm, QWidget *parent, PortLister list
 
 void PortSettingsDialog::fillPorts()
 {
+    const PortSetting configured = m_settings.port();
     m_portBox->clear();
     // Each item's data is what 串口号 becomes: a device path or a number.
 #ifndef Q_OS_WIN
@@ -62,29 +62,27 @@ void PortSettingsDialog::fillPorts()
     }
     // A configured device the system does not list (a pseudo-terminal, an
     // unplugged adapter) is still offered, so that OK keeps it.
-    if (!m_dm.portPath.isEmpty() && m_portBox->findData(m_dm.portPath) < 0)
-        m_portBox->insertItem(0, m_dm.portPath, m_dm.portPath);
+    if (!configured.device.isEmpty() && m_portBox->findData(configured.device) < 0)
+        m_portBox->insertItem(0, configured.device, configured.device);
 #endif
     // The numbers say which device they stand for where that is not plain.
     for (int n = 1; n <= 100; ++n) {
 #ifdef Q_OS_WIN
         m_portBox->addItem(QString::number(n), n);
 #else
-        m_portBox->addItem(QStringLiteral("%1 (%2)").arg(n).arg(protocol::portName(n, {})), n);
+        m_portBox->addItem(QStringLiteral("%1 (%2)").arg(n).arg(PortSetting::ofNumber(n).deviceName()), n);
 #endif
     }
     const int current =
-        m_dm.portPath.isEmpty() ? m_portBox->findData(m_dm.portNumber) : m_portBox->findData(m_dm.portPath);
+        configured.device.isEmpty() ? m_portBox->findData(configured.number) : m_portBox->findData(configured.device);
     m_portBox->setCurrentIndex(current >= 0 ? current : m_portBox->findData(1));
 }
 
 void PortSettingsDialog::okClicked()
 {
     const QVariant v = m_portBox->currentData();
-    if (v.typeId() == QMetaType::Int)
-        m_dm.writePort(v.toInt());
-    else
-        m_dm.writePort(m_dm.portNumber, v.toString());
+    m_settings.writePort(v.typeId() == QMetaType::Int ? PortSetting::ofNumber(v.toInt())
+                                                      : PortSetting::ofDevice(v.toString()));
     accept();
 }
 

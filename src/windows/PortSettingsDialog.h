@@ -10,18 +10,19 @@ class QPushButton;
 
 namespace yltx {
 
-class Tdm;
+class AppSettings;
 
 // The port settings dialog "串口设定": the serial devices present first (on
 // Linux, with their descriptions), then the port numbers 1 to 100 (on Linux
-// with the device each stands for). OK writes 串口号 through the data
-// module; cancel changes nothing.
+// with the device each stands for). OK writes 串口号 to the settings;
+// cancel changes nothing.
 class PortSettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
     // lister gives the devices present (the system's; tests give their own).
-    explicit PortSettingsDialog(Tdm &dm, QWidget *parent = nullptr, PortLister lister = systemPortLister());
+    explicit PortSettingsDialog(AppSettings &settings, QWidget *parent = nullptr,
+                                PortLister lister = systemPortLister());
 
     // Fills the list and shows the configured port as current.
     void fillPorts();
@@ -40,7 +41,7 @@ private:
     QComboBox *m_portBox = nullptr;
     QPushButton *m_okButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
-    Tdm &m_dm;
+    AppSettings &m_settings;
     PortLister m_lister;
 };
 

@@ -2,6 +2,7 @@
 // the search above it, the details dialog with its history, and importing a
 // CSV file.
 #include "../localzone.h"
+#include "../ui/appparts.h"
 #include "../windowtest.h"
 
 #include "../testutil.h"
@@ -13,7 +14,6 @@
 #include "ui/AppIcons.h"
 #include "ui/ArchiveSearchBar.h"
 #include "ui/ChartPanel.h"
-#include "ui/Tdm.h"
 #include "windows/ArchiveSettings.h"
 #include "windows/DownloadInfoDialog.h"
 
@@ -131,9 +131,9 @@ private Q_SLOTS:
     void columnsAndHeaderSort()
     {
         AppIcons icons;
-        Tdm dm(programDir());
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(programDir());
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.show();
         QTableView *grid = w.downloadGrid();
         QCOMPARE(listed(w), (QList<qint64>{3, 2, 1}));
@@ -176,9 +176,9 @@ private Q_SLOTS:
     void searchNarrowsTheList()
     {
         AppIcons icons;
-        Tdm dm(programDir());
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(programDir());
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.show();
         ArchiveSearchBar *bar = w.searchBar();
         QCOMPARE(bar->modelBox()->count(), 3); // 全部型号, KV3600, KV5100
@@ -236,9 +236,9 @@ private Q_SLOTS:
             }
         }
         AppIcons icons;
-        Tdm dm(dir);
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(dir);
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.show();
         ArchiveSearchBar *bar = w.searchBar();
         bar->daysBox()->setChecked(true);
@@ -254,9 +254,9 @@ private Q_SLOTS:
     void detailsEditWithHistory()
     {
         AppIcons icons;
-        Tdm dm(programDir());
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(programDir());
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.show();
         QTableView *grid = w.downloadGrid();
         QString facts;
@@ -328,7 +328,7 @@ private Q_SLOTS:
         QCOMPARE(lastChange.mid(1),
                  (QStringList{QStringLiteral("备注"), QStringLiteral("复检"), QStringLiteral("复检：合格")}));
         // The readings are as they were.
-        QCOMPARE(dm.archive.readings(2).size(), 5);
+        QCOMPARE(parts.archive.archive().readings(2).size(), 5);
     }
 
     // 导入 stores a CSV file as a new download, current at once; a broken
@@ -336,9 +336,9 @@ private Q_SLOTS:
     void importFromTheWindow()
     {
         AppIcons icons;
-        Tdm dm(programDir());
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(programDir());
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.show();
         QVERIFY(w.findChild<QPushButton *>(QStringLiteral("importButton"))->isEnabled());
         const QString good = m_root.filePath(QStringLiteral("good.csv"));
@@ -370,7 +370,7 @@ private Q_SLOTS:
         QCOMPARE(w.currentDownloadId(), 4);
         QCOMPARE(w.recordTable()->rowCount(), 2);
         DownloadDetails d;
-        QVERIFY(dm.archive.details(4, &d));
+        QVERIFY(parts.archive.archive().details(4, &d));
         QCOMPARE(d.source.kind, DownloadKind::Import);
         QCOMPARE(d.source.port, QStringLiteral("good.csv"));
     }
@@ -481,9 +481,8 @@ private Q_SLOTS:
         IniFile config(ini);
         QVERIFY(AppConfig::writeDatabase(config, setting));
         Boxes boxes;
-        Tdm dm(dir);
-        dm.create();
-        QVERIFY(!dm.archiveOpen);
+        test::AppParts parts;
+        QVERIFY(!parts.start(dir));
         QVERIFY(!boxes.seen.isEmpty());
         for (const test::BoxRecord &b : std::as_const(boxes.seen))
             QVERIFY2(!b.text.contains(secret) && !b.detail.contains(secret), qPrintable(b.text + b.detail));
@@ -566,11 +565,10 @@ private Q_SLOTS:
         // Downloads 1 to 3 hold 9 readings on the first leaf; 4 the rest.
         QVERIFY(test::damageLeafPage(path, QStringLiteral("sub"), 0.5));
         AppIcons icons;
-        Tdm dm(dir);
-        dm.create();
-        QVERIFY(dm.archiveOpen);
+        test::AppParts parts;
+        QVERIFY(parts.start(dir));
         Boxes boxes;
-        MainWindow w(dm, icons);
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.show();
         QCOMPARE(listed(w), (QList<qint64>{4, 3, 2, 1}));
         QTRY_VERIFY(!boxes.seen.isEmpty());
@@ -603,9 +601,9 @@ private Q_SLOTS:
             QVERIFY(a.deleteDownload(2));
         }
         AppIcons icons;
-        Tdm dm(dir);
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(dir);
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.show();
         QCOMPARE(listed(w), (QList<qint64>{3, 2, 1}));
         Boxes boxes;
@@ -613,13 +611,13 @@ private Q_SLOTS:
         QCOMPARE(boxes.seen.size(), 1);
         QVERIFY(boxes.seen.first().text.contains(QStringLiteral("仍使用原来的数据库")));
         QCOMPARE(listed(w), (QList<qint64>{3, 2, 1}));
-        QCOMPARE(AppConfig::read(dm.ini).database, QStringLiteral("bb.db"));
+        QCOMPARE(AppConfig::read(IniFile(parts.settings.fileName())).database, QStringLiteral("bb.db"));
 
         const QString otherFile = other + QStringLiteral("/bb.db");
         QVERIFY(w.switchArchive(otherFile));
         QCOMPARE(listed(w), (QList<qint64>{3, 1}));
-        QCOMPARE(AppConfig::read(dm.ini).database, otherFile);
-        QCOMPARE(dm.archive.path(), QFileInfo(otherFile).absoluteFilePath());
+        QCOMPARE(AppConfig::read(IniFile(parts.settings.fileName())).database, otherFile);
+        QCOMPARE(parts.archive.archive().path(), QFileInfo(otherFile).absoluteFilePath());
     }
 };
 

@@ -4,6 +4,7 @@
 // reads: titles, labels, buttons, tooltips, placeholders, list items, tabs,
 // column headers, menus, the message boxes raised) and in Chinese (the
 // program's own texts, as before).
+#include "../ui/appparts.h"
 #include "app/AboutBox.h"
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
@@ -15,7 +16,6 @@
 #include "download/BlockDownload.h"
 #include "sim/GaugeSim.h"
 #include "ui/AppIcons.h"
-#include "ui/Tdm.h"
 #include "ui/WaitNotice.h"
 #include "windows/DownloadDialog.h"
 #include "windows/DownloadInfoDialog.h"
@@ -171,12 +171,12 @@ class TstLanguage : public QObject
                 w->grab().save(shots + u'/' + QLatin1String(name) + QStringLiteral(".png"));
         };
         AppIcons icons;
-        Tdm dm(programDir());
-        dm.create();
+        test::AppParts parts;
+        parts.start(programDir());
 
         // Main window with its analysis shown.
         {
-            MainWindow w(dm, icons);
+            MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
             w.resize(1280, 800);
             w.show();
             QTest::qWait(50);
@@ -204,18 +204,18 @@ class TstLanguage : public QObject
             auto options = sim::SimOptions::parse({QStringLiteral("--quiet")}, nullptr);
             sim::GaugeSim gauge(*options);
             DeviceLink link(nullptr, line);
-            if (!gauge.start(*line, nullptr) || !link.openPort(0, QStringLiteral("/dev/ttyUSB0")))
+            if (!gauge.start(*line, nullptr) || !link.openPort(QStringLiteral("/dev/ttyUSB0")))
                 return {};
             link.state().signalModel = true;
             {
-                LiveWindow live(dm, link, icons);
+                LiveWindow live(parts.settings, parts.archive, parts.dialogs, link, icons);
                 live.show();
                 QTest::qWait(50);
                 shoot(&live, "live");
                 texts[QStringLiteral("live")] = visibleTexts(&live);
             }
-            BlockDownload download(link, dm.archive);
-            DownloadDialog xz(download, link, dm, icons);
+            BlockDownload download(link, parts.archive.archive());
+            DownloadDialog xz(download, link, parts.dialogs, icons);
             xz.show();
             QTest::qWait(50);
             shoot(&xz, "download");
@@ -228,7 +228,7 @@ class TstLanguage : public QObject
             texts[QLatin1String(name)] = visibleTexts(&w);
         };
         {
-            PortSettingsDialog w(dm, nullptr, [] { return QList<PortEntry>{}; });
+            PortSettingsDialog w(parts.settings, nullptr, [] { return QList<PortEntry>{}; });
             open("port settings", w);
         }
         {
@@ -236,7 +236,7 @@ class TstLanguage : public QObject
             open("converter", w);
         }
         {
-            DownloadInfoDialog w(dm.archive, 1);
+            DownloadInfoDialog w(parts.archive.archive(), 1);
             open("details", w);
         }
         {
@@ -267,7 +267,7 @@ class TstLanguage : public QObject
             askDropRepeated(nullptr, report);
             texts[QStringLiteral("duplicate prompt")] = seen;
         }
-        // A confirmation and a message of the data module.
+        // A confirmation and a message of the program's dialogs.
         {
             QStringList seen;
             ModalDriver driver([&](QWidget *m) {
@@ -275,8 +275,8 @@ class TstLanguage : public QObject
                 if (auto *box = qobject_cast<QMessageBox *>(m))
                     box->buttons().first()->click();
             });
-            dm.confirmBox(DownloadDialog::noDataText());
-            dm.infoBox(DownloadDialog::noDataText());
+            parts.dialogs.confirmBox(DownloadDialog::noDataText());
+            parts.dialogs.infoBox(DownloadDialog::noDataText());
             texts[QStringLiteral("message boxes")] = seen;
         }
         return texts;
@@ -347,9 +347,9 @@ private Q_SLOTS:
     {
         AppIcons icons;
         const QString dir = programDir();
-        Tdm dm(dir);
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(dir);
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         auto *menu = w.findChild<QMenu *>(QStringLiteral("languageMenu"));
         QVERIFY(menu);
         Q_EMIT menu->aboutToShow();

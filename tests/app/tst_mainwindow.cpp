@@ -1,12 +1,12 @@
 // The main window: start state, the first show, the archive browser (detail
 // following, deletion, chart).
+#include "../ui/appparts.h"
 #include "../windowtest.h"
 
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
 #include "ui/AppIcons.h"
 #include "ui/NumberColumns.h"
-#include "ui/Tdm.h"
 #include "ui/WaitNotice.h"
 
 #include <QChartView>
@@ -86,9 +86,9 @@ private Q_SLOTS:
     void startState()
     {
         AppIcons icons;
-        Tdm dm(programDir({}));
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(programDir({}));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         QCOMPARE(w.windowTitle(), QStringLiteral("压力通信软件"));
         const QList<std::tuple<const char *, QString, bool>> buttons = {
             {"RzBitBtn1", QStringLiteral("联机"), true},      {"RzBitBtn4", QStringLiteral("实时控制"), false},
@@ -125,10 +125,9 @@ private Q_SLOTS:
         Answerer answers;
         answers.answer = QStringLiteral("取消"); // no new archive
         AppIcons icons;
-        Tdm dm(dir);
-        dm.create();
-        QVERIFY(!dm.archiveOpen);
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        QVERIFY(!parts.start(dir));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         SplashScreen splash(&w);
         w.setSplash(&splash);
         QSignalSpy terminate(&w, &MainWindow::terminateRequested);
@@ -152,11 +151,10 @@ private Q_SLOTS:
         const QString launcher = desktop() + QStringLiteral("/KV3600控制.desktop");
         QFile::remove(launcher);
         AppIcons icons;
-        Tdm dm(dir);
-        dm.create();
-        QVERIFY(dm.archiveOpen);
+        test::AppParts parts;
+        QVERIFY(parts.start(dir));
         {
-            MainWindow w(dm, icons);
+            MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
             SplashScreen splash(&w);
             w.setSplash(&splash);
             w.show(); // returns after the splash closed itself
@@ -176,7 +174,7 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write("kept");
         f.close();
-        MainWindow again(dm, icons);
+        MainWindow again(parts.settings, parts.archive, parts.dialogs, icons);
         again.show();
         QFile g(launcher);
         QVERIFY(g.open(QIODevice::ReadOnly));
@@ -187,9 +185,9 @@ private Q_SLOTS:
     {
         const QDateTime t(QDate(2024, 5, 1), QTime(14, 30));
         AppIcons icons;
-        Tdm dm(programDir({{t, 4}, {t.addDays(1), 0}, {t.addDays(2), 2}}));
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(programDir({{t, 4}, {t.addDays(1), 0}, {t.addDays(2), 2}}));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.show();
         auto *list = child<QTableView>(w, "DBGridEh2");
         QCOMPARE(list->model()->data(list->model()->index(2, 0)).toString(), QStringLiteral("2024-05-01 14:30:00"));
@@ -211,9 +209,9 @@ private Q_SLOTS:
     {
         const QDateTime t(QDate(2024, 5, 1), QTime(14, 30));
         AppIcons icons;
-        Tdm dm(programDir({{t, 3}, {t.addDays(1), 2}}));
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(programDir({{t, 3}, {t.addDays(1), 2}}));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.show();
         auto *list = child<QTableView>(w, "DBGridEh2");
         list->setCurrentIndex(list->model()->index(1, 0)); // the older download
@@ -235,7 +233,7 @@ private Q_SLOTS:
         QCOMPARE(w.downloadList()->rowCount(), 1);
         QCOMPARE(w.currentDownloadId(), m_ids[1]); // the new last row is current
         QCOMPARE(w.recordTable()->rowCount(), 2);
-        QCOMPARE(dm.archive.readings(m_ids[0]).size(), 0);
+        QCOMPARE(parts.archive.archive().readings(m_ids[0]).size(), 0);
 
         {
             Answerer yes;
@@ -260,9 +258,9 @@ private Q_SLOTS:
     {
         const QDateTime t(QDate(2024, 5, 1), QTime(14, 30));
         AppIcons icons;
-        Tdm dm(programDir({{t, 2}}));
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(programDir({{t, 2}}));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.show();
         const QString target = m_root.filePath(QStringLiteral("报表"));
         QStringList texts;
@@ -311,9 +309,9 @@ private Q_SLOTS:
     {
         const QDateTime t(QDate(2024, 5, 1), QTime(14, 30));
         AppIcons icons;
-        Tdm dm(programDir({{t, 2}}));
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(programDir({{t, 2}}));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.show();
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -374,12 +372,12 @@ private Q_SLOTS:
         const QDateTime t(QDate(2024, 5, 1), QTime(14, 30));
         const QString dir = programDir({{t, 3}});
         AppIcons icons;
-        Tdm dm(dir);
-        dm.create();
+        test::AppParts parts;
+        parts.start(dir);
         const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
         QSize chosen;
         {
-            MainWindow w(dm, icons);
+            MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
             QVERIFY(avail.contains(w.frameGeometry().topLeft()));
             QVERIFY(w.height() <= avail.height());
             w.show();
@@ -392,7 +390,7 @@ private Q_SLOTS:
             w.close();
         }
         {
-            MainWindow w(dm, icons);
+            MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
             w.show();
             QCOMPARE(w.size(), chosen);
             // (x 0: on a narrow test screen the toolbar is as wide as the screen)
@@ -402,7 +400,7 @@ private Q_SLOTS:
             w.resize(avail.width() + 900, avail.height() + 700);
             w.close();
         }
-        MainWindow w(dm, icons);
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.show();
         // As large as the screen at most (never narrower than its toolbar), on it.
         QVERIFY2(w.height() <= avail.height() && w.width() <= std::max(avail.width(), w.minimumSizeHint().width()),
@@ -439,9 +437,9 @@ private Q_SLOTS:
     void converterOpensAnewEachTime()
     {
         AppIcons icons;
-        Tdm dm(programDir({}));
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(programDir({}));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.show();
         QStringList titles;
         QList<QWidget *> windows;
@@ -474,9 +472,9 @@ private Q_SLOTS:
             QVERIFY(a.addReadings(id, rows));
         }
         AppIcons icons;
-        Tdm dm(dir);
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(dir);
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.show();
         auto *chart = child<QChartView>(w, "DBChart1");
         auto *toggle = child<QPushButton>(w, "RzBitBtn8");

@@ -4,7 +4,7 @@
 #include "../unprivileged.h"
 #include "../windowtest.h"
 
-#include "app/MainWindow.h"
+#include "app/GaugeConnector.h"
 #include "app/SplashScreen.h"
 #include "device/PortProblem.h"
 
@@ -61,7 +61,7 @@ private Q_SLOTS:
         // The system's reason as the port gave it, whatever it was.
         const QString reason = problem == int(PortProblem::NotFound) ? QStringLiteral("No such file or directory")
                                                                      : QStringLiteral("Device or resource busy");
-        QCOMPARE(MainWindow::portErrorText(device, reason),
+        QCOMPARE(GaugeConnector::portErrorText(device, reason),
                  QStringLiteral("端口号错误，请重新设置\n端口 %1：").arg(device) + advice);
     }
 
@@ -74,7 +74,7 @@ private Q_SLOTS:
 
     void noAnswer()
     {
-        QCOMPARE(MainWindow::noAnswerText(QStringLiteral("/dev/ttyUSB0")),
+        QCOMPARE(GaugeConnector::noAnswerText(QStringLiteral("/dev/ttyUSB0")),
                  QStringLiteral("仪表无应答（端口 /dev/ttyUSB0）：请检查连接线、仪表电源和串口设定。"));
     }
 };

@@ -36,7 +36,7 @@ private Q_SLOTS:
         auto *t = new LoopbackTransport;
         DeviceLink link(nullptr, t);
         connect(t, &LoopbackTransport::hostWrote, t, [t](const QByteArray &) { t->deliver("1:F:OTYPE:KV3640:0:"); });
-        QVERIFY(link.openPort(0, QStringLiteral("/dev/ttyUSB0")));
+        QVERIFY(link.openPort(QStringLiteral("/dev/ttyUSB0")));
         QVERIFY(link.sendCommand(protocol::kIdentify));
         QTRY_COMPARE(link.state().modelCode, QStringLiteral("KV3640"));
         const QString log = read(TraceLog::filePath());
@@ -59,7 +59,7 @@ private Q_SLOTS:
         }
         auto *t = new LoopbackTransport;
         DeviceLink link(nullptr, t);
-        QVERIFY(link.openPort(0, QStringLiteral("/dev/ttyUSB1")));
+        QVERIFY(link.openPort(QStringLiteral("/dev/ttyUSB1")));
         QVERIFY(QFileInfo::exists(path + QStringLiteral(".1")));
         QCOMPARE(QFileInfo(path + QStringLiteral(".1")).size(), TraceLog::kRotateBytes);
         QVERIFY(read(path).contains(QStringLiteral("port /dev/ttyUSB1 opened")));

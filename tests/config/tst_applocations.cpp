@@ -74,7 +74,7 @@ private Q_SLOTS:
         QVERIFY(!at.installed);
         QCOMPARE(at.configFile, path("bin/sysfile.ini"));
         QCOMPARE(at.defaultArchive, path("bin/bb.db"));
-        // Nothing is laid down for a portable program: the data module asks.
+        // Nothing is laid down for a portable program: the start-up asks.
         QString why;
         QVERIFY(at.prepare(&why));
         QVERIFY(!QFile::exists(at.configFile));
@@ -97,15 +97,14 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(at.configFile));
         QVERIFY(QDir(path("xdgd/yltx")).exists()); // where the archive will go
         const AppConfig c = AppConfig::read(IniFile(at.configFile));
-        QCOMPARE(c.portNo, 1);
-        QVERIFY(c.portPath.isEmpty());
+        QCOMPARE(c.port, PortSetting::ofNumber(1));
         QCOMPARE(AppConfig::resolveDatabase(c.database, at.configFile), at.defaultArchive);
 
         // A configuration the user changed is never replaced.
         IniFile ini(at.configFile);
-        QVERIFY(AppConfig::writePort(ini, 0, QStringLiteral("/dev/ttyUSB0")));
+        QVERIFY(AppConfig::writePort(ini, PortSetting::ofDevice(QStringLiteral("/dev/ttyUSB0"))));
         QVERIFY(at.prepare(&why));
-        QCOMPARE(AppConfig::read(IniFile(at.configFile)).portPath, QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(AppConfig::read(IniFile(at.configFile)).port.device, QStringLiteral("/dev/ttyUSB0"));
     }
 
     void aFolderThatCannotBeMadeIsSaid()

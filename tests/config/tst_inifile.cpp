@@ -59,7 +59,8 @@ private Q_SLOTS:
         QTest::newRow("empty file") << QByteArray() << 1 << QString() << "bb.db";
         QTest::newRow("other section") << QByteArray("[其他]\n串口号=5\n") << 1 << QString() << "bb.db";
         QTest::newRow("case of names") << QByteArray("[系统]\n串口号=4\n") << 4 << QString() << "bb.db";
-        QTest::newRow("device path") << QByteArray("[系统]\n串口号=/dev/ttyUSB0\n") << 1 << "/dev/ttyUSB0"
+        // A path is the whole setting: no number beside it.
+        QTest::newRow("device path") << QByteArray("[系统]\n串口号=/dev/ttyUSB0\n") << 0 << "/dev/ttyUSB0"
                                      << "bb.db";
         QTest::newRow("quoted") << QByteArray("[系统]\n数据库=\"my archive.db\"\n") << 1 << QString()
                                 << "my archive.db";
@@ -74,8 +75,8 @@ private Q_SLOTS:
         QFETCH(QString, portPath);
         QFETCH(QString, database);
         const AppConfig c = AppConfig::read(IniFile(write(QStringLiteral("p.ini"), body)));
-        QCOMPARE(c.portNo, portNo);
-        QCOMPARE(c.portPath, portPath);
+        QCOMPARE(c.port.number, portNo);
+        QCOMPARE(c.port.device, portPath);
         QCOMPARE(c.database, database);
     }
 
@@ -88,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(IniFile::detectEncoding(readAll(u)), IniFile::Encoding::Utf8);
         for (const QString &path : {g, u}) {
             const AppConfig c = AppConfig::read(IniFile(path));
-            QCOMPARE(c.portNo, 5);
+            QCOMPARE(c.port, PortSetting::ofNumber(5));
             QCOMPARE(c.database, QStringLiteral("档案\\压力.db"));
         }
     }
@@ -108,22 +109,22 @@ private Q_SLOTS:
             QStringLiteral("; 配置\r\n[系统]\r\n串口号=12\r\n数据库=档案.db\r\n\r\n[其他]\r\n键=值\r\n");
         const QString path = write(QStringLiteral("wb.ini"), gbkFile ? gbk(before) : before.toUtf8());
         IniFile ini(path);
-        QVERIFY(AppConfig::writePort(ini, 12));
+        QVERIFY(AppConfig::writePort(ini, PortSetting::ofNumber(12)));
         QCOMPARE(readAll(path), gbkFile ? gbk(after) : after.toUtf8());
-        QCOMPARE(AppConfig::read(ini).portNo, 12);
+        QCOMPARE(AppConfig::read(ini).port, PortSetting::ofNumber(12));
     }
 
     void writeAddsMissingKeyAndSection()
     {
         const QString path = write(QStringLiteral("add.ini"), QByteArray("[系统]\n数据库=a.db\n\n[x]\ny=1\n"));
         IniFile ini(path);
-        QVERIFY(AppConfig::writePort(ini, 0, QStringLiteral("/dev/pts/7")));
+        QVERIFY(AppConfig::writePort(ini, PortSetting::ofDevice(QStringLiteral("/dev/pts/7"))));
         QCOMPARE(readAll(path), QByteArray("[系统]\n数据库=a.db\n串口号=/dev/pts/7\n\n[x]\ny=1\n"));
-        QCOMPARE(AppConfig::read(ini).portPath, QStringLiteral("/dev/pts/7"));
+        QCOMPARE(AppConfig::read(ini).port.device, QStringLiteral("/dev/pts/7"));
 
         const QString fresh = m_dir.filePath(QStringLiteral("fresh.ini"));
         IniFile nini(fresh);
-        QVERIFY(AppConfig::writePort(nini, 4));
+        QVERIFY(AppConfig::writePort(nini, PortSetting::ofNumber(4)));
         QCOMPARE(readAll(fresh), QByteArray("[系统]\r\n串口号=4\r\n"));
     }
 

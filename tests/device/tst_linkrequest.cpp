@@ -38,7 +38,7 @@ struct Rig
                 gauge->start(*line, nullptr);
             }
         }
-        link.openPort(0, QStringLiteral("/dev/ttyUSB0"));
+        link.openPort(QStringLiteral("/dev/ttyUSB0"));
     }
 };
 

@@ -237,17 +237,6 @@ private Q_SLOTS:
         QCOMPARE(isSignalModel(code), signal);
     }
 
-    void ports()
-    {
-        QCOMPARE(portName(7, QStringLiteral("/dev/pts/3")), QStringLiteral("/dev/pts/3"));
-#ifdef Q_OS_WIN
-        QCOMPARE(portName(1, QString()), QStringLiteral("COM1"));
-#else
-        QCOMPARE(portName(1, QString()), QStringLiteral("/dev/ttyS0"));
-        QCOMPARE(portName(100, QString()), QStringLiteral("/dev/ttyS99"));
-#endif
-    }
-
     void mdataLayout()
     {
         const QByteArray rec = QByteArray::fromHex("0102030405060708090a0b0c0d0e0f1011");

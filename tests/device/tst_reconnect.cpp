@@ -189,7 +189,7 @@ private Q_SLOTS:
         LoopbackPorts ports;
         ports.plug(port, gaugeWithRange(QStringLiteral("KV3640"), QStringLiteral("100")));
         DeviceLink link(nullptr, ports.create());
-        QVERIFY(link.openPort(0, port));
+        QVERIFY(link.openPort(port));
         QCOMPARE(link.ask(protocol::kIdentify, QStringLiteral("OTYPE")), DeviceLink::Answer::Replied);
         QCOMPARE(link.ask(protocol::kReadRange, QStringLiteral("ORAN")), DeviceLink::Answer::Replied);
 
@@ -235,7 +235,7 @@ private Q_SLOTS:
         LoopbackPorts ports;
         ports.plug(port, gauge(QStringLiteral("KV3640")));
         DeviceLink link(nullptr, ports.create());
-        QVERIFY(link.openPort(0, port));
+        QVERIFY(link.openPort(port));
         Reconnector reconnector(link);
         reconnector.setRetryMs(50);
         reconnector.watch(port, QStringLiteral("KV3640"));
@@ -254,7 +254,7 @@ private Q_SLOTS:
         LoopbackPorts ports;
         ports.plug(QStringLiteral("/dev/ttyUSB0"), gauge(QStringLiteral("KV3640")));
         DeviceLink link(nullptr, ports.create());
-        QVERIFY(link.openPort(0, QStringLiteral("/dev/ttyUSB0")));
+        QVERIFY(link.openPort(QStringLiteral("/dev/ttyUSB0")));
         Reconnector reconnector(link);
         reconnector.setRetryMs(50);
         reconnector.setPortLister([&ports] {

@@ -201,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(!dev.isEmpty());
         DeviceLink link;
         QString error;
-        QVERIFY2(link.openPort(0, dev, &error), qPrintable(error));
+        QVERIFY2(link.openPort(dev, &error), qPrintable(error));
         QVERIFY(link.isPortOpen());
         QSignalSpy titles(&link, &DeviceLink::rangeTitleChanged);
         QVERIFY(link.sendCommand(kIdentify));
@@ -234,7 +234,7 @@ private Q_SLOTS:
                                                      : FrameVerdict::Refused;
                                       }});
         QSignalSpy answers(&link, &DeviceLink::frameAnswered);
-        QVERIFY(link.openPort(0, dev));
+        QVERIFY(link.openPort(dev));
         QVERIFY(link.sendCommand(kDownload));
         // 30 records are 420 bytes: three frames, the last one ends the data.
         QTRY_VERIFY_WITH_TIMEOUT(assembler.complete(), 20000);
@@ -264,7 +264,7 @@ private Q_SLOTS:
         link.state().signalModel = true;
         QList<QByteArray> records;
         connect(&link, &DeviceLink::mdataReceived, this, [&](const QByteArray &r) { records << r; });
-        QVERIFY(link.openPort(0, dev));
+        QVERIFY(link.openPort(dev));
         QVERIFY(link.sendCommand(kDownload));
         QTRY_VERIFY_WITH_TIMEOUT(!records.isEmpty() && isMdataEndMarker(records.last()), 20000);
         QCOMPARE(records.size(), 26);
@@ -280,7 +280,7 @@ private Q_SLOTS:
         QVERIFY(!dev.isEmpty());
         DeviceLink link;
         QSignalSpy lost(&link, &DeviceLink::portLost);
-        QVERIFY(link.openPort(0, dev));
+        QVERIFY(link.openPort(dev));
         QVERIFY(link.sendCommand(kIdentify));
         QTRY_COMPARE(link.state().modelCode, QStringLiteral("KV3640"));
         QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 10000);
@@ -298,7 +298,7 @@ private Q_SLOTS:
     {
         DeviceLink link;
         QString error;
-        QVERIFY(!link.openPort(0, m_dir.filePath(QStringLiteral("no-such-tty")), &error));
+        QVERIFY(!link.openPort(m_dir.filePath(QStringLiteral("no-such-tty")), &error));
         QVERIFY(!error.isEmpty());
         QVERIFY(!link.isPortOpen());
         QVERIFY(!link.sendCommand(kIdentify));

@@ -104,8 +104,8 @@ private Q_SLOTS:
                 t->deliver("1:F:OTYPE:KV3650:0:");
         });
         QString error;
-        QVERIFY(link.openPort(3, QString(), &error));
-        QCOMPARE(t->openedName(), protocol::portName(3, QString()));
+        QVERIFY(link.openPort(QStringLiteral("/dev/ttyS2"), &error));
+        QCOMPARE(t->openedName(), QStringLiteral("/dev/ttyS2"));
         QVERIFY(link.sendCommand(protocol::kIdentify));
         QTRY_COMPARE(link.state().modelCode, QStringLiteral("KV3650"));
         QCOMPARE(link.counters().bytesIn, qint64(QByteArray("1:F:OTYPE:KV3650:0:").size()));

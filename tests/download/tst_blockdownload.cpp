@@ -80,7 +80,7 @@ class TstBlockDownload : public QObject
         r->gauge = std::make_unique<sim::GaugeSim>(o);
         if (!Archive::createEmpty(db) || !r->archive.open(db) || !r->gauge->start(*r->line, nullptr))
             return {};
-        if (!r->link.openPort(0, QStringLiteral("/dev/ttyUSB0")))
+        if (!r->link.openPort(QStringLiteral("/dev/ttyUSB0")))
             return {};
         r->download = std::make_unique<BlockDownload>(r->link, r->archive);
         r->download->setTimings(t);

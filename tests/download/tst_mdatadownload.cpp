@@ -69,7 +69,7 @@ class TstMdataDownload : public QObject
         const QString db = m_dir.filePath(QStringLiteral("m%1.db").arg(++m_n));
         if (!Archive::createEmpty(db) || !r->archive.open(db))
             return {};
-        if (!r->link.openPort(0, QStringLiteral("/dev/ttyUSB0")))
+        if (!r->link.openPort(QStringLiteral("/dev/ttyUSB0")))
             return {};
         connect(r->line, &LoopbackTransport::hostWrote, r->line,
                 [p = r.get()](const QByteArray &b) { p->fromHost += b; });

@@ -1,16 +1,17 @@
 // The main window's download command with yltx-sim on a real
 // pseudo-terminal: the dialog, the wait overlay, the messages, the commands
 // switched off meanwhile, and the archive rows checked exactly.
+#include "../ui/appparts.h"
 #include "../windowtest.h"
 #include "downloadcases.h"
 #include "simprocess.h"
 
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
+#include "base/Pause.h"
 #include "device/Protocol.h"
 #include "download/RecordDecoders.h"
 #include "ui/AppIcons.h"
-#include "ui/Tdm.h"
 #include "ui/WaitNotice.h"
 #include "windows/DownloadDialog.h"
 
@@ -66,7 +67,7 @@ class TstDownloadWindow : public QObject
     struct App
     {
         AppIcons icons;
-        std::unique_ptr<Tdm> dm;
+        std::unique_ptr<test::AppParts> parts;
         std::unique_ptr<WaitNotice> wait;
         std::unique_ptr<MainWindow> w;
         QStringList boxes; // texts of every message box, in order
@@ -75,14 +76,13 @@ class TstDownloadWindow : public QObject
 
         bool open(const QString &dir)
         {
-            dm = std::make_unique<Tdm>(dir);
-            dm->create();
-            if (!dm->archiveOpen)
+            parts = std::make_unique<test::AppParts>();
+            if (!parts->start(dir))
                 return false;
             wait = std::make_unique<WaitNotice>();
-            dm->setWaitOverlay(wait.get());
-            w = std::make_unique<MainWindow>(*dm, icons);
-            dm->setMainWindow(w.get());
+            parts->dialogs.setWaitOverlay(wait.get());
+            w = std::make_unique<MainWindow>(parts->settings, parts->archive, parts->dialogs, icons);
+            parts->dialogs.setMainWindow(w.get());
             driver = std::make_unique<ModalDriver>([this](QWidget *m) {
                 if (auto *box = qobject_cast<QMessageBox *>(m)) {
                     boxes << box->text();
@@ -109,7 +109,7 @@ class TstDownloadWindow : public QObject
         }
         QPushButton *button(const char *name) { return w->findChild<QPushButton *>(QLatin1String(name)); }
         QTableView *grid(const char *name) { return w->findChild<QTableView *>(QLatin1String(name)); }
-        Archive &archive() { return dm->archive; }
+        Archive &archive() { return parts->archive.archive(); }
         int count(const char *sql)
         {
             QSqlQuery q(archive().database());
@@ -377,7 +377,7 @@ private Q_SLOTS:
         QCOMPARE(app.count("select count(*) from main"), 0);
         // Part of the scenario: the frame already on the line (some 200 ms
         // at 9600 baud) arrives before the next line is sent.
-        app.dm->pause(400);
+        yltx::pause(400);
         // Then an ordinary reply is read as text.
         QVERIFY(app.w->deviceLink().sendCommand(protocol::kReadPressure));
         QTRY_COMPARE_WITH_TIMEOUT(app.w->deviceLink().state().pressureText, QStringLiteral("88.5"), 10000);
@@ -464,7 +464,7 @@ private Q_SLOTS:
         QCOMPARE(app.w->currentDownloadId(), 1);
         QVERIFY(!app.button("RzBitBtn7")->isEnabled());
         // Part of the scenario: readings go on arriving a while before the gauge freezes.
-        app.dm->pause(300);
+        yltx::pause(300);
         sim.freeze();
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         sim.resume();

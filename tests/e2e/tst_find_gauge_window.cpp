@@ -6,13 +6,13 @@
 // and the choice is saved. A remembered USB adapter under a new name is
 // taken without a question. Simulated gauges on real pseudo-terminals, each
 // logging every byte the host sent it.
+#include "../ui/appparts.h"
 #include "../windowtest.h"
 #include "simprocess.h"
 
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
 #include "ui/AppIcons.h"
-#include "ui/Tdm.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,9 +130,9 @@ private Q_SLOTS:
         boxes.answers = answers;
         boxes.devices = {&other, &gauge};
         AppIcons icons;
-        Tdm dm(dir);
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        QVERIFY(parts.start(dir));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.setPortLister([&] {
             return QList<PortEntry>{entry(gauge.path, true), entry(configured.path, true), entry(other.path, true)};
         });
@@ -158,19 +158,24 @@ private Q_SLOTS:
             QCOMPARE(gauge.heard(), QByteArray());
         } else {
             QCOMPARE(boxes.texts.value(1), found);
-            // Asked in name order, each once, the identify line only.
+            // Asked in name order, each once, the identify line only, until
+            // the gauge answers: the silent one only when its name comes
+            // first (pseudo-terminal names are given out by the system).
             // (The simulators log what they heard as it comes: give them time.)
-            QTRY_COMPARE_WITH_TIMEOUT(other.heard().left(identify.size()), identify, 5000);
             QTRY_VERIFY_WITH_TIMEOUT(gauge.heard().startsWith(identify), 5000);
+            if (other.path < gauge.path)
+                QTRY_COMPARE_WITH_TIMEOUT(other.heard().left(identify.size()), identify, 5000);
+            else
+                QCOMPARE(other.heard(), QByteArray());
         }
         if (connected) {
             QCOMPARE(boxes.texts.value(2), QStringLiteral("联机成功，机器编号：KV3640"));
-            QCOMPARE(dm.portPath, gauge.path);
+            QCOMPARE(parts.settings.port().device, gauge.path);
             QVERIFY(iniText(dir).contains(QStringLiteral("串口号=%1").arg(gauge.path)));
             QVERIFY(w.findChild<QPushButton *>(QStringLiteral("RzBitBtn4"))->isEnabled());
             QCOMPARE(w.deviceLink().portName(), gauge.path);
         } else {
-            QCOMPARE(dm.portPath, configured.path);
+            QCOMPARE(parts.settings.port().device, configured.path);
             QCOMPARE(iniText(dir), iniBefore);
             QVERIFY(!w.findChild<QPushButton *>(QStringLiteral("RzBitBtn4"))->isEnabled());
         }
@@ -195,9 +200,9 @@ private Q_SLOTS:
         boxes.answers = {"在其他串口上查找仪表", "查找电脑自带的串口", "确定"};
         boxes.devices = {&held, &echo, &usb, &builtIn};
         AppIcons icons;
-        Tdm dm(dir);
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        QVERIFY(parts.start(dir));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.setPortLister([&] {
             return QList<PortEntry>{entry(builtIn.path, false), entry(echo.path, false, true),
                                     entry(configured.path, true), entry(usb.path, true), entry(held.path, true)};
@@ -223,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.texts.at(2), QStringLiteral("在 %1 上找到仪表 KV3660，是否使用此端口？").arg(builtIn.path));
         QCOMPARE(boxes.texts.at(3), QStringLiteral("联机成功，机器编号：KV3660"));
         QCOMPARE(held.heard(), QByteArray()); // held by another program: never written
-        QCOMPARE(dm.portPath, builtIn.path);
+        QCOMPARE(parts.settings.port().device, builtIn.path);
     }
 
     // The remembered USB adapter came back under another name (the
@@ -237,10 +242,10 @@ private Q_SLOTS:
         const QString dir = programDir(m_root.filePath(QStringLiteral("ttyUSB0-gone")), QStringLiteral("A9X7"));
         Answerer boxes;
         AppIcons icons;
-        Tdm dm(dir);
-        dm.create();
-        QCOMPARE(dm.portSerial, QStringLiteral("A9X7"));
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        QVERIFY(parts.start(dir));
+        QCOMPARE(parts.settings.portSerial(), QStringLiteral("A9X7"));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.setPortLister([&] {
             return QList<PortEntry>{entry(stranger.path, true), // first in the list, and answers too
                                     entry(gauge.path, true, false, QStringLiteral("A9X7"))};
@@ -248,10 +253,35 @@ private Q_SLOTS:
         w.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
         QVERIFY2(boxes.texts == QStringList{QStringLiteral("联机成功，机器编号：KV3640")},
                  qPrintable(boxes.texts.join(QStringLiteral(" | "))));
-        QCOMPARE(dm.portPath, gauge.path);
+        QCOMPARE(parts.settings.port().device, gauge.path);
         QVERIFY(iniText(dir).contains(QStringLiteral("串口号=%1").arg(gauge.path)));
         QVERIFY(iniText(dir).contains(QStringLiteral("串口序列号=A9X7")));
         QCOMPARE(stranger.heard(), QByteArray());
+    }
+
+    // 串口号 as a number reaches the port as the device it stands for:
+    // 77 is /dev/ttyS76, which this computer does not have; with no other
+    // port to offer, that is all the user is told.
+    void portNumberOpensItsDevice()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the numbers stand for COM ports there");
+#endif
+        if (QFile::exists(QStringLiteral("/dev/ttyS76")))
+            QSKIP("this computer has a /dev/ttyS76");
+        const QString dir = programDir(QStringLiteral("77"));
+        Answerer boxes;
+        AppIcons icons;
+        test::AppParts parts;
+        QVERIFY(parts.start(dir));
+        QCOMPARE(parts.settings.port(), PortSetting::ofNumber(77));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
+        w.setPortLister([] { return QList<PortEntry>{}; });
+        w.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().startsWith(QStringLiteral("端口号错误，请重新设置\n端口 /dev/ttyS76：")),
+                 qPrintable(boxes.texts.first()));
+        QCOMPARE(w.deviceLink().portName(), QStringLiteral("/dev/ttyS76"));
     }
 
     // The configured port is gone and only the computer's own port is
@@ -272,9 +302,9 @@ private Q_SLOTS:
         Answerer boxes;
         boxes.answers = {search ? QStringLiteral("查找电脑自带的串口") : QStringLiteral("取消")};
         AppIcons icons;
-        Tdm dm(dir);
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        QVERIFY(parts.start(dir));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.setPortLister([&] { return QList<PortEntry>{entry(silent.path, false)}; });
         w.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
         QVERIFY(!boxes.texts.isEmpty());

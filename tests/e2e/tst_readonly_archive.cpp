@@ -2,6 +2,7 @@
 // both): the archive, yltx-cli and the main window browse and export it,
 // refuse to store or delete with a clear message, and leave nothing behind on
 // disk. Runs as the unprivileged user nobody (see unprivileged.h).
+#include "../ui/appparts.h"
 #include "../unprivileged.h"
 #include "../windowtest.h"
 #include "simprocess.h"
@@ -9,7 +10,6 @@
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
 #include "ui/AppIcons.h"
-#include "ui/Tdm.h"
 #include "ui/WaitNotice.h"
 
 #include <QDeadlineTimer>
@@ -256,15 +256,14 @@ private Q_SLOTS:
             }
         });
         AppIcons icons;
-        Tdm dm(f.dir);
-        dm.create();
-        QVERIFY(dm.archiveOpen);
-        QVERIFY(dm.archive.isReadOnly());
+        test::AppParts parts;
+        QVERIFY(parts.start(f.dir));
+        QVERIFY(parts.archive.isReadOnly());
         WaitNotice wait;
-        dm.setWaitOverlay(&wait);
+        parts.dialogs.setWaitOverlay(&wait);
         {
-            MainWindow w(dm, icons);
-            dm.setMainWindow(&w);
+            MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
+            parts.dialogs.setMainWindow(&w);
             const auto button = [&w](const char *name) { return w.findChild<QPushButton *>(QLatin1String(name)); };
             w.show();
             QCOMPARE(boxes, QStringList{QString::fromUtf8(MainWindow::kReadOnlyArchiveText)});
@@ -295,9 +294,9 @@ private Q_SLOTS:
             QCOMPARE(w.deviceLink().counters().bytesOut, sent);
             QCOMPARE(boxes.size(), 2);
             QVERIFY(!w.downloadRunning());
-            QCOMPARE(dm.archive.listDownloads().size(), 2);
+            QCOMPARE(parts.archive.archive().listDownloads().size(), 2);
         }
-        dm.archive.close();
+        parts.archive.close();
         unchanged(f);
     }
 };

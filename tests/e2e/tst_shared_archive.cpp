@@ -4,6 +4,7 @@
 // program stored, and says so when the download it showed was deleted
 // elsewhere.
 #include "../pgserver.h"
+#include "../ui/appparts.h"
 #include "../windowtest.h"
 #include "downloadcases.h"
 #include "simprocess.h"
@@ -12,7 +13,6 @@
 #include "app/SplashScreen.h"
 #include "download/RecordDecoders.h"
 #include "ui/AppIcons.h"
-#include "ui/Tdm.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -133,19 +133,18 @@ private Q_SLOTS:
                                               test::sampleReadings(QDateTime::currentDateTime())) > 0);
         }
         AppIcons icons;
-        Tdm dm(dir);
-        dm.create();
-        QVERIFY(dm.archiveOpen);
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        QVERIFY(parts.start(dir));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTRY_COMPARE(w.downloadList()->rowCount(), 1);
-        QVERIFY(w.archiveWatcher().isWatching());
+        QVERIFY(parts.archive.isWatching());
 
         // Stored by another program: in the list without anyone asking, told
         // by the archive watcher (a poll or a server's notice; how soon is
         // printed, not asserted: it depends on the machine's load).
-        QSignalSpy watched(&w.archiveWatcher(), &ArchiveWatcher::changed);
+        QSignalSpy watched(&parts.archive, &CurrentArchive::changedElsewhere);
         test::SimProcess gauge;
         const QString dev = gauge.start({"--record-count", "40"});
         QVERIFY(!dev.isEmpty());

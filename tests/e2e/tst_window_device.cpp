@@ -1,6 +1,7 @@
 // The main window's device commands against the simulated gauge on a real
 // pseudo-terminal: 联机 with each kind of gauge, a silent and a garbage-
 // sending one, a port error, a port lost mid-session, and 串口设定.
+#include "../ui/appparts.h"
 #include "../windowtest.h"
 #include "echoport.h"
 #include "simprocess.h"
@@ -8,7 +9,6 @@
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
 #include "ui/AppIcons.h"
-#include "ui/Tdm.h"
 #include "windows/PortSettingsDialog.h"
 
 #include <QComboBox>
@@ -123,9 +123,9 @@ private Q_SLOTS:
         const QString dev = sim.start(simArgs + QStringList{"--log", answers.log});
         QVERIFY(!dev.isEmpty());
         AppIcons icons;
-        Tdm dm(programDir(dev));
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(programDir(dev));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
         QVERIFY(signalColumnsShown(w)); // all six before the first attempt
         child<QPushButton>(w, "RzBitBtn1")->click();
@@ -150,9 +150,9 @@ private Q_SLOTS:
         QVERIFY(!dev.isEmpty());
         Answerer answers;
         AppIcons icons;
-        Tdm dm(programDir(dev));
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(programDir(dev));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 1);
@@ -163,7 +163,7 @@ private Q_SLOTS:
         test::SimProcess silent;
         const QString quietDev = silent.start({"--silent"});
         QVERIFY(!quietDev.isEmpty());
-        QVERIFY(dm.writePort(dm.portNumber, quietDev));
+        QVERIFY(parts.settings.writePort(PortSetting::ofDevice(quietDev)));
         // The attempt shows a busy cursor while it waits, and not afterwards.
         QList<int> cursors;
         QTimer watch;
@@ -194,9 +194,9 @@ private Q_SLOTS:
         QVERIFY(echo.start(dev));
         Answerer answers;
         AppIcons icons;
-        Tdm dm(programDir(dev));
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(programDir(dev));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts, QStringList{QStringLiteral("端口 %1 只回显发送的内容，不是仪表").arg(dev)});
@@ -212,9 +212,9 @@ private Q_SLOTS:
         const QString missing = m_root.filePath(QStringLiteral("no-such-port"));
         Answerer answers;
         AppIcons icons;
-        Tdm dm(programDir(missing));
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(programDir(missing));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 1);
@@ -238,9 +238,9 @@ private Q_SLOTS:
             QSKIP("the pseudo-terminal cannot be held here");
         Answerer answers;
         AppIcons icons;
-        Tdm dm(programDir(dev));
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(programDir(dev));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 1);
@@ -259,10 +259,11 @@ private Q_SLOTS:
         Answerer answers;
         AppIcons icons;
         const QString dir = programDir(dev);
-        Tdm dm(dir);
-        dm.create();
-        const QList<Reading> before = dm.archive.readings(dm.archive.listDownloads().first().id);
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(dir);
+        const QList<Reading> before =
+            parts.archive.archive().readings(parts.archive.archive().listDownloads().first().id);
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
         child<QPushButton>(w, "RzBitBtn1")->click();
         QVERIFY(deviceButtons(w));
@@ -272,12 +273,13 @@ private Q_SLOTS:
         QVERIFY(!w.deviceLink().isPortOpen());
         QTest::qWait(300);
         QCOMPARE(answers.texts.size(), 2); // told once
-        QCOMPARE(dm.archive.readings(dm.archive.listDownloads().first().id).size(), before.size());
+        QCOMPARE(parts.archive.archive().readings(parts.archive.archive().listDownloads().first().id).size(),
+                 before.size());
 
         // The next 联机 tries again.
         test::SimProcess again;
         const QString dev2 = again.start({"--model", "KV3660"});
-        QVERIFY(dm.writePort(dm.portNumber, dev2));
+        QVERIFY(parts.settings.writePort(PortSetting::ofDevice(dev2)));
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 3);
         QCOMPARE(answers.texts.at(2), QStringLiteral("联机成功，机器编号：KV3660"));
@@ -292,9 +294,9 @@ private Q_SLOTS:
         QVERIFY(!dev.isEmpty());
         AppIcons icons;
         const QString dir = programDir(dev);
-        Tdm dm(dir);
-        dm.create();
-        MainWindow w(dm, icons);
+        test::AppParts parts;
+        parts.start(dir);
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
         const QByteArray iniBefore = readFile(dir + QStringLiteral("/sysfile.ini"));
 

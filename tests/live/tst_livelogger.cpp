@@ -36,7 +36,7 @@ using test::loopbackGauge;
 // The link on kPort, the gauge identified and its range known.
 bool connectLink(DeviceLink &link)
 {
-    if (!link.openPort(0, kPort) || !link.sendCommand(protocol::kIdentify))
+    if (!link.openPort(kPort) || !link.sendCommand(protocol::kIdentify))
         return false;
     if (!QTest::qWaitFor([&] { return !link.state().modelCode.isEmpty(); }, 3000))
         return false;

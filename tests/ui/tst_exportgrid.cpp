@@ -1,10 +1,10 @@
-// Tdm::exportGrid on real widgets (offscreen): the record grid of a real
+// GridExport::exportGrid on real widgets (offscreen): the record grid of a real
 // archive, its save dialog and message boxes driven as a user would, and the
 // written file read back with an independent reader (xlrd).
 #include "archive/ArchiveModels.h"
 #include "export/Spreadsheet.h"
-#include "ui/ExportDialog.h"
-#include "ui/Tdm.h"
+#include "ui/AppDialogs.h"
+#include "ui/GridExport.h"
 
 #include "../windowtest.h"
 
@@ -139,7 +139,7 @@ class TestExportGrid : public QObject
     std::unique_ptr<Archive> m_archive;
     qint64 m_sampleId = 0;
     qint64 m_largeId = 0;
-    std::unique_ptr<Tdm> m_dm;
+    std::unique_ptr<AppDialogs> m_dialogs;
     RecordTableModel m_model;
     std::unique_ptr<QTableView> m_grid;
 
@@ -171,7 +171,7 @@ private Q_SLOTS:
         }
         QVERIFY(m_archive->addReadings(m_largeId, many));
 
-        m_dm = std::make_unique<Tdm>(m_dbDir.path());
+        m_dialogs = std::make_unique<AppDialogs>();
         m_grid = std::make_unique<QTableView>();
         m_grid->setObjectName(QStringLiteral("DBGridEh1"));
         m_grid->setModel(&m_model);
@@ -220,7 +220,7 @@ private Q_SLOTS:
         s.file = dir.filePath("记录.xls");
         {
             auto driver = drive(s);
-            m_dm->exportGrid(m_grid.get(), dialog.get());
+            GridExport::exportGrid(*m_dialogs, m_grid.get(), dialog.get());
         }
         if (lastColumnFirst)
             m_grid->horizontalHeader()->moveSection(0, 5);
@@ -286,7 +286,7 @@ private Q_SLOTS:
         s.nameFilter = filter;
         {
             auto driver = drive(s);
-            m_dm->exportGrid(m_grid.get(), dialog.get());
+            GridExport::exportGrid(*m_dialogs, m_grid.get(), dialog.get());
         }
         QCOMPARE(s.boxes.size(), 1);
         QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功,是否要打开该文件?"));
@@ -306,7 +306,7 @@ private Q_SLOTS:
         again.accept = false;
         {
             auto driver = drive(again);
-            m_dm->exportGrid(m_grid.get(), dialog.get());
+            GridExport::exportGrid(*m_dialogs, m_grid.get(), dialog.get());
         }
         QCOMPARE(again.offered, QStringList{path});
     }
@@ -332,7 +332,7 @@ private Q_SLOTS:
         s.answer = answer;
         {
             auto driver = drive(s);
-            m_dm->exportGrid(m_grid.get(), dialog.get());
+            GridExport::exportGrid(*m_dialogs, m_grid.get(), dialog.get());
         }
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QCOMPARE(s.boxes.size(), 1);
@@ -356,7 +356,7 @@ private Q_SLOTS:
         s.answer = QStringLiteral("确定");
         {
             auto driver = drive(s);
-            m_dm->exportGrid(m_grid.get(), dialog.get());
+            GridExport::exportGrid(*m_dialogs, m_grid.get(), dialog.get());
         }
         QCOMPARE(s.boxes.size(), 2);
         QCOMPARE(s.boxes[1].title, QStringLiteral("提示"));
@@ -393,7 +393,7 @@ private Q_SLOTS:
         s.answer = answer;
         {
             auto driver = drive(s);
-            m_dm->exportGrid(m_grid.get(), dialog.get());
+            GridExport::exportGrid(*m_dialogs, m_grid.get(), dialog.get());
         }
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         QVERIFY(!s.boxes.isEmpty());
@@ -424,7 +424,7 @@ private Q_SLOTS:
         s.accept = false;
         {
             auto driver = drive(s);
-            m_dm->exportGrid(m_grid.get(), dialog.get());
+            GridExport::exportGrid(*m_dialogs, m_grid.get(), dialog.get());
         }
         QCOMPARE(s.fileDialogs, 1);
         QVERIFY(s.boxes.isEmpty());
@@ -483,7 +483,7 @@ private Q_SLOTS:
         }
         {
             auto driver = drive(s);
-            m_dm->exportGrid(m_grid.get(), dialog.get());
+            GridExport::exportGrid(*m_dialogs, m_grid.get(), dialog.get());
         }
 #ifdef Q_OS_LINUX
         if (limited) {
@@ -520,7 +520,7 @@ private Q_SLOTS:
         s.file = dir.filePath("空");
         {
             auto driver = drive(s);
-            m_dm->exportGrid(m_grid.get(), dialog.get());
+            GridExport::exportGrid(*m_dialogs, m_grid.get(), dialog.get());
         }
         QCOMPARE(s.boxes.size(), 1);
         QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功,是否要打开该文件?"));
@@ -533,7 +533,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_grid.reset();
-        m_dm.reset();
+        m_dialogs.reset();
         m_archive.reset();
     }
 };

@@ -11,8 +11,8 @@
 #include "sim/GaugeSim.h"
 #include "ui/AppIcons.h"
 #include "ui/NumberEdit.h"
-#include "ui/Tdm.h"
 
+#include "../ui/appparts.h"
 #include "../windowtest.h"
 
 #include <QCheckBox>
@@ -64,7 +64,7 @@ class TstLiveWindow : public QObject
         LoopbackTransport *line = new LoopbackTransport; // owned by the link
         std::unique_ptr<sim::GaugeSim> gauge;
         AppIcons icons;
-        std::unique_ptr<Tdm> dm;
+        std::unique_ptr<test::AppParts> parts;
         DeviceLink link{nullptr, line};
         std::unique_ptr<LiveWindow> w;
 
@@ -96,13 +96,14 @@ class TstLiveWindow : public QObject
         if (!options)
             return nullptr;
         r->gauge = std::make_unique<sim::GaugeSim>(*options);
-        if (!r->gauge->start(*r->line, nullptr) || !r->link.openPort(0, QStringLiteral("/dev/ttyUSB0")))
+        if (!r->gauge->start(*r->line, nullptr) || !r->link.openPort(QStringLiteral("/dev/ttyUSB0")))
             return nullptr;
-        r->dm = std::make_unique<Tdm>(m_dir.path());
+        r->parts = std::make_unique<test::AppParts>();
         r->link.state().signalModel = signal;
         r->link.state().rangeScale = scale;
         r->link.state().valueFormat = format;
-        r->w = std::make_unique<LiveWindow>(*r->dm, r->link, r->icons);
+        r->w =
+            std::make_unique<LiveWindow>(r->parts->settings, r->parts->archive, r->parts->dialogs, r->link, r->icons);
         r->w->show();
         return r;
     }

@@ -10,10 +10,10 @@
 #include "live/LiveLogger.h"
 #include "sim/GaugeSim.h"
 #include "ui/AppIcons.h"
-#include "ui/Tdm.h"
 #include "ui/TrendChart.h"
 
 #include "../loopbackgauge.h"
+#include "../ui/appparts.h"
 #include "../windowtest.h"
 
 #include <QCheckBox>
@@ -49,7 +49,7 @@ class TstLiveWindowRecording : public QObject
         LoopbackPorts ports;
         QPointer<sim::GaugeSim> sim; // the gauge on the port now
         AppIcons icons;
-        std::unique_ptr<Tdm> dm;
+        std::unique_ptr<test::AppParts> parts;
         std::unique_ptr<DeviceLink> link;
         std::unique_ptr<LiveWindow> w;
         QString archivePath;
@@ -58,8 +58,8 @@ class TstLiveWindowRecording : public QObject
         QString label(const char *name) const { return find<QLabel>(name)->text(); }
         QList<Reading> stored() const
         {
-            const QList<DownloadRow> d = dm->archive.listDownloads();
-            return d.isEmpty() ? QList<Reading>{} : dm->archive.readings(d.first().id);
+            const QList<DownloadRow> d = parts->archive.archive().listDownloads();
+            return d.isEmpty() ? QList<Reading>{} : parts->archive.archive().readings(d.first().id);
         }
     };
 
@@ -68,16 +68,17 @@ class TstLiveWindowRecording : public QObject
         auto r = std::make_unique<Rig>();
         r->ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &r->sim));
         r->link = std::make_unique<DeviceLink>(nullptr, r->ports.create());
-        if (!r->link->openPort(0, kPort))
+        if (!r->link->openPort(kPort))
             return nullptr;
         r->link->state().modelCode = QStringLiteral("KV3640");
         r->link->state().rangeScale = 1;
         r->link->state().valueFormat = QStringLiteral("0.000");
-        r->dm = std::make_unique<Tdm>(m_dir.path());
+        r->parts = std::make_unique<test::AppParts>();
         r->archivePath = m_dir.filePath(QStringLiteral("w%1.db").arg(++m_n));
-        if (!Archive::createEmpty(r->archivePath) || !r->dm->archive.open(r->archivePath))
+        if (!Archive::createEmpty(r->archivePath) || !r->parts->archive.archive().open(r->archivePath))
             return nullptr;
-        r->w = std::make_unique<LiveWindow>(*r->dm, *r->link, r->icons);
+        r->w =
+            std::make_unique<LiveWindow>(r->parts->settings, r->parts->archive, r->parts->dialogs, *r->link, r->icons);
         r->w->setLoggerSetup([](live::LiveLogger &l) {
             l.setReplyWaitMs(150);
             l.reconnector().setRetryMs(150);
@@ -127,12 +128,12 @@ private Q_SLOTS:
         const QList<Reading> rows = r->stored();
         QVERIFY(rows.size() >= 4);
         QCOMPARE(r->label("linkStatus"), QStringLiteral("记录已结束：共 %1 条读数").arg(rows.size()));
-        QCOMPARE(r->w->recordingId(), r->dm->archive.listDownloads().first().id);
+        QCOMPARE(r->w->recordingId(), r->parts->archive.archive().listDownloads().first().id);
         for (const Reading &row : rows)
             QCOMPARE(row.pressure, 101.325);
         // A download of its own kind, with the gauge, the port, the site asked for and its end.
         DownloadDetails d;
-        QVERIFY(r->dm->archive.details(r->w->recordingId(), &d));
+        QVERIFY(r->parts->archive.archive().details(r->w->recordingId(), &d));
         QCOMPARE(d.source.kind, DownloadKind::Live);
         QCOMPARE(d.source.model, QStringLiteral("KV3640"));
         QCOMPARE(d.source.port, kPort);
@@ -175,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(!r->w->logger());
         QVERIFY(!r->find<QCheckBox>("recordToArchive")->isChecked());
         QVERIFY(r->find<QPushButton>("RzBitBtn9")->isEnabled());
-        QCOMPARE(r->dm->archive.listDownloads().size(), 0);
+        QCOMPARE(r->parts->archive.archive().listDownloads().size(), 0);
     }
 
     // The cable drops: the window says so in its status line (no box), the
@@ -338,11 +339,11 @@ private Q_SLOTS:
         // browser and the report) and its history.
         const qint64 id = r->w->recordingId();
         DownloadDetails d;
-        QVERIFY(r->dm->archive.details(id, &d));
+        QVERIFY(r->parts->archive.archive().details(id, &d));
         QVERIFY2(d.notes.note.startsWith(QStringLiteral("保压测试 ")), qPrintable(d.notes.note));
         QVERIFY2(d.notes.note.endsWith(QStringLiteral("，") + verdict), qPrintable(d.notes.note));
         QVERIFY(d.notes.note.contains(QStringLiteral("压降 0.325 kPa")));
-        const QList<NoteChange> history = r->dm->archive.noteHistory(id);
+        const QList<NoteChange> history = r->parts->archive.archive().noteHistory(id);
         QCOMPARE(history.size(), 1);
         QCOMPARE(history.first().newText, d.notes.note);
         r->find<QCheckBox>("recordToArchive")->setChecked(false);
@@ -369,10 +370,10 @@ private Q_SLOTS:
                  QStringLiteral("这次记录已在本程序或另一个程序中被删除，记录已停止，读数均未保留"));
         QVERIFY(!r->find<QCheckBox>("recordToArchive")->isChecked());
         QVERIFY(r->find<QPushButton>("RzBitBtn4")->isEnabled());
-        QSqlQuery q(r->dm->archive.database());
+        QSqlQuery q(r->parts->archive.archive().database());
         QVERIFY(q.exec(QStringLiteral("select count(*) from sub")) && q.next());
         QCOMPARE(q.value(0).toInt(), 0);
-        QVERIFY(r->dm->archive.listDownloads().isEmpty());
+        QVERIFY(r->parts->archive.archive().listDownloads().isEmpty());
     }
 
     // A hold test still running when the recording ends is kept as not
@@ -396,7 +397,7 @@ private Q_SLOTS:
         QCOMPARE(r->w->holdTest().state(), live::LiveHoldTest::State::Aborted);
         QVERIFY(r->label("holdProgress").contains(QStringLiteral("未完成（记录已结束）")));
         DownloadDetails d;
-        QVERIFY(r->dm->archive.details(r->w->recordingId(), &d));
+        QVERIFY(r->parts->archive.archive().details(r->w->recordingId(), &d));
         const QStringList lines = d.notes.note.split(u'\n');
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0], QStringLiteral("管线 A 段"));

@@ -1,5 +1,5 @@
 // The port settings dialog: its list, the current port, OK and cancel.
-#include "ui/Tdm.h"
+#include "config/AppSettings.h"
 #include "windows/PortSettingsDialog.h"
 
 #include <QComboBox>
@@ -48,12 +48,9 @@ private Q_SLOTS:
         QFETCH(QByteArray, port);
         QFETCH(QString, current);
         const QString dir = iniDir(port);
-        Tdm dm(dir);
-        QVERIFY(dm.locateIniFile(dm.ini, QStringLiteral("sysfile.ini")));
-        const AppConfig c = AppConfig::read(dm.ini);
-        dm.portNumber = c.portNo;
-        dm.portPath = c.portPath;
-        PortSettingsDialog d(dm);
+        AppSettings settings;
+        settings.load(dir + QStringLiteral("/sysfile.ini"));
+        PortSettingsDialog d(settings);
         QCOMPARE(d.windowTitle(), QStringLiteral("串口设定"));
         QCOMPARE(d.portLabel()->text(), QStringLiteral("串口号"));
         QCOMPARE(d.okButton()->text(), QStringLiteral("确定"));
@@ -77,16 +74,15 @@ private Q_SLOTS:
     void presentDevicesFirst()
     {
         const QString dir = iniDir("2");
-        Tdm dm(dir);
-        QVERIFY(dm.locateIniFile(dm.ini, QStringLiteral("sysfile.ini")));
-        dm.portNumber = 2;
+        AppSettings settings;
+        settings.load(dir + QStringLiteral("/sysfile.ini"));
         PortEntry usb;
         usb.name = QStringLiteral("/dev/ttyUSB0");
         usb.description = QStringLiteral("USB-Serial Controller");
         usb.usb = true;
         PortEntry plain;
         plain.name = QStringLiteral("/dev/ttyS4");
-        PortSettingsDialog d(dm, nullptr, [&] { return QList<PortEntry>{usb, plain}; });
+        PortSettingsDialog d(settings, nullptr, [&] { return QList<PortEntry>{usb, plain}; });
         QCOMPARE(d.portBox()->count(), 102);
         QCOMPARE(d.portBox()->itemText(0), QStringLiteral("/dev/ttyUSB0  USB-Serial Controller"));
         QCOMPARE(d.portBox()->itemText(1), QStringLiteral("/dev/ttyS4"));
@@ -95,33 +91,31 @@ private Q_SLOTS:
         d.portBox()->setCurrentIndex(0);
         d.okButton()->click();
         QVERIFY(ini(dir).contains(QStringLiteral("串口号=/dev/ttyUSB0")));
-        QCOMPARE(dm.portPath, QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(settings.port(), PortSetting::ofDevice(QStringLiteral("/dev/ttyUSB0")));
     }
 
     void okWritesCancelDoesNot()
     {
         const QString dir = iniDir("3");
-        Tdm dm(dir);
-        QVERIFY(dm.locateIniFile(dm.ini, QStringLiteral("sysfile.ini")));
-        dm.portNumber = 3;
+        AppSettings settings;
+        settings.load(dir + QStringLiteral("/sysfile.ini"));
         const QString before = ini(dir);
         {
-            PortSettingsDialog d(dm);
+            PortSettingsDialog d(settings);
             d.portBox()->setCurrentIndex(d.portBox()->findData(12));
             d.cancelButton()->click();
             QCOMPARE(d.result(), int(QDialog::Rejected));
         }
         QCOMPARE(ini(dir), before);
-        QCOMPARE(dm.portNumber, 3);
+        QCOMPARE(settings.port(), PortSetting::ofNumber(3));
         {
-            PortSettingsDialog d(dm);
+            PortSettingsDialog d(settings);
             d.portBox()->setCurrentIndex(d.portBox()->findData(12));
             d.okButton()->click();
             QCOMPARE(d.result(), int(QDialog::Accepted));
         }
         QVERIFY(ini(dir).contains(QStringLiteral("串口号=12")));
-        QCOMPARE(dm.portNumber, 12);
-        QVERIFY(dm.portPath.isEmpty());
+        QCOMPARE(settings.port(), PortSetting::ofNumber(12));
     }
 };
 

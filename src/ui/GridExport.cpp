@@ -1,8 +1,7 @@
-// The data module's spreadsheet export (Tdm::exportGrid) and its save dialog.
-#include "ui/ExportDialog.h"
-#include "ui/Tdm.h"
+// A grid's readings exported to a spreadsheet file, and the save dialog.
+#include "ui/GridExport.h"
 
-#include "export/Spreadsheet.h"
+#include "ui/AppDialogs.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -28,7 +27,7 @@ QFileDialog *createExportDialog(QWidget *parent)
     return dialog;
 }
 
-void Tdm::exportGrid(QTableView *source, QFileDialog *dialog)
+void GridExport::exportGrid(AppDialogs &dialogs, QTableView *source, QFileDialog *dialog)
 {
     if (!source || !dialog)
         return;
@@ -44,10 +43,11 @@ void Tdm::exportGrid(QTableView *source, QFileDialog *dialog)
     }
 
     if (const QAbstractItemModel *model = source->model())
-        exportModel(*model, columns, dialog);
+        exportModel(dialogs, *model, columns, dialog);
 }
 
-void Tdm::exportModel(const QAbstractItemModel &model, const QList<ModelColumn> &columns, QFileDialog *dialog)
+void GridExport::exportModel(AppDialogs &dialogs, const QAbstractItemModel &model, const QList<ModelColumn> &columns,
+                             QFileDialog *dialog)
 {
     if (!dialog)
         return;
@@ -64,7 +64,7 @@ void Tdm::exportModel(const QAbstractItemModel &model, const QList<ModelColumn> 
     // Asked for the name as corrected (an extension may have been added), so
     // the dialog's own question could not cover it.
     if (QFileInfo::exists(target.fileName) &&
-        !confirmBox(tr("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(target.fileName))))
+        !dialogs.confirmBox(tr("文件“%1”已存在，要替换它吗？").arg(QDir::toNativeSeparators(target.fileName))))
         return;
 
     bool ok = false;
@@ -75,12 +75,12 @@ void Tdm::exportModel(const QAbstractItemModel &model, const QList<ModelColumn> 
         ok = false; // out of memory for a huge grid: reported like any other failure
     }
     if (!ok) {
-        infoBox(tr("导出数据失败..."));
+        dialogs.infoBox(tr("导出数据失败..."));
         return;
     }
-    if (confirmBox(tr("数据导出成功,是否要打开该文件?")) &&
+    if (dialogs.confirmBox(tr("数据导出成功,是否要打开该文件?")) &&
         !QDesktopServices::openUrl(QUrl::fromLocalFile(target.fileName)))
-        infoBox(tr("没有可打开此文件的程序"), QDir::toNativeSeparators(target.fileName));
+        dialogs.infoBox(tr("没有可打开此文件的程序"), QDir::toNativeSeparators(target.fileName));
 }
 
 } // namespace yltx

@@ -1,10 +1,12 @@
-// The data module: finding the configuration, opening the archive, the pause,
-// the two message boxes and the wait overlay.
+// The program's dialogs and its start: finding the configuration, opening
+// the archive, the pause, the message boxes and the wait notice.
 #include "../windowtest.h"
+#include "appparts.h"
 
-#include "ui/Tdm.h"
+#include "base/Pause.h"
 #include "ui/WaitNotice.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -16,7 +18,7 @@ using namespace yltx;
 using yltx::test::BoxRecord;
 using yltx::test::ModalDriver;
 
-class TstTdm : public QObject
+class TstAppDialogs : public QObject
 {
     Q_OBJECT
 
@@ -89,11 +91,11 @@ private Q_SLOTS:
         QVERIFY(test::makeArchive(dir + QStringLiteral("/bb.db"), {}));
         StartupDriver d;
         d.start();
-        Tdm dm(dir);
-        dm.create();
-        QVERIFY(dm.archiveOpen);
-        QCOMPARE(dm.portNumber, 3);
-        QVERIFY(dm.archive.isOpen());
+        test::AppParts parts;
+        const bool started = parts.start(dir);
+        QVERIFY(started);
+        QCOMPARE(parts.settings.port(), PortSetting::ofNumber(3));
+        QVERIFY(parts.archive.archive().isOpen());
         QVERIFY(d.boxes.isEmpty());
         QVERIFY(d.dialogTitles.isEmpty());
     }
@@ -103,10 +105,10 @@ private Q_SLOTS:
         const QString dir = newDir();
         StartupDriver d;
         d.start();
-        Tdm dm(dir);
-        dm.create();
-        QVERIFY(!dm.archiveOpen);
-        QVERIFY(!dm.archive.isOpen());
+        test::AppParts parts;
+        const bool started = parts.start(dir);
+        QVERIFY(!started);
+        QVERIFY(!parts.archive.archive().isOpen());
         QCOMPARE(d.texts(),
                  QStringList({QStringLiteral("配置文件丢失，请指定"), QStringLiteral("配置文件不存在，系统无法运行")}));
         QCOMPARE(d.dialogTitles, QStringList{QStringLiteral("请指定 sysfile.ini 的位置")});
@@ -116,6 +118,8 @@ private Q_SLOTS:
         }
         // The first offers a default configuration as well.
         QCOMPARE(d.boxes[0].buttons, QStringList({QStringLiteral("确定"), QStringLiteral("新建默认配置")}));
+        for (const BoxRecord &b : d.boxes)
+            QCOMPARE(b.defaultButton, QStringLiteral("确定"));
         QVERIFY(d.boxes[0].detail.contains(QDir::toNativeSeparators(dir)));
         QCOMPARE(d.boxes[1].buttons, QStringList{QStringLiteral("确定")});
         QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/sysfile.ini")));
@@ -133,15 +137,15 @@ private Q_SLOTS:
         StartupDriver d;
         d.answers = {elsewhere + QStringLiteral("/SYSFILE.INI"), elsewhere + QStringLiteral("/old-sysfile.ini.bak")};
         d.start();
-        Tdm dm(dir);
-        dm.create();
+        test::AppParts parts;
+        const bool started = parts.start(dir);
         QVERIFY2(d.texts() == QStringList({QStringLiteral("配置文件丢失，请指定"),
                                            QStringLiteral("指定的文件不正确，重新指定")}),
                  qPrintable(d.texts().join(u'|')));
         QCOMPARE(d.dialogTitles.size(), 2);
-        QVERIFY(dm.archiveOpen);
-        QCOMPARE(dm.portNumber, 16);
-        QCOMPARE(dm.ini.fileName(), elsewhere + QStringLiteral("/old-sysfile.ini.bak"));
+        QVERIFY(started);
+        QCOMPARE(parts.settings.port(), PortSetting::ofNumber(16));
+        QCOMPARE(parts.settings.fileName(), elsewhere + QStringLiteral("/old-sysfile.ini.bak"));
     }
 
     void chosenNameThatDoesNotExistTakesDefaults()
@@ -151,11 +155,11 @@ private Q_SLOTS:
         StartupDriver d;
         d.answers = {elsewhere + QStringLiteral("/sysfile.ini")};
         d.start();
-        Tdm dm(dir);
-        dm.create();
+        test::AppParts parts;
+        const bool started = parts.start(dir);
         // Port 1 and bb.db beside the chosen file; that archive does not exist,
         // and the user declines to create it.
-        QCOMPARE(dm.portNumber, 1);
+        QCOMPARE(parts.settings.port(), PortSetting::ofNumber(1));
         const QString db = QDir::toNativeSeparators(elsewhere + QStringLiteral("/bb.db"));
         QCOMPARE(
             d.texts(),
@@ -165,7 +169,7 @@ private Q_SLOTS:
                  QStringLiteral("数据库连接出错，系统自动退出!")}));
         QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
         QCOMPARE(d.boxes.last().detail, QStringLiteral("数据库文件：%1\n原因：文件不存在").arg(db));
-        QVERIFY(!dm.archiveOpen);
+        QVERIFY(!started);
         QVERIFY(!QFileInfo::exists(elsewhere + QStringLiteral("/bb.db"))); // not created without the user's word
     }
 
@@ -195,9 +199,9 @@ private Q_SLOTS:
         StartupDriver d;
         d.choice = choice;
         d.start();
-        Tdm dm(dir);
-        dm.create();
-        QCOMPARE(dm.archiveOpen, ok);
+        test::AppParts parts;
+        const bool started = parts.start(dir);
+        QCOMPARE(started, ok);
         QStringList expected;
         if (asked) {
             expected << QStringLiteral("找不到数据库文件：%1\n是否在该位置新建一个空的数据库？（取消则退出系统）")
@@ -208,10 +212,10 @@ private Q_SLOTS:
         QCOMPARE(d.texts(), expected);
         if (ok) {
             // A new, empty archive the program works with.
-            QVERIFY(dm.archive.isOpen());
-            QVERIFY(!dm.archive.isReadOnly());
-            QCOMPARE(dm.archive.listDownloads().size(), 0);
-            QVERIFY(dm.archive.addDownload(QDateTime::currentDateTime()) > 0);
+            QVERIFY(parts.archive.archive().isOpen());
+            QVERIFY(!parts.archive.archive().isReadOnly());
+            QCOMPARE(parts.archive.archive().listDownloads().size(), 0);
+            QVERIFY(parts.archive.archive().addDownload(QDateTime::currentDateTime()) > 0);
         } else {
             QVERIFY(d.boxes.last().detail.startsWith(
                 QStringLiteral("数据库文件：%1\n原因：").arg(QDir::toNativeSeparators(path))));
@@ -232,20 +236,20 @@ private Q_SLOTS:
         StartupDriver d;
         d.choice = QStringLiteral("新建默认配置");
         d.start();
-        Tdm dm(dir);
+        test::AppParts parts;
         // The archive question comes next: 确定 is pressed for it (no such button
         // as 新建默认配置 there).
-        dm.create();
-        QVERIFY(dm.archiveOpen);
+        const bool started = parts.start(dir);
+        QVERIFY(started);
         QVERIFY(d.dialogTitles.isEmpty());
-        QCOMPARE(dm.ini.fileName(), QDir(dir).filePath(QStringLiteral("sysfile.ini")));
+        QCOMPARE(parts.settings.fileName(), QDir(dir).filePath(QStringLiteral("sysfile.ini")));
         QFile ini(dir + QStringLiteral("/sysfile.ini"));
         QVERIFY(ini.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(ini.readAll());
         QVERIFY2(text.contains(QStringLiteral("[系统]")) && text.contains(QStringLiteral("串口号=1")) &&
                      text.contains(QStringLiteral("数据库=bb.db")),
                  qPrintable(text));
-        QCOMPARE(dm.portNumber, 1);
+        QCOMPARE(parts.settings.port(), PortSetting::ofNumber(1));
         QVERIFY(QFileInfo::exists(dir + QStringLiteral("/bb.db")));
     }
 
@@ -258,15 +262,15 @@ private Q_SLOTS:
         QVERIFY(test::makeOriginalArchive(dir + QStringLiteral("/bb.db")));
         StartupDriver d;
         d.start();
-        Tdm dm(dir);
-        dm.create();
-        QVERIFY(dm.archiveOpen);
+        test::AppParts parts;
+        const bool started = parts.start(dir);
+        QVERIFY(started);
         const QString backup = dir + QStringLiteral("/bb.db.bak-v0");
         QCOMPARE(d.texts(),
                  QStringList{QStringLiteral("archive upgraded from version 0 to 2; backup at %1").arg(backup)});
         QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
         QVERIFY(QFileInfo::exists(backup));
-        QCOMPARE(dm.archive.listDownloads().size(), 2);
+        QCOMPARE(parts.archive.archive().listDownloads().size(), 2);
     }
 
     // An archive newer than the program ends start-up; the reason under the
@@ -287,9 +291,9 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QStringLiteral("newer"));
         StartupDriver d;
         d.start();
-        Tdm dm(dir);
-        dm.create();
-        QVERIFY(!dm.archiveOpen);
+        test::AppParts parts;
+        const bool started = parts.start(dir);
+        QVERIFY(!started);
         QCOMPARE(d.texts(), QStringList{QStringLiteral("数据库连接出错，系统自动退出!")});
         QCOMPARE(d.boxes.last().detail,
                  QStringLiteral("数据库文件：%1\n原因：archive %2 is version 3; this program reads archives up to "
@@ -308,56 +312,68 @@ private Q_SLOTS:
         QFETCH(int, ms);
         bool ran = false;
         QTimer::singleShot(0, this, [&] { ran = true; });
-        Tdm dm(newDir());
-        dm.pause(ms);
+        yltx::pause(ms);
         QVERIFY(!ran);
         QTRY_VERIFY(ran); // the event was only deferred
     }
 
+    // Only lower bounds on the time: a loaded machine makes a pause longer,
+    // never shorter.
     void pauseHandlesEventsAndKeepsItsDeadline()
     {
-        Tdm dm(newDir());
         bool ran = false;
         QTimer::singleShot(0, this, [&] { ran = true; });
         QElapsedTimer t;
         t.start();
-        dm.pause(60);
+        yltx::pause(60);
         QVERIFY(ran);
         QVERIFY(t.elapsed() >= 60);
     }
 
+    // Which pause returns first is told by the order of their returns and
+    // by the outer deadline still to come, not by comparing clock readings
+    // (both may fall in the same millisecond); the outer pause leaves the
+    // inner one most of a second to spare, which a loaded machine keeps.
     void nestedPausesKeepTheirOwnDeadlines()
     {
-        Tdm dm(newDir());
         QElapsedTimer t;
         t.start();
+        QStringList returned;
         // Inner deadline before the outer one: the inner returns first, the outer waits on.
+        const QDeadlineTimer outerDeadline(1000, Qt::PreciseTimer);
         qint64 innerDone = -1;
+        bool innerBeforeOuterDeadline = false;
         QTimer::singleShot(10, this, [&] {
-            dm.pause(30);
+            yltx::pause(30);
             innerDone = t.elapsed();
+            innerBeforeOuterDeadline = !outerDeadline.hasExpired();
+            returned << QStringLiteral("inner");
         });
-        dm.pause(150);
-        const qint64 outerDone = t.elapsed();
+        yltx::pause(1000);
+        returned << QStringLiteral("outer");
         QVERIFY(innerDone >= 40);
-        QVERIFY(outerDone >= 150);
-        QVERIFY(innerDone < outerDone);
+        QVERIFY(innerBeforeOuterDeadline);
+        QVERIFY(t.elapsed() >= 1000);
+        QCOMPARE(returned, QStringList({QStringLiteral("inner"), QStringLiteral("outer")}));
 
         // Inner deadline after the outer one: the outer returns when the inner has.
         t.restart();
+        returned.clear();
         innerDone = -1;
         QTimer::singleShot(10, this, [&] {
-            dm.pause(120);
+            yltx::pause(120);
             innerDone = t.elapsed();
+            returned << QStringLiteral("inner");
         });
-        dm.pause(30);
+        yltx::pause(30);
+        returned << QStringLiteral("outer");
         QVERIFY(innerDone >= 130);
-        QVERIFY(t.elapsed() >= innerDone);
+        QCOMPARE(returned, QStringList({QStringLiteral("inner"), QStringLiteral("outer")}));
     }
 
     void infoBoxHasOneButtonAndIgnoresEscape()
     {
-        Tdm dm(newDir());
+        AppDialogs dialogs;
         BoxRecord seen;
         bool stillOpenAfterEscape = false;
         ModalDriver driver([&](QWidget *w) {
@@ -368,7 +384,7 @@ private Q_SLOTS:
             stillOpenAfterEscape = box->isVisible();
             test::press(box, QStringLiteral("确定"));
         });
-        dm.infoBox(QStringLiteral("删除成功！"));
+        dialogs.infoBox(QStringLiteral("删除成功！"));
         QCOMPARE(seen.title, QStringLiteral("提示"));
         QCOMPARE(seen.text, QStringLiteral("删除成功！"));
         QCOMPARE(seen.buttons, QStringList{QStringLiteral("确定")});
@@ -391,7 +407,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, action);
         QFETCH(bool, result);
-        Tdm dm(newDir());
+        AppDialogs dialogs;
         BoxRecord seen;
         ModalDriver driver([&](QWidget *w) {
             auto *box = qobject_cast<QMessageBox *>(w);
@@ -406,7 +422,7 @@ private Q_SLOTS:
             else
                 test::press(box, action);
         });
-        QCOMPARE(dm.confirmBox(QStringLiteral("确定进行数据下载？")), result);
+        QCOMPARE(dialogs.confirmBox(QStringLiteral("确定进行数据下载？")), result);
         QCOMPARE(seen.title, QStringLiteral("注意"));
         QCOMPARE(seen.buttons, QStringList({QStringLiteral("确定"), QStringLiteral("取消")}));
         QCOMPARE(seen.defaultButton, QStringLiteral("确定"));
@@ -415,7 +431,7 @@ private Q_SLOTS:
 
     void waitOverlayShowsBusyCursorThenNormalCursors()
     {
-        Tdm dm(newDir());
+        AppDialogs dialogs;
         QMainWindow main;
         main.setGeometry(100, 100, 800, 600);
         auto *edit = new QLineEdit(&main);
@@ -423,10 +439,10 @@ private Q_SLOTS:
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         WaitNotice wait;
-        dm.setWaitOverlay(&wait);
-        dm.setMainWindow(&main);
+        dialogs.setWaitOverlay(&wait);
+        dialogs.setMainWindow(&main);
 
-        dm.showWait();
+        dialogs.showWait();
         QVERIFY(wait.isVisible());
         QCOMPARE(wait.size(), QSize(356, 48));
         QVERIFY(wait.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -434,8 +450,8 @@ private Q_SLOTS:
         QCOMPARE(wait.frameGeometry().center(), main.frameGeometry().center());
         QVERIFY(QApplication::overrideCursor());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        dm.showWait(); // shown twice, hidden once: no cursor left behind
-        dm.hideWait();
+        dialogs.showWait(); // shown twice, hidden once: no cursor left behind
+        dialogs.hideWait();
         QVERIFY(!wait.isVisible());
         QVERIFY(!QApplication::overrideCursor());
         QCOMPARE(edit->cursor().shape(), Qt::IBeamCursor);
@@ -443,5 +459,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstTdm)
-#include "tst_tdm.moc"
+QTEST_MAIN(TstAppDialogs)
+#include "tst_appdialogs.moc"

@@ -1,0 +1,107 @@
+// 联机: the connection attempt on the configured port and what the user is
+// told of it.
+#include "app/GaugeConnector.h"
+
+#include "app/GaugeSearchPrompts.h"
+#include "config/AppSettings.h"
+#include "device/Connection.h"
+#include "device/DeviceLink.h"
+#include "device/PortProblem.h"
+#include "ui/AppDialogs.h"
+
+#include <QGuiApplication>
+#include <QScopeGuard>
+
+namespace yltx {
+
+GaugeConnector::GaugeConnector(DeviceLink &link, AppSettings &settings, AppDialogs &dialogs, QWidget *window)
+    : QObject(window), m_link(link), m_settings(settings), m_dialogs(dialogs), m_window(window)
+{
+}
+
+GaugeConnector::~GaugeConnector() = default;
+
+QString GaugeConnector::noAnswerText(const QString &port)
+{
+    return tr("仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。").arg(port);
+}
+
+QString GaugeConnector::portErrorText(const QString &port, const QString &systemReason)
+{
+    QString advice;
+    switch (diagnosePort(port)) {
+    case PortProblem::NotFound:
+        advice = tr("找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。");
+        break;
+    case PortProblem::NoPermission:
+#ifdef Q_OS_LINUX
+        advice = tr("没有读写该端口的权限（%1）。请把当前用户加入 dialout 组"
+                    "（sudo usermod -aG dialout 用户名），重新登录后再试。");
+#else
+        advice = tr("没有读写该端口的权限（%1）。");
+#endif
+        break;
+    case PortProblem::Busy:
+        advice = tr("端口正被其他程序使用（%1）。请关闭该程序后再试。");
+        break;
+    case PortProblem::Unknown:
+        advice = QStringLiteral("%1");
+        break;
+    }
+    return tr("端口号错误，请重新设置\n端口 %1：").arg(port) + advice.arg(systemReason);
+}
+
+void GaugeConnector::connectGauge()
+{
+    Connection connection(m_link);
+    QString why;
+    Connection::Result result = Connection::Result::NoAnswer;
+    {
+        // The attempt waits for the gauge's reply; show that it runs.
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        result = connection.identify(m_settings.port().deviceName(), &why);
+    }
+    // The port as configured, the way the system names it.
+    const QString port = m_link.portName();
+    QString reason;
+    switch (result) {
+    case Connection::Result::Connected:
+        m_dialogs.infoBox(tr("联机成功，机器编号：") + m_link.state().modelCode);
+        connection.decideKind();
+        Q_EMIT gaugeAnswered(true);
+        // The range reply sets the title, scale and format whenever it comes.
+        connection.requestRange();
+        return;
+    case Connection::Result::NoAnswer:
+        reason = noAnswerText(port);
+        break;
+    case Connection::Result::EchoOnly:
+        reason = Connection::echoOnlyText(port);
+        break;
+    case Connection::Result::PortError:
+        reason = portErrorText(port, why);
+        break;
+    }
+    Q_EMIT gaugeAnswered(false);
+    if (m_finding) {
+        m_dialogs.infoBox(reason);
+        return;
+    }
+    GaugeSearchPrompts prompts(m_settings, m_dialogs, m_window);
+    switch (prompts.offer(reason, m_lister())) {
+    case GaugeSearchPrompts::Result::NothingToOffer:
+        m_dialogs.infoBox(reason);
+        return;
+    case GaugeSearchPrompts::Result::Told:
+        return;
+    case GaugeSearchPrompts::Result::UsePort: {
+        m_finding = true;
+        const auto done = qScopeGuard([this] { m_finding = false; });
+        connectGauge();
+        return;
+    }
+    }
+}
+
+} // namespace yltx

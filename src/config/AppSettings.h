@@ -1,0 +1,70 @@
+#pragma once
+// The program's settings in sysfile.ini, one owner for the whole run.
+
+#include "config/AppConfig.h"
+#include "config/IniFile.h"
+#include "config/PortSetting.h"
+
+#include <QObject>
+#include <QString>
+
+namespace yltx {
+
+// The configuration file in use and the settings read from it: the port
+// (串口号), the USB adapter's serial number (串口序列号), the interface
+// language (语言) and the archive (数据库). Each value is kept here only; a
+// writer changes the file first and the value only when the file took it,
+// says whether it did, and tells the change. Shows nothing and asks
+// nothing: finding the file, and what to do when there is none, is the
+// caller's.
+class AppSettings : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppSettings(QObject *parent = nullptr);
+    ~AppSettings() override;
+
+    // Uses the configuration file at path and reads its settings (the
+    // defaults for a file that is missing or a key that is absent).
+    void load(const QString &path);
+    QString fileName() const { return m_file.fileName(); }
+    // The file itself, for the sections other parts keep in it (the
+    // hold-test presets); the settings above are written only through
+    // this class.
+    IniFile &file() { return m_file; }
+
+    PortSetting port() const { return m_values.port; }
+    // Empty when the port was set by hand or the adapter gave none.
+    QString portSerial() const { return m_values.portSerial; }
+    // 语言 as written ("zh_CN", "en"; empty: follow the system).
+    QString language() const { return m_values.language; }
+    // 数据库 as written: a file path (relative to the configuration's
+    // folder) or a server URL.
+    QString database() const { return m_values.database; }
+    // Where an archive setting points: a relative file path taken from the
+    // configuration file's folder, anything else as it is.
+    QString archivePath(const QString &setting) const;
+
+    // Writes 串口号 and 串口序列号 (the serial number of the adapter the
+    // port is on; empty when it has none: the key is then written only if
+    // it held one). False when the file took either not (a port it took is
+    // the port from then on).
+    bool writePort(const PortSetting &port, const QString &serial = {});
+    // The port for the rest of this run when it could not be saved.
+    void usePortForThisRun(const PortSetting &port);
+    bool writeLanguage(const QString &setting);
+    // A password in a server setting is refused before it gets here
+    // (ArchiveLocation).
+    bool writeDatabase(const QString &setting);
+
+Q_SIGNALS:
+    void portChanged();
+    void languageChanged();
+    void databaseChanged();
+
+private:
+    IniFile m_file;
+    AppConfig m_values;
+};
+
+} // namespace yltx
