@@ -795,7 +795,7 @@ bool MainWindow::findGaugeElsewhere(const QString &reason)
 
 void MainWindow::connectClicked()
 {
-    m_link->state().signalModel = false;
+    m_link->setSignalModel(false);
     connectGauge();
     const bool signal = m_link->state().signalModel;
     m_recordGrid->setColumnHidden(RecordTableModel::ColDxh, !signal);
@@ -887,7 +887,7 @@ void MainWindow::converterClicked()
 void MainWindow::liveClicked()
 {
     // A new real-time window each time, freed when it closes: nothing of it
-    // survives but the precision kept in the device state.
+    // survives.
     LiveWindow live(m_dm, *m_link, m_icons, this);
     m_live = &live;
     live.exec();

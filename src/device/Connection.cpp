@@ -8,7 +8,7 @@ namespace yltx {
 
 Connection::Result Connection::identify(int portNo, const QString &portPath, QString *error, int deadlineMs)
 {
-    m_link.state().modelCode.clear();
+    m_link.forgetModelCode();
     QString why;
     if (!m_link.openPort(portNo, portPath, &why)) {
         if (error)
@@ -39,7 +39,7 @@ Connection::Result Connection::identify(int portNo, const QString &portPath, QSt
 
 void Connection::decideKind()
 {
-    m_link.state().signalModel = protocol::isSignalModel(m_link.state().modelCode);
+    m_link.setSignalModel(protocol::isSignalModel(m_link.state().modelCode));
 }
 
 bool Connection::requestRange()

@@ -69,6 +69,16 @@ bool DeviceLink::sendCommand(const QByteArray &line)
     return ok;
 }
 
+void DeviceLink::forgetModelCode()
+{
+    m_rx.state().modelCode.clear();
+}
+
+void DeviceLink::setSignalModel(bool signal)
+{
+    m_rx.state().signalModel = signal;
+}
+
 bool DeviceLink::isPortOpen() const
 {
     return m_transport->isOpen();

@@ -83,7 +83,7 @@ void Reconnector::attempt()
         if (!renamed.isEmpty())
             port = renamed;
     }
-    m_link.state().modelCode.clear();
+    m_link.forgetModelCode();
     if (!m_link.openPort(0, port)) {
         retryLater();
         return;

@@ -206,7 +206,7 @@ void LiveLogger::complete()
     const DeviceState &state = m_link.state();
     StampedReading r;
     r.time = QDateTime::currentDateTime();
-    r.shown = formatReading(state, m_decimalPoint);
+    r.shown = formatReading(state, shownFormat(state, m_format), m_decimalPoint);
     r.signal = state.signalModel;
     if (!r.shown.ok) {
         Q_EMIT readingInvalid(r.shown.failedText);

@@ -25,7 +25,7 @@ class ReadingCsv;
 struct StampedReading
 {
     QDateTime time;      // when the gauge's answer came, local time
-    LiveReading shown;   // as the window shows it (rounded to valueFormat)
+    LiveReading shown;   // as the window shows it (rounded to the display pattern)
     double value = 0.0;  // the pressure in shown.unit, as the gauge gave it
     bool signal = false; // a signal-capable gauge: shown.signalText holds its signal
     bool stored = false; // committed to the recording
@@ -88,6 +88,10 @@ public:
     void setDurationMs(qint64 ms) { m_durationMs = ms; }
     // The decimal separator of the shown texts.
     void setDecimalPoint(QChar decimalPoint) { m_decimalPoint = decimalPoint; }
+    // The display precision chosen for the readings (a number pattern such
+    // as "0.00"), also while the run goes on; nullopt: the one the range
+    // reply gave.
+    void setValueFormat(const std::optional<QString> &format) { m_format = format; }
     // The reconnect of this run (its retry time, the port lister).
     Reconnector &reconnector() { return *m_reconnector; }
     // Where each reading is stored; nullptr: nowhere. Set or cleared at any
@@ -169,6 +173,7 @@ private:
     int m_replyWaitMs = DeviceLink::kReplyDeadlineMs;
     qint64 m_durationMs = 0;
     QChar m_decimalPoint = QLatin1Char('.');
+    std::optional<QString> m_format;
     bool m_running = false;
     Step m_step = Step::Idle;
     int m_silentInARow = 0;

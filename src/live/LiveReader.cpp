@@ -32,7 +32,7 @@ LiveReader::Read LiveReader::read()
         if (r.answer != Answer::Replied)
             return r;
     }
-    r.reading = formatReading(m_link.state(), m_decimalPoint);
+    r.reading = formatReading(m_link.state(), shownFormat(m_link.state(), m_format), m_decimalPoint);
     return r;
 }
 

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 namespace yltx::live {
 
 // The command sequences of live measurement: a read (the pressure request
@@ -34,6 +36,9 @@ public:
     Read read();
     // The decimal separator of the shown texts.
     void setDecimalPoint(QChar decimalPoint) { m_decimalPoint = decimalPoint; }
+    // The display precision chosen for the readings (a number pattern such
+    // as "0.00"); nullopt: the one the range reply gave.
+    void setValueFormat(const std::optional<QString> &format) { m_format = format; }
     // True while a read is waiting for its replies.
     bool isReading() const { return m_reading; }
 
@@ -60,6 +65,7 @@ private:
 
     DeviceLink &m_link;
     QChar m_decimalPoint;
+    std::optional<QString> m_format;
     int m_deadlineMs;
     bool m_reading = false;
 };

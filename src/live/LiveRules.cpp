@@ -66,6 +66,11 @@ QString formatWithPattern(double value, const QString &pattern, QChar decimalPoi
 
 LiveReading formatReading(const DeviceState &state, QChar decimalPoint)
 {
+    return formatReading(state, state.valueFormat, decimalPoint);
+}
+
+LiveReading formatReading(const DeviceState &state, const QString &format, QChar decimalPoint)
+{
     LiveReading r;
     r.signalText = state.signalText;
     r.signalUnit = state.signalUnit;
@@ -74,7 +79,7 @@ LiveReading formatReading(const DeviceState &state, QChar decimalPoint)
         r.failedText = state.pressureText;
         return r;
     }
-    r.pressureText = formatWithPattern(*shown, state.valueFormat, decimalPoint);
+    r.pressureText = formatWithPattern(*shown, format, decimalPoint);
     r.unit = pressureUnitText(state.rangeScale);
     r.ok = true;
     return r;

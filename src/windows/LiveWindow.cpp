@@ -112,6 +112,10 @@ LiveWindow::LiveWindow(Tdm &dm, DeviceLink &link, AppIcons &icons, QWidget *pare
     m_readTimer->setInterval(live::kContinuousIntervalMs);
     connect(m_readTimer, &QTimer::timeout, this, &LiveWindow::readTick);
 
+    // The precision chosen holds until the gauge gives its range again (a
+    // reconnect asks for it): readings then follow the range's pattern.
+    connect(&m_link, &DeviceLink::rangeReceived, this, [this] { setChosenFormat(std::nullopt); });
+
     m_records = new live::LiveRecordModel(this);
     m_records->setDecimalPoint(decimalPoint());
 
@@ -590,7 +594,15 @@ void LiveWindow::fillConversions(const QString &text)
 
 void LiveWindow::precisionChanged()
 {
-    m_link.state().valueFormat = m_precisionBox->currentText();
+    setChosenFormat(m_precisionBox->currentText());
+}
+
+void LiveWindow::setChosenFormat(const std::optional<QString> &format)
+{
+    m_chosenFormat = format;
+    m_reader.setValueFormat(format);
+    if (m_logger)
+        m_logger->setValueFormat(format);
 }
 
 void LiveWindow::zeroClicked()
@@ -895,7 +907,7 @@ void LiveWindow::addToTrend(const QDateTime &when)
         signal = live::parseDecimal(m_link.state().signalText).value_or(signal);
     m_trend.add(when.toMSecsSinceEpoch(), *value, signal);
     const QChar point = decimalPoint();
-    const QString format = m_link.state().valueFormat;
+    const QString format = live::shownFormat(m_link.state(), m_chosenFormat);
     const QString unit = live::pressureUnitText(m_link.state().rangeScale);
     m_trendValues->setText(tr("当前 %1 %4    最小 %2 %4    最大 %3 %4")
                                .arg(live::formatWithPattern(m_trend.last(), format, point),
@@ -1005,6 +1017,7 @@ void LiveWindow::startRecording(const RecordingDetails &details)
     m_logger->setIntervalMs(readEvery);
     m_logger->setStoreEvery(interval / readEvery);
     m_logger->setDecimalPoint(decimalPoint());
+    m_logger->setValueFormat(m_chosenFormat);
     m_logger->setRecording(m_recording.get());
     if (m_loggerSetup)
         m_loggerSetup(*m_logger);

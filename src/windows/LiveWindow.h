@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QDoubleSpinBox;
@@ -104,6 +105,7 @@ private:
     void readingChanged();
     void fillConversions(const QString &text);
     void precisionChanged();
+    void setChosenFormat(const std::optional<QString> &format);
     void zeroClicked();
     void closeClicked();
     // Settings page.
@@ -169,6 +171,8 @@ private:
     std::array<double, kPressureUnitCount + 1> m_inFactors{};
     std::array<double, kPressureUnitCount + 1> m_outFactors{};
     qint32 m_nextRecordNumber = 1;
+    // The display precision the user chose (精度); nullopt: the range reply's.
+    std::optional<QString> m_chosenFormat;
 
     bool m_readBusy = false;
     int m_skipped = 0;

@@ -206,7 +206,7 @@ class TstLanguage : public QObject
             DeviceLink link(nullptr, line);
             if (!gauge.start(*line, nullptr) || !link.openPort(0, QStringLiteral("/dev/ttyUSB0")))
                 return {};
-            link.state().signalModel = true;
+            link.setSignalModel(true);
             {
                 LiveWindow live(dm, link, icons);
                 live.show();

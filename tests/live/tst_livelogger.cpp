@@ -39,7 +39,7 @@ bool connectLink(DeviceLink &link)
         return false;
     if (!QTest::qWaitFor([&] { return !link.state().modelCode.isEmpty(); }, 3000))
         return false;
-    link.state().signalModel = protocol::isSignalModel(link.state().modelCode);
+    link.setSignalModel(protocol::isSignalModel(link.state().modelCode));
     return link.sendCommand(protocol::kReadRange) &&
            QTest::qWaitFor([&] { return link.state().rangeScale != 0; }, 3000);
 }

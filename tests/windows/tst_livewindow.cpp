@@ -89,7 +89,10 @@ class TstLiveWindow : public QObject
         QString conv(int n) const { return w->conversionEdit(n)->text(); }
     };
 
-    std::unique_ptr<Rig> rig(const QStringList &simArgs, bool signal, double scale, const QString &format)
+    // A window on a gauge whose range reply gave 0 to rangeHigh (none when
+    // empty), with the precision format chosen in its box (when not empty).
+    std::unique_ptr<Rig> rig(const QStringList &simArgs, bool signal, const QString &rangeHigh,
+                             const QString &format = {})
     {
         auto r = std::make_unique<Rig>();
         auto options = sim::SimOptions::parse(simArgs + QStringList{QStringLiteral("--quiet")}, nullptr);
@@ -99,11 +102,13 @@ class TstLiveWindow : public QObject
         if (!r->gauge->start(*r->line, nullptr) || !r->link.openPort(0, QStringLiteral("/dev/ttyUSB0")))
             return nullptr;
         r->dm = std::make_unique<Tdm>(m_dir.path());
-        r->link.state().signalModel = signal;
-        r->link.state().rangeScale = scale;
-        r->link.state().valueFormat = format;
+        r->link.setSignalModel(signal);
+        if (!rangeHigh.isEmpty())
+            r->link.receiver().handleText("1:F:ORAN:0:" + rangeHigh.toLatin1() + ':');
         r->w = std::make_unique<LiveWindow>(*r->dm, r->link, r->icons);
         r->w->show();
+        if (!format.isEmpty())
+            r->find<QComboBox>("CJD")->setCurrentText(format);
         return r;
     }
 
@@ -118,7 +123,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, signal);
         const QDateTime before = QDateTime::currentDateTime();
-        auto r = rig({}, signal, 1, "0.000");
+        auto r = rig({}, signal, "50");
         QVERIFY(r);
         const QDateTime after = QDateTime::currentDateTime();
         QCOMPARE(r->w->windowTitle(), QStringLiteral("实时控制"));
@@ -182,15 +187,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("simArgs");
         QTest::addColumn<bool>("signal");
-        QTest::addColumn<double>("scale");
-        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("rangeHigh");
+        QTest::addColumn<QString>("format"); // chosen in the box; empty: as the range gives
         QTest::addColumn<QString>("pressure");
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("sig");
         QTest::addColumn<QString>("sigUnit");
         QTest::addColumn<QStringList>("conv"); // units 1..14 without 7
         QTest::addColumn<QByteArray>("sent");
-        QTest::newRow("0~100, 100 kPa") << QStringList{"--pressure", "100"} << false << 1.0 << "0.00"
+        QTest::newRow("0~100, 100 kPa") << QStringList{"--pressure", "100"} << false << "100"
+                                        << ""
                                         << "100.00"
                                         << "kPa"
                                         << ""
@@ -200,7 +206,8 @@ private Q_SLOTS:
                                                        "29.530000",     "401.463076", "0.986920",   "2088.500000",
                                                        "1.019700"}
                                         << kP;
-        QTest::newRow("0~1600, 1.5 MPa") << QStringList{"--pressure", "1500"} << false << 1000.0 << "0.000"
+        QTest::newRow("0~1600, 1.5 MPa") << QStringList{"--pressure", "1500"} << false << "1600"
+                                         << "0.000"
                                          << "1.500"
                                          << "MPa"
                                          << ""
@@ -211,7 +218,8 @@ private Q_SLOTS:
                                                               "15.295500"}
                                          << kP;
         QTest::newRow("signal gauge") << QStringList{"--signal", "--pressure", "1", "--signal-value", "4.012"} << true
-                                      << 0.0 << ""
+                                      << ""
+                                      << ""
                                       << "1"
                                       << "kPa"
                                       << "4.012"
@@ -225,10 +233,10 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, simArgs);
         QFETCH(bool, signal);
-        QFETCH(double, scale);
+        QFETCH(QString, rangeHigh);
         QFETCH(QString, format);
         QFETCH(QStringList, conv);
-        auto r = rig(simArgs, signal, scale, format);
+        auto r = rig(simArgs, signal, rangeHigh, format);
         QVERIFY(r);
         r->click("RzBitBtn9");
         QTEST(r->text("RzEdit1"), "pressure");
@@ -246,7 +254,7 @@ private Q_SLOTS:
 
     void notANumber()
     {
-        auto r = rig({"--pressure", "OL"}, false, 1, "0.00");
+        auto r = rig({"--pressure", "OL"}, false, "100");
         QVERIFY(r);
         r->find<QCheckBox>("RzCheckBox1")->setChecked(true);
         QList<BoxRecord> boxes;
@@ -267,7 +275,7 @@ private Q_SLOTS:
 
     void continuousCaption()
     {
-        auto r = rig({"--pressure", "12.5"}, false, 1, "0.0");
+        auto r = rig({"--pressure", "12.5"}, false, "100", "0.0");
         QVERIFY(r);
         r->find<QCheckBox>("RzCheckBox1")->setChecked(true);
         auto *timer = r->find<QTimer>("Timer1");
@@ -290,7 +298,7 @@ private Q_SLOTS:
     // A click that falls due while a read waits is skipped: one request only.
     void clickWhileReading()
     {
-        auto r = rig({"--pressure", "5"}, false, 1, "0.0");
+        auto r = rig({"--pressure", "5"}, false, "100", "0.0");
         QVERIFY(r);
         QTimer::singleShot(0, r->w.get(), [&] { r->click("RzBitBtn9"); }); // runs inside the first read's wait
         r->click("RzBitBtn9");
@@ -302,7 +310,7 @@ private Q_SLOTS:
     // Ticks falling due while a signal read waits never interleave requests.
     void ticksDuringReads()
     {
-        auto r = rig({"--signal", "--pressure", "3"}, true, 1, "0.0");
+        auto r = rig({"--signal", "--pressure", "3"}, true, "100", "0.0");
         QVERIFY(r);
         r->find<QCheckBox>("RzCheckBox1")->setChecked(true);
         r->find<QTimer>("Timer1")->setInterval(10); // every read outlasts several ticks
@@ -335,7 +343,7 @@ private Q_SLOTS:
     // error box at a time, and no request while it is open.
     void notANumberContinuous()
     {
-        auto r = rig({"--pressure", "OL"}, false, 1, "0.00");
+        auto r = rig({"--pressure", "OL"}, false, "100");
         QVERIFY(r);
         int boxes = 0;
         int maxOpen = 0;
@@ -383,7 +391,7 @@ private Q_SLOTS:
 
     void settingsLines()
     {
-        auto r = rig({"--battery", "4.1V"}, false, 1, "0.00");
+        auto r = rig({"--battery", "4.1V"}, false, "100");
         QVERIFY(r);
         const int values[6] = {24, 3, 5, 9, 7, 2};
         for (int i = 0; i < 6; ++i)
@@ -427,9 +435,9 @@ private Q_SLOTS:
     void batteryWithoutReply()
     {
         QFETCH(QStringList, simArgs);
-        auto r = rig(simArgs, false, 1, "0.00");
+        auto r = rig(simArgs, false, "100");
         QVERIFY(r);
-        r->link.state().battery = QStringLiteral("3.9V"); // from an earlier reply
+        r->link.receiver().handleText("1:F:BATER:3.9V:"); // an earlier reply
         r->click("RzBitBtn3");
         QCOMPARE(r->text("ldc"), QStringLiteral("--"));
         QCOMPARE(r->text("linkStatus"), QStringLiteral("仪表无应答（端口 /dev/ttyUSB0）"));
@@ -453,10 +461,10 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, simArgs);
         QFETCH(QString, shown);
-        auto r = rig(simArgs, false, 1, "0.00");
+        auto r = rig(simArgs, false, "100");
         QVERIFY(r);
         r->find<QCheckBox>("RzCheckBox1")->setChecked(true);
-        r->link.state().pressureText = QStringLiteral("55.5"); // from an earlier reply
+        r->link.receiver().handleText("1:F:MRMD:55.5:kPa:"); // an earlier reply
         QStringList boxes;
         ModalDriver driver([&](QWidget *w) {
             if (auto *box = qobject_cast<QMessageBox *>(w)) {
@@ -485,7 +493,7 @@ private Q_SLOTS:
     // Typed digits within the limits, and the steps of the arrows and page keys.
     void spinBoxesTakeTypedDigits()
     {
-        auto r = rig({}, false, 1, "0.00");
+        auto r = rig({}, false, "100");
         QVERIFY(r);
         auto *s = r->find<QSpinBox>("RzSpinEdit8");
         s->setFocus();
@@ -528,12 +536,13 @@ private Q_SLOTS:
 
     void precisionAndTyping()
     {
-        auto r = rig({"--pressure", "12.345678"}, false, 1, "0.00");
+        auto r = rig({"--pressure", "12.345678"}, false, "100");
         QVERIFY(r);
         r->click("RzBitBtn9");
         QCOMPARE(r->text("RzEdit1"), QStringLiteral("12.35"));
         r->find<QComboBox>("CJD")->setCurrentText(QStringLiteral("0.00000"));
-        QCOMPARE(r->link.state().valueFormat, QStringLiteral("0.00000"));
+        // The choice is the reading's: the gauge's state keeps what its range gave.
+        QCOMPARE(r->link.state().valueFormat, QStringLiteral("0.00"));
         QCOMPARE(r->text("RzEdit1"), QStringLiteral("12.35")); // not reformatted
         r->click("RzBitBtn9");
         QCOMPARE(r->text("RzEdit1"), QStringLiteral("12.34568"));
@@ -549,15 +558,20 @@ private Q_SLOTS:
         // A shown text converts by the range scale (as a read in MPa shows it).
         edit->setText(QStringLiteral("12.5"));
         QCOMPARE(r->conv(1), QStringLiteral("12500.000000"));
-        r->link.state().rangeScale = 1000;
+        r->link.receiver().handleText("1:F:ORAN:0:1600:"); // a range in MPa
         edit->setText(QStringLiteral("12.50"));
         QCOMPARE(r->conv(1), QStringLiteral("12500000.000000"));
+        // A range reply gives its pattern again (as when a reconnect asks
+        // for it): the next reading is shown with it.
+        r->click("RzBitBtn9");
+        QCOMPARE(r->text("RzEdit1"), QStringLiteral("0.0123"));
+        QCOMPARE(r->text("ldw"), QStringLiteral("MPa"));
     }
 
     // 压力校零 asks first; 取消 sends nothing, 确定 one line.
     void zeroAsksFirst()
     {
-        auto r = rig({}, false, 1, "0.00");
+        auto r = rig({}, false, "100");
         QVERIFY(r);
         QList<BoxRecord> boxes;
         QString answer = QStringLiteral("取消");
@@ -596,7 +610,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, simArgs);
         QFETCH(bool, confirmed);
-        auto r = rig(simArgs, false, 1, "0.00");
+        auto r = rig(simArgs, false, "100");
         QVERIFY(r);
         r->find<QSpinBox>("RzSpinEdit7")->setValue(10);
         r->find<QSpinBox>("RzSpinEdit8")->setValue(30);
@@ -643,7 +657,7 @@ private Q_SLOTS:
     // then sends what was typed, 同步电脑时间 the time of its click.
     void clockFollowsTheComputer()
     {
-        auto r = rig({}, false, 1, "0.00");
+        auto r = rig({}, false, "100");
         QVERIFY(r);
         const auto shown = [&] {
             QStringList parts;
@@ -699,14 +713,14 @@ private Q_SLOTS:
 
     void recordList()
     {
-        auto r = rig({"--pressure", "101.325"}, false, 1, "0.0");
+        auto r = rig({"--pressure", "101.325"}, false, "100", "0.0");
         QVERIFY(r);
         auto *check = r->find<QCheckBox>("RzCheckBox1");
         r->click("RzBitBtn9"); // recording off: nothing kept
         QCOMPARE(r->w->records().rowCount(), 0);
         check->setChecked(true);
         r->click("RzBitBtn9");
-        r->link.state().valueFormat = QStringLiteral("0.00");
+        r->find<QComboBox>("CJD")->setCurrentText(QStringLiteral("0.00"));
         r->click("RzBitBtn9");
         r->click("RzBitBtn9");
         const auto &recs = r->w->records().records();
@@ -763,7 +777,7 @@ private Q_SLOTS:
         QFETCH(int, reads);
         QFETCH(bool, viaMenu);
         auto r = rig(signal ? QStringList{"--signal", "--pressure", "7.5"} : QStringList{"--pressure", "7.5"}, signal,
-                     1, "0.0");
+                     "100", "0.0");
         QVERIFY(r);
         if (reads > 0)
             r->find<QCheckBox>("RzCheckBox1")->setChecked(true);

@@ -3,6 +3,7 @@
 // window on the offscreen platform.
 #include "windows/LiveWindow.h"
 
+#include "device/Connection.h"
 #include "device/DeviceLink.h"
 #include "device/LoopbackPorts.h"
 #include "device/Protocol.h"
@@ -68,11 +69,13 @@ class TstLiveWindowRecording : public QObject
         auto r = std::make_unique<Rig>();
         r->ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &r->sim));
         r->link = std::make_unique<DeviceLink>(nullptr, r->ports.create());
-        if (!r->link->openPort(0, kPort))
+        // Connected as the main window connects: the gauge identified, its range asked for.
+        Connection connection(*r->link);
+        if (connection.identify(0, kPort) != Connection::Result::Connected)
             return nullptr;
-        r->link->state().modelCode = QStringLiteral("KV3640");
-        r->link->state().rangeScale = 1;
-        r->link->state().valueFormat = QStringLiteral("0.000");
+        connection.decideKind();
+        if (r->link->ask(protocol::kReadRange, QStringLiteral("ORAN")) != DeviceLink::Answer::Replied)
+            return nullptr;
         r->dm = std::make_unique<Tdm>(m_dir.path());
         r->archivePath = m_dir.filePath(QStringLiteral("w%1.db").arg(++m_n));
         if (!Archive::createEmpty(r->archivePath) || !r->dm->archive.open(r->archivePath))
@@ -83,6 +86,8 @@ class TstLiveWindowRecording : public QObject
             l.reconnector().setRetryMs(150);
         });
         r->w->show();
+        // Three decimals chosen, where the range 0~100 gives two.
+        r->find<QComboBox>("CJD")->setCurrentText(QStringLiteral("0.000"));
         return r;
     }
 
