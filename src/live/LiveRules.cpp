@@ -85,6 +85,16 @@ LiveReading formatReading(const DeviceState &state, const QString &format, QChar
     return r;
 }
 
+StampedReading takeReading(const DeviceState &state, const QString &format, QChar decimalPoint)
+{
+    StampedReading r;
+    r.time = QDateTime::currentDateTime();
+    r.shown = formatReading(state, format, decimalPoint);
+    r.signal = state.signalModel;
+    r.value = shownPressure(state).value_or(0.0);
+    return r;
+}
+
 std::optional<double> shownPressure(const DeviceState &state)
 {
     const std::optional<double> p = parseDecimal(state.pressureText, QLatin1Char('.'));

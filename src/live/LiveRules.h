@@ -60,6 +60,19 @@ inline QString shownFormat(const DeviceState &state, const std::optional<QString
 // MPa when the range scale says so), unrounded; nullopt when it is no number.
 std::optional<double> shownPressure(const DeviceState &state);
 
+// One reading taken from the gauge, by a single read or on a schedule.
+struct StampedReading
+{
+    QDateTime time;      // when the gauge's answer came, local time
+    LiveReading shown;   // as the window shows it (rounded to the display pattern)
+    double value = 0.0;  // the pressure in shown.unit, as the gauge gave it
+    bool signal = false; // a signal-capable gauge: shown.signalText holds its signal
+    bool stored = false; // committed to a recording
+};
+// The reading the device state holds once a read's replies are in, shown
+// with format, stamped with the computer's clock now.
+StampedReading takeReading(const DeviceState &state, const QString &format, QChar decimalPoint = QLatin1Char('.'));
+
 // The 14 units (index 1..14, 0 unused) of a pressure text as shown in the
 // reading edit: MPa when the range scale says so, otherwise kPa. Entry 7
 // (kPa) is filled too; the window has no edit for it. nullopt when the text

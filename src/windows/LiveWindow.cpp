@@ -35,7 +35,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QShowEvent>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -99,7 +98,7 @@ QPushButton *button(const char *name, const QString &text, QWidget *parent)
 } // namespace
 
 LiveWindow::LiveWindow(Tdm &dm, DeviceLink &link, AppIcons &icons, QWidget *parent)
-    : QDialog(parent), m_dm(dm), m_link(link), m_icons(icons), m_reader(link, QLatin1Char('.'))
+    : QDialog(parent), m_dm(dm), m_link(link), m_icons(icons), m_reader(link), m_batteryReader(link)
 {
     setObjectName(QStringLiteral("fmsskz"));
     setWindowTitle(tr("实时控制"));
@@ -107,35 +106,12 @@ LiveWindow::LiveWindow(Tdm &dm, DeviceLink &link, AppIcons &icons, QWidget *pare
     // The reader formats with the separator the window's locale uses.
     m_reader.setDecimalPoint(decimalPoint());
 
-    m_readTimer = new QTimer(this);
-    m_readTimer->setObjectName(QStringLiteral("Timer1"));
-    m_readTimer->setInterval(live::kContinuousIntervalMs);
-    connect(m_readTimer, &QTimer::timeout, this, &LiveWindow::readTick);
-
     // The precision chosen holds until the gauge gives its range again (a
     // reconnect asks for it): readings then follow the range's pattern.
     connect(&m_link, &DeviceLink::rangeReceived, this, [this] { setChosenFormat(std::nullopt); });
 
     m_records = new live::LiveRecordModel(this);
     m_records->setDecimalPoint(decimalPoint());
-
-    // Continuous reading keeps its gauge through a cable that drops: the
-    // reads pause while the connection is away, and the status line says so.
-    m_keeper = std::make_unique<Reconnector>(link);
-    connect(m_keeper.get(), &Reconnector::connectionLost, this, [this] {
-        // The system's reason (English) is in the trace; the user is told in the program's words.
-        m_trend.markGap();
-        setLinkStatus(tr("与仪表的连接中断，每 %1 秒重试……").arg(Reconnector::kRetryMs / 1000), true);
-    });
-    connect(m_keeper.get(), &Reconnector::reconnected, this, [this](qint64 gapMs) {
-        m_unansweredReads = 0;
-        setLinkStatus(tr("已重新连接，中断了 %1 秒").arg(double(gapMs) / 1000.0, 0, 'f', 1), false);
-    });
-    connect(m_keeper.get(), &Reconnector::otherGauge, this, [this](const QString &model, const QString &range) {
-        if (m_readTimer->isActive())
-            continuousClicked();
-        setLinkStatus(otherGaugeText(model, range, m_keeper->watchedRange()) + tr("，连续读取已停止"), true);
-    });
 
     auto *top = new QVBoxLayout(this);
     auto *area = new QWidget(this);
@@ -170,6 +146,12 @@ LiveWindow::LiveWindow(Tdm &dm, DeviceLink &link, AppIcons &icons, QWidget *pare
     foot->addWidget(m_bluetoothOffButton);
     foot->addWidget(m_closeButton);
     top->addLayout(foot);
+
+    connect(&m_reader, &live::LiveReader::readFinished, this, &LiveWindow::readFinished);
+    connect(&m_batteryReader, &live::LiveReader::batteryFinished, this, &LiveWindow::batteryFinished);
+    m_bluetoothWatch = new live::ReplyWatch(m_link, this);
+    connect(m_bluetoothWatch, &live::ReplyWatch::confirmed, this, &QWidget::close);
+    connect(m_bluetoothWatch, &live::ReplyWatch::unanswered, this, &QWidget::close);
 
     m_replyWatch = new live::ReplyWatch(m_link, this);
     connect(m_replyWatch, &live::ReplyWatch::confirmed, this,
@@ -476,49 +458,52 @@ void LiveWindow::portWriteFailed()
 
 void LiveWindow::readClicked()
 {
-    if (m_readBusy) {
+    // A read is never started while another one waits (the schedule's
+    // included: continuous reading is reading) or its error box is open: the
+    // click is skipped, and requests never interleave.
+    if (m_reader.isBusy() || m_logger || (m_readError && m_readError->isVisible())) {
         ++m_skipped;
         return;
     }
-    const bool continuous = m_readTimer->isActive();
-    if (continuous && m_keeper->isReconnecting())
-        return; // no reading while the gauge is away: the gap stays empty
-    m_readBusy = true;
-    const auto done = qScopeGuard([this] { m_readBusy = false; });
+    m_reader.startRead();
+}
 
-    const live::LiveReader::Read r = m_reader.read();
-    if (r.answer == live::LiveReader::Answer::WriteFailed || r.answer == live::LiveReader::Answer::PortLost) {
-        if (continuous)
-            m_keeper->gaugeSilent(); // the port is gone: get it back
-        else if (r.answer == live::LiveReader::Answer::WriteFailed)
-            portWriteFailed();
-        else
-            showNoAnswer();
+void LiveWindow::readFinished(const live::LiveReader::Read &r)
+{
+    if (r.answer == live::LiveReader::Answer::WriteFailed) {
+        showReadError("portError", tr("写串口失败，请检查串口连接。"));
         return;
     }
     if (r.answer != live::LiveReader::Answer::Replied) {
-        // No answer: nothing the device state still holds is shown as a
-        // reading. A gauge silent for several reads is lost.
+        // No answer: nothing the device state still holds is shown as a reading.
         showNoAnswer();
-        if (continuous && ++m_unansweredReads >= live::LiveLogger::kSilentReadsForLoss) {
-            m_unansweredReads = 0;
-            m_keeper->gaugeSilent();
-        }
         return;
     }
-    m_unansweredReads = 0;
-    if (!r.reading.ok) {
-        QMessageBox box(QMessageBox::Critical, windowTitle(), tr("读数“%1”不是有效的数值。").arg(r.reading.failedText),
-                        QMessageBox::NoButton, this);
-        box.setObjectName(QStringLiteral("readError"));
-        box.addButton(tr("确定"), QMessageBox::AcceptRole);
-        box.exec();
+    if (!r.reading.shown.ok) {
+        showReadError("readError", tr("读数“%1”不是有效的数值。").arg(r.reading.shown.failedText));
         return;
     }
+    takeReading(r.reading);
+}
+
+void LiveWindow::takeReading(const live::StampedReading &r)
+{
     if (m_noAnswerShown)
         setLinkStatus(QString(), false);
-    showReading(r.reading);
-    addToTrend(QDateTime::currentDateTime());
+    showReading(r.shown);
+    addToTrend(r);
+}
+
+void LiveWindow::showReadError(const char *name, const QString &text)
+{
+    // Not waited for: the window goes on, and no read starts while it is open.
+    auto *box = new QMessageBox(QMessageBox::Critical, windowTitle(), text, QMessageBox::NoButton, this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->addButton(tr("确定"), QMessageBox::AcceptRole);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    m_readError = box;
+    box->show();
 }
 
 void LiveWindow::showNoAnswer()
@@ -558,21 +543,88 @@ void LiveWindow::showReading(const live::LiveReading &r)
 
 void LiveWindow::continuousClicked()
 {
-    if (m_continuousButton->text() == tr("连续读取")) {
-        m_readTimer->start();
-        m_continuousButton->setText(tr("关闭读取"));
-        m_unansweredReads = 0;
-        m_keeper->watch(m_link.portName(), m_link.state().modelCode, portSerialNumber());
-    } else {
-        m_readTimer->stop();
+    if (m_logger) {
+        stopSchedule();
         m_continuousButton->setText(tr("连续读取"));
-        m_keeper->stop();
+        return;
     }
+    // The schedule reads now: a single read still waiting has its reply taken by it.
+    m_reader.cancel();
+    startSchedule(live::kContinuousIntervalMs, 1);
+    m_continuousButton->setText(tr("关闭读取"));
 }
 
-void LiveWindow::readTick()
+live::LiveLogger &LiveWindow::startSchedule(int intervalMs, int storeEvery)
 {
-    readClicked();
+    m_logger = std::make_unique<live::LiveLogger>(m_link);
+    m_logger->setIntervalMs(intervalMs);
+    m_logger->setStoreEvery(storeEvery);
+    m_logger->setDecimalPoint(decimalPoint());
+    m_logger->setValueFormat(m_chosenFormat);
+    m_logger->setRecording(m_recording.get());
+    if (m_loggerSetup)
+        m_loggerSetup(*m_logger);
+    live::LiveLogger *logger = m_logger.get();
+    connect(logger, &live::LiveLogger::readingTaken, this, &LiveWindow::onLoggedReading);
+    connect(logger, &live::LiveLogger::readUnanswered, this, [this](live::LiveReader::Answer answer) {
+        // Without a recording the window says so, as for a single read. A
+        // port that is gone is the reconnect's.
+        if (!m_recording &&
+            (answer == live::LiveReader::Answer::NoReply || answer == live::LiveReader::Answer::EchoOnly))
+            showNoAnswer();
+    });
+    connect(logger, &live::LiveLogger::readingInvalid, this, [this](const QString &text) {
+        if (m_recording)
+            return; // not stored, and the recording goes on
+        // No read goes out while the box is open.
+        m_logger->setHeld(true);
+        showReadError("readError", tr("读数“%1”不是有效的数值。").arg(text));
+        connect(m_readError, &QDialog::finished, this, [this] {
+            if (m_logger)
+                m_logger->setHeld(false);
+        });
+    });
+    connect(logger, &live::LiveLogger::connectionLost, this, [this] {
+        // The system's reason (English) is in the trace; the user is told in the program's words.
+        m_trend.markGap();
+        setLinkStatus(tr("与仪表的连接中断，每 %1 秒重试……").arg(Reconnector::kRetryMs / 1000), true);
+    });
+    connect(logger, &live::LiveLogger::reconnected, this, [this](qint64 gapMs) {
+        setLinkStatus(tr("已重新连接，中断了 %1 秒").arg(double(gapMs) / 1000.0, 0, 'f', 1), false);
+    });
+    connect(logger, &live::LiveLogger::ended, this, &LiveWindow::scheduleEnded);
+    // The adapter's serial number is looked up as the CLI's logger does.
+    logger->start();
+    return *logger;
+}
+
+void LiveWindow::scheduleEnded(live::LiveLogger::End how, const QString &message)
+{
+    if (how == live::LiveLogger::End::Stopped)
+        return;
+    const QString other =
+        how == live::LiveLogger::End::OtherGauge
+            ? otherGaugeText(m_logger->otherModel(), m_logger->otherRange(), m_logger->reconnector().watchedRange())
+            : QString();
+    if (!m_recording) {
+        stopSchedule();
+        m_continuousButton->setText(tr("连续读取"));
+        setLinkStatus(other + tr("，连续读取已停止"), true);
+        return;
+    }
+    const QString why = how == live::LiveLogger::End::OtherGauge ? other : tr("数据库无法保存读数（%1）").arg(message);
+    // Not from inside the logger's own signal: it goes there.
+    QTimer::singleShot(0, this, [this, why] { stopRecording(why + tr("，记录已结束")); });
+}
+
+void LiveWindow::stopSchedule()
+{
+    if (!m_logger)
+        return;
+    m_logger->disconnect(this);
+    m_logger->stop();
+    // It may be the one whose signal is being handled: it goes from the event loop.
+    m_logger.release()->deleteLater();
 }
 
 void LiveWindow::readingChanged()
@@ -664,15 +716,18 @@ void LiveWindow::syncClockClicked()
 
 void LiveWindow::closeClicked()
 {
-    m_readTimer->stop();
     close();
 }
 
 void LiveWindow::batteryClicked()
 {
-    const live::LiveReader::Battery battery = m_reader.readBattery();
+    m_batteryReader.startBattery();
+}
+
+void LiveWindow::batteryFinished(const live::LiveReader::Battery &battery)
+{
     if (battery.answer == live::LiveReader::Answer::WriteFailed) {
-        portWriteFailed();
+        showReadError("portError", tr("写串口失败，请检查串口连接。"));
         return;
     }
     if (battery.answer != live::LiveReader::Answer::Replied) {
@@ -717,14 +772,13 @@ void LiveWindow::setBacklightClicked()
 
 void LiveWindow::bluetoothOffClicked()
 {
-    m_readTimer->stop();
+    if (!m_recording)
+        stopSchedule(); // the gauge is about to go
+    m_continuousButton->setText(tr("连续读取"));
     // The gauge's acknowledgement is waited for (up to the reply deadline)
     // before the window goes; its Bluetooth may drop the link right after.
-    if (m_reader.bluetoothOff() == live::LiveReader::Answer::WriteFailed) {
+    if (!m_bluetoothWatch->send(protocol::kBluetoothOff, QStringLiteral("BLUE")))
         portWriteFailed();
-        return;
-    }
-    close();
 }
 
 void LiveWindow::recordSwitchClicked()
@@ -897,15 +951,12 @@ void LiveWindow::endHold(const QString &abortReason)
                                tr("结果未能写入记录的备注：%1").arg(error).toHtmlEscaped() + QStringLiteral("</span>"));
 }
 
-void LiveWindow::addToTrend(const QDateTime &when)
+void LiveWindow::addToTrend(const live::StampedReading &r)
 {
-    const std::optional<double> value = live::shownPressure(m_link.state());
-    if (!value)
-        return;
     double signal = std::numeric_limits<double>::quiet_NaN();
-    if (m_link.state().signalModel)
-        signal = live::parseDecimal(m_link.state().signalText).value_or(signal);
-    m_trend.add(when.toMSecsSinceEpoch(), *value, signal);
+    if (r.signal)
+        signal = live::parseDecimal(r.shown.signalText).value_or(signal);
+    m_trend.add(r.time.toMSecsSinceEpoch(), r.value, signal);
     const QChar point = decimalPoint();
     const QString format = live::shownFormat(m_link.state(), m_chosenFormat);
     const QString unit = live::pressureUnitText(m_link.state().rangeScale);
@@ -1002,47 +1053,20 @@ void LiveWindow::startRecording(const RecordingDetails &details)
         return;
     }
     // The window's own continuous reading gives way: the recording reads.
-    if (m_readTimer->isActive())
+    if (m_logger)
         continuousClicked();
+    m_reader.cancel();
     m_continuousButton->setEnabled(false);
     m_readButton->setEnabled(false);
     m_recordInterval->setEnabled(false);
 
     m_recording = std::move(recording);
     m_recordingId = m_recording->downloadId();
-    m_logger = std::make_unique<live::LiveLogger>(m_link);
+    setLinkStatus(QString(), false);
     // Shown at least every second; stored at the chosen interval.
     const int interval = details.intervalMs;
     const int readEvery = std::min(interval, 1000);
-    m_logger->setIntervalMs(readEvery);
-    m_logger->setStoreEvery(interval / readEvery);
-    m_logger->setDecimalPoint(decimalPoint());
-    m_logger->setValueFormat(m_chosenFormat);
-    m_logger->setRecording(m_recording.get());
-    if (m_loggerSetup)
-        m_loggerSetup(*m_logger);
-    connect(m_logger.get(), &live::LiveLogger::readingTaken, this, &LiveWindow::onLoggedReading);
-    connect(m_logger.get(), &live::LiveLogger::connectionLost, this, [this] {
-        // The system's reason (English) is in the trace; the user is told in the program's words.
-        m_trend.markGap();
-        setLinkStatus(tr("与仪表的连接中断，每 %1 秒重试……").arg(Reconnector::kRetryMs / 1000), true);
-    });
-    connect(m_logger.get(), &live::LiveLogger::reconnected, this, [this](qint64 gapMs) {
-        setLinkStatus(tr("已重新连接，中断了 %1 秒").arg(double(gapMs) / 1000.0, 0, 'f', 1), false);
-    });
-    connect(m_logger.get(), &live::LiveLogger::ended, this, [this](live::LiveLogger::End how, const QString &message) {
-        if (how == live::LiveLogger::End::Stopped)
-            return;
-        const QString why =
-            how == live::LiveLogger::End::OtherGauge
-                ? otherGaugeText(m_logger->otherModel(), m_logger->otherRange(), m_logger->reconnector().watchedRange())
-                : tr("数据库无法保存读数（%1）").arg(message);
-        // Not from inside the logger's own signal: it is deleted there.
-        QTimer::singleShot(0, this, [this, why] { stopRecording(why + tr("，记录已结束")); });
-    });
-    setLinkStatus(QString(), false);
-    // The adapter's serial number is looked up as the CLI's logger does.
-    m_logger->start();
+    startSchedule(readEvery, interval / readEvery);
     m_statusTimer->start();
     m_holdStart->setEnabled(true);
     updateRecordStatus();
@@ -1050,7 +1074,7 @@ void LiveWindow::startRecording(const RecordingDetails &details)
 
 void LiveWindow::stopRecording(const QString &status)
 {
-    if (!m_logger)
+    if (!m_logger || !m_recording)
         return;
     m_statusTimer->stop();
     m_logger->disconnect(this);
@@ -1075,7 +1099,7 @@ void LiveWindow::stopRecording(const QString &status)
         alarm = true;
     }
     setLinkStatus(summary, alarm);
-    m_logger.reset();
+    stopSchedule();
     m_recording.reset();
     m_continuousButton->setEnabled(true);
     m_readButton->setEnabled(true);
@@ -1086,8 +1110,9 @@ void LiveWindow::stopRecording(const QString &status)
 
 void LiveWindow::onLoggedReading(const live::StampedReading &r)
 {
-    showReading(r.shown);
-    addToTrend(r.time);
+    takeReading(r);
+    if (!m_recording)
+        return;
     updateRecordStatus();
     // The hold test judges what the recording stores, as the archive will show it.
     if (r.stored && m_holdTest.isRunning()) {
@@ -1111,11 +1136,6 @@ void LiveWindow::updateRecordStatus()
                                 .arg(m_logger->stored()));
 }
 
-QString LiveWindow::portSerialNumber() const
-{
-    return serialNumberOfPort(presentPorts(), m_link.portName());
-}
-
 QString LiveWindow::otherGaugeText(const QString &model, const QString &range, const QString &rangeBefore) const
 {
     if (range.isEmpty())
@@ -1125,14 +1145,14 @@ QString LiveWindow::otherGaugeText(const QString &model, const QString &range, c
 
 bool LiveWindow::keepsConnection() const
 {
-    return m_readTimer->isActive() || m_logger != nullptr;
+    return m_logger != nullptr;
 }
 
 void LiveWindow::done(int result)
 {
     // Closing the window ends its recording cleanly and leaves the port as it is.
     stopRecording(tr("记录已结束"));
-    m_keeper->stop();
+    stopSchedule();
     QDialog::done(result);
 }
 

@@ -9,6 +9,8 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -49,14 +51,16 @@ class ReplyWatch;
 // reading, its conversion into 13 other units, single and continuous reading,
 // precision and zeroing; the settings page (battery, clock, power-off,
 // filter, backlight, Bluetooth off) and the live record list with its export.
-// It holds no device state: each read is a request on the link that waits
-// for the gauge's own reply (the event loop running meanwhile); a read
+// It holds no device state and waits inside no click: a single read is a
+// LiveReader request whose end comes as a signal; continuous reading is the
+// reading schedule (LiveLogger) without a recording, which keeps its gauge
+// through a cable that drops; a recording reads on the same schedule. A read
 // without a reply shows "--" and says the gauge does not answer.
 //
-// A read is never started while another read of this window is still waiting
-// or its error box is open; a click or timer tick that falls due then is
-// skipped, so a silent gauge under continuous reading shows one error box at
-// a time and requests never interleave on the line.
+// A single read is never started while another read waits (the schedule's
+// included) or a read's error box is open: the click is skipped, so requests
+// never interleave on the line. While the error box of a reading that is no
+// number is open, the schedule is held: one box at a time, no request.
 class LiveWindow : public QDialog
 {
     Q_OBJECT
@@ -66,6 +70,8 @@ public:
 
     // Reads skipped because a read was still under way.
     int skippedReads() const { return m_skipped; }
+    // The single read (单次读取): its end is told by readFinished.
+    const live::LiveReader &reader() const { return m_reader; }
     live::LiveRecordModel &records() const { return *m_records; }
     // The conversion edit of unit n (1..14 without 7), "RzNumericEdit<n>".
     NumberEdit *conversionEdit(int n) const;
@@ -77,11 +83,11 @@ public:
     // The readings of this opening for the trend.
     const live::TrendBuffer &trend() const { return m_trend; }
     TrendChart *trendChart() const { return m_trendChart; }
-    // The reading schedule of a recording into the archive (exists while one runs).
+    // The reading schedule (exists while continuous reading or a recording runs).
     live::LiveLogger *logger() const { return m_logger.get(); }
     // The download of the last recording of this opening (0: none).
     qint64 recordingId() const { return m_recordingId; }
-    // How the logger of the next recording is set up (tests shorten its waits).
+    // How the schedule is set up when it starts (tests shorten its waits).
     void setLoggerSetup(std::function<void(live::LiveLogger &)> setup) { m_loggerSetup = std::move(setup); }
     // The recording intervals offered, in milliseconds.
     static const QList<int> &recordIntervalsMs();
@@ -100,8 +106,16 @@ private:
     void setUpFactors();
     void firstShow();
     void readClicked();
+    void readFinished(const live::LiveReader::Read &r);
+    // An error box of a read, not waited for; no read starts while it is open.
+    void showReadError(const char *name, const QString &text);
     void continuousClicked();
-    void readTick();
+    // The reading schedule: continuous reading, or a recording's when one is set.
+    live::LiveLogger &startSchedule(int intervalMs, int storeEvery);
+    void scheduleEnded(live::LiveLogger::End how, const QString &message);
+    void stopSchedule();
+    // A reading taken, by a single read or on the schedule: shown, listed, in the trend.
+    void takeReading(const live::StampedReading &r);
     void readingChanged();
     void fillConversions(const QString &text);
     void precisionChanged();
@@ -110,6 +124,7 @@ private:
     void closeClicked();
     // Settings page.
     void batteryClicked();
+    void batteryFinished(const live::LiveReader::Battery &battery);
     void setClockClicked();
     void setPowerOffClicked();
     void setFilterClicked();
@@ -141,12 +156,10 @@ private:
     void stopRecording(const QString &status);
     void onLoggedReading(const live::StampedReading &r);
     void showReading(const live::LiveReading &r);
-    void addToTrend(const QDateTime &when);
+    void addToTrend(const live::StampedReading &r);
     void refreshTrend();
     void updateRecordStatus();
     void setLinkStatus(const QString &text, bool alarm);
-    // The USB adapter's serial number of the open port, when the system gives one.
-    QString portSerialNumber() const;
     QWidget *buildTrendPage();
     // The hold test on the recording: its inputs, start and stop, its
     // progress and its end (the outcome goes into the recording's note).
@@ -166,6 +179,9 @@ private:
     DeviceLink &m_link;
     AppIcons &m_icons;
     live::LiveReader m_reader;
+    live::LiveReader m_batteryReader;
+    QPointer<QMessageBox> m_readError;
+    live::ReplyWatch *m_bluetoothWatch = nullptr;
 
     // Units per Pa, indexed 1..14 (element 0 unused).
     std::array<double, kPressureUnitCount + 1> m_inFactors{};
@@ -174,7 +190,6 @@ private:
     // The display precision the user chose (精度); nullopt: the range reply's.
     std::optional<QString> m_chosenFormat;
 
-    bool m_readBusy = false;
     int m_skipped = 0;
 
     QLineEdit *m_pressureEdit = nullptr;
@@ -192,7 +207,6 @@ private:
     std::array<NumberEdit *, kPressureUnitCount + 1> m_conv{};
     QPushButton *m_bluetoothOffButton = nullptr;
     QPushButton *m_closeButton = nullptr;
-    QTimer *m_readTimer = nullptr;
 
     QLabel *m_batteryLabel = nullptr;
     QLabel *m_statusLine = nullptr;
@@ -238,10 +252,6 @@ private:
     QPushButton *m_holdStart = nullptr;
     QLabel *m_holdProgress = nullptr;
     QLabel *m_holdOutcome = nullptr;
-
-    // Continuous reading through a cable that drops.
-    std::unique_ptr<Reconnector> m_keeper;
-    int m_unansweredReads = 0;
     bool m_noAnswerShown = false;
 };
 

@@ -565,6 +565,139 @@ private Q_SLOTS:
         QVERIFY(logger.missedAtEnd() <= logger.ticks() - logger.taken());
     }
 
+    // A run told not to reconnect ends when the gauge is lost, and says how;
+    // one with a read limit ends once that many reads have ended. Every read
+    // without a reading is told, before what it leads to.
+    void lossWithoutReconnect_data()
+    {
+        QTest::addColumn<QString>("fault"); // after the second reading
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("lossAnswer");
+        QTest::addColumn<QList<int>>("unanswered");
+        QTest::addColumn<int>("taken");
+        const int noReply = int(DeviceLink::Answer::NoReply);
+        QTest::newRow("none: the reads are done")
+            << "none" << int(LiveLogger::End::ReadsDone) << noReply << QList<int>{} << 5;
+        QTest::newRow("the gauge falls silent")
+            << "silent" << int(LiveLogger::End::GaugeLost) << noReply << QList<int>{noReply, noReply, noReply} << 2;
+        QTest::newRow("the port closed between reads")
+            << "close" << int(LiveLogger::End::GaugeLost) << int(DeviceLink::Answer::WriteFailed)
+            << QList<int>{int(DeviceLink::Answer::WriteFailed)} << 2;
+        QTest::newRow("the port goes while a read waits")
+            << "unplug on request" << int(LiveLogger::End::GaugeLost) << int(DeviceLink::Answer::PortLost)
+            << QList<int>{int(DeviceLink::Answer::PortLost)} << 2;
+    }
+    void lossWithoutReconnect()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, end);
+        QFETCH(int, taken);
+        LoopbackPorts ports;
+        QPointer<sim::GaugeSim> sim;
+        QPointer<LoopbackTransport> line;
+        const LoopbackPorts::Attach gauge = loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &sim);
+        ports.plug(kPort, [&](LoopbackTransport &l) {
+            line = &l;
+            return gauge(l);
+        });
+        DeviceLink link(nullptr, ports.create());
+        QVERIFY(connectLink(link));
+        LiveLogger logger(link);
+        logger.setIntervalMs(100);
+        logger.setReplyWaitMs(150);
+        logger.setReconnects(false);
+        logger.setReadLimit(5);
+        QStringList events;
+        QList<int> unanswered;
+        connect(&logger, &LiveLogger::readingTaken, this, [&] {
+            events << QStringLiteral("reading");
+            if (logger.taken() != 2)
+                return;
+            if (fault == QLatin1String("silent"))
+                sim->setSilent(true);
+            else if (fault == QLatin1String("close"))
+                link.closePort(); // no read waits now
+            else if (fault == QLatin1String("unplug on request"))
+                connect(line, &LoopbackTransport::hostWrote, this, [&] { ports.unplug(kPort); });
+        });
+        connect(&logger, &LiveLogger::readUnanswered, this, [&](DeviceLink::Answer a) {
+            events << QStringLiteral("unanswered");
+            unanswered << int(a);
+        });
+        connect(&logger, &LiveLogger::connectionLost, this, [&] { events << QStringLiteral("reconnect"); });
+        QSignalSpy ended(&logger, &LiveLogger::ended);
+        logger.start();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+        QCOMPARE(int(ended.first().first().value<LiveLogger::End>()), end);
+        QTEST(unanswered, "unanswered");
+        QCOMPARE(logger.taken(), qint64(taken));
+        QCOMPARE(logger.readsEnded(), qint64(taken + unanswered.size()));
+        QVERIFY(!events.contains(QStringLiteral("reconnect")));
+        QVERIFY(!logger.isRunning() && !logger.isReconnecting());
+        if (end == int(LiveLogger::End::GaugeLost)) {
+            QTEST(int(logger.lossAnswer()), "lossAnswer");
+            QVERIFY(logger.gaugeAwayAtEnd());
+            QCOMPARE(events.last(), QStringLiteral("unanswered")); // told before the end
+        } else {
+            QVERIFY(!logger.gaugeAwayAtEnd());
+        }
+    }
+
+    // With a reconnect (the default), the unanswered reads are told before
+    // the reconnect they lead to.
+    void unansweredBeforeTheReconnect()
+    {
+        LoopbackPorts ports;
+        QPointer<sim::GaugeSim> sim;
+        ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &sim));
+        DeviceLink link(nullptr, ports.create());
+        QVERIFY(connectLink(link));
+        LiveLogger logger(link);
+        logger.setIntervalMs(100);
+        logger.setReplyWaitMs(150);
+        QStringList events;
+        connect(&logger, &LiveLogger::readingTaken, this, [&] {
+            if (events.isEmpty())
+                sim->setSilent(true);
+            events << QStringLiteral("reading");
+        });
+        connect(&logger, &LiveLogger::readUnanswered, this, [&] { events << QStringLiteral("unanswered"); });
+        connect(&logger, &LiveLogger::connectionLost, this, [&] { events << QStringLiteral("lost"); });
+        logger.start();
+        QTRY_VERIFY_WITH_TIMEOUT(logger.isReconnecting(), 10000);
+        QCOMPARE(events, (QStringList{"reading", "unanswered", "unanswered", "unanswered", "lost"}));
+        QVERIFY(logger.isRunning());
+        logger.stop();
+    }
+
+    // A held schedule sends nothing: its ticks are skipped until it is let go.
+    void heldScheduleSendsNothing()
+    {
+        LoopbackPorts ports;
+        QPointer<sim::GaugeSim> sim;
+        ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &sim));
+        DeviceLink link(nullptr, ports.create());
+        QVERIFY(connectLink(link));
+        LiveLogger logger(link);
+        logger.setIntervalMs(100);
+        connect(&logger, &LiveLogger::readingTaken, this, [&] {
+            if (logger.taken() == 1)
+                logger.setHeld(true);
+        });
+        logger.start();
+        QTRY_VERIFY_WITH_TIMEOUT(logger.isHeld(), 5000);
+        const qint64 ticks = logger.ticks();
+        const qint64 skipped = logger.skippedBusy();
+        QTRY_VERIFY_WITH_TIMEOUT(logger.ticks() >= ticks + 3, 10000);
+        QCOMPARE(logger.taken(), 1);
+        QCOMPARE(logger.skippedBusy(), skipped + (logger.ticks() - ticks));
+        QTRY_COMPARE_WITH_TIMEOUT(link.counters().bytesOut, sim->received().size(), 5000);
+        QCOMPARE(sim->received().count("1:R:MRMD:0:0"), 1);
+        logger.setHeld(false);
+        QTRY_VERIFY_WITH_TIMEOUT(logger.taken() >= 3, 10000);
+        logger.stop();
+    }
+
     // A CSV line per reading: the time with milliseconds, the texts as
     // shown, quoted where they hold a separator.
     void csvLines_data()

@@ -6,6 +6,8 @@
 
 #include "device/DeviceLink.h"
 #include "device/LoopbackTransport.h"
+#include "live/LiveLogger.h"
+#include "live/LiveReader.h"
 #include "live/LiveRecordModel.h"
 #include "live/LiveRules.h"
 #include "sim/GaugeSim.h"
@@ -78,12 +80,24 @@ class TstLiveWindow : public QObject
             return QStringLiteral("(no %1)").arg(QLatin1String(name));
         }
         void click(const char *name) { find<QPushButton>(name)->click(); }
+        // Clicks 单次读取 and waits for that read's end (its reply, or its deadline).
+        bool read()
+        {
+            int ended = 0;
+            const QMetaObject::Connection c =
+                QObject::connect(&w->reader(), &live::LiveReader::readFinished, [&] { ++ended; });
+            click("RzBitBtn9");
+            const bool done = QTest::qWaitFor([&] { return ended > 0; }, 3 * DeviceLink::kReplyDeadlineMs + 10000);
+            QObject::disconnect(c);
+            return done;
+        }
         // Everything the host sent to the gauge so far.
         QByteArray sent() const { return gauge->received(); }
-        // The same, once what is on its way has arrived.
+        // The same, once every byte the link wrote has arrived.
         QByteArray sentAll()
         {
-            QTest::qWait(20);
+            if (!QTest::qWaitFor([&] { return sent().size() == link.counters().bytesOut; }, 10000))
+                return "(not all arrived) " + sent();
             return sent();
         }
         QString conv(int n) const { return w->conversionEdit(n)->text(); }
@@ -129,8 +143,7 @@ private Q_SLOTS:
         QCOMPARE(r->w->windowTitle(), QStringLiteral("实时控制"));
         QCOMPARE(r->find<QComboBox>("CJD")->currentText(), QStringLiteral("0.000"));
         QCOMPARE(r->find<QPushButton>("RzBitBtn4")->text(), QStringLiteral("连续读取"));
-        QVERIFY(!r->find<QTimer>("Timer1")->isActive());
-        QCOMPARE(r->find<QTimer>("Timer1")->interval(), 600);
+        QVERIFY(!r->w->logger()); // nothing read on a schedule yet
         QVERIFY(!r->find<QCheckBox>("RzCheckBox1")->isChecked());
         QCOMPARE(r->find<QPushButton>("RzBitBtn2")->text(), QStringLiteral("关闭蓝牙\r\n并退出"));
         for (const char *name : {"RzEdit1", "RzEdit3", "ldw", "Label20", "ldc"})
@@ -238,7 +251,7 @@ private Q_SLOTS:
         QFETCH(QStringList, conv);
         auto r = rig(simArgs, signal, rangeHigh, format);
         QVERIFY(r);
-        r->click("RzBitBtn9");
+        QVERIFY(r->read());
         QTEST(r->text("RzEdit1"), "pressure");
         QTEST(r->text("ldw"), "unit");
         QTEST(r->text("RzEdit3"), "sig");
@@ -264,8 +277,8 @@ private Q_SLOTS:
                 press(box, QStringLiteral("确定"));
             }
         });
-        r->click("RzBitBtn9");
-        QCOMPARE(boxes.size(), 1);
+        QVERIFY(r->read());
+        QTRY_COMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].text.contains(QStringLiteral("“OL”")), qPrintable(boxes[0].text));
         QCOMPARE(r->text("RzEdit1"), QString());
         QCOMPARE(r->text("ldw"), QString());
@@ -278,17 +291,21 @@ private Q_SLOTS:
         auto r = rig({"--pressure", "12.5"}, false, "100", "0.0");
         QVERIFY(r);
         r->find<QCheckBox>("RzCheckBox1")->setChecked(true);
-        auto *timer = r->find<QTimer>("Timer1");
         r->click("RzBitBtn4");
         QCOMPARE(r->find<QPushButton>("RzBitBtn4")->text(), QStringLiteral("关闭读取"));
-        QVERIFY(timer->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(r->w->records().rowCount() >= 2, 10000);
+        QVERIFY(r->w->logger() && r->w->logger()->isRunning());
+        QCOMPARE(r->w->logger()->intervalMs(), 600);
+        // Switched off as the second record comes in (no read waits then).
+        QObject::connect(&r->w->records(), &QAbstractItemModel::rowsInserted, r->w.get(), [&] {
+            if (r->w->records().rowCount() == 2)
+                r->click("RzBitBtn4");
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!r->w->logger(), 10000);
         QCOMPARE(r->text("RzEdit1"), QStringLiteral("12.5"));
-        r->click("RzBitBtn4");
         QCOMPARE(r->find<QPushButton>("RzBitBtn4")->text(), QStringLiteral("连续读取"));
-        QVERIFY(!timer->isActive());
         // One record per read that reached its end, numbered from 1.
         const auto &recs = r->w->records().records();
+        QCOMPARE(recs.size(), 2);
         for (int i = 0; i < recs.size(); ++i)
             QCOMPARE(recs[i].number, i + 1);
         const int reads = int(r->sentAll().count(kP));
@@ -300,20 +317,22 @@ private Q_SLOTS:
     {
         auto r = rig({"--pressure", "5"}, false, "100", "0.0");
         QVERIFY(r);
-        QTimer::singleShot(0, r->w.get(), [&] { r->click("RzBitBtn9"); }); // runs inside the first read's wait
         r->click("RzBitBtn9");
+        r->click("RzBitBtn9"); // the first read waits for its reply
         QCOMPARE(r->w->skippedReads(), 1);
-        QCOMPARE(r->text("RzEdit1"), QStringLiteral("5.0"));
+        QTRY_COMPARE(r->text("RzEdit1"), QStringLiteral("5.0"));
         QCOMPARE(r->sentAll(), kP);
     }
 
-    // Ticks falling due while a signal read waits never interleave requests.
+    // Ticks falling due while a signal read waits never interleave requests,
+    // and a click during continuous reading is skipped (the schedule reads).
     void ticksDuringReads()
     {
         auto r = rig({"--signal", "--pressure", "3"}, true, "100", "0.0");
         QVERIFY(r);
         r->find<QCheckBox>("RzCheckBox1")->setChecked(true);
-        r->find<QTimer>("Timer1")->setInterval(10); // every read outlasts several ticks
+        // Every read (two requests, each a quiet line) outlasts a tick.
+        r->w->setLoggerSetup([](live::LiveLogger &l) { l.setIntervalMs(live::LiveLogger::kMinIntervalMs); });
         r->click("RzBitBtn4");
         QStringList boxes;
         ModalDriver driver([&](QWidget *w) {
@@ -322,14 +341,22 @@ private Q_SLOTS:
                 press(box, QStringLiteral("确定"));
             }
         });
-        // A click falling due while a tick's read waits is skipped too.
         QTimer clicker;
         QObject::connect(&clicker, &QTimer::timeout, r->w.get(), [&] { r->click("RzBitBtn9"); });
         clicker.start(35);
-        QTRY_VERIFY_WITH_TIMEOUT(r->w->records().rowCount() >= 3 && r->w->skippedReads() >= 3, 15000);
+        // Switched off as a record comes in (no read waits then), once ticks
+        // and clicks have been skipped.
+        qint64 ticksSkipped = 0;
+        QObject::connect(&r->w->records(), &QAbstractItemModel::rowsInserted, r->w.get(), [&] {
+            live::LiveLogger *l = r->w->logger();
+            if (l && r->w->records().rowCount() >= 3 && r->w->skippedReads() >= 3 && l->skippedBusy() >= 1) {
+                ticksSkipped = l->skippedBusy();
+                r->click("RzBitBtn4");
+            }
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!r->w->logger(), 30000);
         clicker.stop();
-        r->click("RzBitBtn4");
-        QTRY_VERIFY(!r->find<QTimer>("Timer1")->isActive());
+        QVERIFY(ticksSkipped >= 1);
         const QByteArray sent = r->sentAll();
         QCOMPARE(boxes, QStringList());
         const int reads = int(r->w->records().rowCount());
@@ -345,6 +372,7 @@ private Q_SLOTS:
     {
         auto r = rig({"--pressure", "OL"}, false, "100");
         QVERIFY(r);
+        r->w->setLoggerSetup([](live::LiveLogger &l) { l.setIntervalMs(live::LiveLogger::kMinIntervalMs); });
         int boxes = 0;
         int maxOpen = 0;
         int requestsWhileOpen = -1;
@@ -365,9 +393,10 @@ private Q_SLOTS:
             const int skippedBefore = r->w->skippedReads();
             holder.setInterval(20);
             QObject::connect(&holder, &QTimer::timeout, box, [&, box, before, skippedBefore] {
-                // Clicks while the box is open are skipped (ticks of the
-                // reading timer do not re-enter its own handler).
-                if (r->w->skippedReads() < skippedBefore + 2) {
+                // Clicks while the box is open are skipped, and the
+                // schedule is held: its ticks fall due, no request goes out.
+                live::LiveLogger *schedule = r->w->logger();
+                if (r->w->skippedReads() < skippedBefore + 2 || (schedule && schedule->skippedBusy() < 3)) {
                     r->click("RzBitBtn9");
                     return;
                 }
@@ -405,7 +434,7 @@ private Q_SLOTS:
         r->find<QComboBox>("RzComboBox1")->setEditText(QStringLiteral("8"));
         r->click("RzBitBtn7");
         r->click("RzBitBtn3");
-        QCOMPARE(r->text("ldc"), QStringLiteral("4.1V"));
+        QTRY_COMPARE_WITH_TIMEOUT(r->text("ldc"), QStringLiteral("4.1V"), 10000);
         {
             ModalDriver yes([](QWidget *w) {
                 if (auto *box = qobject_cast<QMessageBox *>(w))
@@ -415,7 +444,8 @@ private Q_SLOTS:
         }
         QVERIFY(r->w->isVisible());
         r->click("RzBitBtn2");
-        QVERIFY(!r->w->isVisible());
+        // Gone once the gauge acknowledged the line.
+        QTRY_VERIFY_WITH_TIMEOUT(!r->w->isVisible(), 10000);
         const QByteArray expected = QByteArray("1:W:TIME:240305090702:0\n\r") + "1:W:POWER:0:0\n\r" +
                                     "1:W:LTIME:5000:0\n\r" + "1:W:AVERG::0\n\r" + "1:W:AVERG:8:0\n\r" +
                                     "1:R:BATER:0:0\n\r" + "1:W:WZERO:0:0:\n\r" + "1:W:BLUE:0:0\n\r";
@@ -439,7 +469,7 @@ private Q_SLOTS:
         QVERIFY(r);
         r->link.receiver().handleText("1:F:BATER:3.9V:"); // an earlier reply
         r->click("RzBitBtn3");
-        QCOMPARE(r->text("ldc"), QStringLiteral("--"));
+        QTRY_COMPARE_WITH_TIMEOUT(r->text("ldc"), QStringLiteral("--"), DeviceLink::kReplyDeadlineMs + 10000);
         QCOMPARE(r->text("linkStatus"), QStringLiteral("仪表无应答（端口 /dev/ttyUSB0）"));
         QCOMPARE(r->sentAll(), QByteArray("1:R:BATER:0:0\n\r"));
     }
@@ -474,11 +504,11 @@ private Q_SLOTS:
         });
         // The first line of a gauge silent after one reply is answered.
         if (simArgs.contains(QStringLiteral("--silent-after"))) {
-            r->click("RzBitBtn9");
+            QVERIFY(r->read());
             QCOMPARE(r->text("RzEdit1"), QStringLiteral("101.33"));
         }
         const qsizetype recordsBefore = r->w->records().rowCount();
-        r->click("RzBitBtn9");
+        QVERIFY(r->read());
         QCOMPARE(r->text("RzEdit1"), shown);
         QCOMPARE(boxes, QStringList());
         if (shown == QLatin1String("--")) {
@@ -538,13 +568,13 @@ private Q_SLOTS:
     {
         auto r = rig({"--pressure", "12.345678"}, false, "100");
         QVERIFY(r);
-        r->click("RzBitBtn9");
+        QVERIFY(r->read());
         QCOMPARE(r->text("RzEdit1"), QStringLiteral("12.35"));
         r->find<QComboBox>("CJD")->setCurrentText(QStringLiteral("0.00000"));
         // The choice is the reading's: the gauge's state keeps what its range gave.
         QCOMPARE(r->link.state().valueFormat, QStringLiteral("0.00"));
         QCOMPARE(r->text("RzEdit1"), QStringLiteral("12.35")); // not reformatted
-        r->click("RzBitBtn9");
+        QVERIFY(r->read());
         QCOMPARE(r->text("RzEdit1"), QStringLiteral("12.34568"));
         QCOMPARE(r->conv(1), QStringLiteral("12345.680000")); // from the shown text
 
@@ -563,7 +593,7 @@ private Q_SLOTS:
         QCOMPARE(r->conv(1), QStringLiteral("12500000.000000"));
         // A range reply gives its pattern again (as when a reconnect asks
         // for it): the next reading is shown with it.
-        r->click("RzBitBtn9");
+        QVERIFY(r->read());
         QCOMPARE(r->text("RzEdit1"), QStringLiteral("0.0123"));
         QCOMPARE(r->text("ldw"), QStringLiteral("MPa"));
     }
@@ -716,13 +746,13 @@ private Q_SLOTS:
         auto r = rig({"--pressure", "101.325"}, false, "100", "0.0");
         QVERIFY(r);
         auto *check = r->find<QCheckBox>("RzCheckBox1");
-        r->click("RzBitBtn9"); // recording off: nothing kept
+        QVERIFY(r->read()); // recording off: nothing kept
         QCOMPARE(r->w->records().rowCount(), 0);
         check->setChecked(true);
-        r->click("RzBitBtn9");
+        QVERIFY(r->read());
         r->find<QComboBox>("CJD")->setCurrentText(QStringLiteral("0.00"));
-        r->click("RzBitBtn9");
-        r->click("RzBitBtn9");
+        QVERIFY(r->read());
+        QVERIFY(r->read());
         const auto &recs = r->w->records().records();
         QCOMPARE(recs.size(), 3);
         QCOMPARE(recs[0].number, 1);
@@ -738,21 +768,21 @@ private Q_SLOTS:
 
         // A click on the first record shows its conversions; the reading stays.
         r->w->findChild<QWidget *>("PC")->setProperty("currentIndex", 1);
-        QTest::qWait(0);
-        const QRect cell = grid->visualRect(grid->model()->index(0, 0));
-        QVERIFY(cell.isValid());
+        const QModelIndex first = grid->model()->index(0, 0);
+        QTRY_VERIFY(grid->isVisible() && grid->visualRect(first).isValid()); // laid out on its page
+        const QRect cell = grid->visualRect(first);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(r->conv(1), QStringLiteral("101300.000000"));
         QCOMPARE(r->text("RzEdit1"), QStringLiteral("101.33"));
         // A read with the same texts recomputes nothing.
         check->setChecked(false);
-        r->click("RzBitBtn9");
+        QVERIFY(r->read());
         QCOMPARE(r->conv(1), QStringLiteral("101300.000000"));
 
         // Off and on again: a new list from 1.
         QCOMPARE(r->w->records().rowCount(), 0);
         check->setChecked(true);
-        r->click("RzBitBtn9");
+        QVERIFY(r->read());
         QCOMPARE(r->w->records().rowCount(), 1);
         QCOMPARE(r->w->records().records()[0].number, 1);
         // A click while the list is empty does nothing.
@@ -783,7 +813,7 @@ private Q_SLOTS:
             r->find<QCheckBox>("RzCheckBox1")->setChecked(true);
         const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
         for (int i = 0; i < reads; ++i)
-            r->click("RzBitBtn9");
+            QVERIFY(r->read());
         const QDateTime after = QDateTime::currentDateTime().addMSecs(1000);
         const QString target = m_dir.filePath(QStringLiteral("live%1.xls").arg(++m_n));
         QStringList boxes;
