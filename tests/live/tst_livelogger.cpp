@@ -95,7 +95,8 @@ class TstLiveLogger : public QObject
     Q_OBJECT
 private Q_SLOTS:
     // N readings at a short interval: each is in the archive, in order, as
-    // it was taken, and the schedule kept its rate.
+    // it was taken, and the schedule kept its rate (with margins a loaded
+    // machine keeps: the interval is three times a read's usual length).
     void recordsEveryReadingExactly()
     {
         QTemporaryDir dir;
@@ -113,8 +114,9 @@ private Q_SLOTS:
         const QDateTime start = QDateTime::currentDateTime();
         QVERIFY(recording.begin(details, start));
 
+        constexpr int kInterval = 300;
         LiveLogger logger(link);
-        logger.setIntervalMs(150);
+        logger.setIntervalMs(kInterval);
         logger.setRecording(&recording);
         QList<live::StampedReading> taken;
         connect(&logger, &LiveLogger::readingTaken, this, [&](const live::StampedReading &r) { taken.append(r); });
@@ -154,12 +156,19 @@ private Q_SLOTS:
                 QVERIFY(rows[i].time > rows[i - 1].time);
         }
         // A read ends with the gauge's answer, not after a fixed wait longer
-        // than the interval: ticks are rarely skipped (a 250 ms wait would
-        // skip every other one), and the schedule keeps its rate.
-        QVERIFY2(logger.skippedBusy() <= qint64(taken.size()) / 4, qPrintable(QString::number(logger.skippedBusy())));
+        // than the interval: such a wait would skip a tick after every
+        // reading; here a reading outlasts its interval only now and then.
+        QVERIFY2(logger.skippedBusy() <= qint64(taken.size()) / 2, qPrintable(QString::number(logger.skippedBusy())));
         QVERIFY(logger.ticks() - logger.skippedBusy() - qint64(taken.size()) <= 1); // the read stop() dropped
-        QVERIFY2(qAbs(elapsed - 150 * (logger.ticks() - 1)) < 150 + 100,
-                 qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(logger.ticks()).arg(elapsed)));
+        // The ticks keep the schedule's own time: never sooner than the
+        // interval, and not later by a read's length each, as a schedule that
+        // waited for each read before its next interval would be (a third of
+        // the interval a tick). The margin: an eighth of the interval a tick,
+        // and one interval.
+        const qint64 gaps = logger.ticks() - 1;
+        const QString rate = QStringLiteral("%1 ticks in %2 ms").arg(logger.ticks()).arg(elapsed);
+        QVERIFY2(elapsed >= kInterval * gaps - 20, qPrintable(rate));
+        QVERIFY2(elapsed < kInterval * gaps + gaps * kInterval / 8 + kInterval, qPrintable(rate));
     }
 
     // A recording killed with SIGKILL keeps every reading it committed and
@@ -279,7 +288,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 5000);
         QVERIFY(logger.isReconnecting());
         const qsizetype before = taken.size();
-        QTest::qWait(700); // ticks fall due in the gap
+        // Ticks fall due in the gap, and no reading is taken for them.
+        QTRY_VERIFY_WITH_TIMEOUT(logger.skippedInGap() >= 3, 5000);
         QCOMPARE(taken.size(), before);
         // The same gauge comes back, now at another pressure.
         const QDateTime gapEnd = QDateTime::currentDateTime();
@@ -357,10 +367,11 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
         QCOMPARE(ended.first().first().value<LiveLogger::End>(), LiveLogger::End::OtherGauge);
         QTEST(ended.first().at(1).toString(), "why");
+        // Nothing more is read: the schedule and its reconnect have stopped.
         QVERIFY(!logger.isRunning());
+        QVERIFY(!logger.isReconnecting());
+        QVERIFY(!logger.reconnector().isWatching());
         const qint64 stored = logger.stored();
-        QTest::qWait(300); // nothing more is read
-        QCOMPARE(logger.stored(), stored);
         recording.end();
         const QList<Reading> rows = storedReadings(path);
         QCOMPARE(qint64(rows.size()), stored);

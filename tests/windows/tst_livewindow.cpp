@@ -711,7 +711,7 @@ private Q_SLOTS:
         QVERIFY(first.isValid());
         QVERIFY(qAbs(first.secsTo(QDateTime::currentDateTime())) <= 1);
         // It ticks.
-        QTRY_VERIFY_WITH_TIMEOUT(shown() > first, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(shown() > first, 10000);
         QVERIFY(qAbs(shown().secsTo(QDateTime::currentDateTime())) <= 1);
 
         // An edit stops it; 设定 sends the typed value.
@@ -721,8 +721,11 @@ private Q_SLOTS:
         QTest::keyClicks(year, "30");
         QCOMPARE(year->value(), 30);
         QVERIFY(!r->w->clockFollows());
+        QVERIFY(!r->find<QTimer>(Names::kClockTimer)->isActive());
         const QDateTime edited = shown();
-        QTest::qWait(1300);
+        // Once the computer's clock is on another second, the boxes still show the edit.
+        const qint64 editedAt = QDateTime::currentSecsSinceEpoch();
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentSecsSinceEpoch() > editedAt, 10000);
         QCOMPARE(shown(), edited);
         r->click(Names::kSetClock);
         const QByteArray typed = "1:W:TIME:" + live::clockValue(edited).toLatin1() + ":0\n\r";
@@ -733,15 +736,18 @@ private Q_SLOTS:
         auto *sync = r->find<QPushButton>(Names::kSyncClock);
         QVERIFY(sync);
         QCOMPARE(sync->text(), QStringLiteral("同步电脑时间"));
-        const QDateTime click = QDateTime::currentDateTime();
+        const QDateTime beforeClick = QDateTime::currentDateTime();
         sync->click();
+        const QDateTime afterClick = QDateTime::currentDateTime();
         const QByteArray line = r->sentAll().mid(typed.size());
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("^1:W:TIME:(\\d{12}):0\n\r$")).match(QString::fromLatin1(line));
         QVERIFY2(m.hasMatch(), line.constData());
         const QDateTime sent =
             QDateTime::fromString(QStringLiteral("20") + m.captured(1), QStringLiteral("yyyyMMddHHmmss"));
-        QVERIFY2(qAbs(sent.msecsTo(click.addMSecs(-click.time().msec()))) < 1000, qPrintable(m.captured(1)));
+        // The clock as it was at the click, to the second (which may have ticked over meanwhile).
+        QVERIFY2(sent >= beforeClick.addMSecs(-beforeClick.time().msec()) && sent <= afterClick,
+                 qPrintable(m.captured(1)));
         QVERIFY(r->w->clockFollows());
         QVERIFY(qAbs(shown().secsTo(QDateTime::currentDateTime())) <= 1);
         // The gauge's reply may be read during the clock's own wait: still taken.

@@ -4,6 +4,7 @@
 #include "windows/LiveWindow.h"
 #include "windows/LiveWindowNames.h"
 
+#include "archive/ReadingGaps.h"
 #include "device/Connection.h"
 #include "device/DeviceLink.h"
 #include "device/LoopbackPorts.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -126,7 +128,14 @@ private Q_SLOTS:
         QVERIFY(!r->find<QPushButton>(Names::kReadOnce)->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(r->w->logger()->stored() >= 4, 10000);
         QTRY_VERIFY(r->label(Names::kRecordStatus).contains(QStringLiteral("，%1 条").arg(r->w->logger()->stored())));
-        QVERIFY(r->label(Names::kRecordStatus).startsWith(QStringLiteral("已记录 00:00:0")));
+        // The time recorded so far, as the schedule's own clock gives it (to the second, not ahead of it).
+        const QRegularExpressionMatch status =
+            QRegularExpression(QStringLiteral("^已记录 (\\d\\d):(\\d\\d):(\\d\\d)，\\d+ 条$"))
+                .match(r->label(Names::kRecordStatus));
+        QVERIFY2(status.hasMatch(), qPrintable(r->label(Names::kRecordStatus)));
+        const qint64 shownSeconds = status.captured(1).toLongLong() * 3600 + status.captured(2).toLongLong() * 60 +
+                                    status.captured(3).toLongLong();
+        QVERIFY2(shownSeconds <= r->w->logger()->elapsedMs() / 1000, qPrintable(r->label(Names::kRecordStatus)));
         QCOMPARE(r->find<QLineEdit>(Names::kPressure)->text(), QStringLiteral("101.325"));
 
         r->find<QCheckBox>(Names::kRecordToArchive)->setChecked(false);
@@ -191,10 +200,13 @@ private Q_SLOTS:
         const qint64 shown = r->w->trend().count();
         const QList<Reading> rows = r->stored();
         QCOMPARE(qint64(rows.size()), (shown + 1) / 2);
-        for (qsizetype i = 1; i < rows.size(); ++i) {
-            const qint64 apart = rows[i - 1].time.msecsTo(rows[i].time);
-            QVERIFY2(apart > 1700 && apart < 2300, qPrintable(QString::number(apart)));
-        }
+        // Each stored reading is one shown, the first and then every second one.
+        QList<qint64> shownTimes;
+        for (const live::TrendPoint &p : r->w->trend().view(0, QDateTime::currentMSecsSinceEpoch(), 1000))
+            shownTimes << p.t;
+        QCOMPARE(qint64(shownTimes.size()), shown);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows[i].time.toMSecsSinceEpoch(), shownTimes.value(2 * i));
     }
 
     // The details question cancelled: nothing starts, nothing is stored.
@@ -229,7 +241,8 @@ private Q_SLOTS:
         r->ports.unplug(kPort);
         QTRY_VERIFY_WITH_TIMEOUT(r->label(Names::kLinkStatus).startsWith(QStringLiteral("与仪表的连接中断")), 5000);
         QVERIFY(r->w->logger()->isRunning());
-        QTest::qWait(2500); // longer than a break the archive's chart shows
+        // Away for longer than a break the archive's chart shows: ticks fall due in the gap for that long.
+        QTRY_VERIFY_WITH_TIMEOUT(r->w->logger()->skippedInGap() * 600 > kMinGapMs, 10000);
         r->ports.plug(kPort, loopbackGauge(modelBack, QStringLiteral("99.5")));
         if (modelBack == QLatin1String("KV3640")) {
             QTRY_VERIFY_WITH_TIMEOUT(r->label(Names::kLinkStatus).startsWith(QStringLiteral("已重新连接")), 5000);
@@ -275,8 +288,9 @@ private Q_SLOTS:
             r->sim->setSilent(true);
         QTRY_VERIFY_WITH_TIMEOUT(r->label(Names::kLinkStatus).startsWith(QStringLiteral("与仪表的连接中断")), 10000);
         const qint64 during = r->w->trend().count();
-        QTest::qWait(1500);
-        QCOMPARE(r->w->trend().count(), during); // nothing shown for the gap
+        // Ticks fall due in the gap: nothing is shown for them.
+        QTRY_VERIFY_WITH_TIMEOUT(r->w->logger()->skippedInGap() >= 3, 10000);
+        QCOMPARE(r->w->trend().count(), during);
         r->ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("99.5")));
         QTRY_VERIFY_WITH_TIMEOUT(r->label(Names::kLinkStatus).startsWith(QStringLiteral("已重新连接")), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(r->find<QLineEdit>(Names::kPressure)->text(), QStringLiteral("99.50"),
@@ -312,11 +326,15 @@ private Q_SLOTS:
         QCOMPARE(r->w->trendChart()->pressurePieces().first().size(), qsizetype(r->w->trend().count()));
 
         r->w->close();
+        // The schedule is gone and the recording has its end: nothing more is stored.
         QVERIFY(!r->w->logger());
         const qint64 stored = r->stored().size();
         QVERIFY(stored >= 4);
-        QTest::qWait(800);
-        QCOMPARE(qint64(r->stored().size()), stored);
+        DownloadDetails d;
+        QVERIFY(r->dm->archive.details(r->w->recordingId(), &d));
+        QVERIFY(d.source.ended.isValid());
+        QCOMPARE(d.readings, stored);
+        QCOMPARE(r->label(Names::kLinkStatus), QStringLiteral("记录已结束：共 %1 条读数").arg(stored));
     }
 
     // A hold test on the running recording: it counts down and shows the
