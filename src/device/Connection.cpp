@@ -1,3 +1,4 @@
+// A connection attempt: open the port, identify the gauge, ask its range.
 #include "device/Connection.h"
 
 #include "device/Protocol.h"

@@ -1,3 +1,5 @@
+// The link to the gauge: the transport, the receive path, requests and
+// their replies, the trace.
 #include "device/DeviceLink.h"
 
 #include "device/LinkTrace.h"

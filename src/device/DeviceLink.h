@@ -1,4 +1,6 @@
 #pragma once
+// The link to the gauge: the transport, the receive path, the device state
+// (read-only outside the receive path), requests and their replies.
 
 #include "device/DeviceState.h"
 #include "device/ReceiveHandler.h"

@@ -1,4 +1,5 @@
 #pragma once
+// What the program knows of the connected gauge, from its replies.
 
 #include <QByteArray>
 #include <QString>

@@ -1,3 +1,5 @@
+// Getting a lost gauge back: the same device opened again until the same
+// gauge answers.
 #include "device/Reconnector.h"
 
 #include "device/DeviceLink.h"

@@ -1,3 +1,5 @@
+// The reading schedule: reads on a fixed interval through a cable that drops,
+// into a recording and a CSV file.
 #include "live/LiveLogger.h"
 
 #include "archive/LiveRecording.h"

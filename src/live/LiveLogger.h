@@ -1,4 +1,6 @@
 #pragma once
+// The reading schedule: reads on a fixed interval through a cable that drops,
+// into a recording and a CSV file, for a duration or a number of reads.
 
 #include "device/DeviceLink.h"
 #include "live/LiveRules.h"

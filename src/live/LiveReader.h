@@ -1,4 +1,6 @@
 #pragma once
+// A single read, the battery request and the settings lines of live
+// measurement, as requests on the link.
 
 #include "device/DeviceLink.h"
 #include "live/LiveRules.h"

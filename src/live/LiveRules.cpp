@@ -1,3 +1,5 @@
+// How a live reading is shown and converted, and the values the settings
+// lines carry.
 #include "live/LiveRules.h"
 
 #include "convert/NumericText.h"
