@@ -1010,7 +1010,7 @@ Port %1: </translation>
     </message>
 </context>
 <context>
-    <name>yltx::LiveWindow</name>
+    <name>yltx::LiveReadingsPage</name>
     <message>
         <source>Pa   帕</source>
         <translation>Pa</translation>
@@ -1064,44 +1064,6 @@ Port %1: </translation>
         <translation>kg/cm2</translation>
     </message>
     <message>
-        <source>实时控制</source>
-        <translation>Live</translation>
-    </message>
-    <message>
-        <source>与仪表的连接中断，每 %1 秒重试……</source>
-        <translation>Connection to the gauge lost; retrying every %1 s…</translation>
-    </message>
-    <message>
-        <source>已重新连接，中断了 %1 秒</source>
-        <translation>Reconnected after %1 s</translation>
-    </message>
-    <message>
-        <source>功能操作</source>
-        <translation>Settings</translation>
-    </message>
-    <message>
-        <source>实时记录</source>
-        <translation>Live recording</translation>
-    </message>
-    <message>
-        <source>实时曲线</source>
-        <translation>Live trend</translation>
-    </message>
-    <message>
-        <source>关闭蓝牙<byte value="xd"/>
-并退出</source>
-        <translation>Bluetooth off<byte value="xd"/>
-and exit</translation>
-    </message>
-    <message>
-        <source>退出</source>
-        <translation>Exit</translation>
-    </message>
-    <message>
-        <source>，仪表已确认</source>
-        <translation>, confirmed by the gauge</translation>
-    </message>
-    <message>
         <source>压力</source>
         <translation>Pressure</translation>
     </message>
@@ -1126,6 +1088,25 @@ and exit</translation>
         <translation>Read once</translation>
     </message>
     <message>
+        <source>写串口失败，请检查串口连接。</source>
+        <translation>Writing to the serial port failed. Check the connection.</translation>
+    </message>
+    <message>
+        <source>读数“%1”不是有效的数值。</source>
+        <translation>The reading &quot;%1&quot; is not a valid number.</translation>
+    </message>
+    <message>
+        <source>关闭读取</source>
+        <translation>Stop reading</translation>
+    </message>
+    <message>
+        <source>确定将当前压力校零吗？</source>
+        <translation>Zero the current pressure?</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::LiveRecordsPage</name>
+    <message>
         <source>开启记录功能</source>
         <translation>Record readings</translation>
     </message>
@@ -1134,24 +1115,25 @@ and exit</translation>
         <translation>Export records</translation>
     </message>
     <message>
-        <source>记录到数据库</source>
-        <translation>Record to archive</translation>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::LiveSettingsPage</name>
+    <message>
+        <source>，仪表已确认</source>
+        <translation>, confirmed by the gauge</translation>
     </message>
     <message>
-        <source>%1 毫秒</source>
-        <translation>%1 ms</translation>
+        <source>，仪表未确认</source>
+        <translation>, not confirmed by the gauge</translation>
     </message>
     <message>
-        <source>%1 秒</source>
-        <translation>%1 s</translation>
-    </message>
-    <message>
-        <source>%1 分钟</source>
-        <translation>%1 min</translation>
-    </message>
-    <message>
-        <source>每 </source>
-        <translation>Every </translation>
+        <source>关闭蓝牙<byte value="xd"/>
+并退出</source>
+        <translation>Bluetooth off<byte value="xd"/>
+and exit</translation>
     </message>
     <message>
         <source>电池：</source>
@@ -1174,8 +1156,16 @@ and exit</translation>
         <translation>Set</translation>
     </message>
     <message>
+        <source>自动关机 %1 分</source>
+        <translation>auto power-off %1 min</translation>
+    </message>
+    <message>
         <source>滤波：</source>
         <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>滤波 %1</source>
+        <translation>filter %1</translation>
     </message>
     <message>
         <source>关闭背光：</source>
@@ -1184,6 +1174,10 @@ and exit</translation>
     <message>
         <source>秒</source>
         <translation>s</translation>
+    </message>
+    <message>
+        <source>关闭背光 %1 秒</source>
+        <translation>backlight off %1 s</translation>
     </message>
     <message>
         <source>时间：</source>
@@ -1210,28 +1204,12 @@ and exit</translation>
         <translation>Sync with PC clock</translation>
     </message>
     <message>
-        <source>导出</source>
-        <translation>Export</translation>
-    </message>
-    <message>
         <source>写串口失败，请检查串口连接。</source>
         <translation>Writing to the serial port failed. Check the connection.</translation>
     </message>
     <message>
         <source>确定</source>
         <translation>OK</translation>
-    </message>
-    <message>
-        <source>读数“%1”不是有效的数值。</source>
-        <translation>The reading &quot;%1&quot; is not a valid number.</translation>
-    </message>
-    <message>
-        <source>关闭读取</source>
-        <translation>Stop reading</translation>
-    </message>
-    <message>
-        <source>确定将当前压力校零吗？</source>
-        <translation>Zero the current pressure?</translation>
     </message>
     <message>
         <source>已发送：</source>
@@ -1241,18 +1219,9 @@ and exit</translation>
         <source>时间 </source>
         <translation>clock </translation>
     </message>
-    <message>
-        <source>自动关机 %1 分</source>
-        <translation>auto power-off %1 min</translation>
-    </message>
-    <message>
-        <source>滤波 %1</source>
-        <translation>filter %1</translation>
-    </message>
-    <message>
-        <source>关闭背光 %1 秒</source>
-        <translation>backlight off %1 s</translation>
-    </message>
+</context>
+<context>
+    <name>yltx::LiveTrendPage</name>
     <message>
         <source>最近 1 分钟</source>
         <translation>Last minute</translation>
@@ -1276,6 +1245,50 @@ and exit</translation>
     <message>
         <source>继续曲线</source>
         <translation>Resume trend</translation>
+    </message>
+    <message>
+        <source>记录到数据库</source>
+        <translation>Record to archive</translation>
+    </message>
+    <message>
+        <source>%1 毫秒</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>每 </source>
+        <translation>Every </translation>
+    </message>
+    <message>
+        <source>保压测试</source>
+        <translation>Pressure hold test</translation>
+    </message>
+    <message>
+        <source> 分钟</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>稳定时间</source>
+        <translation>Settling time</translation>
+    </message>
+    <message>
+        <source>时长</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>开始保压</source>
+        <translation>Start hold test</translation>
+    </message>
+    <message>
+        <source>在正在进行的记录上开始保压测试（先打开“记录到数据库”）</source>
+        <translation>Starts a pressure hold test on the running recording (switch on Record to archive first)</translation>
     </message>
     <message>
         <source>当前 %1 %4    最小 %2 %4    最大 %3 %4</source>
@@ -1306,24 +1319,12 @@ and exit</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>记录已结束</source>
-        <translation>Recording ended</translation>
-    </message>
-    <message>
         <source>无法在数据库中开始记录，请检查数据库文件。</source>
         <translation>Cannot start recording in the archive. Check the archive file.</translation>
     </message>
     <message>
-        <source>端口上换了另一台仪表（%1）</source>
-        <translation>Another gauge is on the port (%1)</translation>
-    </message>
-    <message>
-        <source>数据库无法保存读数（%1）</source>
-        <translation>The archive cannot save readings (%1)</translation>
-    </message>
-    <message>
-        <source>，记录已结束</source>
-        <translation>; recording ended</translation>
+        <source>记录已结束</source>
+        <translation>Recording ended</translation>
     </message>
     <message>
         <source>%1：没有读数，未保存</source>
@@ -1334,32 +1335,16 @@ and exit</translation>
         <translation>%1: %2 readings</translation>
     </message>
     <message>
+        <source>这次记录已在本程序或另一个程序中被删除，记录已停止，读数均未保留</source>
+        <translation>This recording was deleted in this or another program; the recording stopped and none of its readings is kept</translation>
+    </message>
+    <message>
+        <source>（结束时间未能写入数据库：%1）</source>
+        <translation> (the end time could not be written to the database: %1)</translation>
+    </message>
+    <message>
         <source>已记录 %1:%2:%3，%4 条</source>
         <translation>Recorded %1:%2:%3, %4 readings</translation>
-    </message>
-    <message>
-        <source>保压测试</source>
-        <translation>Pressure hold test</translation>
-    </message>
-    <message>
-        <source> 分钟</source>
-        <translation> min</translation>
-    </message>
-    <message>
-        <source>稳定时间</source>
-        <translation>Settling time</translation>
-    </message>
-    <message>
-        <source>时长</source>
-        <translation>Duration</translation>
-    </message>
-    <message>
-        <source>开始保压</source>
-        <translation>Start hold test</translation>
-    </message>
-    <message>
-        <source>在正在进行的记录上开始保压测试（先打开“记录到数据库”）</source>
-        <translation>Starts a pressure hold test on the running recording (switch on Record to archive first)</translation>
     </message>
     <message>
         <source>已手动停止</source>
@@ -1393,17 +1378,60 @@ and exit</translation>
         <source>结果未能写入记录的备注：%1</source>
         <translation>The result could not be written to the recording&apos;s note: %1</translation>
     </message>
+</context>
+<context>
+    <name>yltx::LiveWindow</name>
     <message>
-        <source>（结束时间未能写入数据库：%1）</source>
-        <translation> (the end time could not be written to the database: %1)</translation>
+        <source>实时控制</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>与仪表的连接中断，每 %1 秒重试……</source>
+        <translation>Connection to the gauge lost; retrying every %1 s…</translation>
+    </message>
+    <message>
+        <source>已重新连接，中断了 %1 秒</source>
+        <translation>Reconnected after %1 s</translation>
+    </message>
+    <message>
+        <source>功能操作</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>实时记录</source>
+        <translation>Live recording</translation>
+    </message>
+    <message>
+        <source>实时曲线</source>
+        <translation>Live trend</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>记录已结束</source>
+        <translation>Recording ended</translation>
+    </message>
+    <message>
+        <source>端口上换了另一台仪表（%1）</source>
+        <translation>Another gauge is on the port (%1)</translation>
+    </message>
+    <message>
+        <source>数据库无法保存读数（%1）</source>
+        <translation>The archive cannot save readings (%1)</translation>
+    </message>
+    <message>
+        <source>，记录已结束</source>
+        <translation>; recording ended</translation>
     </message>
     <message>
         <source>，连续读取已停止</source>
         <translation>; continuous reading stopped</translation>
-    </message>
-    <message>
-        <source>，仪表未确认</source>
-        <translation>, not confirmed by the gauge</translation>
     </message>
     <message>
         <source>仪表无应答（端口 %1）</source>
@@ -1412,10 +1440,6 @@ and exit</translation>
     <message>
         <source>端口上换了另一台仪表（同为 %1，但量程 %2 与原来的 %3 不同）</source>
         <translation>Another gauge is on the port (also %1, but with range %2 instead of %3)</translation>
-    </message>
-    <message>
-        <source>这次记录已在本程序或另一个程序中被删除，记录已停止，读数均未保留</source>
-        <translation>This recording was deleted in this or another program; the recording stopped and none of its readings is kept</translation>
     </message>
 </context>
 <context>

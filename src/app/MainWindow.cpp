@@ -272,7 +272,7 @@ void MainWindow::setDeviceButtons(bool enabled)
 
 void MainWindow::connectClicked()
 {
-    m_link->state().signalModel = false;
+    m_link->setSignalModel(false);
     m_connector->connectGauge();
     const bool signal = m_link->state().signalModel;
     m_recordGrid->setColumnHidden(RecordTableModel::ColDxh, !signal);
@@ -364,7 +364,7 @@ void MainWindow::converterClicked()
 void MainWindow::liveClicked()
 {
     // A new real-time window each time, freed when it closes: nothing of it
-    // survives but the precision kept in the device state.
+    // survives.
     LiveWindow live(m_settings, m_current, m_dialogs, *m_link, m_icons, this);
     m_live = &live;
     live.exec();

@@ -1,6 +1,5 @@
 // yltx-cli live commands: readings as the real-time window shows them, the
 // battery text, zeroing, and the settings lines of the window's settings page.
-#include "base/Pause.h"
 #include "cli/Cli.h"
 #include "cli/GaugeConnect.h"
 #include "device/DeviceLink.h"
@@ -10,7 +9,7 @@
 #include "live/LiveRules.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
+#include <QEventLoop>
 
 #include <optional>
 
@@ -75,6 +74,67 @@ template <typename Action> int withGauge(Context &ctx, Action action)
     return action(link, reader);
 }
 
+// count reads on the reading schedule, without a reconnect: each reading
+// printed as the window shows it, each read without a reply named; a gauge
+// lost (kSilentReadsForLoss unanswered reads in a row, the port gone) ends
+// the run. Exit 1 unless all count readings came.
+int readOnSchedule(DeviceLink &link, int count, int intervalMs)
+{
+    live::LiveLogger logger(link);
+    logger.setIntervalMs(intervalMs); // below the logger's shortest interval: at that pace
+    logger.setReadLimit(count);
+    logger.setReconnects(false);
+    int got = 0;
+    QEventLoop loop;
+    QObject::connect(&logger, &live::LiveLogger::readingTaken, &loop, [&](const live::StampedReading &r) {
+        QString line = r.shown.pressureText + QLatin1Char(' ') + r.shown.unit;
+        if (r.signal)
+            line += QLatin1Char('\t') + r.shown.signalText + QLatin1Char(' ') + r.shown.signalUnit;
+        Context::out(line);
+        ++got;
+    });
+    QObject::connect(&logger, &live::LiveLogger::readUnanswered, &loop, [&](LiveReader::Answer answer) {
+        // No reading is made of what an earlier reply left: this one is missing.
+        if (answer == LiveReader::Answer::NoReply || answer == LiveReader::Answer::EchoOnly)
+            Context::err(QStringLiteral("reading %1: the gauge did not answer (%2)")
+                             .arg(logger.readsEnded())
+                             .arg(noAnswerReason(answer)));
+    });
+    QObject::connect(&logger, &live::LiveLogger::readingInvalid, &loop, [&](const QString &text) {
+        Context::err(QStringLiteral("the reading \"%1\" is not a number").arg(text));
+        logger.stop();
+    });
+    std::optional<live::LiveLogger::End> end;
+    QObject::connect(&logger, &live::LiveLogger::ended, &loop, [&](live::LiveLogger::End how) {
+        end = how;
+        loop.quit();
+    });
+    logger.start();
+    if (!end)
+        loop.exec();
+    if (end == live::LiveLogger::End::GaugeLost) {
+        switch (logger.lossAnswer()) {
+        case LiveReader::Answer::WriteFailed:
+        case LiveReader::Answer::PortLost:
+            Context::err(QStringLiteral("%1 (got %2 of %3 readings)").arg(logger.endMessage()).arg(got).arg(count));
+            break;
+        case LiveReader::Answer::Replied:
+        case LiveReader::Answer::NoReply:
+        case LiveReader::Answer::EchoOnly:
+            Context::err(QStringLiteral("%1; got %2 of %3 readings").arg(logger.endMessage()).arg(got).arg(count));
+            break;
+        }
+        return kExitFailure;
+    }
+    if (end != live::LiveLogger::End::ReadsDone)
+        return kExitFailure; // a reading that is no number, said
+    if (got < count) {
+        Context::err(QStringLiteral("got %1 of %2 readings").arg(got).arg(count));
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
 const QString kReadUsage = QStringLiteral("read [-n N] [--interval-ms MS]");
 
 int runRead(Context &ctx)
@@ -94,53 +154,10 @@ int runRead(Context &ctx)
             return usageError(QStringLiteral("unexpected argument: %1").arg(a.at(i)), kReadUsage);
         }
     }
-    return withGauge(ctx, [&](DeviceLink &link, LiveReader &reader) -> int {
-        QElapsedTimer sinceStart;
-        int got = 0;
-        int silentInARow = 0;
-        for (int n = 0; n < count; ++n) {
-            if (n > 0)
-                pause(int(qMax<qint64>(0, intervalMs - sinceStart.elapsed())));
-            sinceStart.start();
-            const LiveReader::Read r = reader.read();
-            if (r.answer == LiveReader::Answer::WriteFailed || r.answer == LiveReader::Answer::PortLost) {
-                Context::err(QStringLiteral("%1 (got %2 of %3 readings)")
-                                 .arg(r.answer == LiveReader::Answer::WriteFailed
-                                          ? QStringLiteral("cannot write to the port")
-                                          : QStringLiteral("the port was lost"))
-                                 .arg(got)
-                                 .arg(count));
-                return int(kExitFailure);
-            }
-            if (r.answer != LiveReader::Answer::Replied) {
-                // No reading is made of what an earlier reply left: this one is missing.
-                Context::err(QStringLiteral("reading %1: the gauge did not answer (%2)")
-                                 .arg(n + 1)
-                                 .arg(noAnswerReason(r.answer)));
-                if (++silentInARow >= live::LiveLogger::kSilentReadsForLoss) {
-                    Context::err(
-                        QStringLiteral("the gauge stopped answering; got %1 of %2 readings").arg(got).arg(count));
-                    return int(kExitFailure);
-                }
-                continue;
-            }
-            silentInARow = 0;
-            if (!r.reading.ok) {
-                Context::err(QStringLiteral("the reading \"%1\" is not a number").arg(r.reading.failedText));
-                return int(kExitFailure);
-            }
-            QString line = r.reading.pressureText + QLatin1Char(' ') + r.reading.unit;
-            if (link.state().signalModel)
-                line += QLatin1Char('\t') + r.reading.signalText + QLatin1Char(' ') + r.reading.signalUnit;
-            Context::out(line);
-            ++got;
-        }
-        if (got < count) {
-            Context::err(QStringLiteral("got %1 of %2 readings").arg(got).arg(count));
-            return int(kExitFailure);
-        }
-        return int(kExitOk);
-    });
+    DeviceLink link;
+    if (const int code = connectGauge(ctx, link); code != kExitOk)
+        return code;
+    return readOnSchedule(link, count, intervalMs);
 }
 
 int runBattery(Context &ctx)

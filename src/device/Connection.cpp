@@ -1,3 +1,4 @@
+// A connection attempt: open the port, identify the gauge, ask its range.
 #include "device/Connection.h"
 
 #include "device/Protocol.h"
@@ -8,7 +9,7 @@ namespace yltx {
 
 Connection::Result Connection::identify(const QString &deviceName, QString *error, int deadlineMs)
 {
-    m_link.state().modelCode.clear();
+    m_link.forgetModelCode();
     QString why;
     if (!m_link.openPort(deviceName, &why)) {
         if (error)
@@ -39,7 +40,7 @@ Connection::Result Connection::identify(const QString &deviceName, QString *erro
 
 void Connection::decideKind()
 {
-    m_link.state().signalModel = protocol::isSignalModel(m_link.state().modelCode);
+    m_link.setSignalModel(protocol::isSignalModel(m_link.state().modelCode));
 }
 
 bool Connection::requestRange()

@@ -1,4 +1,5 @@
 #pragma once
+// A connection attempt: open the port, identify the gauge, ask its range.
 
 #include "device/DeviceLink.h"
 

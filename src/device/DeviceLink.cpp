@@ -1,3 +1,5 @@
+// The link to the gauge: the transport, the receive path, requests and
+// their replies, the trace.
 #include "device/DeviceLink.h"
 
 #include "device/LinkTrace.h"
@@ -67,6 +69,16 @@ bool DeviceLink::sendCommand(const QByteArray &line)
     } else
         m_rx.countWriteFailure();
     return ok;
+}
+
+void DeviceLink::forgetModelCode()
+{
+    m_rx.state().modelCode.clear();
+}
+
+void DeviceLink::setSignalModel(bool signal)
+{
+    m_rx.state().signalModel = signal;
 }
 
 bool DeviceLink::isPortOpen() const

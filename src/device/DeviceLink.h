@@ -1,4 +1,6 @@
 #pragma once
+// The link to the gauge: the transport, the receive path, the device state
+// (read-only outside the receive path), requests and their replies.
 
 #include "device/DeviceState.h"
 #include "device/ReceiveHandler.h"
@@ -21,7 +23,9 @@ class Transport;
 // The link to the gauge and everything known of it: the transport (the
 // serial port, 9600 baud, 8N1, no flow control), the receive path and the
 // device state. One instance, owned by the main window (or the CLI); windows
-// reach the gauge only through it.
+// reach the gauge only through it. The device state is read-only outside:
+// the receive path writes it from the replies, and the link's two setters
+// are the only other writers (the connection and the reconnect use them).
 //
 // A request is a line written and the reply named for it waited for, up to a
 // deadline (request() for event-driven callers, ask() for those that wait
@@ -78,8 +82,14 @@ public:
     // The device name of the port last opened.
     QString portName() const { return m_portName; }
 
-    DeviceState &state() { return m_rx.state(); }
     const DeviceState &state() const { return m_rx.state(); }
+    // Forgets the model code, so that an identify's answer is never taken
+    // from an earlier one (Connection, Reconnector).
+    void forgetModelCode();
+    // Whether the gauge is signal-capable, decided from its model code when
+    // a connection is made (Connection; the main window clears it before
+    // 联机). No reply carries it.
+    void setSignalModel(bool signal);
     ReceiveHandler &receiver() { return m_rx; }
     Transport &transport() { return *m_transport; }
     const ReceiveHandler &receiver() const { return m_rx; }

@@ -1,3 +1,5 @@
+// Getting a lost gauge back: the same device opened again until the same
+// gauge answers.
 #include "device/Reconnector.h"
 
 #include "device/DeviceLink.h"
@@ -83,7 +85,7 @@ void Reconnector::attempt()
         if (!renamed.isEmpty())
             port = renamed;
     }
-    m_link.state().modelCode.clear();
+    m_link.forgetModelCode();
     if (!m_link.openPort(port)) {
         retryLater();
         return;

@@ -1,4 +1,6 @@
 #pragma once
+// Getting a lost gauge back: the same device opened again until the same
+// gauge answers.
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -1,3 +1,4 @@
+// A hold test judged on a live recording while it runs.
 #include "live/LiveHoldTest.h"
 
 #include "analysis/Statistics.h"

@@ -1,4 +1,5 @@
 #pragma once
+// A hold test judged on a live recording while it runs.
 
 #include "analysis/HoldTest.h"
 

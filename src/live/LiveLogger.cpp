@@ -1,3 +1,5 @@
+// The reading schedule: reads on a fixed interval through a cable that drops,
+// into a recording and a CSV file.
 #include "live/LiveLogger.h"
 
 #include "archive/LiveRecording.h"
@@ -80,7 +82,8 @@ void LiveLogger::start(const QString &serialNumber)
     m_otherModel.clear();
     m_otherRange.clear();
     m_taken = m_stored = m_refused = 0;
-    m_ticks = m_skippedBusy = m_skippedGap = m_unanswered = 0;
+    m_ticks = m_skippedBusy = m_skippedGap = m_unanswered = m_readsEnded = 0;
+    m_lossAnswer = DeviceLink::Answer::NoReply;
     m_silentInARow = 0;
     m_missedSinceReading = 0;
     m_awayAtEnd = false;
@@ -89,7 +92,8 @@ void LiveLogger::start(const QString &serialNumber)
     // As the window does: the adapter's serial number from the present ports.
     m_serial =
         serialNumber.isEmpty() ? serialNumberOfPort(m_reconnector->portLister()(), m_link.portName()) : serialNumber;
-    m_reconnector->watch(m_link.portName(), m_link.state().modelCode, m_serial);
+    if (m_reconnects)
+        m_reconnector->watch(m_link.portName(), m_link.state().modelCode, m_serial);
     if (m_durationMs > 0)
         checkDuration();
     m_tick.start();
@@ -118,7 +122,7 @@ void LiveLogger::finish(End how, const QString &message)
 {
     // The gauge was away at the end: it did not come back, or its last
     // reads went unanswered.
-    m_awayAtEnd = m_reconnector->isReconnecting() || m_silentInARow > 0;
+    m_awayAtEnd = m_reconnector->isReconnecting() || m_silentInARow > 0 || how == End::GaugeLost;
     m_running = false;
     m_tick.stop();
     m_durationCheck.stop();
@@ -143,7 +147,7 @@ void LiveLogger::tick()
         ++m_skippedGap;
         return;
     }
-    if (m_step != Step::Idle) {
+    if (m_step != Step::Idle || m_held) {
         ++m_skippedBusy;
         return;
     }
@@ -175,27 +179,60 @@ void LiveLogger::onAnswer(DeviceLink::Answer answer)
         // The port is gone without a word from the system: get it back.
         m_step = Step::Idle;
         ++m_unanswered;
-        m_reconnector->gaugeSilent();
+        ++m_readsEnded;
+        Q_EMIT readUnanswered(answer);
+        if (m_running)
+            loseGauge(answer);
+        readEnded();
         return;
     case DeviceLink::Answer::PortLost:
         m_step = Step::Idle; // the reconnector has it
+        ++m_readsEnded;
+        Q_EMIT readUnanswered(answer);
+        if (m_running && !m_reconnects)
+            loseGauge(answer);
+        readEnded();
         return;
     case DeviceLink::Answer::NoReply:
     case DeviceLink::Answer::EchoOnly:
-        onNoAnswer();
+        onNoAnswer(answer);
         return;
     }
 }
 
-void LiveLogger::onNoAnswer()
+void LiveLogger::onNoAnswer(DeviceLink::Answer answer)
 {
     // No answer, no reading: the tick stays empty.
     m_step = Step::Idle;
     ++m_unanswered;
-    if (++m_silentInARow >= kSilentReadsForLoss) {
-        m_silentInARow = 0;
+    ++m_readsEnded;
+    const bool lost = ++m_silentInARow >= kSilentReadsForLoss;
+    Q_EMIT readUnanswered(answer);
+    if (!m_running)
+        return;
+    if (lost)
+        loseGauge(answer);
+    readEnded();
+}
+
+void LiveLogger::loseGauge(DeviceLink::Answer answer)
+{
+    if (m_reconnects) {
+        if (answer != DeviceLink::Answer::WriteFailed)
+            m_silentInARow = 0;
         m_reconnector->gaugeSilent();
+        return;
     }
+    m_lossAnswer = answer;
+    finish(End::GaugeLost, answer == DeviceLink::Answer::WriteFailed ? QStringLiteral("cannot write to the port")
+                           : answer == DeviceLink::Answer::PortLost  ? QStringLiteral("the port was lost")
+                                                                     : QStringLiteral("the gauge stopped answering"));
+}
+
+void LiveLogger::readEnded()
+{
+    if (m_running && m_readLimit > 0 && m_readsEnded >= m_readLimit)
+        finish(End::ReadsDone, QStringLiteral("the reads are done"));
 }
 
 void LiveLogger::complete()
@@ -203,16 +240,14 @@ void LiveLogger::complete()
     m_step = Step::Idle;
     m_silentInARow = 0;
     m_missedSinceReading = 0;
+    ++m_readsEnded;
     const DeviceState &state = m_link.state();
-    StampedReading r;
-    r.time = QDateTime::currentDateTime();
-    r.shown = formatReading(state, m_decimalPoint);
-    r.signal = state.signalModel;
+    StampedReading r = takeReading(state, shownFormat(state, m_format), m_decimalPoint);
     if (!r.shown.ok) {
         Q_EMIT readingInvalid(r.shown.failedText);
+        readEnded();
         return;
     }
-    r.value = shownPressure(state).value_or(0.0);
     ++m_taken;
 
     if (m_recording && m_storeDue) {
@@ -245,6 +280,7 @@ void LiveLogger::complete()
         return;
     }
     Q_EMIT readingTaken(r);
+    readEnded();
 }
 
 } // namespace yltx::live

@@ -1,4 +1,6 @@
 #pragma once
+// The reading schedule: reads on a fixed interval through a cable that drops,
+// into a recording and a CSV file, for a duration or a number of reads.
 
 #include "device/DeviceLink.h"
 #include "live/LiveRules.h"
@@ -21,18 +23,10 @@ namespace live {
 
 class ReadingCsv;
 
-// One reading taken by the logger.
-struct StampedReading
-{
-    QDateTime time;      // when the gauge's answer came, local time
-    LiveReading shown;   // as the window shows it (rounded to valueFormat)
-    double value = 0.0;  // the pressure in shown.unit, as the gauge gave it
-    bool signal = false; // a signal-capable gauge: shown.signalText holds its signal
-    bool stored = false; // committed to the recording
-};
-
-// Continuous reading on a fixed schedule, through a cable that drops: every
-// interval the gauge is asked for its pressure (and signal), and the reading
+// Continuous reading on a fixed schedule, through a cable that drops: the
+// one reading schedule of the program (the real-time window's continuous
+// reading and its recording, yltx-cli read and log). Every interval the
+// gauge is asked for its pressure (and signal), and the reading
 // is handed on the moment the gauge's reply to that request is in (a request
 // on the link, up to its deadline; no fixed wait). A tick that falls due
 // while a read is still waiting is skipped, never queued, so the requests
@@ -41,14 +35,15 @@ struct StampedReading
 // meanwhile no reading is taken (the gap stays empty, nothing is invented),
 // and the schedule goes on when the same gauge answers again. Another gauge
 // on the port (another model, or the same model with another range) ends the
-// run.
+// run. A run told not to reconnect ends instead when the gauge is lost.
 //
 // With a recording set, each reading is committed to the archive as it comes;
 // a reading the archive cannot store ends the run. With a CSV file set, a
 // reading goes there only once the archive has committed it.
 //
 // A run may last a set duration, measured on a monotonic clock that is
-// checked at most kDurationCheckMaxMs apart (no single timer has to span it).
+// checked at most kDurationCheckMaxMs apart (no single timer has to span it),
+// or a set number of reads.
 class LiveLogger : public QObject
 {
     Q_OBJECT
@@ -60,6 +55,8 @@ public:
         StoreFailed, // the archive could not store a reading
         CsvFailed,   // the CSV file could not be written
         DurationOver,
+        ReadsDone, // the reads set by setReadLimit have ended
+        GaugeLost, // without reconnecting: the gauge was lost (lossAnswer() tells how)
     };
     Q_ENUM(End)
     static constexpr int kSilentReadsForLoss = 3;
@@ -86,8 +83,24 @@ public:
     void setReplyWaitMs(int ms) { m_replyWaitMs = ms; }
     // The run ends by itself durationMs after its start (0: only when stopped).
     void setDurationMs(qint64 ms) { m_durationMs = ms; }
+    // The run ends by itself (End::ReadsDone) once this many reads have
+    // ended, answered or not (0, the default: no limit).
+    void setReadLimit(qint64 reads) { m_readLimit = qMax<qint64>(0, reads); }
+    // Whether a lost gauge is got back (the default). Without: a lost port, a
+    // line that cannot be written, or kSilentReadsForLoss unanswered reads in
+    // a row end the run (End::GaugeLost).
+    void setReconnects(bool on) { m_reconnects = on; }
+    // Holds the schedule (its caller shows the user something about the last
+    // reading): while held no read goes out, and the ticks that fall due are
+    // skipped (skippedBusy).
+    void setHeld(bool held) { m_held = held; }
+    bool isHeld() const { return m_held; }
     // The decimal separator of the shown texts.
     void setDecimalPoint(QChar decimalPoint) { m_decimalPoint = decimalPoint; }
+    // The display precision chosen for the readings (a number pattern such
+    // as "0.00"), also while the run goes on; nullopt: the one the range
+    // reply gave.
+    void setValueFormat(const std::optional<QString> &format) { m_format = format; }
     // The reconnect of this run (its retry time, the port lister).
     Reconnector &reconnector() { return *m_reconnector; }
     // Where each reading is stored; nullptr: nowhere. Set or cleared at any
@@ -116,12 +129,19 @@ public:
     qint64 stored() const { return m_stored; }
     qint64 refused() const { return m_refused; }
     // Ticks of the schedule so far, those that fell due while a read was
-    // still waiting, those that fell in a gap (no connection), and reads left
-    // unanswered.
+    // still waiting (or the run was held), those that fell in a gap (no
+    // connection), and reads left unanswered.
     qint64 ticks() const { return m_ticks; }
     qint64 skippedBusy() const { return m_skippedBusy; }
     qint64 skippedInGap() const { return m_skippedGap; }
     qint64 unanswered() const { return m_unanswered; }
+    // Reads that have ended since start: a reading taken, one that was no
+    // number, or no reading (unanswered, not written, the port lost).
+    qint64 readsEnded() const { return m_readsEnded; }
+    // After End::GaugeLost: the answer of the read that lost it (NoReply or
+    // EchoOnly for a gauge silent kSilentReadsForLoss times, WriteFailed,
+    // PortLost).
+    DeviceLink::Answer lossAnswer() const { return m_lossAnswer; }
     QString endMessage() const { return m_endMessage; }
     // The model code of the other gauge that ended the run, and its range
     // when only the range differed.
@@ -139,6 +159,10 @@ Q_SIGNALS:
     void readingTaken(const yltx::live::StampedReading &reading);
     // The gauge answered with a pressure that is not a number.
     void readingInvalid(const QString &text);
+    // A read ended without a reading: the gauge did not answer (NoReply,
+    // EchoOnly), the line could not be written, or the port was lost. Told
+    // before anything else it leads to (a reconnect, the end of the run).
+    void readUnanswered(yltx::DeviceLink::Answer answer);
     // The gap begins (port lost or gauge silent) and ends.
     void connectionLost(const QString &reason);
     void retrying(int attempt);
@@ -155,7 +179,9 @@ private:
     void tick();
     void send(Step step);
     void onAnswer(DeviceLink::Answer answer);
-    void onNoAnswer();
+    void onNoAnswer(DeviceLink::Answer answer);
+    void loseGauge(DeviceLink::Answer answer);
+    void readEnded();
     void complete();
     void checkDuration();
     void finish(End how, const QString &message);
@@ -168,7 +194,11 @@ private:
     int m_intervalMs = kContinuousIntervalMs;
     int m_replyWaitMs = DeviceLink::kReplyDeadlineMs;
     qint64 m_durationMs = 0;
+    qint64 m_readLimit = 0;
+    bool m_reconnects = true;
+    bool m_held = false;
     QChar m_decimalPoint = QLatin1Char('.');
+    std::optional<QString> m_format;
     bool m_running = false;
     Step m_step = Step::Idle;
     int m_silentInARow = 0;
@@ -184,6 +214,8 @@ private:
     qint64 m_skippedBusy = 0;
     qint64 m_skippedGap = 0;
     qint64 m_unanswered = 0;
+    qint64 m_readsEnded = 0;
+    DeviceLink::Answer m_lossAnswer = DeviceLink::Answer::NoReply;
     qint64 m_missedSinceReading = 0;
     bool m_awayAtEnd = false;
     QString m_endMessage;

@@ -1,3 +1,4 @@
+// The real-time window's in-memory list of live records.
 #include "live/LiveRecordModel.h"
 
 #include "base/HeaderRoles.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The real-time window's in-memory list of live records.
 
 #include <QAbstractTableModel>
 #include <QDateTime>

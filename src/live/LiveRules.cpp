@@ -1,3 +1,5 @@
+// How a live reading is shown and converted, and the values the settings
+// lines carry.
 #include "live/LiveRules.h"
 
 #include "convert/NumericText.h"
@@ -66,6 +68,11 @@ QString formatWithPattern(double value, const QString &pattern, QChar decimalPoi
 
 LiveReading formatReading(const DeviceState &state, QChar decimalPoint)
 {
+    return formatReading(state, state.valueFormat, decimalPoint);
+}
+
+LiveReading formatReading(const DeviceState &state, const QString &format, QChar decimalPoint)
+{
     LiveReading r;
     r.signalText = state.signalText;
     r.signalUnit = state.signalUnit;
@@ -74,9 +81,19 @@ LiveReading formatReading(const DeviceState &state, QChar decimalPoint)
         r.failedText = state.pressureText;
         return r;
     }
-    r.pressureText = formatWithPattern(*shown, state.valueFormat, decimalPoint);
+    r.pressureText = formatWithPattern(*shown, format, decimalPoint);
     r.unit = pressureUnitText(state.rangeScale);
     r.ok = true;
+    return r;
+}
+
+StampedReading takeReading(const DeviceState &state, const QString &format, QChar decimalPoint)
+{
+    StampedReading r;
+    r.time = QDateTime::currentDateTime();
+    r.shown = formatReading(state, format, decimalPoint);
+    r.signal = state.signalModel;
+    r.value = shownPressure(state).value_or(0.0);
     return r;
 }
 

@@ -40,17 +40,38 @@ struct LiveReading
 {
     bool ok = false;
     QString failedText;   // the pressure text that did not convert, when !ok
-    QString pressureText; // formatted with valueFormat, in unit
+    QString pressureText; // formatted with the display pattern, in unit
     QString unit;         // "kPa" or "MPa"
     QString signalText;   // signalText unchanged
     QString signalUnit;   // signalUnit unchanged
 };
-// Builds the reading from the device state after the waits of a read:
-// pressureText (kPa) scaled by rangeScale and formatted with valueFormat.
+// Builds the reading from the device state once a read's replies are in:
+// pressureText (kPa) scaled by rangeScale and formatted with format.
+LiveReading formatReading(const DeviceState &state, const QString &format, QChar decimalPoint = QLatin1Char('.'));
+// The same with the pattern the range reply gave (valueFormat).
 LiveReading formatReading(const DeviceState &state, QChar decimalPoint = QLatin1Char('.'));
+// The pattern a reading is shown with: the display precision chosen for the
+// live reading when there is one, otherwise the range reply's.
+inline QString shownFormat(const DeviceState &state, const std::optional<QString> &chosen)
+{
+    return chosen.value_or(state.valueFormat);
+}
 // The pressure of the last reply in the unit a reading is shown in (kPa, or
 // MPa when the range scale says so), unrounded; nullopt when it is no number.
 std::optional<double> shownPressure(const DeviceState &state);
+
+// One reading taken from the gauge, by a single read or on a schedule.
+struct StampedReading
+{
+    QDateTime time;      // when the gauge's answer came, local time
+    LiveReading shown;   // as the window shows it (rounded to the display pattern)
+    double value = 0.0;  // the pressure in shown.unit, as the gauge gave it
+    bool signal = false; // a signal-capable gauge: shown.signalText holds its signal
+    bool stored = false; // committed to a recording
+};
+// The reading the device state holds once a read's replies are in, shown
+// with format, stamped with the computer's clock now.
+StampedReading takeReading(const DeviceState &state, const QString &format, QChar decimalPoint = QLatin1Char('.'));
 
 // The 14 units (index 1..14, 0 unused) of a pressure text as shown in the
 // reading edit: MPa when the range scale says so, otherwise kPa. Entry 7

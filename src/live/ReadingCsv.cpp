@@ -1,3 +1,4 @@
+// A CSV file of live readings, one line a reading, written through.
 #include "live/ReadingCsv.h"
 
 #include "archive/WallClock.h"

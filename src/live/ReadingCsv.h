@@ -1,4 +1,5 @@
 #pragma once
+// A CSV file of live readings, one line a reading, written through.
 
 #include "live/LiveLogger.h"
 

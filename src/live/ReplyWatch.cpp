@@ -1,3 +1,4 @@
+// A settings line and its acknowledgement, without waiting.
 #include "live/ReplyWatch.h"
 
 namespace yltx::live {

@@ -1,4 +1,5 @@
 #pragma once
+// A settings line and its acknowledgement, without waiting.
 
 #include "device/DeviceLink.h"
 

@@ -1,3 +1,4 @@
+// A live session's trend in bounded memory.
 #include "live/TrendBuffer.h"
 
 #include <algorithm>

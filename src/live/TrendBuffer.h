@@ -1,4 +1,5 @@
 #pragma once
+// A live session's trend in bounded memory.
 
 #include <QList>
 

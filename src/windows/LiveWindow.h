@@ -1,63 +1,53 @@
 #pragma once
+// The real-time control window (实时控制): the host of its pages, wired to
+// the link and to the reading schedule.
 
-#include "archive/LiveRecording.h"
-#include "convert/PressureFactors.h"
 #include "live/LiveHoldTest.h"
 #include "live/LiveLogger.h"
 #include "live/LiveReader.h"
 #include "live/TrendBuffer.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 
-#include <array>
 #include <functional>
 #include <memory>
 
-class QCheckBox;
-class QDoubleSpinBox;
-class QGroupBox;
-class QComboBox;
-class QFileDialog;
 class QLabel;
-class QLineEdit;
-class QMenu;
-class QAction;
 class QPushButton;
-class QSpinBox;
 class QTabWidget;
-class QTableView;
-class QTimer;
 
 namespace yltx {
 
+class AppIcons;
 class DeviceLink;
-class HoldCriterionInputs;
-class Reconnector;
+class LiveReadingsPage;
+class LiveRecordsPage;
+class LiveSettingsPage;
+class LiveTrendPage;
 class NumberEdit;
-class TrendChart;
 class AppDialogs;
 class AppSettings;
 class CurrentArchive;
-class AppIcons;
+class TrendChart;
 
 namespace live {
 class LiveRecordModel;
-class ReplyWatch;
 } // namespace live
 
-// The real-time control window: the gauge's current pressure (and signal)
-// reading, its conversion into 13 other units, single and continuous reading,
-// precision and zeroing; the settings page (battery, clock, power-off,
-// filter, backlight, Bluetooth off) and the live record list with its export.
-// It holds no device state: each read is a request on the link that waits
-// for the gauge's own reply (the event loop running meanwhile); a read
-// without a reply shows "--" and says the gauge does not answer.
+// The window shows the gauge's current pressure (and signal) and its
+// conversions (LiveReadingsPage), the gauge's settings (LiveSettingsPage),
+// the live record list (LiveRecordsPage), and the trend with recording into
+// the archive and the hold test (LiveTrendPage). It holds no device state
+// and waits inside no click.
 //
-// A read is never started while another read of this window is still waiting
-// or its error box is open; a click or timer tick that falls due then is
-// skipped, so a silent gauge under continuous reading shows one error box at
-// a time and requests never interleave on the line.
+// It owns the reading schedule (a LiveLogger, while one runs): continuous
+// reading (连续读取) is the schedule without a recording, which keeps its
+// gauge through a cable that drops; a recording (记录到数据库) reads on the
+// same schedule, and continuous reading gives way to it. Every reading taken,
+// by a single read or on the schedule, is shown, listed and put in the trend;
+// what the connection is doing is said in the status line of the reading
+// area, never in a box that stops the reading. While the error box of a
+// reading that is no number is open, the schedule is held.
 class LiveWindow : public QDialog
 {
     Q_OBJECT
@@ -66,29 +56,27 @@ public:
                QWidget *parent = nullptr);
     ~LiveWindow() override;
 
-    // Reads skipped because a read was still under way.
-    int skippedReads() const { return m_skipped; }
-    live::LiveRecordModel &records() const { return *m_records; }
+    // Clicks of 单次读取 skipped because a read was still under way.
+    int skippedReads() const;
+    // The single read (单次读取): its end is told by readFinished.
+    const live::LiveReader &reader() const;
+    live::LiveRecordModel &records() const;
     // The conversion edit of unit n (1..14 without 7), "RzNumericEdit<n>".
     NumberEdit *conversionEdit(int n) const;
-    // How often the clock boxes are set from the computer's clock while they follow it.
-    static constexpr int kClockFollowMs = 200;
     // Whether the clock boxes still follow the computer's clock (no box edited).
-    bool clockFollows() const { return m_clockFollows; }
+    bool clockFollows() const;
 
     // The readings of this opening for the trend.
-    const live::TrendBuffer &trend() const { return m_trend; }
-    TrendChart *trendChart() const { return m_trendChart; }
-    // The reading schedule of a recording into the archive (exists while one runs).
+    const live::TrendBuffer &trend() const;
+    TrendChart *trendChart() const;
+    // The reading schedule (exists while continuous reading or a recording runs).
     live::LiveLogger *logger() const { return m_logger.get(); }
     // The download of the last recording of this opening (0: none).
-    qint64 recordingId() const { return m_recordingId; }
-    // How the logger of the next recording is set up (tests shorten its waits).
+    qint64 recordingId() const;
+    // How the schedule is set up when it starts (tests shorten its waits).
     void setLoggerSetup(std::function<void(live::LiveLogger &)> setup) { m_loggerSetup = std::move(setup); }
-    // The recording intervals offered, in milliseconds.
-    static const QList<int> &recordIntervalsMs();
     // The hold test on the running recording (started with 开始保压).
-    const live::LiveHoldTest &holdTest() const { return m_holdTest; }
+    const live::LiveHoldTest &holdTest() const;
     // While continuous reading or a recording runs, the window gets a lost
     // connection back itself and says so in its status line.
     bool keepsConnection() const;
@@ -99,151 +87,42 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void setUpFactors();
-    void firstShow();
-    void readClicked();
+    void placePages();
+    void wirePages();
     void continuousClicked();
-    void readTick();
-    void readingChanged();
-    void fillConversions(const QString &text);
-    void precisionChanged();
-    void zeroClicked();
-    void closeClicked();
-    // Settings page.
-    void batteryClicked();
-    void setClockClicked();
-    void setPowerOffClicked();
-    void setFilterClicked();
-    void setBacklightClicked();
-    void bluetoothOffClicked();
-    void syncClockClicked(); // 同步电脑时间
-    void sendClock(const QString &value);
-    void showComputerClock();
-    void clockEdited();
-    // Writes a settings line: the status line says it was sent, and says it
-    // again with the gauge's confirmation when a reply naming command comes
-    // by the reply deadline (or that it was not confirmed); a line not
-    // written is an error box.
-    bool sendSetting(const QString &what, const QString &command, const QByteArray &line);
-    // A read without an answer: "--", and the status line says so.
+    // The reading schedule: continuous reading, or the recording's when one runs.
+    void startSchedule(int intervalMs, int storeEvery);
+    void wireSchedule(live::LiveLogger &schedule);
+    void scheduleEnded(live::LiveLogger::End how, const QString &message);
+    void stopSchedule();
+    void stopContinuous();
+    // A reading taken, by a single read or on the schedule: shown, listed, in the trend.
+    void takeReading(const live::StampedReading &r);
+    void invalidReading(const QString &text);
+    void startRecording(int intervalMs);
+    void stopRecording(const QString &status);
+    // A read without an answer: the status line says so, until the next reading.
     void showNoAnswer();
+    void setLinkStatus(const QString &text, bool alarm);
     // Why the session ended on another gauge: another model, or the same
     // model with another range.
     QString otherGaugeText(const QString &model, const QString &range, const QString &rangeBefore) const;
-    // Record list.
-    void recordSwitchClicked();
-    void recordGridClicked();
-    void exportRecordsClicked();
 
-    // Live trend and recording into the archive.
-    void recordToArchiveToggled(bool on);
-    bool askRecordingDetails(RecordingDetails &details);
-    void startRecording(const RecordingDetails &details);
-    void stopRecording(const QString &status);
-    void onLoggedReading(const live::StampedReading &r);
-    void showReading(const live::LiveReading &r);
-    void addToTrend(const QDateTime &when);
-    void refreshTrend();
-    void updateRecordStatus();
-    void setLinkStatus(const QString &text, bool alarm);
-    // The USB adapter's serial number of the open port, when the system gives one.
-    QString portSerialNumber() const;
-    QWidget *buildTrendPage();
-    // The hold test on the recording: its inputs, start and stop, its
-    // progress and its end (the outcome goes into the recording's note).
-    QGroupBox *buildHoldBox(QWidget *parent);
-    void holdStartClicked();
-    void updateHold();
-    void endHold(const QString &abortReason);
-
-    void buildReadingArea(QWidget *area);
-    QWidget *buildSettingsPage();
-    QWidget *buildRecordPage();
-    QWidget *buildConversionColumn();
-    QChar decimalPoint() const;
-    void portWriteFailed();
-
-    AppSettings &m_settings;
-    CurrentArchive &m_archive;
     AppDialogs &m_dialogs;
     DeviceLink &m_link;
     AppIcons &m_icons;
-    live::LiveReader m_reader;
 
-    // Units per Pa, indexed 1..14 (element 0 unused).
-    std::array<double, kPressureUnitCount + 1> m_inFactors{};
-    std::array<double, kPressureUnitCount + 1> m_outFactors{};
-    qint32 m_nextRecordNumber = 1;
-
-    bool m_readBusy = false;
-    int m_skipped = 0;
-
-    QLineEdit *m_pressureEdit = nullptr;
-    QLabel *m_pressureUnit = nullptr;
-    QLabel *m_signalLabel = nullptr;
-    QLineEdit *m_signalEdit = nullptr;
-    QLabel *m_signalUnit = nullptr;
-    QComboBox *m_precisionBox = nullptr;
-    QPushButton *m_zeroButton = nullptr;
-    QPushButton *m_continuousButton = nullptr;
-    QPushButton *m_readButton = nullptr;
-    QCheckBox *m_recordSwitch = nullptr;
-    QPushButton *m_exportRecordsButton = nullptr;
+    LiveReadingsPage *m_readings = nullptr;
+    LiveSettingsPage *m_settings = nullptr;
+    LiveRecordsPage *m_records = nullptr;
+    LiveTrendPage *m_trend = nullptr;
     QTabWidget *m_pages = nullptr;
-    std::array<NumberEdit *, kPressureUnitCount + 1> m_conv{};
-    QPushButton *m_bluetoothOffButton = nullptr;
     QPushButton *m_closeButton = nullptr;
-    QTimer *m_readTimer = nullptr;
-
-    QLabel *m_batteryLabel = nullptr;
-    QLabel *m_statusLine = nullptr;
-    QString m_sentText;
-    live::ReplyWatch *m_replyWatch = nullptr;
-    QTimer *m_clockTimer = nullptr;
-    bool m_clockFollows = true;
-    bool m_clockUpdating = false;
-    std::array<QSpinBox *, 9> m_spin{}; // RzSpinEdit1..8
-    QComboBox *m_filterBox = nullptr;
-    QList<QWidget *> m_ordinaryOnly; // rows hidden for a signal-capable gauge
-
-    live::LiveRecordModel *m_records = nullptr;
-    QTableView *m_recordGrid = nullptr;
-    QMenu *m_recordMenu = nullptr;
-    QAction *m_exportAction = nullptr;
-    QFileDialog *m_exportDialog = nullptr;
-
-    // Trend page.
-    live::TrendBuffer m_trend;
-    TrendChart *m_trendChart = nullptr;
-    QComboBox *m_trendSpan = nullptr;
-    QPushButton *m_trendPause = nullptr;
-    QLabel *m_trendValues = nullptr;
-    bool m_trendPaused = false;
-
-    // Recording into the archive.
-    QCheckBox *m_recordToArchive = nullptr;
-    QComboBox *m_recordInterval = nullptr;
-    QLabel *m_recordStatus = nullptr;
     QLabel *m_linkStatus = nullptr;
-    QTimer *m_statusTimer = nullptr;
-    std::unique_ptr<LiveRecording> m_recording;
+    bool m_noAnswerShown = false;
+
     std::unique_ptr<live::LiveLogger> m_logger;
     std::function<void(live::LiveLogger &)> m_loggerSetup;
-    qint64 m_recordingId = 0;
-
-    // The hold test on the recording.
-    live::LiveHoldTest m_holdTest;
-    HoldCriterionInputs *m_holdCriterion = nullptr;
-    QDoubleSpinBox *m_holdMinutes = nullptr;
-    QDoubleSpinBox *m_holdStabilise = nullptr;
-    QPushButton *m_holdStart = nullptr;
-    QLabel *m_holdProgress = nullptr;
-    QLabel *m_holdOutcome = nullptr;
-
-    // Continuous reading through a cable that drops.
-    std::unique_ptr<Reconnector> m_keeper;
-    int m_unansweredReads = 0;
-    bool m_noAnswerShown = false;
 };
 
 } // namespace yltx

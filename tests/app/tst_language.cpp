@@ -206,7 +206,7 @@ class TstLanguage : public QObject
             DeviceLink link(nullptr, line);
             if (!gauge.start(*line, nullptr) || !link.openPort(QStringLiteral("/dev/ttyUSB0")))
                 return {};
-            link.state().signalModel = true;
+            link.setSignalModel(true);
             {
                 LiveWindow live(parts.settings, parts.archive, parts.dialogs, link, icons);
                 live.show();

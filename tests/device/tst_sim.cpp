@@ -261,7 +261,7 @@ private Q_SLOTS:
         const QString dev = sim.start({"--signal", "--record-count", "25", "--baud", "9600"});
         QVERIFY(!dev.isEmpty());
         DeviceLink link;
-        link.state().signalModel = true;
+        link.setSignalModel(true);
         QList<QByteArray> records;
         connect(&link, &DeviceLink::mdataReceived, this, [&](const QByteArray &r) { records << r; });
         QVERIFY(link.openPort(dev));

@@ -74,7 +74,7 @@ class TstMdataDownload : public QObject
         connect(r->line, &LoopbackTransport::hostWrote, r->line,
                 [p = r.get()](const QByteArray &b) { p->fromHost += b; });
         // The gauge kind decided at connection.
-        r->link.state().signalModel = true;
+        r->link.setSignalModel(true);
         r->download = std::make_unique<MdataDownload>(r->link, r->archive);
         return r;
     }

@@ -271,12 +271,12 @@ private Q_SLOTS:
         QVERIFY(answers.texts.at(1).contains(QStringLiteral("断开")));
         QVERIFY(!deviceButtons(w));
         QVERIFY(!w.deviceLink().isPortOpen());
-        QTest::qWait(300);
-        QCOMPARE(answers.texts.size(), 2); // told once
+        QCOMPARE(answers.texts.size(), 2);
         QCOMPARE(parts.archive.archive().readings(parts.archive.archive().listDownloads().first().id).size(),
                  before.size());
 
-        // The next 联机 tries again.
+        // The next 联机 tries again. The loss was told once: no second word
+        // of it came before the answer to this 联机.
         test::SimProcess again;
         const QString dev2 = again.start({"--model", "KV3660"});
         QVERIFY(parts.settings.writePort(PortSetting::ofDevice(dev2)));
@@ -317,8 +317,7 @@ private Q_SLOTS:
         QCOMPARE(driver.seen.size(), 1);
         QCOMPARE(readFile(dir + QStringLiteral("/sysfile.ini")), iniBefore);
         QVERIFY(!w.deviceLink().isPortOpen());
-        QTest::qWait(100);
-        QCOMPARE(readFile(log), QByteArray());
+        QCOMPARE(w.deviceLink().counters().bytesOut, 0); // nothing was sent
 
         // OK with the port unchanged: written again and connected; the record
         // grid's columns keep their visibility (all six shown).
@@ -335,6 +334,8 @@ private Q_SLOTS:
         QVERIFY(deviceButtons(w));
         QVERIFY(w.deviceLink().state().signalModel);
         QVERIFY(signalColumnsShown(w));
+        // The gauge heard the one connection made after OK, and nothing from the cancelled one.
+        QTRY_COMPARE(readFile(log), QByteArray("1:R:OTYPE:0:0\n\r1:R:ORAN:0:0\n\r"));
     }
 };
 

@@ -40,7 +40,7 @@ bool connectLink(DeviceLink &link)
         return false;
     if (!QTest::qWaitFor([&] { return !link.state().modelCode.isEmpty(); }, 3000))
         return false;
-    link.state().signalModel = protocol::isSignalModel(link.state().modelCode);
+    link.setSignalModel(protocol::isSignalModel(link.state().modelCode));
     return link.sendCommand(protocol::kReadRange) &&
            QTest::qWaitFor([&] { return link.state().rangeScale != 0; }, 3000);
 }
@@ -96,7 +96,8 @@ class TstLiveLogger : public QObject
     Q_OBJECT
 private Q_SLOTS:
     // N readings at a short interval: each is in the archive, in order, as
-    // it was taken, and the schedule kept its rate.
+    // it was taken, and the schedule kept its rate (with margins a loaded
+    // machine keeps: the interval is three times a read's usual length).
     void recordsEveryReadingExactly()
     {
         QTemporaryDir dir;
@@ -114,8 +115,9 @@ private Q_SLOTS:
         const QDateTime start = QDateTime::currentDateTime();
         QVERIFY(recording.begin(details, start));
 
+        constexpr int kInterval = 300;
         LiveLogger logger(link);
-        logger.setIntervalMs(150);
+        logger.setIntervalMs(kInterval);
         logger.setRecording(&recording);
         QList<live::StampedReading> taken;
         connect(&logger, &LiveLogger::readingTaken, this, [&](const live::StampedReading &r) { taken.append(r); });
@@ -155,12 +157,19 @@ private Q_SLOTS:
                 QVERIFY(rows[i].time > rows[i - 1].time);
         }
         // A read ends with the gauge's answer, not after a fixed wait longer
-        // than the interval: ticks are rarely skipped (a 250 ms wait would
-        // skip every other one), and the schedule keeps its rate.
-        QVERIFY2(logger.skippedBusy() <= qint64(taken.size()) / 4, qPrintable(QString::number(logger.skippedBusy())));
+        // than the interval: such a wait would skip a tick after every
+        // reading; here a reading outlasts its interval only now and then.
+        QVERIFY2(logger.skippedBusy() <= qint64(taken.size()) / 2, qPrintable(QString::number(logger.skippedBusy())));
         QVERIFY(logger.ticks() - logger.skippedBusy() - qint64(taken.size()) <= 1); // the read stop() dropped
-        QVERIFY2(qAbs(elapsed - 150 * (logger.ticks() - 1)) < 150 + 100,
-                 qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(logger.ticks()).arg(elapsed)));
+        // The ticks keep the schedule's own time: never sooner than the
+        // interval, and not later by a read's length each, as a schedule that
+        // waited for each read before its next interval would be (a third of
+        // the interval a tick). The margin: an eighth of the interval a tick,
+        // and one interval.
+        const qint64 gaps = logger.ticks() - 1;
+        const QString rate = QStringLiteral("%1 ticks in %2 ms").arg(logger.ticks()).arg(elapsed);
+        QVERIFY2(elapsed >= kInterval * gaps - 20, qPrintable(rate));
+        QVERIFY2(elapsed < kInterval * gaps + gaps * kInterval / 8 + kInterval, qPrintable(rate));
     }
 
     // A recording killed with SIGKILL keeps every reading it committed and
@@ -280,7 +289,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 5000);
         QVERIFY(logger.isReconnecting());
         const qsizetype before = taken.size();
-        QTest::qWait(700); // ticks fall due in the gap
+        // Ticks fall due in the gap, and no reading is taken for them.
+        QTRY_VERIFY_WITH_TIMEOUT(logger.skippedInGap() >= 3, 5000);
         QCOMPARE(taken.size(), before);
         // The same gauge comes back, now at another pressure.
         const QDateTime gapEnd = QDateTime::currentDateTime();
@@ -358,10 +368,11 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
         QCOMPARE(ended.first().first().value<LiveLogger::End>(), LiveLogger::End::OtherGauge);
         QTEST(ended.first().at(1).toString(), "why");
+        // Nothing more is read: the schedule and its reconnect have stopped.
         QVERIFY(!logger.isRunning());
+        QVERIFY(!logger.isReconnecting());
+        QVERIFY(!logger.reconnector().isWatching());
         const qint64 stored = logger.stored();
-        QTest::qWait(300); // nothing more is read
-        QCOMPARE(logger.stored(), stored);
         recording.end();
         const QList<Reading> rows = storedReadings(path);
         QCOMPARE(qint64(rows.size()), stored);
@@ -564,6 +575,139 @@ private Q_SLOTS:
         QVERIFY2(logger.missedAtEnd() >= 3 + LiveLogger::kSilentReadsForLoss,
                  qPrintable(QString::number(logger.missedAtEnd())));
         QVERIFY(logger.missedAtEnd() <= logger.ticks() - logger.taken());
+    }
+
+    // A run told not to reconnect ends when the gauge is lost, and says how;
+    // one with a read limit ends once that many reads have ended. Every read
+    // without a reading is told, before what it leads to.
+    void lossWithoutReconnect_data()
+    {
+        QTest::addColumn<QString>("fault"); // after the second reading
+        QTest::addColumn<int>("end");
+        QTest::addColumn<int>("lossAnswer");
+        QTest::addColumn<QList<int>>("unanswered");
+        QTest::addColumn<int>("taken");
+        const int noReply = int(DeviceLink::Answer::NoReply);
+        QTest::newRow("none: the reads are done")
+            << "none" << int(LiveLogger::End::ReadsDone) << noReply << QList<int>{} << 5;
+        QTest::newRow("the gauge falls silent")
+            << "silent" << int(LiveLogger::End::GaugeLost) << noReply << QList<int>{noReply, noReply, noReply} << 2;
+        QTest::newRow("the port closed between reads")
+            << "close" << int(LiveLogger::End::GaugeLost) << int(DeviceLink::Answer::WriteFailed)
+            << QList<int>{int(DeviceLink::Answer::WriteFailed)} << 2;
+        QTest::newRow("the port goes while a read waits")
+            << "unplug on request" << int(LiveLogger::End::GaugeLost) << int(DeviceLink::Answer::PortLost)
+            << QList<int>{int(DeviceLink::Answer::PortLost)} << 2;
+    }
+    void lossWithoutReconnect()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, end);
+        QFETCH(int, taken);
+        LoopbackPorts ports;
+        QPointer<sim::GaugeSim> sim;
+        QPointer<LoopbackTransport> line;
+        const LoopbackPorts::Attach gauge = loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &sim);
+        ports.plug(kPort, [&](LoopbackTransport &l) {
+            line = &l;
+            return gauge(l);
+        });
+        DeviceLink link(nullptr, ports.create());
+        QVERIFY(connectLink(link));
+        LiveLogger logger(link);
+        logger.setIntervalMs(100);
+        logger.setReplyWaitMs(150);
+        logger.setReconnects(false);
+        logger.setReadLimit(5);
+        QStringList events;
+        QList<int> unanswered;
+        connect(&logger, &LiveLogger::readingTaken, this, [&] {
+            events << QStringLiteral("reading");
+            if (logger.taken() != 2)
+                return;
+            if (fault == QLatin1String("silent"))
+                sim->setSilent(true);
+            else if (fault == QLatin1String("close"))
+                link.closePort(); // no read waits now
+            else if (fault == QLatin1String("unplug on request"))
+                connect(line, &LoopbackTransport::hostWrote, this, [&] { ports.unplug(kPort); });
+        });
+        connect(&logger, &LiveLogger::readUnanswered, this, [&](DeviceLink::Answer a) {
+            events << QStringLiteral("unanswered");
+            unanswered << int(a);
+        });
+        connect(&logger, &LiveLogger::connectionLost, this, [&] { events << QStringLiteral("reconnect"); });
+        QSignalSpy ended(&logger, &LiveLogger::ended);
+        logger.start();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+        QCOMPARE(int(ended.first().first().value<LiveLogger::End>()), end);
+        QTEST(unanswered, "unanswered");
+        QCOMPARE(logger.taken(), qint64(taken));
+        QCOMPARE(logger.readsEnded(), qint64(taken + unanswered.size()));
+        QVERIFY(!events.contains(QStringLiteral("reconnect")));
+        QVERIFY(!logger.isRunning() && !logger.isReconnecting());
+        if (end == int(LiveLogger::End::GaugeLost)) {
+            QTEST(int(logger.lossAnswer()), "lossAnswer");
+            QVERIFY(logger.gaugeAwayAtEnd());
+            QCOMPARE(events.last(), QStringLiteral("unanswered")); // told before the end
+        } else {
+            QVERIFY(!logger.gaugeAwayAtEnd());
+        }
+    }
+
+    // With a reconnect (the default), the unanswered reads are told before
+    // the reconnect they lead to.
+    void unansweredBeforeTheReconnect()
+    {
+        LoopbackPorts ports;
+        QPointer<sim::GaugeSim> sim;
+        ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &sim));
+        DeviceLink link(nullptr, ports.create());
+        QVERIFY(connectLink(link));
+        LiveLogger logger(link);
+        logger.setIntervalMs(100);
+        logger.setReplyWaitMs(150);
+        QStringList events;
+        connect(&logger, &LiveLogger::readingTaken, this, [&] {
+            if (events.isEmpty())
+                sim->setSilent(true);
+            events << QStringLiteral("reading");
+        });
+        connect(&logger, &LiveLogger::readUnanswered, this, [&] { events << QStringLiteral("unanswered"); });
+        connect(&logger, &LiveLogger::connectionLost, this, [&] { events << QStringLiteral("lost"); });
+        logger.start();
+        QTRY_VERIFY_WITH_TIMEOUT(logger.isReconnecting(), 10000);
+        QCOMPARE(events, (QStringList{"reading", "unanswered", "unanswered", "unanswered", "lost"}));
+        QVERIFY(logger.isRunning());
+        logger.stop();
+    }
+
+    // A held schedule sends nothing: its ticks are skipped until it is let go.
+    void heldScheduleSendsNothing()
+    {
+        LoopbackPorts ports;
+        QPointer<sim::GaugeSim> sim;
+        ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &sim));
+        DeviceLink link(nullptr, ports.create());
+        QVERIFY(connectLink(link));
+        LiveLogger logger(link);
+        logger.setIntervalMs(100);
+        connect(&logger, &LiveLogger::readingTaken, this, [&] {
+            if (logger.taken() == 1)
+                logger.setHeld(true);
+        });
+        logger.start();
+        QTRY_VERIFY_WITH_TIMEOUT(logger.isHeld(), 5000);
+        const qint64 ticks = logger.ticks();
+        const qint64 skipped = logger.skippedBusy();
+        QTRY_VERIFY_WITH_TIMEOUT(logger.ticks() >= ticks + 3, 10000);
+        QCOMPARE(logger.taken(), 1);
+        QCOMPARE(logger.skippedBusy(), skipped + (logger.ticks() - ticks));
+        QTRY_COMPARE_WITH_TIMEOUT(link.counters().bytesOut, sim->received().size(), 5000);
+        QCOMPARE(sim->received().count("1:R:MRMD:0:0"), 1);
+        logger.setHeld(false);
+        QTRY_VERIFY_WITH_TIMEOUT(logger.taken() >= 3, 10000);
+        logger.stop();
     }
 
     // A CSV line per reading: the time with milliseconds, the texts as

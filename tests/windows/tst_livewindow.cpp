@@ -3,9 +3,12 @@
 // skipped reads, the error for a reading that is not a number, the settings
 // lines as the simulator received them, the record list and its export.
 #include "windows/LiveWindow.h"
+#include "windows/LiveWindowNames.h"
 
 #include "device/DeviceLink.h"
 #include "device/LoopbackTransport.h"
+#include "live/LiveLogger.h"
+#include "live/LiveReader.h"
 #include "live/LiveRecordModel.h"
 #include "live/LiveRules.h"
 #include "sim/GaugeSim.h"
@@ -34,6 +37,7 @@
 
 using namespace yltx;
 using namespace yltx::test;
+using Names = yltx::LiveWindowNames;
 
 namespace {
 
@@ -68,28 +72,45 @@ class TstLiveWindow : public QObject
         DeviceLink link{nullptr, line};
         std::unique_ptr<LiveWindow> w;
 
-        template <typename T> T *find(const char *name) const { return w->findChild<T *>(QString::fromLatin1(name)); }
-        QString text(const char *name) const
+        template <typename T> T *find(const QString &name) const { return w->findChild<T *>(name); }
+        template <typename T> T *find(const char *name) const { return find<T>(QString::fromLatin1(name)); }
+        QString text(const char *name) const { return text(QString::fromLatin1(name)); }
+        QString text(const QString &name) const
         {
             if (auto *e = find<QLineEdit>(name))
                 return e->text();
             if (auto *l = find<QLabel>(name))
                 return l->text();
-            return QStringLiteral("(no %1)").arg(QLatin1String(name));
+            return QStringLiteral("(no %1)").arg(name);
         }
         void click(const char *name) { find<QPushButton>(name)->click(); }
+        // Clicks 单次读取 and waits for that read's end (its reply, or its deadline).
+        bool read()
+        {
+            int ended = 0;
+            const QMetaObject::Connection c =
+                QObject::connect(&w->reader(), &live::LiveReader::readFinished, [&] { ++ended; });
+            click(Names::kReadOnce);
+            const bool done = QTest::qWaitFor([&] { return ended > 0; }, 3 * DeviceLink::kReplyDeadlineMs + 10000);
+            QObject::disconnect(c);
+            return done;
+        }
         // Everything the host sent to the gauge so far.
         QByteArray sent() const { return gauge->received(); }
-        // The same, once what is on its way has arrived.
+        // The same, once every byte the link wrote has arrived.
         QByteArray sentAll()
         {
-            QTest::qWait(20);
+            if (!QTest::qWaitFor([&] { return sent().size() == link.counters().bytesOut; }, 10000))
+                return "(not all arrived) " + sent();
             return sent();
         }
         QString conv(int n) const { return w->conversionEdit(n)->text(); }
     };
 
-    std::unique_ptr<Rig> rig(const QStringList &simArgs, bool signal, double scale, const QString &format)
+    // A window on a gauge whose range reply gave 0 to rangeHigh (none when
+    // empty), with the precision format chosen in its box (when not empty).
+    std::unique_ptr<Rig> rig(const QStringList &simArgs, bool signal, const QString &rangeHigh,
+                             const QString &format = {})
     {
         auto r = std::make_unique<Rig>();
         auto options = sim::SimOptions::parse(simArgs + QStringList{QStringLiteral("--quiet")}, nullptr);
@@ -99,12 +120,14 @@ class TstLiveWindow : public QObject
         if (!r->gauge->start(*r->line, nullptr) || !r->link.openPort(QStringLiteral("/dev/ttyUSB0")))
             return nullptr;
         r->parts = std::make_unique<test::AppParts>();
-        r->link.state().signalModel = signal;
-        r->link.state().rangeScale = scale;
-        r->link.state().valueFormat = format;
+        r->link.setSignalModel(signal);
+        if (!rangeHigh.isEmpty())
+            r->link.receiver().handleText("1:F:ORAN:0:" + rangeHigh.toLatin1() + ':');
         r->w =
             std::make_unique<LiveWindow>(r->parts->settings, r->parts->archive, r->parts->dialogs, r->link, r->icons);
         r->w->show();
+        if (!format.isEmpty())
+            r->find<QComboBox>(Names::kPrecision)->setCurrentText(format);
         return r;
     }
 
@@ -119,38 +142,41 @@ private Q_SLOTS:
     {
         QFETCH(bool, signal);
         const QDateTime before = QDateTime::currentDateTime();
-        auto r = rig({}, signal, 1, "0.000");
+        auto r = rig({}, signal, "50");
         QVERIFY(r);
         const QDateTime after = QDateTime::currentDateTime();
         QCOMPARE(r->w->windowTitle(), QStringLiteral("实时控制"));
-        QCOMPARE(r->find<QComboBox>("CJD")->currentText(), QStringLiteral("0.000"));
-        QCOMPARE(r->find<QPushButton>("RzBitBtn4")->text(), QStringLiteral("连续读取"));
-        QVERIFY(!r->find<QTimer>("Timer1")->isActive());
-        QCOMPARE(r->find<QTimer>("Timer1")->interval(), 600);
-        QVERIFY(!r->find<QCheckBox>("RzCheckBox1")->isChecked());
-        QCOMPARE(r->find<QPushButton>("RzBitBtn2")->text(), QStringLiteral("关闭蓝牙\r\n并退出"));
-        for (const char *name : {"RzEdit1", "RzEdit3", "ldw", "Label20", "ldc"})
+        QCOMPARE(r->find<QComboBox>(Names::kPrecision)->currentText(), QStringLiteral("0.000"));
+        QCOMPARE(r->find<QPushButton>(Names::kContinuous)->text(), QStringLiteral("连续读取"));
+        QVERIFY(!r->w->logger()); // nothing read on a schedule yet
+        QVERIFY(!r->find<QCheckBox>(Names::kRecordSwitch)->isChecked());
+        QCOMPARE(r->find<QPushButton>(Names::kBluetoothOff)->text(), QStringLiteral("关闭蓝牙\r\n并退出"));
+        for (const char *name :
+             {Names::kPressure, Names::kSignal, Names::kPressureUnit, Names::kSignalUnit, Names::kBattery})
             QCOMPARE(r->text(name), QString());
         for (int n = 1; n <= 14; ++n) {
             if (n == 7) {
-                QVERIFY(!r->w->findChild<QWidget *>("RzNumericEdit7"));
+                QVERIFY(!r->w->findChild<QWidget *>(Names::conversionEdit(7)));
                 continue;
             }
             QCOMPARE(r->conv(n), QStringLiteral("0.000000"));
             QVERIFY(r->w->conversionEdit(n)->isReadOnly());
         }
-        QCOMPARE(r->text("convLabel14"), QStringLiteral("kg/cm2 公斤每平方厘米"));
-        QCOMPARE(r->text("convLabel1"), QStringLiteral("Pa   帕"));
+        QCOMPARE(r->text(Names::conversionLabel(14)), QStringLiteral("kg/cm2 公斤每平方厘米"));
+        QCOMPARE(r->text(Names::conversionLabel(1)), QStringLiteral("Pa   帕"));
         // Signal controls for a signal gauge; settings rows and Bluetooth for an ordinary one.
-        for (const char *name : {"RzLabel2", "RzEdit3", "Label20"})
+        for (const char *name : {Names::kSignalCaption, Names::kSignal, Names::kSignalUnit})
             QCOMPARE(r->find<QWidget>(name)->isVisible(), signal);
-        for (const char *name :
-             {"Label1", "RzBitBtn3", "Label3", "RzSpinEdit7", "Label12", "RzBitBtn5", "Label4", "RzComboBox1",
-              "RzBitBtn7", "Label5", "RzSpinEdit8", "Label13", "RzBitBtn8", "RzBitBtn2"})
+        for (const char *name : {Names::kBatteryCaption, Names::kReadBattery, Names::kPowerOffCaption, Names::kPowerOff,
+                                 Names::kPowerOffUnit, Names::kSetPowerOff, Names::kFilterCaption, Names::kFilter,
+                                 Names::kSetFilter, Names::kBacklightCaption, Names::kBacklight, Names::kBacklightUnit,
+                                 Names::kSetBacklight, Names::kBluetoothOff})
             QCOMPARE(r->find<QWidget>(name)->isVisible(), !signal);
-        for (const char *name : {"Label2", "RzSpinEdit1", "RzSpinEdit6", "RzBitBtn6", "ldc"})
+        for (const char *name : {Names::kClockCaption, Names::kSetClock, Names::kBattery})
             QVERIFY(r->find<QWidget>(name)->isVisible());
-        auto *grid = r->find<QTableView>("DBGridEh1");
+        for (int part : {1, 6})
+            QVERIFY(r->find<QWidget>(Names::clockBox(part))->isVisible());
+        auto *grid = r->find<QTableView>(Names::kRecordGrid);
         QCOMPARE(grid->isColumnHidden(3), !signal);
         QCOMPARE(grid->isColumnHidden(4), !signal);
         // Grid order and widths: 序号 43, 时间 70, 压力数据 110, 单位 51.
@@ -163,18 +189,19 @@ private Q_SLOTS:
         QCOMPARE(grid->columnWidth(2), 110);
         QCOMPARE(grid->columnWidth(1), 51);
         // The reading is the gauge's: the box takes no typing.
-        QVERIFY(r->find<QLineEdit>("RzEdit1")->isReadOnly());
+        QVERIFY(r->find<QLineEdit>(Names::kPressure)->isReadOnly());
         // Clock boxes from the computer's clock, one reading.
-        QDateTime shown(QDate(2000 + r->find<QSpinBox>("RzSpinEdit1")->value(),
-                              r->find<QSpinBox>("RzSpinEdit2")->value(), r->find<QSpinBox>("RzSpinEdit3")->value()),
-                        QTime(r->find<QSpinBox>("RzSpinEdit4")->value(), r->find<QSpinBox>("RzSpinEdit5")->value(),
-                              r->find<QSpinBox>("RzSpinEdit6")->value()));
+        QDateTime shown(
+            QDate(2000 + r->find<QSpinBox>(Names::clockBox(1))->value(), r->find<QSpinBox>(Names::clockBox(2))->value(),
+                  r->find<QSpinBox>(Names::clockBox(3))->value()),
+            QTime(r->find<QSpinBox>(Names::clockBox(4))->value(), r->find<QSpinBox>(Names::clockBox(5))->value(),
+                  r->find<QSpinBox>(Names::clockBox(6))->value()));
         QVERIFY(shown >= before.addMSecs(-before.time().msec()) && shown <= after);
         // Settings initial values.
-        QCOMPARE(r->find<QSpinBox>("RzSpinEdit7")->value(), 0);
-        QCOMPARE(r->find<QSpinBox>("RzSpinEdit8")->value(), 1);
-        QCOMPARE(r->find<QComboBox>("RzComboBox1")->currentText(), QStringLiteral("0"));
-        QCOMPARE(r->find<QComboBox>("RzComboBox1")->count(), 14);
+        QCOMPARE(r->find<QSpinBox>(Names::kPowerOff)->value(), 0);
+        QCOMPARE(r->find<QSpinBox>(Names::kBacklight)->value(), 1);
+        QCOMPARE(r->find<QComboBox>(Names::kFilter)->currentText(), QStringLiteral("0"));
+        QCOMPARE(r->find<QComboBox>(Names::kFilter)->count(), 14);
         // Nothing is asked of the gauge at opening.
         QCOMPARE(r->sentAll(), QByteArray());
     }
@@ -183,15 +210,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("simArgs");
         QTest::addColumn<bool>("signal");
-        QTest::addColumn<double>("scale");
-        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("rangeHigh");
+        QTest::addColumn<QString>("format"); // chosen in the box; empty: as the range gives
         QTest::addColumn<QString>("pressure");
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("sig");
         QTest::addColumn<QString>("sigUnit");
         QTest::addColumn<QStringList>("conv"); // units 1..14 without 7
         QTest::addColumn<QByteArray>("sent");
-        QTest::newRow("0~100, 100 kPa") << QStringList{"--pressure", "100"} << false << 1.0 << "0.00"
+        QTest::newRow("0~100, 100 kPa") << QStringList{"--pressure", "100"} << false << "100"
+                                        << ""
                                         << "100.00"
                                         << "kPa"
                                         << ""
@@ -201,7 +229,8 @@ private Q_SLOTS:
                                                        "29.530000",     "401.463076", "0.986920",   "2088.500000",
                                                        "1.019700"}
                                         << kP;
-        QTest::newRow("0~1600, 1.5 MPa") << QStringList{"--pressure", "1500"} << false << 1000.0 << "0.000"
+        QTest::newRow("0~1600, 1.5 MPa") << QStringList{"--pressure", "1500"} << false << "1600"
+                                         << "0.000"
                                          << "1.500"
                                          << "MPa"
                                          << ""
@@ -212,7 +241,8 @@ private Q_SLOTS:
                                                               "15.295500"}
                                          << kP;
         QTest::newRow("signal gauge") << QStringList{"--signal", "--pressure", "1", "--signal-value", "4.012"} << true
-                                      << 0.0 << ""
+                                      << ""
+                                      << ""
                                       << "1"
                                       << "kPa"
                                       << "4.012"
@@ -226,16 +256,16 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, simArgs);
         QFETCH(bool, signal);
-        QFETCH(double, scale);
+        QFETCH(QString, rangeHigh);
         QFETCH(QString, format);
         QFETCH(QStringList, conv);
-        auto r = rig(simArgs, signal, scale, format);
+        auto r = rig(simArgs, signal, rangeHigh, format);
         QVERIFY(r);
-        r->click("RzBitBtn9");
-        QTEST(r->text("RzEdit1"), "pressure");
-        QTEST(r->text("ldw"), "unit");
-        QTEST(r->text("RzEdit3"), "sig");
-        QTEST(r->text("Label20"), "sigUnit");
+        QVERIFY(r->read());
+        QTEST(r->text(Names::kPressure), "pressure");
+        QTEST(r->text(Names::kPressureUnit), "unit");
+        QTEST(r->text(Names::kSignal), "sig");
+        QTEST(r->text(Names::kSignalUnit), "sigUnit");
         QStringList got;
         for (int n = 1; n <= 14; ++n)
             if (n != 7)
@@ -247,9 +277,9 @@ private Q_SLOTS:
 
     void notANumber()
     {
-        auto r = rig({"--pressure", "OL"}, false, 1, "0.00");
+        auto r = rig({"--pressure", "OL"}, false, "100");
         QVERIFY(r);
-        r->find<QCheckBox>("RzCheckBox1")->setChecked(true);
+        r->find<QCheckBox>(Names::kRecordSwitch)->setChecked(true);
         QList<BoxRecord> boxes;
         ModalDriver driver([&](QWidget *w) {
             if (auto *box = qobject_cast<QMessageBox *>(w)) {
@@ -257,31 +287,35 @@ private Q_SLOTS:
                 press(box, QStringLiteral("确定"));
             }
         });
-        r->click("RzBitBtn9");
-        QCOMPARE(boxes.size(), 1);
+        QVERIFY(r->read());
+        QTRY_COMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].text.contains(QStringLiteral("“OL”")), qPrintable(boxes[0].text));
-        QCOMPARE(r->text("RzEdit1"), QString());
-        QCOMPARE(r->text("ldw"), QString());
+        QCOMPARE(r->text(Names::kPressure), QString());
+        QCOMPARE(r->text(Names::kPressureUnit), QString());
         QCOMPARE(r->conv(1), QStringLiteral("0.000000"));
         QCOMPARE(r->w->records().rowCount(), 0);
     }
 
     void continuousCaption()
     {
-        auto r = rig({"--pressure", "12.5"}, false, 1, "0.0");
+        auto r = rig({"--pressure", "12.5"}, false, "100", "0.0");
         QVERIFY(r);
-        r->find<QCheckBox>("RzCheckBox1")->setChecked(true);
-        auto *timer = r->find<QTimer>("Timer1");
-        r->click("RzBitBtn4");
-        QCOMPARE(r->find<QPushButton>("RzBitBtn4")->text(), QStringLiteral("关闭读取"));
-        QVERIFY(timer->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(r->w->records().rowCount() >= 2, 10000);
-        QCOMPARE(r->text("RzEdit1"), QStringLiteral("12.5"));
-        r->click("RzBitBtn4");
-        QCOMPARE(r->find<QPushButton>("RzBitBtn4")->text(), QStringLiteral("连续读取"));
-        QVERIFY(!timer->isActive());
+        r->find<QCheckBox>(Names::kRecordSwitch)->setChecked(true);
+        r->click(Names::kContinuous);
+        QCOMPARE(r->find<QPushButton>(Names::kContinuous)->text(), QStringLiteral("关闭读取"));
+        QVERIFY(r->w->logger() && r->w->logger()->isRunning());
+        QCOMPARE(r->w->logger()->intervalMs(), 600);
+        // Switched off as the second record comes in (no read waits then).
+        QObject::connect(&r->w->records(), &QAbstractItemModel::rowsInserted, r->w.get(), [&] {
+            if (r->w->records().rowCount() == 2)
+                r->click(Names::kContinuous);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!r->w->logger(), 10000);
+        QCOMPARE(r->text(Names::kPressure), QStringLiteral("12.5"));
+        QCOMPARE(r->find<QPushButton>(Names::kContinuous)->text(), QStringLiteral("连续读取"));
         // One record per read that reached its end, numbered from 1.
         const auto &recs = r->w->records().records();
+        QCOMPARE(recs.size(), 2);
         for (int i = 0; i < recs.size(); ++i)
             QCOMPARE(recs[i].number, i + 1);
         const int reads = int(r->sentAll().count(kP));
@@ -291,23 +325,25 @@ private Q_SLOTS:
     // A click that falls due while a read waits is skipped: one request only.
     void clickWhileReading()
     {
-        auto r = rig({"--pressure", "5"}, false, 1, "0.0");
+        auto r = rig({"--pressure", "5"}, false, "100", "0.0");
         QVERIFY(r);
-        QTimer::singleShot(0, r->w.get(), [&] { r->click("RzBitBtn9"); }); // runs inside the first read's wait
-        r->click("RzBitBtn9");
+        r->click(Names::kReadOnce);
+        r->click(Names::kReadOnce); // the first read waits for its reply
         QCOMPARE(r->w->skippedReads(), 1);
-        QCOMPARE(r->text("RzEdit1"), QStringLiteral("5.0"));
+        QTRY_COMPARE(r->text(Names::kPressure), QStringLiteral("5.0"));
         QCOMPARE(r->sentAll(), kP);
     }
 
-    // Ticks falling due while a signal read waits never interleave requests.
+    // Ticks falling due while a signal read waits never interleave requests,
+    // and a click during continuous reading is skipped (the schedule reads).
     void ticksDuringReads()
     {
-        auto r = rig({"--signal", "--pressure", "3"}, true, 1, "0.0");
+        auto r = rig({"--signal", "--pressure", "3"}, true, "100", "0.0");
         QVERIFY(r);
-        r->find<QCheckBox>("RzCheckBox1")->setChecked(true);
-        r->find<QTimer>("Timer1")->setInterval(10); // every read outlasts several ticks
-        r->click("RzBitBtn4");
+        r->find<QCheckBox>(Names::kRecordSwitch)->setChecked(true);
+        // Every read (two requests, each a quiet line) outlasts a tick.
+        r->w->setLoggerSetup([](live::LiveLogger &l) { l.setIntervalMs(live::LiveLogger::kMinIntervalMs); });
+        r->click(Names::kContinuous);
         QStringList boxes;
         ModalDriver driver([&](QWidget *w) {
             if (auto *box = qobject_cast<QMessageBox *>(w)) {
@@ -315,14 +351,22 @@ private Q_SLOTS:
                 press(box, QStringLiteral("确定"));
             }
         });
-        // A click falling due while a tick's read waits is skipped too.
         QTimer clicker;
-        QObject::connect(&clicker, &QTimer::timeout, r->w.get(), [&] { r->click("RzBitBtn9"); });
+        QObject::connect(&clicker, &QTimer::timeout, r->w.get(), [&] { r->click(Names::kReadOnce); });
         clicker.start(35);
-        QTRY_VERIFY_WITH_TIMEOUT(r->w->records().rowCount() >= 3 && r->w->skippedReads() >= 3, 15000);
-        clicker.stop();
-        r->click("RzBitBtn4");
-        QTRY_VERIFY(!r->find<QTimer>("Timer1")->isActive());
+        // Switched off as a record comes in (no read waits then), once ticks
+        // and clicks have been skipped.
+        qint64 ticksSkipped = 0;
+        QObject::connect(&r->w->records(), &QAbstractItemModel::rowsInserted, r->w.get(), [&] {
+            live::LiveLogger *l = r->w->logger();
+            if (l && r->w->records().rowCount() >= 3 && r->w->skippedReads() >= 3 && l->skippedBusy() >= 1) {
+                ticksSkipped = l->skippedBusy();
+                clicker.stop();
+                r->click(Names::kContinuous);
+            }
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(!r->w->logger(), 30000);
+        QVERIFY(ticksSkipped >= 1);
         const QByteArray sent = r->sentAll();
         QCOMPARE(boxes, QStringList());
         const int reads = int(r->w->records().rowCount());
@@ -336,8 +380,9 @@ private Q_SLOTS:
     // error box at a time, and no request while it is open.
     void notANumberContinuous()
     {
-        auto r = rig({"--pressure", "OL"}, false, 1, "0.00");
+        auto r = rig({"--pressure", "OL"}, false, "100");
         QVERIFY(r);
+        r->w->setLoggerSetup([](live::LiveLogger &l) { l.setIntervalMs(live::LiveLogger::kMinIntervalMs); });
         int boxes = 0;
         int maxOpen = 0;
         int requestsWhileOpen = -1;
@@ -358,20 +403,21 @@ private Q_SLOTS:
             const int skippedBefore = r->w->skippedReads();
             holder.setInterval(20);
             QObject::connect(&holder, &QTimer::timeout, box, [&, box, before, skippedBefore] {
-                // Clicks while the box is open are skipped (ticks of the
-                // reading timer do not re-enter its own handler).
-                if (r->w->skippedReads() < skippedBefore + 2) {
-                    r->click("RzBitBtn9");
+                // Clicks while the box is open are skipped, and the
+                // schedule is held: its ticks fall due, no request goes out.
+                live::LiveLogger *schedule = r->w->logger();
+                if (r->w->skippedReads() < skippedBefore + 2 || (schedule && schedule->skippedBusy() < 3)) {
+                    r->click(Names::kReadOnce);
                     return;
                 }
                 holder.stop();
                 requestsWhileOpen = int(r->sent().count(kP)) - before;
-                r->click("RzBitBtn4"); // stop continuous reading behind the box
+                r->click(Names::kContinuous); // stop continuous reading behind the box
                 press(box, QStringLiteral("确定"));
             });
             holder.start();
         });
-        r->click("RzBitBtn4");
+        r->click(Names::kContinuous);
         QTRY_VERIFY_WITH_TIMEOUT(requestsWhileOpen >= 0, 15000);
         QTRY_VERIFY(!QApplication::activeModalWidget());
         QCOMPARE(boxes, 1);
@@ -379,36 +425,37 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("“OL”")), qPrintable(text));
         QCOMPARE(requestsWhileOpen, 0);
         QCOMPARE(r->sentAll(), kP);
-        QCOMPARE(r->find<QPushButton>("RzBitBtn4")->text(), QStringLiteral("连续读取"));
+        QCOMPARE(r->find<QPushButton>(Names::kContinuous)->text(), QStringLiteral("连续读取"));
     }
 
     void settingsLines()
     {
-        auto r = rig({"--battery", "4.1V"}, false, 1, "0.00");
+        auto r = rig({"--battery", "4.1V"}, false, "100");
         QVERIFY(r);
         const int values[6] = {24, 3, 5, 9, 7, 2};
         for (int i = 0; i < 6; ++i)
-            r->find<QSpinBox>(QStringLiteral("RzSpinEdit%1").arg(i + 1).toLatin1().constData())->setValue(values[i]);
-        r->click("RzBitBtn6");
-        r->click("RzBitBtn5"); // power-off 0
-        r->find<QSpinBox>("RzSpinEdit8")->setValue(5000);
-        r->click("RzBitBtn8");
-        r->find<QComboBox>("RzComboBox1")->setEditText(QString());
-        r->click("RzBitBtn7");
-        r->find<QComboBox>("RzComboBox1")->setEditText(QStringLiteral("8"));
-        r->click("RzBitBtn7");
-        r->click("RzBitBtn3");
-        QCOMPARE(r->text("ldc"), QStringLiteral("4.1V"));
+            r->find<QSpinBox>(Names::clockBox(i + 1))->setValue(values[i]);
+        r->click(Names::kSetClock);
+        r->click(Names::kSetPowerOff); // power-off 0
+        r->find<QSpinBox>(Names::kBacklight)->setValue(5000);
+        r->click(Names::kSetBacklight);
+        r->find<QComboBox>(Names::kFilter)->setEditText(QString());
+        r->click(Names::kSetFilter);
+        r->find<QComboBox>(Names::kFilter)->setEditText(QStringLiteral("8"));
+        r->click(Names::kSetFilter);
+        r->click(Names::kReadBattery);
+        QTRY_COMPARE_WITH_TIMEOUT(r->text(Names::kBattery), QStringLiteral("4.1V"), 10000);
         {
             ModalDriver yes([](QWidget *w) {
                 if (auto *box = qobject_cast<QMessageBox *>(w))
                     press(box, QStringLiteral("确定"));
             });
-            r->click("bjl4");
+            r->click(Names::kZero);
         }
         QVERIFY(r->w->isVisible());
-        r->click("RzBitBtn2");
-        QVERIFY(!r->w->isVisible());
+        r->click(Names::kBluetoothOff);
+        // Gone once the gauge acknowledged the line.
+        QTRY_VERIFY_WITH_TIMEOUT(!r->w->isVisible(), 10000);
         const QByteArray expected = QByteArray("1:W:TIME:240305090702:0\n\r") + "1:W:POWER:0:0\n\r" +
                                     "1:W:LTIME:5000:0\n\r" + "1:W:AVERG::0\n\r" + "1:W:AVERG:8:0\n\r" +
                                     "1:R:BATER:0:0\n\r" + "1:W:WZERO:0:0:\n\r" + "1:W:BLUE:0:0\n\r";
@@ -428,12 +475,12 @@ private Q_SLOTS:
     void batteryWithoutReply()
     {
         QFETCH(QStringList, simArgs);
-        auto r = rig(simArgs, false, 1, "0.00");
+        auto r = rig(simArgs, false, "100");
         QVERIFY(r);
-        r->link.state().battery = QStringLiteral("3.9V"); // from an earlier reply
-        r->click("RzBitBtn3");
-        QCOMPARE(r->text("ldc"), QStringLiteral("--"));
-        QCOMPARE(r->text("linkStatus"), QStringLiteral("仪表无应答（端口 /dev/ttyUSB0）"));
+        r->link.receiver().handleText("1:F:BATER:3.9V:"); // an earlier reply
+        r->click(Names::kReadBattery);
+        QTRY_COMPARE_WITH_TIMEOUT(r->text(Names::kBattery), QStringLiteral("--"), DeviceLink::kReplyDeadlineMs + 10000);
+        QCOMPARE(r->text(Names::kLinkStatus), QStringLiteral("仪表无应答（端口 /dev/ttyUSB0）"));
         QCOMPARE(r->sentAll(), QByteArray("1:R:BATER:0:0\n\r"));
     }
 
@@ -454,10 +501,10 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, simArgs);
         QFETCH(QString, shown);
-        auto r = rig(simArgs, false, 1, "0.00");
+        auto r = rig(simArgs, false, "100");
         QVERIFY(r);
-        r->find<QCheckBox>("RzCheckBox1")->setChecked(true);
-        r->link.state().pressureText = QStringLiteral("55.5"); // from an earlier reply
+        r->find<QCheckBox>(Names::kRecordSwitch)->setChecked(true);
+        r->link.receiver().handleText("1:F:MRMD:55.5:kPa:"); // an earlier reply
         QStringList boxes;
         ModalDriver driver([&](QWidget *w) {
             if (auto *box = qobject_cast<QMessageBox *>(w)) {
@@ -467,18 +514,18 @@ private Q_SLOTS:
         });
         // The first line of a gauge silent after one reply is answered.
         if (simArgs.contains(QStringLiteral("--silent-after"))) {
-            r->click("RzBitBtn9");
-            QCOMPARE(r->text("RzEdit1"), QStringLiteral("101.33"));
+            QVERIFY(r->read());
+            QCOMPARE(r->text(Names::kPressure), QStringLiteral("101.33"));
         }
         const qsizetype recordsBefore = r->w->records().rowCount();
-        r->click("RzBitBtn9");
-        QCOMPARE(r->text("RzEdit1"), shown);
+        QVERIFY(r->read());
+        QCOMPARE(r->text(Names::kPressure), shown);
         QCOMPARE(boxes, QStringList());
         if (shown == QLatin1String("--")) {
-            QCOMPARE(r->text("linkStatus"), QStringLiteral("仪表无应答（端口 /dev/ttyUSB0）"));
+            QCOMPARE(r->text(Names::kLinkStatus), QStringLiteral("仪表无应答（端口 /dev/ttyUSB0）"));
             QCOMPARE(r->w->records().rowCount(), recordsBefore);
         } else {
-            QCOMPARE(r->text("linkStatus"), QString());
+            QCOMPARE(r->text(Names::kLinkStatus), QString());
             QCOMPARE(r->w->records().rowCount(), recordsBefore + 1);
         }
     }
@@ -486,9 +533,9 @@ private Q_SLOTS:
     // Typed digits within the limits, and the steps of the arrows and page keys.
     void spinBoxesTakeTypedDigits()
     {
-        auto r = rig({}, false, 1, "0.00");
+        auto r = rig({}, false, "100");
         QVERIFY(r);
-        auto *s = r->find<QSpinBox>("RzSpinEdit8");
+        auto *s = r->find<QSpinBox>(Names::kBacklight);
         s->setFocus();
         s->selectAll();
         QTest::keyClicks(s, "42");
@@ -498,7 +545,7 @@ private Q_SLOTS:
         QTest::keyClicks(s, "000");                // 42000 is above 5000
         QCOMPARE(s->value(), 4200);
         QCOMPARE(s->text(), QStringLiteral("4200"));
-        auto *power = r->find<QSpinBox>("RzSpinEdit7");
+        auto *power = r->find<QSpinBox>(Names::kPowerOff);
         power->setFocus();
         power->selectAll();
         QTest::keyClicks(power, "101");
@@ -514,7 +561,7 @@ private Q_SLOTS:
         QTest::keyClick(s, Qt::Key_PageUp);
         QCOMPARE(s->value(), 5000);
         QCOMPARE(s->text(), QStringLiteral("5000"));
-        auto *month = r->find<QSpinBox>("RzSpinEdit2");
+        auto *month = r->find<QSpinBox>(Names::clockBox(2));
         month->setValue(1);
         QTest::keyClick(month, Qt::Key_Down);
         QCOMPARE(month->value(), 1);
@@ -523,25 +570,26 @@ private Q_SLOTS:
         QTest::keyClicks(month, "13");
         QCOMPARE(month->value(), 1); // 13 is no month
         QCOMPARE(month->maximum(), 12);
-        QCOMPARE(r->find<QSpinBox>("RzSpinEdit3")->minimum(), 0);
-        QCOMPARE(r->find<QSpinBox>("RzSpinEdit7")->maximum(), 100);
+        QCOMPARE(r->find<QSpinBox>(Names::clockBox(3))->minimum(), 0);
+        QCOMPARE(r->find<QSpinBox>(Names::kPowerOff)->maximum(), 100);
     }
 
     void precisionAndTyping()
     {
-        auto r = rig({"--pressure", "12.345678"}, false, 1, "0.00");
+        auto r = rig({"--pressure", "12.345678"}, false, "100");
         QVERIFY(r);
-        r->click("RzBitBtn9");
-        QCOMPARE(r->text("RzEdit1"), QStringLiteral("12.35"));
-        r->find<QComboBox>("CJD")->setCurrentText(QStringLiteral("0.00000"));
-        QCOMPARE(r->link.state().valueFormat, QStringLiteral("0.00000"));
-        QCOMPARE(r->text("RzEdit1"), QStringLiteral("12.35")); // not reformatted
-        r->click("RzBitBtn9");
-        QCOMPARE(r->text("RzEdit1"), QStringLiteral("12.34568"));
+        QVERIFY(r->read());
+        QCOMPARE(r->text(Names::kPressure), QStringLiteral("12.35"));
+        r->find<QComboBox>(Names::kPrecision)->setCurrentText(QStringLiteral("0.00000"));
+        // The choice is the reading's: the gauge's state keeps what its range gave.
+        QCOMPARE(r->link.state().valueFormat, QStringLiteral("0.00"));
+        QCOMPARE(r->text(Names::kPressure), QStringLiteral("12.35")); // not reformatted
+        QVERIFY(r->read());
+        QCOMPARE(r->text(Names::kPressure), QStringLiteral("12.34568"));
         QCOMPARE(r->conv(1), QStringLiteral("12345.680000")); // from the shown text
 
         // Typing into the reading changes nothing: the box is read-only.
-        auto *edit = r->find<QLineEdit>("RzEdit1");
+        auto *edit = r->find<QLineEdit>(Names::kPressure);
         edit->setFocus();
         QTest::keyClicks(edit, "abc");
         QTest::keyClick(edit, Qt::Key_Backspace);
@@ -550,15 +598,20 @@ private Q_SLOTS:
         // A shown text converts by the range scale (as a read in MPa shows it).
         edit->setText(QStringLiteral("12.5"));
         QCOMPARE(r->conv(1), QStringLiteral("12500.000000"));
-        r->link.state().rangeScale = 1000;
+        r->link.receiver().handleText("1:F:ORAN:0:1600:"); // a range in MPa
         edit->setText(QStringLiteral("12.50"));
         QCOMPARE(r->conv(1), QStringLiteral("12500000.000000"));
+        // A range reply gives its pattern again (as when a reconnect asks
+        // for it): the next reading is shown with it.
+        QVERIFY(r->read());
+        QCOMPARE(r->text(Names::kPressure), QStringLiteral("0.0123"));
+        QCOMPARE(r->text(Names::kPressureUnit), QStringLiteral("MPa"));
     }
 
     // 压力校零 asks first; 取消 sends nothing, 确定 one line.
     void zeroAsksFirst()
     {
-        auto r = rig({}, false, 1, "0.00");
+        auto r = rig({}, false, "100");
         QVERIFY(r);
         QList<BoxRecord> boxes;
         QString answer = QStringLiteral("取消");
@@ -568,19 +621,19 @@ private Q_SLOTS:
                 press(box, answer);
             }
         });
-        r->click("bjl4");
+        r->click(Names::kZero);
         QCOMPARE(boxes.size(), 1);
         QCOMPARE(boxes[0].title, QStringLiteral("注意"));
         QCOMPARE(boxes[0].text, QStringLiteral("确定将当前压力校零吗？"));
         QCOMPARE(boxes[0].buttons, QStringList({QStringLiteral("确定"), QStringLiteral("取消")}));
         QCOMPARE(r->sentAll(), QByteArray());
-        QCOMPARE(r->text("statusLine"), QString());
+        QCOMPARE(r->text(Names::kStatusLine), QString());
         answer = QStringLiteral("确定");
-        r->click("bjl4");
+        r->click(Names::kZero);
         QCOMPARE(boxes.size(), 2);
         QTRY_COMPARE(r->sent(), QByteArray("1:W:WZERO:0:0:\n\r"));
         QCOMPARE(r->sentAll().size(), 16);
-        QTRY_COMPARE(r->text("statusLine"), QStringLiteral("已发送：压力校零，仪表已确认"));
+        QTRY_COMPARE(r->text(Names::kStatusLine), QStringLiteral("已发送：压力校零，仪表已确认"));
     }
 
     // Each 设定 says at once what it sent, and adds the gauge's confirmation
@@ -597,19 +650,20 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, simArgs);
         QFETCH(bool, confirmed);
-        auto r = rig(simArgs, false, 1, "0.00");
+        auto r = rig(simArgs, false, "100");
         QVERIFY(r);
-        r->find<QSpinBox>("RzSpinEdit7")->setValue(10);
-        r->find<QSpinBox>("RzSpinEdit8")->setValue(30);
-        r->find<QComboBox>("RzComboBox1")->setCurrentText(QStringLiteral("5"));
-        const QList<std::pair<const char *, QString>> cases{{"RzBitBtn5", QStringLiteral("已发送：自动关机 10 分")},
-                                                            {"RzBitBtn8", QStringLiteral("已发送：关闭背光 30 秒")},
-                                                            {"RzBitBtn7", QStringLiteral("已发送：滤波 5")}};
+        r->find<QSpinBox>(Names::kPowerOff)->setValue(10);
+        r->find<QSpinBox>(Names::kBacklight)->setValue(30);
+        r->find<QComboBox>(Names::kFilter)->setCurrentText(QStringLiteral("5"));
+        const QList<std::pair<const char *, QString>> cases{
+            {Names::kSetPowerOff, QStringLiteral("已发送：自动关机 10 分")},
+            {Names::kSetBacklight, QStringLiteral("已发送：关闭背光 30 秒")},
+            {Names::kSetFilter, QStringLiteral("已发送：滤波 5")}};
         for (const auto &[button, sent] : cases) {
             r->click(button);
-            QCOMPARE(r->text("statusLine"), sent); // at once, before any reply
+            QCOMPARE(r->text(Names::kStatusLine), sent); // at once, before any reply
             // Said when the acknowledgement comes, or once the reply deadline passed without one.
-            QTRY_COMPARE_WITH_TIMEOUT(r->text("statusLine"),
+            QTRY_COMPARE_WITH_TIMEOUT(r->text(Names::kStatusLine),
                                       sent +
                                           (confirmed ? QStringLiteral("，仪表已确认") : QStringLiteral("，仪表未确认")),
                                       DeviceLink::kReplyDeadlineMs + 3000);
@@ -617,12 +671,12 @@ private Q_SLOTS:
         // A reply naming another command is no confirmation of this one, nor
         // is the line's own echo; a reply naming it before the deadline is.
         if (!confirmed) {
-            r->click("RzBitBtn7");
+            r->click(Names::kSetFilter);
             r->link.receiver().handleText("1:F:POWER:OK:");
             r->link.receiver().handleText("1:W:AVERG:5:0\n\r");
-            QCOMPARE(r->text("statusLine"), QStringLiteral("已发送：滤波 5"));
+            QCOMPARE(r->text(Names::kStatusLine), QStringLiteral("已发送：滤波 5"));
             r->link.receiver().handleText("1:F:AVERG:OK:");
-            QCOMPARE(r->text("statusLine"), QStringLiteral("已发送：滤波 5，仪表已确认"));
+            QCOMPARE(r->text(Names::kStatusLine), QStringLiteral("已发送：滤波 5，仪表已确认"));
         }
 
         // The port gone: an error box, no "sent".
@@ -634,23 +688,22 @@ private Q_SLOTS:
                 press(box, QStringLiteral("确定"));
             }
         });
-        const QString before = r->text("statusLine");
-        r->click("RzBitBtn5");
+        const QString before = r->text(Names::kStatusLine);
+        r->click(Names::kSetPowerOff);
         QCOMPARE(boxes, QStringList{QStringLiteral("写串口失败，请检查串口连接。")});
-        QCOMPARE(r->text("statusLine"), before);
+        QCOMPARE(r->text(Names::kStatusLine), before);
     }
 
     // The clock boxes follow the computer's clock until one is edited; 设定
     // then sends what was typed, 同步电脑时间 the time of its click.
     void clockFollowsTheComputer()
     {
-        auto r = rig({}, false, 1, "0.00");
+        auto r = rig({}, false, "100");
         QVERIFY(r);
         const auto shown = [&] {
             QStringList parts;
             for (int i = 1; i <= 6; ++i)
-                parts << QString::number(
-                    r->find<QSpinBox>(QStringLiteral("RzSpinEdit%1").arg(i).toLatin1().constData())->value());
+                parts << QString::number(r->find<QSpinBox>(Names::clockBox(i))->value());
             return QDateTime::fromString(QStringLiteral("20") + live::clockValue(parts),
                                          QStringLiteral("yyyyMMddHHmmss"));
         };
@@ -659,57 +712,63 @@ private Q_SLOTS:
         QVERIFY(first.isValid());
         QVERIFY(qAbs(first.secsTo(QDateTime::currentDateTime())) <= 1);
         // It ticks.
-        QTRY_VERIFY_WITH_TIMEOUT(shown() > first, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(shown() > first, 10000);
         QVERIFY(qAbs(shown().secsTo(QDateTime::currentDateTime())) <= 1);
 
         // An edit stops it; 设定 sends the typed value.
-        auto *year = r->find<QSpinBox>("RzSpinEdit1");
+        auto *year = r->find<QSpinBox>(Names::clockBox(1));
         year->setFocus();
         year->selectAll();
         QTest::keyClicks(year, "30");
         QCOMPARE(year->value(), 30);
         QVERIFY(!r->w->clockFollows());
+        QVERIFY(!r->find<QTimer>(Names::kClockTimer)->isActive());
         const QDateTime edited = shown();
-        QTest::qWait(1300);
+        // Once the computer's clock is on another second, the boxes still show the edit.
+        const qint64 editedAt = QDateTime::currentSecsSinceEpoch();
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentSecsSinceEpoch() > editedAt, 10000);
         QCOMPARE(shown(), edited);
-        r->click("RzBitBtn6");
+        r->click(Names::kSetClock);
         const QByteArray typed = "1:W:TIME:" + live::clockValue(edited).toLatin1() + ":0\n\r";
         QCOMPARE(r->sentAll(), typed);
-        QCOMPARE(r->text("statusLine").left(12), QStringLiteral("已发送：时间 2030-"));
+        QCOMPARE(r->text(Names::kStatusLine).left(12), QStringLiteral("已发送：时间 2030-"));
 
         // 同步电脑时间: the time of the click, and the boxes follow again.
-        auto *sync = r->find<QPushButton>("RzBitBtn11");
+        auto *sync = r->find<QPushButton>(Names::kSyncClock);
         QVERIFY(sync);
         QCOMPARE(sync->text(), QStringLiteral("同步电脑时间"));
-        const QDateTime click = QDateTime::currentDateTime();
+        const QDateTime beforeClick = QDateTime::currentDateTime();
         sync->click();
+        const QDateTime afterClick = QDateTime::currentDateTime();
         const QByteArray line = r->sentAll().mid(typed.size());
         const QRegularExpressionMatch m =
             QRegularExpression(QStringLiteral("^1:W:TIME:(\\d{12}):0\n\r$")).match(QString::fromLatin1(line));
         QVERIFY2(m.hasMatch(), line.constData());
         const QDateTime sent =
             QDateTime::fromString(QStringLiteral("20") + m.captured(1), QStringLiteral("yyyyMMddHHmmss"));
-        QVERIFY2(qAbs(sent.msecsTo(click.addMSecs(-click.time().msec()))) < 1000, qPrintable(m.captured(1)));
+        // The clock as it was at the click, to the second (which may have ticked over meanwhile).
+        QVERIFY2(sent >= beforeClick.addMSecs(-beforeClick.time().msec()) && sent <= afterClick,
+                 qPrintable(m.captured(1)));
         QVERIFY(r->w->clockFollows());
         QVERIFY(qAbs(shown().secsTo(QDateTime::currentDateTime())) <= 1);
         // The gauge's reply may be read during the clock's own wait: still taken.
-        QTRY_COMPARE(r->text("statusLine"), QStringLiteral("已发送：时间 ") +
-                                                sent.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
-                                                QStringLiteral("，仪表已确认"));
+        QTRY_COMPARE(r->text(Names::kStatusLine), QStringLiteral("已发送：时间 ") +
+                                                      sent.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) +
+                                                      QStringLiteral("，仪表已确认"));
     }
 
     void recordList()
     {
-        auto r = rig({"--pressure", "101.325"}, false, 1, "0.0");
+        auto r = rig({"--pressure", "101.325"}, false, "100", "0.0");
         QVERIFY(r);
-        auto *check = r->find<QCheckBox>("RzCheckBox1");
-        r->click("RzBitBtn9"); // recording off: nothing kept
+        auto *check = r->find<QCheckBox>(Names::kRecordSwitch);
+        QVERIFY(r->read()); // recording off: nothing kept
         QCOMPARE(r->w->records().rowCount(), 0);
         check->setChecked(true);
-        r->click("RzBitBtn9");
-        r->link.state().valueFormat = QStringLiteral("0.00");
-        r->click("RzBitBtn9");
-        r->click("RzBitBtn9");
+        QVERIFY(r->read());
+        r->find<QComboBox>(Names::kPrecision)->setCurrentText(QStringLiteral("0.00"));
+        QVERIFY(r->read());
+        QVERIFY(r->read());
         const auto &recs = r->w->records().records();
         QCOMPARE(recs.size(), 3);
         QCOMPARE(recs[0].number, 1);
@@ -720,26 +779,26 @@ private Q_SLOTS:
         QCOMPARE(recs[2].unit, QStringLiteral("kPa"));
         QCOMPARE(recs[2].signal, QString());
         QCOMPARE(recs[2].signalUnit, QString());
-        auto *grid = r->find<QTableView>("DBGridEh1");
+        auto *grid = r->find<QTableView>(Names::kRecordGrid);
         QCOMPARE(grid->currentIndex().row(), 2);
 
         // A click on the first record shows its conversions; the reading stays.
-        r->w->findChild<QWidget *>("PC")->setProperty("currentIndex", 1);
-        QTest::qWait(0);
-        const QRect cell = grid->visualRect(grid->model()->index(0, 0));
-        QVERIFY(cell.isValid());
+        r->w->findChild<QWidget *>(Names::kPages)->setProperty("currentIndex", 1);
+        const QModelIndex first = grid->model()->index(0, 0);
+        QTRY_VERIFY(grid->isVisible() && grid->visualRect(first).isValid()); // laid out on its page
+        const QRect cell = grid->visualRect(first);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(r->conv(1), QStringLiteral("101300.000000"));
-        QCOMPARE(r->text("RzEdit1"), QStringLiteral("101.33"));
+        QCOMPARE(r->text(Names::kPressure), QStringLiteral("101.33"));
         // A read with the same texts recomputes nothing.
         check->setChecked(false);
-        r->click("RzBitBtn9");
+        QVERIFY(r->read());
         QCOMPARE(r->conv(1), QStringLiteral("101300.000000"));
 
         // Off and on again: a new list from 1.
         QCOMPARE(r->w->records().rowCount(), 0);
         check->setChecked(true);
-        r->click("RzBitBtn9");
+        QVERIFY(r->read());
         QCOMPARE(r->w->records().rowCount(), 1);
         QCOMPARE(r->w->records().records()[0].number, 1);
         // A click while the list is empty does nothing.
@@ -764,13 +823,13 @@ private Q_SLOTS:
         QFETCH(int, reads);
         QFETCH(bool, viaMenu);
         auto r = rig(signal ? QStringList{"--signal", "--pressure", "7.5"} : QStringList{"--pressure", "7.5"}, signal,
-                     1, "0.0");
+                     "100", "0.0");
         QVERIFY(r);
         if (reads > 0)
-            r->find<QCheckBox>("RzCheckBox1")->setChecked(true);
+            r->find<QCheckBox>(Names::kRecordSwitch)->setChecked(true);
         const QDateTime before = QDateTime::currentDateTime().addMSecs(-1000);
         for (int i = 0; i < reads; ++i)
-            r->click("RzBitBtn9");
+            QVERIFY(r->read());
         const QDateTime after = QDateTime::currentDateTime().addMSecs(1000);
         const QString target = m_dir.filePath(QStringLiteral("live%1.xls").arg(++m_n));
         QStringList boxes;
@@ -785,12 +844,12 @@ private Q_SLOTS:
             }
         });
         if (viaMenu) {
-            auto *n1 = r->w->findChild<QAction *>(QStringLiteral("N1"));
+            auto *n1 = r->w->findChild<QAction *>(Names::kExportAction);
             QVERIFY(n1);
             QCOMPARE(n1->text(), QStringLiteral("导出"));
             n1->trigger();
         } else {
-            r->click("RzBitBtn10");
+            r->click(Names::kExportRecords);
         }
         QCOMPARE(boxes, QStringList{QStringLiteral("数据导出成功,是否要打开该文件?")});
         const QJsonObject book = readBack(target);

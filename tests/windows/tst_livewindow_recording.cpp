@@ -2,7 +2,10 @@
 // simulated gauges on named in-process ports, a real archive file, the
 // window on the offscreen platform.
 #include "windows/LiveWindow.h"
+#include "windows/LiveWindowNames.h"
 
+#include "archive/ReadingGaps.h"
+#include "device/Connection.h"
 #include "device/DeviceLink.h"
 #include "device/LoopbackPorts.h"
 #include "device/Protocol.h"
@@ -23,12 +26,14 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace yltx;
 using namespace yltx::test;
+using Names = yltx::LiveWindowNames;
 
 namespace {
 
@@ -68,11 +73,13 @@ class TstLiveWindowRecording : public QObject
         auto r = std::make_unique<Rig>();
         r->ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &r->sim));
         r->link = std::make_unique<DeviceLink>(nullptr, r->ports.create());
-        if (!r->link->openPort(kPort))
+        // Connected as the main window connects: the gauge identified, its range asked for.
+        Connection connection(*r->link);
+        if (connection.identify(kPort) != Connection::Result::Connected)
             return nullptr;
-        r->link->state().modelCode = QStringLiteral("KV3640");
-        r->link->state().rangeScale = 1;
-        r->link->state().valueFormat = QStringLiteral("0.000");
+        connection.decideKind();
+        if (r->link->ask(protocol::kReadRange, QStringLiteral("ORAN")) != DeviceLink::Answer::Replied)
+            return nullptr;
         r->parts = std::make_unique<test::AppParts>();
         r->archivePath = m_dir.filePath(QStringLiteral("w%1.db").arg(++m_n));
         if (!Archive::createEmpty(r->archivePath) || !r->parts->archive.archive().open(r->archivePath))
@@ -84,6 +91,8 @@ class TstLiveWindowRecording : public QObject
             l.reconnector().setRetryMs(150);
         });
         r->w->show();
+        // Three decimals chosen, where the range 0~100 gives two.
+        r->find<QComboBox>(Names::kPrecision)->setCurrentText(QStringLiteral("0.000"));
         return r;
     }
 
@@ -91,18 +100,18 @@ class TstLiveWindowRecording : public QObject
     // question with a site (or cancelling it).
     static void startRecording(Rig &r, int intervalMs, bool accept = true)
     {
-        auto *interval = r.find<QComboBox>("recordInterval");
+        auto *interval = r.find<QComboBox>(Names::kRecordInterval);
         interval->setCurrentIndex(interval->findData(intervalMs));
         QStringList asked;
         ModalDriver driver([accept, &asked](QWidget *w) {
             asked << w->objectName();
-            if (auto *site = w->findChild<QLineEdit *>(QStringLiteral("site")))
+            if (auto *site = w->findChild<QLineEdit *>(Names::kSite))
                 site->setText(QStringLiteral("3 号泵站"));
             auto *d = qobject_cast<QDialog *>(w);
             accept ? d->accept() : d->reject();
         });
-        r.find<QCheckBox>("recordToArchive")->setChecked(true);
-        QCOMPARE(asked, QStringList{QStringLiteral("recordDetails")});
+        r.find<QCheckBox>(Names::kRecordToArchive)->setChecked(true);
+        QCOMPARE(asked, QStringList{Names::kRecordDetails});
     }
 
 private Q_SLOTS:
@@ -116,18 +125,25 @@ private Q_SLOTS:
         startRecording(*r, 600);
         QVERIFY(r->w->logger());
         // The window's own reading gives way while the recording reads.
-        QVERIFY(!r->find<QPushButton>("RzBitBtn4")->isEnabled());
-        QVERIFY(!r->find<QPushButton>("RzBitBtn9")->isEnabled());
+        QVERIFY(!r->find<QPushButton>(Names::kContinuous)->isEnabled());
+        QVERIFY(!r->find<QPushButton>(Names::kReadOnce)->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(r->w->logger()->stored() >= 4, 10000);
-        QTRY_VERIFY(r->label("recordStatus").contains(QStringLiteral("，%1 条").arg(r->w->logger()->stored())));
-        QVERIFY(r->label("recordStatus").startsWith(QStringLiteral("已记录 00:00:0")));
-        QCOMPARE(r->find<QLineEdit>("RzEdit1")->text(), QStringLiteral("101.325"));
+        QTRY_VERIFY(r->label(Names::kRecordStatus).contains(QStringLiteral("，%1 条").arg(r->w->logger()->stored())));
+        // The time recorded so far, as the schedule's own clock gives it (to the second, not ahead of it).
+        const QRegularExpressionMatch status =
+            QRegularExpression(QStringLiteral("^已记录 (\\d\\d):(\\d\\d):(\\d\\d)，\\d+ 条$"))
+                .match(r->label(Names::kRecordStatus));
+        QVERIFY2(status.hasMatch(), qPrintable(r->label(Names::kRecordStatus)));
+        const qint64 shownSeconds = status.captured(1).toLongLong() * 3600 + status.captured(2).toLongLong() * 60 +
+                                    status.captured(3).toLongLong();
+        QVERIFY2(shownSeconds <= r->w->logger()->elapsedMs() / 1000, qPrintable(r->label(Names::kRecordStatus)));
+        QCOMPARE(r->find<QLineEdit>(Names::kPressure)->text(), QStringLiteral("101.325"));
 
-        r->find<QCheckBox>("recordToArchive")->setChecked(false);
+        r->find<QCheckBox>(Names::kRecordToArchive)->setChecked(false);
         QVERIFY(!r->w->logger());
         const QList<Reading> rows = r->stored();
         QVERIFY(rows.size() >= 4);
-        QCOMPARE(r->label("linkStatus"), QStringLiteral("记录已结束：共 %1 条读数").arg(rows.size()));
+        QCOMPARE(r->label(Names::kLinkStatus), QStringLiteral("记录已结束：共 %1 条读数").arg(rows.size()));
         QCOMPARE(r->w->recordingId(), r->parts->archive.archive().listDownloads().first().id);
         for (const Reading &row : rows)
             QCOMPARE(row.pressure, 101.325);
@@ -141,12 +157,36 @@ private Q_SLOTS:
         QCOMPARE(d.readings, qint64(rows.size()));
         QCOMPARE(d.lastReading, rows.last().time);
         QVERIFY(d.source.started.isValid() && d.source.ended >= d.source.started);
-        QVERIFY(r->find<QPushButton>("RzBitBtn9")->isEnabled());
+        QVERIFY(r->find<QPushButton>(Names::kReadOnce)->isEnabled());
         // Every reading shown is in the trend, drawn as one unbroken line.
         QCOMPARE(r->w->trend().count(), qint64(rows.size()));
         QCOMPARE(r->w->trend().min(), 101.325);
         QCOMPARE(r->w->trendChart()->pressurePieces().size(), 1);
-        QVERIFY(r->label("trendValues").contains(QStringLiteral("当前 101.325 kPa")));
+        QVERIFY(r->label(Names::kTrendValues).contains(QStringLiteral("当前 101.325 kPa")));
+    }
+
+    // Continuous reading that runs when a recording is switched on gives way
+    // to it: one schedule reads, into the recording; switched off, nothing
+    // reads until the user asks again.
+    void continuousReadingGivesWay()
+    {
+        auto r = rig();
+        QVERIFY(r);
+        r->find<QPushButton>(Names::kContinuous)->click();
+        QPointer<live::LiveLogger> continuous = r->w->logger();
+        QVERIFY(continuous && !continuous->recording());
+        QTRY_VERIFY_WITH_TIMEOUT(r->w->trend().count() >= 1, 10000);
+        startRecording(*r, 600);
+        QVERIFY(r->w->logger() && r->w->logger()->recording());
+        QTRY_VERIFY(!continuous); // gone: the recording's schedule is the only one
+        QCOMPARE(r->find<QPushButton>(Names::kContinuous)->text(), QStringLiteral("连续读取"));
+        QVERIFY(!r->find<QPushButton>(Names::kContinuous)->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(r->w->logger()->stored() >= 2, 10000);
+        r->find<QCheckBox>(Names::kRecordToArchive)->setChecked(false);
+        QVERIFY(!r->w->logger());
+        QVERIFY(!r->w->keepsConnection());
+        QCOMPARE(r->label(Names::kLinkStatus), QStringLiteral("记录已结束：共 %1 条读数").arg(r->stored().size()));
+        QVERIFY(r->find<QPushButton>(Names::kContinuous)->isEnabled());
     }
 
     // At a longer interval the display keeps reading every second, and only
@@ -157,14 +197,17 @@ private Q_SLOTS:
         QVERIFY(r);
         startRecording(*r, 2000);
         QTRY_VERIFY_WITH_TIMEOUT(r->w->trend().count() >= 5, 10000);
-        r->find<QCheckBox>("recordToArchive")->setChecked(false);
+        r->find<QCheckBox>(Names::kRecordToArchive)->setChecked(false);
         const qint64 shown = r->w->trend().count();
         const QList<Reading> rows = r->stored();
         QCOMPARE(qint64(rows.size()), (shown + 1) / 2);
-        for (qsizetype i = 1; i < rows.size(); ++i) {
-            const qint64 apart = rows[i - 1].time.msecsTo(rows[i].time);
-            QVERIFY2(apart > 1700 && apart < 2300, qPrintable(QString::number(apart)));
-        }
+        // Each stored reading is one shown, the first and then every second one.
+        QList<qint64> shownTimes;
+        for (const live::TrendPoint &p : r->w->trend().view(0, QDateTime::currentMSecsSinceEpoch(), 1000))
+            shownTimes << p.t;
+        QCOMPARE(qint64(shownTimes.size()), shown);
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            QCOMPARE(rows[i].time.toMSecsSinceEpoch(), shownTimes.value(2 * i));
     }
 
     // The details question cancelled: nothing starts, nothing is stored.
@@ -174,8 +217,8 @@ private Q_SLOTS:
         QVERIFY(r);
         startRecording(*r, 600, false);
         QVERIFY(!r->w->logger());
-        QVERIFY(!r->find<QCheckBox>("recordToArchive")->isChecked());
-        QVERIFY(r->find<QPushButton>("RzBitBtn9")->isEnabled());
+        QVERIFY(!r->find<QCheckBox>(Names::kRecordToArchive)->isChecked());
+        QVERIFY(r->find<QPushButton>(Names::kReadOnce)->isEnabled());
         QCOMPARE(r->parts->archive.archive().listDownloads().size(), 0);
     }
 
@@ -197,12 +240,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(r->w->logger()->stored() >= 3, 10000);
         ModalDriver noBoxes([](QWidget *w) { w->close(); });
         r->ports.unplug(kPort);
-        QTRY_VERIFY_WITH_TIMEOUT(r->label("linkStatus").startsWith(QStringLiteral("与仪表的连接中断")), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(r->label(Names::kLinkStatus).startsWith(QStringLiteral("与仪表的连接中断")), 5000);
         QVERIFY(r->w->logger()->isRunning());
-        QTest::qWait(2500); // longer than a break the archive's chart shows
+        // Away for longer than a break the archive's chart shows: ticks fall due in the gap for that long.
+        QTRY_VERIFY_WITH_TIMEOUT(r->w->logger()->skippedInGap() * 600 > kMinGapMs, 10000);
         r->ports.plug(kPort, loopbackGauge(modelBack, QStringLiteral("99.5")));
         if (modelBack == QLatin1String("KV3640")) {
-            QTRY_VERIFY_WITH_TIMEOUT(r->label("linkStatus").startsWith(QStringLiteral("已重新连接")), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(r->label(Names::kLinkStatus).startsWith(QStringLiteral("已重新连接")), 5000);
             const qint64 before = r->w->trend().count();
             QTRY_VERIFY_WITH_TIMEOUT(r->w->trend().count() >= before + 2, 5000);
             QCOMPARE(r->w->trendChart()->pressurePieces().size(), 2);
@@ -212,9 +256,9 @@ private Q_SLOTS:
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!r->w->logger(), 5000);
             QCOMPARE(
-                r->label("linkStatus"),
+                r->label(Names::kLinkStatus),
                 QStringLiteral("端口上换了另一台仪表（KV3500），记录已结束：共 %1 条读数").arg(r->stored().size()));
-            QVERIFY(!r->find<QCheckBox>("recordToArchive")->isChecked());
+            QVERIFY(!r->find<QCheckBox>(Names::kRecordToArchive)->isChecked());
         }
         QCOMPARE(noBoxes.seen.size(), 0);
         for (const Reading &row : r->stored())
@@ -236,25 +280,26 @@ private Q_SLOTS:
         auto r = rig();
         QVERIFY(r);
         ModalDriver noBoxes([](QWidget *w) { w->close(); });
-        r->find<QPushButton>("RzBitBtn4")->click();
+        r->find<QPushButton>(Names::kContinuous)->click();
         QVERIFY(r->w->keepsConnection());
         QTRY_VERIFY_WITH_TIMEOUT(r->w->trend().count() >= 2, 10000);
         if (unplug)
             r->ports.unplug(kPort);
         else
             r->sim->setSilent(true);
-        QTRY_VERIFY_WITH_TIMEOUT(r->label("linkStatus").startsWith(QStringLiteral("与仪表的连接中断")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(r->label(Names::kLinkStatus).startsWith(QStringLiteral("与仪表的连接中断")), 10000);
         const qint64 during = r->w->trend().count();
-        QTest::qWait(1500);
-        QCOMPARE(r->w->trend().count(), during); // nothing shown for the gap
+        // Ticks fall due in the gap: nothing is shown for them.
+        QTRY_VERIFY_WITH_TIMEOUT(r->w->logger()->skippedInGap() >= 3, 10000);
+        QCOMPARE(r->w->trend().count(), during);
         r->ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("99.5")));
-        QTRY_VERIFY_WITH_TIMEOUT(r->label("linkStatus").startsWith(QStringLiteral("已重新连接")), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(r->find<QLineEdit>("RzEdit1")->text(), QStringLiteral("99.50"),
+        QTRY_VERIFY_WITH_TIMEOUT(r->label(Names::kLinkStatus).startsWith(QStringLiteral("已重新连接")), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(r->find<QLineEdit>(Names::kPressure)->text(), QStringLiteral("99.50"),
                                   10000); // the range reply set two decimals
-        QCOMPARE(r->find<QPushButton>("RzBitBtn4")->text(), QStringLiteral("关闭读取"));
+        QCOMPARE(r->find<QPushButton>(Names::kContinuous)->text(), QStringLiteral("关闭读取"));
         QCOMPARE(r->w->trendChart()->pressurePieces().size(), 2);
         QCOMPARE(noBoxes.seen.size(), 0);
-        r->find<QPushButton>("RzBitBtn4")->click();
+        r->find<QPushButton>(Names::kContinuous)->click();
         QVERIFY(!r->w->keepsConnection());
     }
 
@@ -266,7 +311,7 @@ private Q_SLOTS:
         QVERIFY(r);
         startRecording(*r, 600);
         QTRY_VERIFY_WITH_TIMEOUT(r->w->trend().count() >= 2, 10000);
-        auto *pause = r->find<QPushButton>("trendPause");
+        auto *pause = r->find<QPushButton>(Names::kTrendPause);
         pause->click();
         QCOMPARE(pause->text(), QStringLiteral("继续曲线"));
         const QList<QPolygonF> frozen = r->w->trendChart()->pressurePieces();
@@ -276,17 +321,21 @@ private Q_SLOTS:
         pause->click();
         QCOMPARE(pause->text(), QStringLiteral("暂停曲线"));
         QVERIFY(r->w->trendChart()->pressurePieces() != frozen);
-        auto *span = r->find<QComboBox>("trendSpan");
+        auto *span = r->find<QComboBox>(Names::kTrendSpan);
         QCOMPARE(span->count(), 4);
         span->setCurrentIndex(3); // 全部
         QCOMPARE(r->w->trendChart()->pressurePieces().first().size(), qsizetype(r->w->trend().count()));
 
         r->w->close();
+        // The schedule is gone and the recording has its end: nothing more is stored.
         QVERIFY(!r->w->logger());
         const qint64 stored = r->stored().size();
         QVERIFY(stored >= 4);
-        QTest::qWait(800);
-        QCOMPARE(qint64(r->stored().size()), stored);
+        DownloadDetails d;
+        QVERIFY(r->parts->archive.archive().details(r->w->recordingId(), &d));
+        QVERIFY(d.source.ended.isValid());
+        QCOMPARE(d.readings, stored);
+        QCOMPARE(r->label(Names::kLinkStatus), QStringLiteral("记录已结束：共 %1 条读数").arg(stored));
     }
 
     // A hold test on the running recording: it counts down and shows the
@@ -306,7 +355,7 @@ private Q_SLOTS:
         QFETCH(QString, verdict);
         auto r = rig();
         QVERIFY(r);
-        auto *start = r->find<QPushButton>("holdStart");
+        auto *start = r->find<QPushButton>(Names::kHoldStart);
         QVERIFY(!start->isEnabled()); // only on a running recording
         startRecording(*r, 600);
         QVERIFY(start->isEnabled());
@@ -314,16 +363,16 @@ private Q_SLOTS:
         r->find<QDoubleSpinBox>("holdValue")->setValue(allowed);
         auto *unit = r->find<QComboBox>("holdUnit");
         unit->setCurrentIndex(unit->findText(QStringLiteral("kPa")));
-        r->find<QDoubleSpinBox>("holdMinutes")->setValue(0.1); // 6 s
+        r->find<QDoubleSpinBox>(Names::kHoldMinutes)->setValue(0.1); // 6 s
         start->click();
         QVERIFY(r->w->holdTest().isRunning());
         QCOMPARE(start->text(), QStringLiteral("停止保压"));
         QTRY_VERIFY_WITH_TIMEOUT(r->w->holdTest().judged() >= 2, 10000);
         r->sim->setPressure(QStringLiteral("101.000"));
-        QTRY_VERIFY_WITH_TIMEOUT(r->label("holdProgress").contains(QStringLiteral("已降 0.325 kPa")), 10000);
-        QVERIFY2(r->label("holdProgress").startsWith(QStringLiteral("起始压力 101.325 kPa")),
-                 qPrintable(r->label("holdProgress")));
-        QVERIFY(r->label("holdProgress").contains(QStringLiteral("剩余 00:00:0")));
+        QTRY_VERIFY_WITH_TIMEOUT(r->label(Names::kHoldProgress).contains(QStringLiteral("已降 0.325 kPa")), 10000);
+        QVERIFY2(r->label(Names::kHoldProgress).startsWith(QStringLiteral("起始压力 101.325 kPa")),
+                 qPrintable(r->label(Names::kHoldProgress)));
+        QVERIFY(r->label(Names::kHoldProgress).contains(QStringLiteral("剩余 00:00:0")));
 
         QTRY_VERIFY_WITH_TIMEOUT(!r->w->holdTest().isRunning(), 15000);
         const HoldResult &result = r->w->holdTest().result();
@@ -331,8 +380,8 @@ private Q_SLOTS:
         QCOMPARE(result.startPressure, 101.325);
         QCOMPARE(result.endPressure, 101.0);
         QCOMPARE(result.verdictText(), verdict);
-        QCOMPARE(r->label("holdProgress"), QStringLiteral("保压结束：%1").arg(verdict));
-        QVERIFY(r->label("holdOutcome").contains(verdict));
+        QCOMPARE(r->label(Names::kHoldProgress), QStringLiteral("保压结束：%1").arg(verdict));
+        QVERIFY(r->label(Names::kHoldOutcome).contains(verdict));
         QCOMPARE(start->text(), QStringLiteral("开始保压"));
 
         // The recording carries the outcome: the note (shown in the archive
@@ -346,7 +395,7 @@ private Q_SLOTS:
         const QList<NoteChange> history = r->parts->archive.archive().noteHistory(id);
         QCOMPARE(history.size(), 1);
         QCOMPARE(history.first().newText, d.notes.note);
-        r->find<QCheckBox>("recordToArchive")->setChecked(false);
+        r->find<QCheckBox>(Names::kRecordToArchive)->setChecked(false);
         QVERIFY(!start->isEnabled());
     }
 
@@ -366,10 +415,10 @@ private Q_SLOTS:
             QVERIFY(other.deleteDownload(id));
         }
         QTRY_VERIFY_WITH_TIMEOUT(!r->w->logger(), 10000);
-        QCOMPARE(r->label("linkStatus"),
+        QCOMPARE(r->label(Names::kLinkStatus),
                  QStringLiteral("这次记录已在本程序或另一个程序中被删除，记录已停止，读数均未保留"));
-        QVERIFY(!r->find<QCheckBox>("recordToArchive")->isChecked());
-        QVERIFY(r->find<QPushButton>("RzBitBtn4")->isEnabled());
+        QVERIFY(!r->find<QCheckBox>(Names::kRecordToArchive)->isChecked());
+        QVERIFY(r->find<QPushButton>(Names::kContinuous)->isEnabled());
         QSqlQuery q(r->parts->archive.archive().database());
         QVERIFY(q.exec(QStringLiteral("select count(*) from sub")) && q.next());
         QCOMPARE(q.value(0).toInt(), 0);
@@ -382,20 +431,20 @@ private Q_SLOTS:
     {
         auto r = rig();
         QVERIFY(r);
-        auto *interval = r->find<QComboBox>("recordInterval");
+        auto *interval = r->find<QComboBox>(Names::kRecordInterval);
         interval->setCurrentIndex(interval->findData(600));
         ModalDriver driver([](QWidget *w) {
-            if (auto *note = w->findChild<QLineEdit *>(QStringLiteral("note")))
+            if (auto *note = w->findChild<QLineEdit *>(Names::kNote))
                 note->setText(QStringLiteral("管线 A 段"));
             qobject_cast<QDialog *>(w)->accept();
         });
-        r->find<QCheckBox>("recordToArchive")->setChecked(true);
-        r->find<QDoubleSpinBox>("holdMinutes")->setValue(60);
-        r->find<QPushButton>("holdStart")->click();
+        r->find<QCheckBox>(Names::kRecordToArchive)->setChecked(true);
+        r->find<QDoubleSpinBox>(Names::kHoldMinutes)->setValue(60);
+        r->find<QPushButton>(Names::kHoldStart)->click();
         QTRY_VERIFY_WITH_TIMEOUT(r->w->holdTest().judged() >= 1, 10000);
-        r->find<QCheckBox>("recordToArchive")->setChecked(false);
+        r->find<QCheckBox>(Names::kRecordToArchive)->setChecked(false);
         QCOMPARE(r->w->holdTest().state(), live::LiveHoldTest::State::Aborted);
-        QVERIFY(r->label("holdProgress").contains(QStringLiteral("未完成（记录已结束）")));
+        QVERIFY(r->label(Names::kHoldProgress).contains(QStringLiteral("未完成（记录已结束）")));
         DownloadDetails d;
         QVERIFY(r->parts->archive.archive().details(r->w->recordingId(), &d));
         const QStringList lines = d.notes.note.split(u'\n');
