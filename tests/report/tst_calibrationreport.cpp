@@ -376,9 +376,31 @@ private Q_SLOTS:
                 QCOMPARE(rows.size(), 1);
                 QCOMPARE(rows.first(), expectedRow(r, *rec, result, dir));
             }
-            // The verdict names the criterion and the point that failed.
-            QVERIFY2(has(part, result.summary(kMPa)), qPrintable(result.summary(kMPa) + u'\n' + part));
+            // The largest of each figure, where it was, its limit and its verdict.
+            const QList<const std::optional<Extreme> *> largest{&result.largestError, &result.largestHysteresis,
+                                                                &result.largestTapShift};
+            for (const std::optional<Extreme> *e : largest) {
+                QVERIFY(e->has_value());
+                const Extreme &x = **e;
+                const QStringList criterion = words(criterionName(x.criterion)); // "Tap shift" is two words
+                QStringList row = criterion;
+                row << fixed4(x.figure.value, x.criterion == Criterion::Error);
+                if (!x.figure.passed)
+                    row << QStringLiteral("*");
+                row << (x.criterion == Criterion::Error ? QStringLiteral("±") : QString()) + fixed4(x.figure.limit)
+                    << QString::number(x.pressure, 'g', 10) << QStringLiteral("MPa")
+                    << (x.step.direction == Direction::Up ? language.up : language.down)
+                    << verdictName(x.figure.passed ? Verdict::Pass : Verdict::Fail);
+                QCOMPARE(rowsStarting(part, criterion), QList<QStringList>{row});
+            }
+            // The run's verdict after its label, naming the criterion and the
+            // point that failed (合格 alone would be found in 不合格 too).
+            const QString verdict = name +
+                                    (language.english ? QStringLiteral(" conclusion: ") : QStringLiteral("结论：")) +
+                                    result.summary(kMPa);
+            QVERIFY2(has(part, verdict), qPrintable(verdict + u'\n' + part));
         }
+        QCOMPARE(c.judge(RunKind::AsLeft).verdict, Verdict::Pass);
         // Worked by hand: as found at 0.8 MPa down the standard's 800.1 kPa is
         // 0.8001 MPa, the gauge 0.84 after tapping: +0.0399, 2.494 % of span,
         // over ±0.0256; its hysteresis |0.0300 - 0.0399| = 0.0099.
