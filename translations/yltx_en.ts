@@ -340,6 +340,422 @@ is logged in: </translation>
     </message>
 </context>
 <context>
+    <name>yltx::CalibrationChart</name>
+    <message>
+        <source>压力 (%1)</source>
+        <translation>Pressure (%1)</translation>
+    </message>
+    <message>
+        <source>示值误差 (%1)</source>
+        <translation>Error (%1)</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+    <message>
+        <source>允许误差 ±</source>
+        <translation>± limit</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::CalibrationReport</name>
+    <message>
+        <source>yyyy年MM月dd日</source>
+        <translation>yyyy-MM-dd</translation>
+    </message>
+    <message>
+        <source>检定结论：%1</source>
+        <translation>Conclusion: %1</translation>
+    </message>
+    <message>
+        <source>符合 %1 的要求。</source>
+        <translation>Meets the requirements of %1.</translation>
+    </message>
+    <message>
+        <source>检定日期：%1        有效期至：%2</source>
+        <translation>Calibrated on: %1        Valid until: %2</translation>
+    </message>
+    <message>
+        <source>不符合 %1 的要求：%2。</source>
+        <translation>Does not meet the requirements of %1: %2.</translation>
+    </message>
+    <message>
+        <source>该表经检定不合格，不得按上述准确度等级使用；修理或调整后须重新检定。</source>
+        <translation>The gauge failed its calibration and may not be used at the class above; after repair or adjustment it must be calibrated again.</translation>
+    </message>
+    <message>
+        <source>检定日期：%1</source>
+        <translation>Calibrated on: %1</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>相对湿度</source>
+        <translation>Humidity</translation>
+    </message>
+    <message>
+        <source>检定点</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>循环次数</source>
+        <translation>Cycles</translation>
+    </message>
+    <message>
+        <source>轮次</source>
+        <translation>Run</translation>
+    </message>
+    <message>
+        <source>最大示值误差</source>
+        <translation>Largest error</translation>
+    </message>
+    <message>
+        <source>允许误差</source>
+        <translation>Limit</translation>
+    </message>
+    <message>
+        <source>最大回程误差</source>
+        <translation>Largest hysteresis</translation>
+    </message>
+    <message>
+        <source>允许回程误差</source>
+        <translation>Hysteresis limit</translation>
+    </message>
+    <message>
+        <source>最大轻敲位移</source>
+        <translation>Largest tap shift</translation>
+    </message>
+    <message>
+        <source>允许轻敲位移</source>
+        <translation>Tap shift limit</translation>
+    </message>
+    <message>
+        <source>结论</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>上行示值误差</source>
+        <translation>Error up</translation>
+    </message>
+    <message>
+        <source>下行示值误差</source>
+        <translation>Error down</translation>
+    </message>
+    <message>
+        <source>回程误差</source>
+        <translation>Hysteresis</translation>
+    </message>
+    <message>
+        <source>扩展不确定度 U (k = 2)</source>
+        <translation>Uncertainty (k = 2)</translation>
+    </message>
+    <message>
+        <source>检定结果（%1）</source>
+        <translation>Results (%1)</translation>
+    </message>
+    <message>
+        <source>调整后各检定点的结果：</source>
+        <translation>As left, point by point:</translation>
+    </message>
+    <message>
+        <source>示值误差曲线</source>
+        <translation>Error against pressure</translation>
+    </message>
+    <message>
+        <source>%1 s 内变化小于 %2 %3</source>
+        <translation>moves less than %2 %3 over %1 s</translation>
+    </message>
+    <message>
+        <source>检定条件</source>
+        <translation>Conditions</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>轻敲</source>
+        <translation>Tapped</translation>
+    </message>
+    <message>
+        <source>稳定判据</source>
+        <translation>Stable when</translation>
+    </message>
+    <message>
+        <source>检定员</source>
+        <translation>Calibrated by</translation>
+    </message>
+    <message>
+        <source>检定日期</source>
+        <translation>Calibrated on</translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation>Finished</translation>
+    </message>
+    <message>
+        <source>检定周期</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>%1 个月</source>
+        <translation>%1 months</translation>
+    </message>
+    <message>
+        <source>有效期至</source>
+        <translation>Valid until</translation>
+    </message>
+    <message>
+        <source>循环</source>
+        <translation>Cycle</translation>
+    </message>
+    <message>
+        <source>行程</source>
+        <translation>Dir.</translation>
+    </message>
+    <message>
+        <source>标准值</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>轻敲前示值</source>
+        <translation>Before tapping</translation>
+    </message>
+    <message>
+        <source>轻敲后示值</source>
+        <translation>After tapping</translation>
+    </message>
+    <message>
+        <source>示值</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>示值误差</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>% 量程</source>
+        <translation>% of span</translation>
+    </message>
+    <message>
+        <source>轻敲位移</source>
+        <translation>Tap shift</translation>
+    </message>
+    <message>
+        <source>重复检定：下列读数已由重新检定的读数代替，只作记录，不参与判定。</source>
+        <translation>Repeated points: these readings were replaced by the readings taken again; they are kept as a record and not judged.</translation>
+    </message>
+    <message>
+        <source>记录时间</source>
+        <translation>Recorded at</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>最大值</source>
+        <translation>Largest</translation>
+    </message>
+    <message>
+        <source>允许值</source>
+        <translation>Limit</translation>
+    </message>
+    <message>
+        <source>位置</source>
+        <translation>Where</translation>
+    </message>
+    <message>
+        <source>u1 = %1，%2，a 为标准器在检定点的允许误差</source>
+        <translation>u1 = %1, %2, a the standard&apos;s permissible error at the point</translation>
+    </message>
+    <message>
+        <source>u2 = %1，%2，d = %3 %4</source>
+        <translation>u2 = %1, %2, d = %3 %4</translation>
+    </message>
+    <message>
+        <source>u3 = %1，%2，s 与 n 为标准器稳定时读数的标准差与个数</source>
+        <translation>u3 = %1, %2, s and n the standard deviation and number of the standard&apos;s readings while it was stable</translation>
+    </message>
+    <message>
+        <source>u4 = %1，%2，各次循环示值误差的标准差</source>
+        <translation>u4 = %1, %2, the standard deviation of the errors over the cycles</translation>
+    </message>
+    <message>
+        <source>u_c = √(Σ uᵢ²)，U = k · u_c，k = 2</source>
+        <translation>u_c = √(Σ uᵢ²), U = k · u_c, k = 2</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>。</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>%1：检定结果</source>
+        <translation>%1: results</translation>
+    </message>
+    <message>
+        <source>* 超过允许值</source>
+        <translation>* over its limit</translation>
+    </message>
+    <message>
+        <source>%1结论：%2</source>
+        <translation>%1 conclusion: %2</translation>
+    </message>
+    <message>
+        <source>%1：测量不确定度（%2，k = 2）</source>
+        <translation>%1: measurement uncertainty (%2, k = 2)</translation>
+    </message>
+    <message>
+        <source>，第 %1 次循环</source>
+        <translation>, cycle %1</translation>
+    </message>
+    <message>
+        <source>被检表</source>
+        <translation>Gauge under test</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Instrument</translation>
+    </message>
+    <message>
+        <source>制造单位</source>
+        <translation>Maker</translation>
+    </message>
+    <message>
+        <source>型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>测量范围</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>分度值</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>准确度等级</source>
+        <translation>Accuracy class</translation>
+    </message>
+    <message>
+        <source>标准器</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>标准器与检定条件</source>
+        <translation>Standard and conditions</translation>
+    </message>
+    <message>
+        <source>标准器型号</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>标准器编号</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>标准器允许误差</source>
+        <translation>Standard&apos;s limit</translation>
+    </message>
+    <message>
+        <source>被检表允许误差</source>
+        <translation>Gauge&apos;s limit</translation>
+    </message>
+    <message>
+        <source>其四分之一</source>
+        <translation>A quarter of it</translation>
+    </message>
+    <message>
+        <source>标准器是否满足</source>
+        <translation>Standard adequate</translation>
+    </message>
+    <message>
+        <source>满足</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>不满足</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>标准器满足要求：在每个检定点，标准器的允许误差都不大于被检表允许误差的四分之一。</source>
+        <translation>The standard is adequate: at every test point its permissible error is at most a quarter of the gauge&apos;s.</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>:</translation>
+    </message>
+    <message>
+        <source>这次检定还没有完成，不能出具证书：请先记录每个检定点的读数。</source>
+        <translation>This calibration is not complete, so it cannot have a certificate: record the readings of every test point first.</translation>
+    </message>
+    <message>
+        <source>这次检定还没有证书编号：请先保存检定，编号由证书编号规则给出。</source>
+        <translation>This calibration has no certificate number yet: save it first, and the number pattern gives it one.</translation>
+    </message>
+    <message>
+        <source>检定日期或有效期无效，算不出有效期：请填写检定日期和 1 到 %1 个月的有效期。</source>
+        <translation>The calibration date or interval is not valid, so there is no due date: enter the calibration date and an interval of 1 to %1 months.</translation>
+    </message>
+    <message>
+        <source>检定记录</source>
+        <translation>Calibration Record</translation>
+    </message>
+    <message>
+        <source>检定结果通知书</source>
+        <translation>Notice of Non-conformity</translation>
+    </message>
+    <message>
+        <source>检定证书</source>
+        <translation>Calibration Certificate</translation>
+    </message>
+    <message>
+        <source>通知书编号：</source>
+        <translation>Notice No.: </translation>
+    </message>
+    <message>
+        <source>证书编号：</source>
+        <translation>Certificate No.: </translation>
+    </message>
+    <message>
+        <source>核验员</source>
+        <translation>Checked by</translation>
+    </message>
+    <message>
+        <source>批准人</source>
+        <translation>Approved by</translation>
+    </message>
+    <message>
+        <source>检定点</source>
+        <comment>the list of test points</comment>
+        <translation>Test points</translation>
+    </message>
+    <message>
+        <source>允许误差</source>
+        <comment>the standard&apos;s accuracy</comment>
+        <translation>Accuracy</translation>
+    </message>
+</context>
+<context>
     <name>yltx::CertificateNumber</name>
     <message>
         <source>证书编号格式“%1”的花括号不成对。请把每个字段写在一对花括号里，如 {yyyy}、{seq}。</source>

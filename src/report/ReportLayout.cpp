@@ -1,11 +1,20 @@
-// The test report's page layout: geometry, fonts, page breaks, footers,
-// headings and grid tables (see ReportLayout.h).
+// The reports' page layout: geometry, fonts, page breaks, footers,
+// headings, grid tables, wrapped text, the check that every label fits its
+// box, and the PDF file (see ReportLayout.h).
 #include "report/ReportLayout.h"
 
+#include "base/AtomicFile.h"
+#include "base/Version.h"
+
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
 
 namespace yltx {
 
@@ -30,6 +39,7 @@ void ReportLayout::startPass(bool draw)
     m_draw = draw;
     m_y = m_body.top();
     m_page = 1;
+    m_overflows.clear();
 }
 
 void ReportLayout::finishPass()
@@ -53,8 +63,10 @@ void ReportLayout::setPen(const QColor &color) const
 
 void ReportLayout::text(const QRectF &r, int flags, const QString &s) const
 {
-    if (m_draw)
-        m_painter.drawText(r, flags, s);
+    if (!m_draw)
+        return;
+    checkFit(r, flags, s);
+    m_painter.drawText(r, flags, s);
 }
 
 void ReportLayout::footer() const
@@ -133,6 +145,132 @@ void ReportLayout::table(const QList<QStringList> &rows, const QList<double> &wi
         m_y += h;
     }
     m_y += mm(3);
+}
+
+void ReportLayout::checkFit(const QRectF &r, int flags, const QString &s) const
+{
+    if (s.isEmpty())
+        return;
+    const QFontMetricsF fm(m_painter.font(), &m_device);
+    // A hair of rounding: a text that fits exactly is drawn whole.
+    const double slack = mm(0.05);
+    const QRectF need =
+        (flags & Qt::TextWordWrap) ? fm.boundingRect(r, flags, s) : QRectF(0, 0, fm.horizontalAdvance(s), fm.height());
+    if (need.width() > r.width() + slack || need.height() > r.height() + slack)
+        m_overflows << QStringLiteral("%1 (needs %2 x %3 mm, has %4 x %5 mm)")
+                           .arg(s)
+                           .arg(need.width() / m_mmPx, 0, 'f', 1)
+                           .arg(need.height() / m_mmPx, 0, 'f', 1)
+                           .arg(r.width() / m_mmPx, 0, 'f', 1)
+                           .arg(r.height() / m_mmPx, 0, 'f', 1);
+}
+
+void ReportLayout::gridRow(const ReportGrid &grid, const QStringList &row, int bodyRow, double h) const
+{
+    const bool header = bodyRow < 0;
+    const QFont f = font(grid.points, header);
+    double x = m_body.left();
+    for (qsizetype c = 0; c < row.size() && c < grid.widths.size(); ++c) {
+        const double w = grid.widths[c] * m_body.width();
+        const QRectF cell(x, m_y, w, h);
+        x += w;
+        if (!m_draw)
+            continue;
+        if (header)
+            m_painter.fillRect(cell, QColor(0xEE, 0xF2, 0xF8));
+        else if (grid.shaded.contains(int(c)))
+            m_painter.fillRect(cell, QColor(0xF6, 0xF6, 0xF6));
+        m_painter.setPen(QPen(QColor(0x90, 0x90, 0x90), mm(0.15)));
+        m_painter.drawRect(cell);
+        const QColor color = header ? QColor(Qt::black) : grid.colors.value(QPoint(int(c), bodyRow), Qt::black);
+        const bool marked = !header && grid.colors.contains(QPoint(int(c), bodyRow));
+        m_painter.setFont(marked ? font(grid.points, true) : f);
+        m_painter.setPen(color);
+        // A column title wraps over the lines its header row has.
+        const int flags = header                      ? int(Qt::AlignHCenter | Qt::TextWordWrap)
+                          : c < grid.alignment.size() ? int(grid.alignment[c])
+                                                      : int(Qt::AlignRight);
+        text(cell.adjusted(mm(1), 0, -mm(1), 0), int(Qt::AlignVCenter) | flags, row[c]);
+    }
+}
+
+void ReportLayout::grid(const ReportGrid &grid)
+{
+    const QFontMetricsF fm(font(grid.points), &m_device);
+    const double h = fm.height() * 1.45;
+    // Each header row as high as its longest title wrapped in its column.
+    const QFontMetricsF bold(font(grid.points, true), &m_device);
+    QList<double> headerHeights;
+    double headerH = 0;
+    for (const QStringList &row : grid.header) {
+        double rowH = h;
+        for (qsizetype c = 0; c < row.size() && c < grid.widths.size(); ++c) {
+            const QRectF box(0, 0, grid.widths[c] * m_body.width() - mm(2), 1e6);
+            const double need = bold.boundingRect(box, Qt::AlignHCenter | Qt::TextWordWrap, row[c]).height();
+            rowH = std::max(rowH, need + (h - fm.height()));
+        }
+        headerHeights << rowH;
+        headerH += rowH;
+    }
+    const auto drawHeader = [&] {
+        for (qsizetype r = 0; r < grid.header.size(); ++r) {
+            gridRow(grid, grid.header[r], -1, headerHeights[r]);
+            m_y += headerHeights[r];
+        }
+    };
+    ensure(headerH + h * 2);
+    drawHeader();
+    for (qsizetype r = 0; r < grid.rows.size(); ++r) {
+        if (m_y + h > m_body.bottom()) {
+            newPage();
+            drawHeader();
+        }
+        gridRow(grid, grid.rows[r], int(r), h);
+        m_y += h;
+    }
+    m_y += mm(3);
+}
+
+void ReportLayout::paragraph(const QString &s, const QFont &font, const QColor &color)
+{
+    const QFontMetricsF fm(font, &m_device);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    const double h = fm.boundingRect(QRectF(0, 0, m_body.width(), 1e6), flags, s).height() + fm.descent();
+    ensure(h);
+    setFont(font);
+    setPen(color);
+    text(QRectF(m_body.left(), m_y, m_body.width(), h), flags, s);
+    m_y += h + mm(1.5);
+}
+
+bool writeReportPdf(const QString &path, const QString &title,
+                    const std::function<void(QPainter &, QPagedPaintDevice &)> &paint, QString *error)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(300);
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 15, 10),
+                                         QPageLayout::Millimeter));
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("yltx %1").arg(QString::fromUtf8(kFileVersion)));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            if (error)
+                *error = QStringLiteral("cannot start the PDF drawing");
+            return false;
+        }
+        paint(painter, writer);
+        painter.end();
+    }
+    AtomicFile file(path);
+    if (!file.open() || !file.write(buffer.data()) || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
 }
 
 } // namespace yltx

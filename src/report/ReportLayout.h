@@ -7,14 +7,31 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QPoint>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QPainter;
 class QPagedPaintDevice;
 
 namespace yltx {
+
+// A grid of figures for ReportLayout::grid: header rows repeated on every
+// page the grid runs onto, a font size of its own, each column aligned as
+// its figures need, and cells marked in a colour (in bold).
+struct ReportGrid
+{
+    QList<QStringList> header; // the column titles, one or more rows
+    QList<QStringList> rows;
+    QList<double> widths;           // in parts of the body width
+    QList<Qt::Alignment> alignment; // per column (horizontal); right when not given
+    QList<int> shaded;              // columns of labels, on a light ground
+    QHash<QPoint, QColor> colors;   // a body cell's text colour by (column, row)
+    double points = 8.5;            // the font size
+};
 
 // The report is laid out in two passes over the same sections: one that only
 // measures (nothing is drawn) to count the pages, then one that draws with
@@ -70,8 +87,19 @@ public:
     void table(const QList<QStringList> &rows, const QList<double> &widths, bool header,
                const QHash<int, QColor> &colors = {}, bool labels2 = false);
 
+    // A grid (see ReportGrid), continued over pages with its header repeated.
+    void grid(const ReportGrid &grid);
+    // Text over the body's width, wrapped over as many lines as it needs.
+    void paragraph(const QString &s, const QFont &font, const QColor &color = Qt::black);
+    // Every text of the drawing pass that its box does not hold (wider than
+    // the box or, wrapped, taller), measured with the page's font metrics:
+    // "text (needs w mm, has v mm)". Empty when every label fits.
+    const QStringList &overflows() const { return m_overflows; }
+
 private:
     void footer() const;
+    void checkFit(const QRectF &r, int flags, const QString &s) const;
+    void gridRow(const ReportGrid &grid, const QStringList &row, int bodyRow, double h) const;
 
     QPainter &m_painter;
     QPagedPaintDevice &m_device;
@@ -83,6 +111,12 @@ private:
     int m_page = 1;
     int m_total = 1;
     QString m_madeAt;
+    mutable QStringList m_overflows;
 };
+
+// Writes a report as an A4 PDF file (fonts embedded), all or nothing: paint
+// draws every page on the writer the painter is open on; title is the file's.
+bool writeReportPdf(const QString &path, const QString &title,
+                    const std::function<void(QPainter &, QPagedPaintDevice &)> &paint, QString *error);
 
 } // namespace yltx
