@@ -4,13 +4,25 @@
 # program ends. Run from the build folder (scripts/run.sh --demo does that).
 # Arguments go to the program; set YLTX_SIM_ARGS for the simulator's options
 # (e.g. YLTX_SIM_ARGS="--signal --baud 9600").
+#
+# The simulated gauge's reading follows a pressure programme: steady at 0 kPa
+# with a little noise unless YLTX_SIM_ARGS gives --programme, --programme-file
+# or --pressure. While the demo runs, a line into its control pipe
+# (yltx-sim.control in the build folder, or YLTX_SIM_CONTROL) changes it:
+#   echo "ramp 400 10s" > build/yltx-sim.control
 set -euo pipefail
 
 [ -x ./yltx-sim ] && [ -x ./yltx ] || { echo "demo.sh: run it from the build folder" >&2; exit 2; }
 
+control=${YLTX_SIM_CONTROL:-$PWD/yltx-sim.control}
+programme=()
+case " ${YLTX_SIM_ARGS:-} " in
+*" --programme "* | *" --programme-file "* | *" --pressure "*) ;;
+*) programme=(--programme "set 0; noise 0.02") ;;
+esac
 out=$(mktemp)
 # shellcheck disable=SC2086
-./yltx-sim --quiet ${YLTX_SIM_ARGS:-} > "$out" &
+./yltx-sim --quiet --control "$control" "${programme[@]}" ${YLTX_SIM_ARGS:-} > "$out" &
 sim=$!
 backup=""
 cleanup() {
@@ -32,6 +44,8 @@ for _ in $(seq 1 100); do
 done
 [ -n "$device" ] || { echo "demo.sh: the simulator printed no device path" >&2; exit 1; }
 echo "demo.sh: simulated gauge on $device"
+echo "demo.sh: its pressure follows a programme; change it with a line such as"
+echo "demo.sh:   echo \"ramp 400 10s\" > $control     (yltx-sim --help lists the commands)"
 
 # 串口号 in section [系统] of sysfile.ini beside the program.
 ini=sysfile.ini

@@ -1,11 +1,13 @@
 // The simulated gauge's behaviour: it answers the host's command lines as a
 // gauge of either kind would, runs a block download frame by frame waiting
 // for the host's answers, sends a text download's records, and makes the
-// faults its options ask for (see GaugeSim.h).
+// faults its options ask for; its live reading follows its pressure
+// programme (see GaugeSim.h).
 #include "sim/GaugeSim.h"
 
 #include "device/LoopbackTransport.h"
 #include "device/Protocol.h"
+#include "sim/ControlPipe.h"
 #include "sim/Pty.h"
 
 #include <QRandomGenerator>
@@ -19,6 +21,18 @@ namespace yltx::sim {
 using namespace yltx::protocol;
 
 namespace {
+
+// The signal channel's display: mA (or V) to three decimals.
+constexpr int kSignalDecimals = 3;
+// The noise's stream of the seed is the seed's own, told apart by this.
+constexpr quint64 kNoiseStream = 0x6E6F6973652D7071ULL;
+
+void say(const QString &text)
+{
+    const QByteArray line = "yltx-sim: " + text.toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
 
 QString escaped(const QByteArray &bytes)
 {
@@ -44,8 +58,10 @@ struct GaugeSim::PtySide
 
 GaugeSim::GaugeSim(SimOptions options, QObject *parent)
     : QObject(parent), m_opt(std::move(options)), m_line(m_opt.baud, m_opt.piece),
-      m_seed(m_opt.seed ? *m_opt.seed : QRandomGenerator::system()->generate64()), m_rng(m_seed)
+      m_seed(m_opt.seed ? *m_opt.seed : QRandomGenerator::system()->generate64()), m_rng(m_seed),
+      m_noiseRng(m_seed ^ kNoiseStream)
 {
+    m_clock.start();
     connect(&m_line, &SimLine::wrote, this, &GaugeSim::wrote);
     connect(&m_line, &SimLine::finished, this, &GaugeSim::onSent);
     m_ackTimer.setSingleShot(true);
@@ -120,7 +136,120 @@ bool GaugeSim::prepare(QString *error)
             return false;
         }
     }
+    return startProgramme(error);
+}
+
+bool GaugeSim::startProgramme(QString *error)
+{
+    QString text = m_opt.programme;
+    QString where = QStringLiteral("--programme: ");
+    if (!m_opt.programmeFile.isEmpty()) {
+        QFile file(m_opt.programmeFile);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("cannot read %1: %2").arg(m_opt.programmeFile, file.errorString());
+            return false;
+        }
+        text = QString::fromUtf8(file.readAll());
+        where = m_opt.programmeFile + QStringLiteral(": ");
+    }
+    m_programme = PressureProgramme();
+    if (!text.isEmpty()) {
+        QString why;
+        ProgrammeState from;
+        from.value = m_opt.pressureValue();
+        const auto commands = PressureProgramme::parse(text, &why, !m_opt.programmeFile.isEmpty());
+        const auto programme =
+            commands ? PressureProgramme::begin(*commands, from, m_opt.programmeGauge(), &why) : std::nullopt;
+        if (!programme) {
+            if (error)
+                *error = where + why;
+            return false;
+        }
+        m_programme = *programme;
+    }
+    m_programmeStart = nowMs();
+    if (!m_opt.controlPath.isEmpty()) {
+        m_control = std::make_unique<ControlPipe>();
+        if (!m_control->open(m_opt.controlPath, error))
+            return false;
+        connect(m_control.get(), &ControlPipe::lineReceived, this, &GaugeSim::onControlLine);
+        connect(m_control.get(), &ControlPipe::lineTooLong, this, [] {
+            say(QStringLiteral("control: a line longer than 64 KiB was dropped; the programme goes on unchanged"));
+        });
+    }
     return true;
+}
+
+void GaugeSim::setPressure(const QString &pressure)
+{
+    m_opt.pressure = pressure;
+    m_programme = PressureProgramme();
+    m_programmeStart = nowMs();
+    Q_EMIT programmeChanged(QString());
+}
+
+bool GaugeSim::setProgramme(const QString &text, QString *error)
+{
+    const auto commands = PressureProgramme::parse(text, error);
+    if (!commands)
+        return false;
+    const qint64 now = nowMs();
+    ProgrammeState from = m_programme.stateAt(now - m_programmeStart);
+    if (!from.value)
+        from.value = m_opt.pressureValue();
+    const auto programme = PressureProgramme::begin(*commands, from, m_opt.programmeGauge(), error);
+    if (!programme)
+        return false;
+    m_programme = *programme;
+    m_programmeStart = now;
+    Q_EMIT programmeChanged(text);
+    return true;
+}
+
+void GaugeSim::onControlLine(const QByteArray &line)
+{
+    const QString text = QString::fromUtf8(line).trimmed();
+    const auto commands = PressureProgramme::parse(text, nullptr);
+    if (commands && commands->isEmpty())
+        return; // a blank line or a comment
+    QString why;
+    if (setProgramme(text, &why)) {
+        say(QStringLiteral("programme now: %1").arg(text));
+        return;
+    }
+    say(QStringLiteral("control: line refused, the programme goes on unchanged: %1 (yltx-sim --help lists "
+                       "the commands)")
+            .arg(why));
+    Q_EMIT controlRefused(text, why);
+}
+
+double GaugeSim::drawNoise(double amplitude)
+{
+    if (amplitude <= 0)
+        return 0;
+    const double unit = double(m_noiseRng() >> 11) * 0x1.0p-53; // [0, 1)
+    return amplitude * (2 * unit - 1);
+}
+
+QByteArray GaugeSim::pressureReading()
+{
+    const ProgrammeState s = m_programme.stateAt(programmeMs());
+    if (!s.value)
+        return m_opt.pressure.toLatin1();
+    return displayText(*s.value + drawNoise(s.noise), m_opt.decimals);
+}
+
+QByteArray GaugeSim::signalReading()
+{
+    const ProgrammeState s = m_programme.stateAt(programmeMs());
+    if (s.signal == ProgrammeState::Signal::Fixed)
+        return displayText(s.signalValue, kSignalDecimals);
+    if (s.signal == ProgrammeState::Signal::Follows && s.value) {
+        const double p = *s.value + drawNoise(s.noise);
+        return displayText(4 + 16 * (p - s.signalLow) / (s.signalHigh - s.signalLow), kSignalDecimals);
+    }
+    return m_opt.signalValue.toLatin1();
 }
 
 void GaugeSim::log(const QByteArray &bytes)
@@ -182,9 +311,9 @@ void GaugeSim::handleLine(const QByteArray &line)
     else if (name == "ORAN")
         reply("1:F:ORAN:" + m_opt.rangeLow.toLatin1() + ':' + m_opt.rangeHigh.toLatin1() + ':');
     else if (name == "MRMD")
-        reply("1:F:MRMD:" + m_opt.pressure.toLatin1() + ':' + m_opt.unit.toLatin1() + ':');
+        reply("1:F:MRMD:" + pressureReading() + ':' + m_opt.unit.toLatin1() + ':');
     else if (name == "MRMDD")
-        reply("1:F:MRMDD:" + m_opt.signalValue.toLatin1() + ':' + m_opt.signalKind.toLatin1() + ':');
+        reply("1:F:MRMDD:" + signalReading() + ':' + m_opt.signalKind.toLatin1() + ':');
     else if (name == "BATER")
         reply("1:F:BATER:" + m_opt.battery.toLatin1() + ':');
     else if (name == "MDATA") {

@@ -1,14 +1,17 @@
-// The simulated gauge (GaugeSim) with its options and stored readings: what
-// yltx-sim, the demo and the tests talk to instead of a real gauge.
+// The simulated gauge (GaugeSim) with its options, stored readings and
+// pressure programme: what yltx-sim, the demo and the tests talk to instead
+// of a real gauge.
 #pragma once
 
 #include "device/Protocol.h"
+#include "sim/PressureProgramme.h"
 #include "sim/SimLine.h"
 #include "sim/SimOptions.h"
 #include "sim/SimRecords.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QObject>
@@ -26,6 +29,7 @@ class LoopbackTransport;
 
 namespace yltx::sim {
 
+class ControlPipe;
 class Pty;
 
 // The simulated gauge: answers the host's command lines as a gauge of either
@@ -45,6 +49,14 @@ class Pty;
 // or drawn per frame), and noise drawn from every byte value that repeats
 // pieces of earlier frames and may end with the beginning of the frame it
 // precedes. Everything drawn comes from one seed, so a run can be repeated.
+//
+// Its live reading follows a pressure programme on its own clock (the
+// monotonic clock unless the options give another): each pressure or signal
+// reply carries the programme's value at the moment the request is handled,
+// with its noise drawn then, in the gauge's display decimals. Without a
+// programme it sends the reading and signal texts as they were given. A new
+// programme (from setProgramme or a line in the control pipe) begins where
+// the running one stands.
 class GaugeSim : public QObject
 {
     Q_OBJECT
@@ -73,8 +85,20 @@ public:
     bool lineIdle() const { return m_line.idle(); }
     // The gauge stops answering (or answers again) while the line stays.
     void setSilent(bool silent) { m_opt.silent = silent; }
-    // The pressure the next readings report.
-    void setPressure(const QString &pressure) { m_opt.pressure = pressure; }
+    // The next readings report this text as it is written, for ever (the
+    // constant programme).
+    void setPressure(const QString &pressure);
+    // The readings follow this programme from now on; false and the reason
+    // (nothing changed) when it is not valid or cannot run from where the
+    // reading stands.
+    bool setProgramme(const QString &text, QString *error);
+    // The running programme, how long it has run, and where it stands ms
+    // after its start (the value without noise; nothing while the reading is
+    // the text as given).
+    const PressureProgramme &programme() const { return m_programme; }
+    qint64 programmeMs() const { return nowMs() - m_programmeStart; }
+    ProgrammeState programmeAt(qint64 ms) const { return m_programme.stateAt(ms); }
+    std::optional<double> pressureAt(qint64 ms) const { return programmeAt(ms).value; }
     // The seed of everything this gauge draws (noise, garbage, marks).
     quint64 seed() const { return m_seed; }
 
@@ -83,6 +107,9 @@ Q_SIGNALS:
     void hungUp();
     // One write to the line, exactly as it went out.
     void wrote(const QByteArray &bytes);
+    // A new programme runs (its text), or a control line was refused (why).
+    void programmeChanged(const QString &text);
+    void controlRefused(const QString &line, const QString &why);
 
 private:
     // Where a running block download stands.
@@ -108,6 +135,12 @@ private:
     QByteArray noise(int count, const QByteArray &next);
     void hangUp();
     void log(const QByteArray &bytes);
+    bool startProgramme(QString *error);
+    void onControlLine(const QByteArray &line);
+    qint64 nowMs() const { return m_opt.clock ? m_opt.clock() : m_clock.elapsed(); }
+    double drawNoise(double amplitude);
+    QByteArray pressureReading();
+    QByteArray signalReading();
 
     SimOptions m_opt;
     SimLine m_line;
@@ -149,6 +182,15 @@ private:
         QByteArray bytes;
     };
     QList<Sending> m_earlier;
+
+    // The pressure programme, its start on the clock, and its noise: a
+    // stream of its own from the seed, so that line faults drawn meanwhile
+    // do not change it.
+    QElapsedTimer m_clock;
+    PressureProgramme m_programme;
+    qint64 m_programmeStart = 0;
+    std::mt19937_64 m_noiseRng;
+    std::unique_ptr<ControlPipe> m_control;
 };
 
 } // namespace yltx::sim

@@ -3,6 +3,7 @@
 #include "sim/SimOptions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace yltx::sim {
@@ -61,6 +62,15 @@ bool setRange(SimOptions &o, const QString &value, QString *why)
     return true;
 }
 
+bool setDecimals(SimOptions &o, const QString &value, QString *why)
+{
+    if (!wholeNumber(value, 0, &o.decimals) || o.decimals > 6) {
+        *why = QStringLiteral("--decimals needs a whole number from 0 to 6");
+        return false;
+    }
+    return true;
+}
+
 bool setBlockEnd(SimOptions &o, const QString &value, QString *)
 {
     int end = 0;
@@ -104,6 +114,10 @@ const ValueOption kValueOptions[] = {
     {"--signal-value", setText<&SimOptions::signalValue>},
     {"--signal-kind", setText<&SimOptions::signalKind>},
     {"--battery", setText<&SimOptions::battery>},
+    {"--programme", setText<&SimOptions::programme>},
+    {"--programme-file", setText<&SimOptions::programmeFile>},
+    {"--decimals", setDecimals},
+    {"--control", setText<&SimOptions::controlPath>},
     {"--records", setText<&SimOptions::recordsFile>},
     {"--record-count", setNumber<&SimOptions::recordCount, 0>},
     {"--log", setText<&SimOptions::logFile>},
@@ -157,7 +171,42 @@ std::optional<SimOptions> SimOptions::parse(const QStringList &args, QString *er
     }
     if (o.model.isEmpty())
         o.model = o.signalGauge ? QStringLiteral("KV5100") : QStringLiteral("KV3640");
+    if (!o.programme.isEmpty() && !o.programmeFile.isEmpty())
+        return fail(QStringLiteral("give --programme or --programme-file, not both"));
+    if (!o.programme.isEmpty()) {
+        QString why;
+        ProgrammeState from;
+        from.value = o.pressureValue();
+        const auto commands = PressureProgramme::parse(o.programme, &why);
+        if (!commands || !PressureProgramme::begin(*commands, from, o.programmeGauge(), &why))
+            return fail(QStringLiteral("--programme: %1").arg(why));
+    }
     return o;
+}
+
+ProgrammeGauge SimOptions::programmeGauge() const
+{
+    ProgrammeGauge g;
+    g.currentSignal = signalKind == u"3";
+    g.followsAtStart = signalGauge && g.currentSignal;
+    bool lowOk = false;
+    bool highOk = false;
+    const double low = rangeLow.toDouble(&lowOk);
+    const double high = rangeHigh.toDouble(&highOk);
+    if (lowOk && highOk && std::isfinite(low) && std::isfinite(high) && low != high) {
+        g.rangeLow = low;
+        g.rangeHigh = high;
+    }
+    return g;
+}
+
+std::optional<double> SimOptions::pressureValue() const
+{
+    bool ok = false;
+    const double v = pressure.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 QString SimOptions::usage()
@@ -169,14 +218,32 @@ QString SimOptions::usage()
                           "  --signal               a signal-capable gauge (text-record download)\n"
                           "  --model CODE           model code (default KV3640, or KV5100 with --signal)\n"
                           "  --range LOW:HIGH       measuring range as sent (default 0:1600)\n"
-                          "  --pressure VALUE       live pressure reading (default 101.325)\n"
+                          "  --pressure VALUE       live pressure reading, sent as written (default 101.325)\n"
                           "  --unit TEXT            its unit (default kPa)\n"
                           "  --signal-value VALUE   electrical signal reading (default 12.000)\n"
                           "  --signal-kind CODE     3 current, 2 voltage, other switch (default 3)\n"
                           "  --battery TEXT         battery text (default 3.7V)\n"
                           "  --records FILE         stored readings from a JSON array\n"
                           "  --record-count N       generate N stored readings (default 20)\n"
-                          "faults:\n"
+                          "the pressure programme (without one the gauge sends --pressure and --signal-value\n"
+                          "exactly as written):\n"
+                          "  --programme TEXT       the live reading follows this programme from the start,\n"
+                          "                         e.g. \"set 0; hold 5s; ramp 800 20s; noise 0.05\"\n"
+                          "  --programme-file FILE  the same from FILE (a command a line, or ';' between)\n"
+                          "  --decimals N           decimals of the readings a programme makes (0 to 6,\n"
+                          "                         default 3), rounded half away from zero\n"
+                          "  --control PATH         a named pipe at PATH (made when missing, and then removed\n"
+                          "                         at the end) that takes a new programme a line while the\n"
+                          "                         gauge runs: echo \"ramp 1200 10s\" > PATH. It begins where\n"
+                          "                         the reading stands (value, noise, drift, signal); a line\n"
+                          "                         that is not valid is refused on stderr and the programme\n"
+                          "                         goes on unchanged\n"
+                          "  With a programme a signal-capable gauge's current (--signal-kind 3) follows the\n"
+                          "  pressure as 4-20 mA over --range, unless the programme sets the signal. Readings\n"
+                          "  are the value at the moment the request comes, on the simulator's monotonic clock.\n"
+                          "programme commands:\n") +
+           PressureProgramme::commandsHelp() +
+           QStringLiteral("faults:\n"
                           "  --corrupt-every N      every Nth download frame with a wrong checksum\n"
                           "  --baud N               pace the output at N baud (9600 emulates the wire)\n"
                           "  --silent               never answer\n"
@@ -220,7 +287,15 @@ QString SimOptions::usage()
                           "  --frame-marks XXYYZZ   bytes 0, 5 and 10 of every frame, in hex (default A55A3C)\n"
                           "  --random-marks         those bytes drawn anew for every frame sending\n"
                           "  --seed N               the seed of everything drawn at random (noise, garbage,\n"
-                          "                         marks); default: drawn, and printed on stderr at start\n");
+                          "                         marks, a programme's noise); default: drawn, and printed\n"
+                          "                         on stderr at start\n"
+                          "exit codes:\n"
+                          "  0  the gauge hung up as --hangup-after asked\n"
+                          "  1  it could not start: the pseudo-terminal, a file it reads or writes (--records,\n"
+                          "     --programme-file, --log) or the control pipe\n"
+                          "  2  bad usage: an unknown option, a value that is not valid, a --programme that\n"
+                          "     cannot run\n"
+                          "  SIGINT and SIGTERM end it (removing the control pipe it made).\n");
 }
 
 } // namespace yltx::sim

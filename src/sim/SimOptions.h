@@ -1,14 +1,17 @@
 // The simulated gauge's options: the gauge it is (kind, model, range, what
-// it reads), the faults it makes on the line, what it may choose freely and
-// the seed of what it draws; read from yltx-sim's command line.
+// it reads and the programme its reading follows), the faults it makes on
+// the line, what it may choose freely and the seed of what it draws; read
+// from yltx-sim's command line.
 #pragma once
 
 #include "device/Protocol.h"
+#include "sim/PressureProgramme.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace yltx::sim {
@@ -24,6 +27,16 @@ struct SimOptions
     QString signalValue = QStringLiteral("12.000");
     QString signalKind = QStringLiteral("3");
     QString battery = QStringLiteral("3.7V");
+    // The pressure programme: its text, or a file holding it (one of them),
+    // the decimals of the readings it makes, and the named pipe that takes
+    // new programmes while the gauge runs.
+    QString programme;
+    QString programmeFile;
+    int decimals = 3;
+    QString controlPath;
+    // The programme's clock in milliseconds (tests that step time); the
+    // simulator's monotonic clock when empty.
+    std::function<qint64()> clock;
     QString recordsFile;     // JSON array of records
     int recordCount = 20;    // generated records when no file is given
     int corruptEvery = 0;    // every Nth frame sent goes out with a wrong checksum
@@ -61,6 +74,13 @@ struct SimOptions
     // and the reason in *error when an option is unknown or its value is not
     // valid.
     static std::optional<SimOptions> parse(const QStringList &args, QString *error);
+    // What a programme may do on this gauge: its signal a current that may
+    // follow the pressure over the range, and whether it does from a
+    // programme's start (a signal-capable gauge's current).
+    ProgrammeGauge programmeGauge() const;
+    // The reading as given, as a number: what a programme begins from when
+    // the gauge sends its reading text; nothing when it is no number.
+    std::optional<double> pressureValue() const;
     // yltx-sim's --help text.
     static QString usage();
 };

@@ -1,5 +1,6 @@
 // yltx-sim: a simulated pressure gauge on a pseudo-terminal, for the demo
 // mode and the tests. The first line of output is the device path.
+#include "sim/ControlPipe.h"
 #include "sim/GaugeSim.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "yltx-sim: %s (see --help)\n", error.toUtf8().constData());
         return 2;
     }
+    yltx::sim::ControlPipe::removeOnTermination();
     yltx::sim::GaugeSim sim(*options);
     if (!sim.start(&error)) {
         std::fprintf(stderr, "yltx-sim: %s\n", error.toUtf8().constData());
