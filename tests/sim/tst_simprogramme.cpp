@@ -463,7 +463,7 @@ private Q_SLOTS:
         QVERIFY(!dev.isEmpty());
         DeviceLink link;
         QString error;
-        QVERIFY2(link.openPort(0, dev, &error), qPrintable(error));
+        QVERIFY2(link.openPort(dev, &error), qPrintable(error));
         const auto reading = [&] {
             return link.ask(kReadPressure, QStringLiteral("MRMD")) == DeviceLink::Answer::Replied
                        ? link.state().pressureText
