@@ -237,8 +237,9 @@ private Q_SLOTS:
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            const bool show[SeriesSet::ChannelCount] = {true, true, true};
-            drawSeriesChart(painter, QRectF(0, 0, 1000, 500), series, series.firstTime(), series.lastTime(), show, 4.0);
+            ChartOptions options;
+            options.unit = 4.0;
+            drawSeriesChart(painter, QRectF(0, 0, 1000, 500), series, series.firstTime(), series.lastTime(), options);
         }
         const QColor line = channelColor(SeriesSet::Pressure);
         const auto lineIn = [&](int x0, int x1) {
@@ -278,9 +279,10 @@ private Q_SLOTS:
         image.fill(Qt::white);
         {
             QPainter painter(&image);
-            const bool show[SeriesSet::ChannelCount] = {true, true, true};
+            ChartOptions options;
+            options.unit = 4.0;
             drawSeriesChart(painter, QRectF(0, 0, 1000, 500), series, series.firstTime() + 20000,
-                            series.firstTime() + 40000, show, 4.0);
+                            series.firstTime() + 40000, options);
         }
         const QColor line = channelColor(SeriesSet::Pressure);
         // Below the legend (whose entry has a piece of the line's colour too).
