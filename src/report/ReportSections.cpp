@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
 #include <iterator>
@@ -331,6 +332,11 @@ ReadingTable readingTable(const ReportLayout &layout, const QList<const Reading 
         std::any_of(readings.begin(), readings.end(), [](const Reading *r) { return !r->temperature.isEmpty(); });
     ReadingTable t{{}, ReportLayout::font(8), ReportLayout::font(8, true)};
     const QFontMetricsF fm(t.font, &layout.device());
+    QChar widestDigit = u'0';
+    for (char16_t d = u'1'; d <= u'9'; ++d) {
+        if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(widestDigit))
+            widestDigit = QChar(d);
+    }
     QList<double> needed;
     double sum = 0;
     double shareSum = 0;
@@ -338,8 +344,19 @@ ReadingTable readingTable(const ReportLayout &layout, const QList<const Reading 
         if (((field == 4 || field == 5) && !anySignal) || (field == 6 && !anyTemperature))
             continue;
         double w = layout.textWidth(titles[field], t.titleFont);
-        for (qsizetype i = 0; i < readings.size(); ++i)
-            w = std::max(w, fm.horizontalAdvance(readingCell(*readings[i], field, i)));
+        // Measured by shape: every digit as the widest one, so that tens of
+        // thousands of readings take a few measurements (and none is wider).
+        QSet<QString> shapes;
+        for (qsizetype i = 0; i < readings.size(); ++i) {
+            QString shape = readingCell(*readings[i], field, i);
+            for (QChar &ch : shape) {
+                if (ch.isDigit())
+                    ch = widestDigit;
+            }
+            shapes.insert(shape);
+        }
+        for (const QString &shape : shapes)
+            w = std::max(w, fm.horizontalAdvance(shape));
         needed << w + layout.mm(2.5);
         sum += needed.last();
         shareSum += shares[field];
