@@ -161,6 +161,141 @@ QString withoutSpaces(QString s)
     return s;
 }
 
+// A report of the walk: its language, readings and sections.
+struct WalkCase
+{
+    bool english;
+    bool mpa;
+    bool signal;
+    bool temperature;
+    WalkHold hold;
+    bool table;
+    WalkSpan span;
+
+    QString inLanguage(const char *zh, const char *en) const
+    {
+        return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
+    }
+};
+
+// The walk's report input: the span, the hold test over it, the readings
+// table, and details long enough to wrap when asked for.
+ReportInput walkInput(ReportInput in, const WalkCase &c, bool longTexts)
+{
+    if (longTexts) {
+        in.details.gaugeModel = QStringLiteral("KV3600-S/HighRange-Extended");
+        in.details.range = QStringLiteral("0～1600 kPa");
+        in.details.site = QStringLiteral("东区 3 号阀门组 A 线压力变送器前端取压点（靠近泵房北墙）");
+        in.details.operatorName = QStringLiteral("张工程师 / Zhang Wei, Commissioning");
+        in.details.kind = QStringLiteral("实时记录");
+        in.details.note = QStringLiteral("复检：更换密封件后重新保压。") +
+                          QStringLiteral("Retest after the seals were replaced; the line was held at the test "
+                                         "pressure with the block valves closed and the vent plugged. ")
+                              .repeated(3);
+    }
+    if (c.span == WalkSpan::HalfHour) {
+        in.from = wallMs(kStart.addSecs(1800));
+        in.to = wallMs(kStart.addSecs(3600));
+    } else if (c.span == WalkSpan::Minute) {
+        in.from = wallMs(kStart.addSecs(4200));
+        in.to = wallMs(kStart.addSecs(4260));
+    }
+    in.includeReadings = c.table;
+    if (c.hold != WalkHold::None) {
+        ReportHold h;
+        h.criterion.value = c.hold == WalkHold::Failed ? 0.1 : 500;
+        h.criterion.unit = 7; // kPa
+        // Undecided: the settling time takes the whole span.
+        h.span = {in.from, in.to, (in.to - in.from) / (c.hold == WalkHold::Undecided ? 1 : 4)};
+        h.result = runHoldTest(*in.series, h.span, h.criterion);
+        in.hold = h;
+    }
+    return in;
+}
+
+// The texts drawn that pdftotext does not find on their pages (spaces
+// aside: a wrapped text is read back a line at a time).
+QStringList missingOnPages(const QString &pdf, const QList<DrawnText> &texts)
+{
+    const Poppler raw = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
+    if (raw.code != 0)
+        return {QStringLiteral("pdftotext exited with %1").arg(raw.code)};
+    QStringList pageTexts;
+    for (const QString &p : raw.out.split(u'\f', Qt::SkipEmptyParts))
+        pageTexts << withoutSpaces(p);
+    QStringList missing;
+    for (const DrawnText &t : texts) {
+        if (t.page > pageTexts.size() || !pageTexts[t.page - 1].contains(withoutSpaces(t.text)))
+            missing << QStringLiteral("page %1: %2").arg(t.page).arg(t.text);
+    }
+    return missing;
+}
+
+// What a reader must find in the walk's report: the labels in its language,
+// the span's first and last pressure (falling from 500 by a quarter a
+// reading), the strip's caption and note, the quantities and the sections
+// it has.
+QStringList expectedTexts(const WalkCase &c)
+{
+    const auto p = [&](double kpa) { return QString::number(c.mpa ? kpa / 1000 : kpa, 'g', 7); };
+    const QString first = c.span == WalkSpan::HalfHour ? p(470) : c.span == WalkSpan::Minute ? p(430) : p(500);
+    const QString last = c.span == WalkSpan::HalfHour ? p(440) : c.span == WalkSpan::Minute ? p(429) : p(380.25);
+    QStringList expected = {
+        c.inLanguage("压力测试报告", "Pressure test report"),
+        c.inLanguage("分析时段", "Analysed span"),
+        c.inLanguage("统计", "Statistics"),
+        c.inLanguage("压力 (", "Pressure (") + (c.mpa ? QStringLiteral("MPa)") : QStringLiteral("kPa)")),
+        first,
+        last,
+        c.inLanguage("全部读数：2024-05-01 08:00:00 至 09:59:45", "Whole download: 2024-05-01 08:00:00 to 09:59:45"),
+        c.span == WalkSpan::Whole ? c.inLanguage("分析时段为全部读数", "The analysed span is the whole download")
+                                  : c.inLanguage("框内为分析时段", "The frame marks the analysed span")};
+    if (c.signal)
+        expected << c.inLanguage("电信号 (mA)", "Signal (mA)");
+    if (c.temperature)
+        expected << c.inLanguage("温度 (°C)", "Temperature (°C)");
+    if (c.hold == WalkHold::Passed || c.hold == WalkHold::Failed) {
+        expected << c.inLanguage("保压测试", "Pressure hold test") << c.inLanguage("压降速率", "Drop rate")
+                 << (c.hold == WalkHold::Passed ? c.inLanguage("合格", "Pass") : c.inLanguage("不合格", "Fail"));
+        if (c.temperature)
+            expected << c.inLanguage("温度变化", "Temperature change");
+    }
+    if (c.hold == WalkHold::Undecided)
+        expected << c.inLanguage("无法判定", "Cannot evaluate");
+    if (c.table)
+        expected << c.inLanguage("读数（", "Readings (") << c.inLanguage("温度 ℃", "Temp. ℃");
+    return expected;
+}
+
+// The whole download's strip on a rendered page: from its top left to its
+// top right (image pixels), times first to last across it.
+struct StripProbe
+{
+    const QImage &image;
+    QPointF topLeft;
+    QPointF topRight;
+    double first;
+    double last;
+
+    // Whether the strip is veiled (light grey, not white) at time t, in a
+    // band just under its top edge, the line's coloured pixels aside.
+    bool veiledAt(double t) const
+    {
+        const double x = topLeft.x() + (t - first) / (last - first) * (topRight.x() - topLeft.x());
+        int grey = 0, all = 0;
+        for (int dx = -2; dx <= 2; ++dx) {
+            for (int y = int(topLeft.y()) + 3; y < int(topLeft.y()) + 12; ++y) {
+                const QColor c = image.pixelColor(int(x) + dx, y);
+                if (c.red() != c.green() || c.green() != c.blue())
+                    continue;
+                ++all;
+                grey += c.lightness() > 200 && c.lightness() < 240 ? 1 : 0;
+            }
+        }
+        return all > 0 && grey * 2 > all;
+    }
+};
+
 } // namespace
 
 class TstTestReport : public QObject
@@ -515,42 +650,12 @@ private Q_SLOTS:
         QFETCH(int, span);
         QFETCH(bool, longTexts);
         QVERIFY(applyLanguage(english ? UiLanguage::English : UiLanguage::Chinese));
-        const auto inLanguage = [english](const char *zh, const char *en) {
-            return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
-        };
-
+        const WalkCase c{english, mpa, signal, temperature, WalkHold(hold), table, WalkSpan(span)};
         const QList<Reading> rows = walkReadings(mpa, signal, temperature);
         const SeriesSet series = seriesFromReadings(rows);
-        ReportInput in = input(series, rows);
-        if (longTexts) {
-            in.details.gaugeModel = QStringLiteral("KV3600-S/HighRange-Extended");
-            in.details.range = QStringLiteral("0～1600 kPa");
-            in.details.site = QStringLiteral("东区 3 号阀门组 A 线压力变送器前端取压点（靠近泵房北墙）");
-            in.details.operatorName = QStringLiteral("张工程师 / Zhang Wei, Commissioning");
-            in.details.kind = QStringLiteral("实时记录");
-            in.details.note = QStringLiteral("复检：更换密封件后重新保压。") +
-                              QStringLiteral("Retest after the seals were replaced; the line was held at the test "
-                                             "pressure with the block valves closed and the vent plugged. ")
-                                  .repeated(3);
-        }
-        const WalkSpan walkSpan = WalkSpan(span);
-        if (walkSpan == WalkSpan::HalfHour) {
-            in.from = wallMs(kStart.addSecs(1800));
-            in.to = wallMs(kStart.addSecs(3600));
-        } else if (walkSpan == WalkSpan::Minute) {
-            in.from = wallMs(kStart.addSecs(4200));
-            in.to = wallMs(kStart.addSecs(4260));
-        }
-        in.includeReadings = table;
-        if (WalkHold(hold) != WalkHold::None) {
-            ReportHold h;
-            h.criterion.value = WalkHold(hold) == WalkHold::Failed ? 0.1 : 500;
-            h.criterion.unit = 7; // kPa
-            h.span = {in.from, in.to, (in.to - in.from) / (WalkHold(hold) == WalkHold::Undecided ? 1 : 4)};
-            h.result = runHoldTest(series, h.span, h.criterion);
-            QCOMPARE(h.result.ok, WalkHold(hold) != WalkHold::Undecided);
-            in.hold = h;
-        }
+        const ReportInput in = walkInput(input(series, rows), c, longTexts);
+        if (in.hold)
+            QCOMPARE(in.hold->result.ok, c.hold != WalkHold::Undecided);
         TextRecorder recorder;
         TestReport report(in);
         report.setRecorder(&recorder);
@@ -568,75 +673,32 @@ private Q_SLOTS:
         const QStringList problems = textProblems(texts, area, pxPerMm);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 12).join(u'\n')));
 
-        // Each text read back on its page.
-        const Poppler raw = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")});
-        QCOMPARE(raw.code, 0);
-        const QStringList pages = raw.out.split(u'\f', Qt::SkipEmptyParts);
-        QStringList pageTexts;
-        for (const QString &p : pages)
-            pageTexts << withoutSpaces(p);
-        QStringList missing;
-        for (const DrawnText &t : texts) {
-            if (t.page > pageTexts.size() || !pageTexts[t.page - 1].contains(withoutSpaces(t.text)))
-                missing << QStringLiteral("page %1: %2").arg(t.page).arg(t.text);
-        }
+        // Each text read back on its page; the labels and figures as a reader finds them.
+        const QStringList missing = missingOnPages(pdf, texts);
         QVERIFY2(missing.isEmpty(), qPrintable(missing.mid(0, 12).join(u'\n')));
-
-        // The labels and figures as a reader finds them.
         const Poppler layoutText =
             poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         const QString t = layoutText.out;
-        const QString unit = mpa ? QStringLiteral("MPa") : QStringLiteral("kPa");
-        const auto p = [&](double kpa) { return QString::number(mpa ? kpa / 1000 : kpa, 'g', 7); };
-        const QString first = walkSpan == WalkSpan::HalfHour ? p(470) : walkSpan == WalkSpan::Minute ? p(430) : p(500);
-        const QString last = walkSpan == WalkSpan::HalfHour ? p(440)
-                             : walkSpan == WalkSpan::Minute ? p(429)
-                                                            : p(380.25);
-        QStringList expected = {
-            inLanguage("压力测试报告", "Pressure test report"),
-            inLanguage("分析时段", "Analysed span"),
-            inLanguage("统计", "Statistics"),
-            inLanguage("压力 (", "Pressure (") + unit + u')',
-            first,
-            last,
-            inLanguage("全部读数：2024-05-01 08:00:00 至 09:59:45", "Whole download: 2024-05-01 08:00:00 to 09:59:45"),
-            walkSpan == WalkSpan::Whole ? inLanguage("分析时段为全部读数", "The analysed span is the whole download")
-                                        : inLanguage("框内为分析时段", "The frame marks the analysed span")};
-        if (signal)
-            expected << inLanguage("电信号 (mA)", "Signal (mA)");
-        if (temperature)
-            expected << inLanguage("温度 (°C)", "Temperature (°C)");
-        if (WalkHold(hold) == WalkHold::Passed || WalkHold(hold) == WalkHold::Failed) {
-            expected << inLanguage("保压测试", "Pressure hold test") << inLanguage("压降速率", "Drop rate")
-                     << (WalkHold(hold) == WalkHold::Passed ? inLanguage("合格", "Pass")
-                                                            : inLanguage("不合格", "Fail"));
-            if (temperature)
-                expected << inLanguage("温度变化", "Temperature change");
-        }
-        if (WalkHold(hold) == WalkHold::Undecided)
-            expected << inLanguage("无法判定", "Cannot evaluate");
-        if (table)
-            expected << inLanguage("读数（", "Readings (") << inLanguage("温度 ℃", "Temp. ℃");
-        for (const QString &e : expected)
+        for (const QString &e : expectedTexts(c))
             QVERIFY2(t.contains(e), qPrintable(e + QStringLiteral(" missing in:\n") + t.left(4000)));
-        if (walkSpan != WalkSpan::Whole)
-            QVERIFY2(!t.contains(inLanguage("分析时段为全部读数", "The analysed span is the whole download")),
-                     qPrintable(t));
+        const QString wholeNote = c.inLanguage("分析时段为全部读数", "The analysed span is the whole download");
+        if (c.span != WalkSpan::Whole)
+            QVERIFY2(!t.contains(wholeNote), qPrintable(t));
 
         // The chart's time labels: in the span analysed, not the whole download.
         int chartPage = 0;
         QRectF caption, frameNote;
-        QList<double> tickTimes;
         for (const DrawnText &d : texts) {
-            if (d.text.startsWith(inLanguage("全部读数：", "Whole download: "))) {
+            if (d.text.startsWith(c.inLanguage("全部读数：", "Whole download: "))) {
                 chartPage = d.page;
                 caption = d.box;
-            } else if (d.text == inLanguage("框内为分析时段", "The frame marks the analysed span") ||
-                       d.text == inLanguage("分析时段为全部读数", "The analysed span is the whole download")) {
+            } else if (d.text == c.inLanguage("框内为分析时段", "The frame marks the analysed span") ||
+                       d.text == wholeNote) {
                 frameNote = d.box;
             }
         }
         QVERIFY(chartPage > 0 && !frameNote.isNull());
+        QList<double> tickTimes;
         for (const DrawnText &d : texts) {
             const QTime at =
                 QTime::fromString(d.text, d.text.size() == 5 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
@@ -647,7 +709,8 @@ private Q_SLOTS:
         for (double at : tickTimes)
             QVERIFY2(at >= in.from && at <= in.to, qPrintable(formatWallClock(at)));
 
-        // The strip of the whole download: veiled outside the span, clear within.
+        // The strip of the whole download (from the caption's left to the
+        // note's right, under them): veiled outside the span, clear within.
         const QString png = m_dir.filePath(QStringLiteral("walk-page"));
         QCOMPARE(
             poppler(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
@@ -662,35 +725,16 @@ private Q_SLOTS:
             return QPointF((at.x() / pxPerMm + margins.left()) * 80 / 25.4,
                            (at.y() / pxPerMm + margins.top()) * 80 / 25.4);
         };
-        const QPointF stripTopLeft = toImage(caption.bottomLeft());
-        const QPointF stripTopRight = toImage(frameNote.bottomRight());
-        const double whole = series.lastTime() - series.firstTime();
-        const auto veiledAt = [&](double t) {
-            const double x =
-                stripTopLeft.x() + (t - series.firstTime()) / whole * (stripTopRight.x() - stripTopLeft.x());
-            int grey = 0, all = 0;
-            for (int dx = -2; dx <= 2; ++dx) {
-                for (int y = int(stripTopLeft.y()) + 3; y < int(stripTopLeft.y()) + 12; ++y) {
-                    const QColor c = image.pixelColor(int(x) + dx, y);
-                    if (c.red() != c.green() || c.green() != c.blue())
-                        continue; // the line
-                    ++all;
-                    grey += c.lightness() > 200 && c.lightness() < 240 ? 1 : 0;
-                }
-            }
-            return all > 0 && grey * 2 > all;
-        };
-        const double before = (series.firstTime() + in.from) / 2;
-        const double after = (in.to + series.lastTime()) / 2;
-        if (walkSpan == WalkSpan::Whole) {
-            QVERIFY(!veiledAt(series.firstTime() + whole * 0.1));
-            QVERIFY(!veiledAt(series.firstTime() + whole * 0.5));
-            QVERIFY(!veiledAt(series.firstTime() + whole * 0.9));
+        const StripProbe strip{image, toImage(caption.bottomLeft()), toImage(frameNote.bottomRight()),
+                               series.firstTime(), series.lastTime()};
+        if (c.span == WalkSpan::Whole) {
+            for (const double part : {0.1, 0.5, 0.9})
+                QVERIFY(!strip.veiledAt(series.firstTime() + (series.lastTime() - series.firstTime()) * part));
         } else {
-            QVERIFY(veiledAt(before));
-            QVERIFY(veiledAt(after));
-            if (walkSpan == WalkSpan::HalfHour)
-                QVERIFY(!veiledAt((in.from + in.to) / 2));
+            QVERIFY(strip.veiledAt((series.firstTime() + in.from) / 2));
+            QVERIFY(strip.veiledAt((in.to + series.lastTime()) / 2));
+            if (c.span == WalkSpan::HalfHour)
+                QVERIFY(!strip.veiledAt((in.from + in.to) / 2));
         }
     }
 };
