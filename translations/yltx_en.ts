@@ -784,6 +784,22 @@ is logged in: </translation>
         <source>没有可显示的读数</source>
         <translation>No readings to show</translation>
     </message>
+    <message>
+        <source>%1 至 %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>分析时段为全部读数</source>
+        <translation>The analysed span is the whole download</translation>
+    </message>
+    <message>
+        <source>框内为分析时段</source>
+        <translation>The frame marks the analysed span</translation>
+    </message>
+    <message>
+        <source>全部读数：%1</source>
+        <translation>Whole download: %1</translation>
+    </message>
 </context>
 <context>
     <name>yltx::ChartPanel</name>

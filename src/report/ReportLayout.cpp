@@ -16,6 +16,8 @@
 
 #include <algorithm>
 
+#include <algorithm>
+
 namespace yltx {
 
 ReportLayout::ReportLayout(QPainter &painter, QPagedPaintDevice &device, const QString &madeAt)
@@ -40,6 +42,8 @@ void ReportLayout::startPass(bool draw)
     m_y = m_body.top();
     m_page = 1;
     m_overflows.clear();
+    if (m_draw && m_recorder)
+        m_recorder->setPage(m_page);
 }
 
 void ReportLayout::finishPass()
@@ -66,7 +70,17 @@ void ReportLayout::text(const QRectF &r, int flags, const QString &s) const
     if (!m_draw)
         return;
     checkFit(r, flags, s);
-    m_painter.drawText(r, flags, s);
+    drawPageText(m_painter, r, flags, s, m_recorder);
+}
+
+FittedText ReportLayout::fit(const QString &s, const QFont &font, double width, int flags, TextFit how) const
+{
+    return fitText(s, font, width, flags, &m_device, how);
+}
+
+double ReportLayout::textWidth(const QString &s, const QFont &font) const
+{
+    return QFontMetricsF(font, &m_device).horizontalAdvance(s);
 }
 
 void ReportLayout::footer() const
@@ -78,10 +92,11 @@ void ReportLayout::footer() const
     m_painter.setPen(Qt::black);
     const QRectF r(m_body.left(), m_footerY, m_body.width(), mm(6));
     m_painter.drawLine(QPointF(m_body.left(), m_footerY), QPointF(m_body.right(), m_footerY));
-    m_painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-                       QCoreApplication::translate("yltx::TestReport", "生成时间：") + m_madeAt);
-    m_painter.drawText(r, Qt::AlignRight | Qt::AlignVCenter,
-                       QCoreApplication::translate("yltx::TestReport", "第 %1 页 / 共 %2 页").arg(m_page).arg(m_total));
+    drawPageText(m_painter, r, Qt::AlignLeft | Qt::AlignVCenter,
+                 QCoreApplication::translate("yltx::TestReport", "生成时间：") + m_madeAt, m_recorder);
+    drawPageText(m_painter, r, Qt::AlignRight | Qt::AlignVCenter,
+                 QCoreApplication::translate("yltx::TestReport", "第 %1 页 / 共 %2 页").arg(m_page).arg(m_total),
+                 m_recorder);
     m_painter.restore();
 }
 
@@ -92,6 +107,8 @@ void ReportLayout::newPage()
         m_device.newPage();
     ++m_page;
     m_y = m_body.top();
+    if (m_draw && m_recorder)
+        m_recorder->setPage(m_page);
 }
 
 void ReportLayout::ensure(double h)
@@ -121,28 +138,38 @@ void ReportLayout::table(const QList<QStringList> &rows, const QList<double> &wi
 {
     const QFont f = font(9);
     const QFont fb = font(9, true);
-    const double h = QFontMetricsF(f, &m_device).height() * 1.45;
+    const double lineH = QFontMetricsF(f, &m_device).height();
+    const double h = lineH * 1.45;
+    const double pad = mm(1.5);
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        ensure(h);
+        // Each cell's text fitted to its cell; the row as tall as the tallest.
+        const qsizetype n = std::min(rows[r].size(), widths.size());
+        QList<FittedText> cells;
+        double rowH = h;
+        for (qsizetype c = 0; c < n; ++c) {
+            const bool bold = (header && r == 0) || colors.contains(int(r * 16 + c));
+            const bool label = c == 0 || (labels2 && c == 2);
+            cells << fit(rows[r][c], bold ? fb : f, widths[c] * m_body.width() - 2 * pad,
+                         Qt::AlignVCenter | (label ? Qt::AlignLeft : Qt::AlignRight));
+            rowH = std::max(rowH, cells.last().height + (h - lineH));
+        }
+        ensure(rowH);
         double x = m_body.left();
-        for (qsizetype c = 0; c < rows[r].size() && c < widths.size(); ++c) {
+        for (qsizetype c = 0; c < n; ++c) {
             const double w = widths[c] * m_body.width();
-            const QRectF cell(x, m_y, w, h);
+            const QRectF cell(x, m_y, w, rowH);
             if (m_draw) {
-                m_painter.setFont(header && r == 0 ? fb : f);
                 m_painter.setPen(QPen(QColor(0x90, 0x90, 0x90), mm(0.15)));
                 if (header && r == 0)
                     m_painter.fillRect(cell, QColor(0xEE, 0xF2, 0xF8));
                 m_painter.drawRect(cell);
                 m_painter.setPen(colors.value(int(r * 16 + c), QColor(Qt::black)));
-                m_painter.setFont(colors.contains(int(r * 16 + c)) ? fb : m_painter.font());
+                m_painter.setFont(cells[c].font);
             }
-            const bool label = c == 0 || (labels2 && c == 2);
-            text(cell.adjusted(mm(1.5), 0, -mm(1.5), 0), Qt::AlignVCenter | (label ? Qt::AlignLeft : Qt::AlignRight),
-                 rows[r][c]);
+            text(cell.adjusted(pad, 0, -pad, 0), cells[c].flags, rows[r][c]);
             x += w;
         }
-        m_y += h;
+        m_y += rowH;
     }
     m_y += mm(3);
 }

@@ -3,6 +3,8 @@
 // with their footers, shared by every section of the report.
 #pragma once
 
+#include "report/PageText.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -71,6 +73,15 @@ public:
     void setPen(const QColor &color) const;
     // Text in a rectangle, drawn only while drawing.
     void text(const QRectF &r, int flags, const QString &s) const;
+    // The text s in font set to fit width on this page (see fitText).
+    FittedText fit(const QString &s, const QFont &font, double width, int flags, TextFit how = TextFit::Wrap) const;
+    // The width s takes on one line in font on this page.
+    double textWidth(const QString &s, const QFont &font) const;
+
+    // Tells every text drawn from now on to recorder (none when null), each
+    // with its page.
+    void setRecorder(TextRecorder *recorder) { m_recorder = recorder; }
+    TextRecorder *recorder() const { return m_recorder; }
 
     // The footer, then a new page with the position at its top.
     void newPage();
@@ -80,7 +91,9 @@ public:
     void heading(const QString &s);
     // The height a heading takes, the gap below it included.
     double headingHeight() const;
-    // Rows of cells in a grid; widths in parts of the body width. header:
+    // Rows of cells in a grid; widths in parts of the body width; a text
+    // wider than its cell wraps (the row as tall as its tallest cell) or,
+    // a word wider than the cell, is set smaller. header:
     // the first row is the column titles. colors: a cell's text colour (in
     // bold) by row * 16 + column. labels2: the third column is labels too
     // (left-aligned), as the first always is.
@@ -112,6 +125,7 @@ private:
     int m_total = 1;
     QString m_madeAt;
     mutable QStringList m_overflows;
+    TextRecorder *m_recorder = nullptr;
 };
 
 // Writes a report as an A4 PDF file (fonts embedded), all or nothing: paint

@@ -11,8 +11,10 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QSet>
 
 #include <algorithm>
+#include <iterator>
 
 namespace yltx {
 
@@ -86,27 +88,37 @@ void drawReportDetails(ReportLayout &layout, const ReportInput &in)
     const QRectF &body = layout.body();
     const QFont f = ReportLayout::font(9);
     const QFont fb = ReportLayout::font(9, true);
-    const double h = QFontMetricsF(f, &layout.device()).height() * 1.45;
-    const double lw = layout.mm(24);
+    const double lineH = QFontMetricsF(f, &layout.device()).height();
+    const double pad = (lineH * 1.45 - lineH) / 2;
     const double half = body.width() / 2;
-    const QFontMetricsF fm(f, &layout.device());
-    for (const QStringList &row : detailRows(in)) {
-        const bool wide = row[2].isEmpty();
-        // A wide row (a note) wraps over as many lines as it needs.
-        const int valueFlags = Qt::AlignLeft | Qt::AlignVCenter | (wide ? int(Qt::TextWordWrap) : 0);
-        double rh = h;
-        if (wide) {
-            const QRectF need = fm.boundingRect(QRectF(0, 0, body.width() - lw, 1e6), valueFlags, row[1]);
-            rh = std::max(h, need.height() + (h - fm.height()));
+    const double gap = layout.mm(3);
+    const QList<QStringList> rows = detailRows(in);
+    // The label column as wide as the widest label, within a part of a half.
+    double widest = 0;
+    for (const QStringList &row : rows)
+        widest = std::max({widest, layout.textWidth(row[0], fb), layout.textWidth(row[2], fb)});
+    const double lw = std::clamp(widest + gap, layout.mm(24), half * 0.45);
+    for (const QStringList &row : rows) {
+        // A wide row (a note) takes the whole width; any text wraps over as
+        // many lines as it needs.
+        const int pairs = row[2].isEmpty() ? 1 : 2;
+        const double valueW = (pairs == 1 ? body.width() : half - gap) - lw;
+        QList<FittedText> texts;
+        double rh = 0;
+        for (int k = 0; k < pairs; ++k) {
+            texts << layout.fit(row[2 * k], fb, lw - gap, Qt::AlignLeft | Qt::AlignTop)
+                  << layout.fit(row[2 * k + 1], f, valueW, Qt::AlignLeft | Qt::AlignTop);
+            rh = std::max({rh, texts[2 * k].height, texts[2 * k + 1].height});
         }
+        rh += 2 * pad;
         layout.ensure(rh);
-        for (int k = 0; k < (wide ? 1 : 2); ++k) {
+        layout.setPen(Qt::black);
+        for (int k = 0; k < pairs; ++k) {
             const double x = body.left() + k * half;
-            layout.setFont(fb);
-            layout.setPen(Qt::black);
-            layout.text(QRectF(x, layout.y(), lw, h), Qt::AlignLeft | Qt::AlignVCenter, row[2 * k]);
-            layout.setFont(f);
-            layout.text(QRectF(x + lw, layout.y(), (wide ? body.width() : half) - lw, rh), valueFlags, row[2 * k + 1]);
+            layout.setFont(texts[2 * k].font);
+            layout.text(QRectF(x, layout.y() + pad, lw - gap, rh - 2 * pad), texts[2 * k].flags, row[2 * k]);
+            layout.setFont(texts[2 * k + 1].font);
+            layout.text(QRectF(x + lw, layout.y() + pad, valueW, rh - 2 * pad), texts[2 * k + 1].flags, row[2 * k + 1]);
         }
         layout.advance(rh);
     }
@@ -225,7 +237,18 @@ void drawReportHoldTest(ReportLayout &layout, const ReportHold &h)
                             QCoreApplication::translate("yltx::TestReport", "稳定时间"),
                             minutesText(h.span.stabiliseMs)};
     }
-    layout.table(hold, {0.13, 0.37, 0.13, 0.37}, false, colors, true);
+    // Each label column as wide as its widest label, within limits; the
+    // values share the rest.
+    const QFont fb = ReportLayout::font(9, true);
+    double labelW[2] = {0, 0};
+    for (const QStringList &row : hold) {
+        for (int k = 0; k < 2; ++k)
+            labelW[k] = std::max(labelW[k], layout.textWidth(row[2 * k], fb) + layout.mm(3.5));
+    }
+    const double l0 = std::clamp(labelW[0] / layout.body().width(), 0.13, 0.22);
+    const double l2 = std::clamp(labelW[1] / layout.body().width(), 0.13, 0.22);
+    const double value = (1 - l0 - l2) / 2;
+    layout.table(hold, {l0, value, l2, value}, false, colors, true);
 }
 
 void drawReportChart(ReportLayout &layout, const ReportInput &in, const SeriesSet &series)
@@ -234,63 +257,152 @@ void drawReportChart(ReportLayout &layout, const ReportInput &in, const SeriesSe
     if (body.bottom() - layout.y() - layout.headingHeight() < layout.mm(70))
         layout.newPage();
     layout.heading(QCoreApplication::translate("yltx::TestReport", "曲线"));
-    const double chartH = std::min(layout.mm(110), body.bottom() - layout.y() - layout.mm(3));
+    const double chartH = std::min(layout.mm(125), body.bottom() - layout.y() - layout.mm(3));
     if (layout.drawing()) {
         layout.painter().setFont(ReportLayout::font(8));
-        const bool zoomed = hasValue(in.chartFrom) && hasValue(in.chartTo) && in.chartTo > in.chartFrom;
-        drawSeriesChart(layout.painter(), QRectF(body.left(), layout.y(), body.width(), chartH), series,
-                        zoomed ? in.chartFrom : in.from, zoomed ? in.chartTo : in.to, in.showChannel,
-                        layout.pixelsPerMm());
+        ChartOptions options;
+        std::copy(std::begin(in.showChannel), std::end(in.showChannel), std::begin(options.show));
+        options.unit = layout.pixelsPerMm();
+        options.overview = true;
+        options.recorder = layout.recorder();
+        drawSeriesChart(layout.painter(), QRectF(body.left(), layout.y(), body.width(), chartH), series, in.from, in.to,
+                        options);
     }
     layout.advance(chartH + layout.mm(3));
 }
 
 namespace {
 
+constexpr int kReadingFields = 7;
+
+// A column of the readings table: the field it shows (readingCell), its
+// title and width (device pixels).
 struct ReadingColumn
 {
+    int field;
     QString title;
-    double width; // in parts of the body width
+    double width;
 };
+
+// The readings table's columns: the signal's and the temperature's only when
+// a reading has one; each column as wide as its widest text, the rest of the
+// width shared out; when the texts are wider than the page, all of them
+// smaller (down to the smallest a text is set) and the widths in proportion.
+struct ReadingTable
+{
+    QList<ReadingColumn> cols;
+    QFont font;
+    QFont titleFont;
+};
+
+QString readingCell(const Reading &r, int field, qsizetype index)
+{
+    switch (field) {
+    case 0:
+        return QString::number(index + 1);
+    case 1:
+        return r.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case 2:
+        return QString::number(r.pressure, 'g', 15);
+    case 3:
+        return r.unit;
+    case 4:
+        return r.signal;
+    case 5:
+        return r.signalUnit;
+    default:
+        return r.temperature;
+    }
+}
+
+ReadingTable readingTable(const ReportLayout &layout, const QList<const Reading *> &readings)
+{
+    const QString titles[kReadingFields] = {QCoreApplication::translate("yltx::TestReport", "序号"),
+                                            QCoreApplication::translate("yltx::TestReport", "时间"),
+                                            QCoreApplication::translate("yltx::TestReport", "压力"),
+                                            QCoreApplication::translate("yltx::TestReport", "单位"),
+                                            QCoreApplication::translate("yltx::TestReport", "电信号"),
+                                            QCoreApplication::translate("yltx::TestReport", "单位"),
+                                            QCoreApplication::translate("yltx::TestReport", "温度 ℃")};
+    const double shares[kReadingFields] = {0.09, 0.27, 0.17, 0.10, 0.14, 0.08, 0.15};
+    const bool anySignal = std::any_of(readings.begin(), readings.end(), [](const Reading *r) {
+        return !r->signal.isEmpty() || !r->signalUnit.isEmpty();
+    });
+    const bool anyTemperature =
+        std::any_of(readings.begin(), readings.end(), [](const Reading *r) { return !r->temperature.isEmpty(); });
+    ReadingTable t{{}, ReportLayout::font(8), ReportLayout::font(8, true)};
+    const QFontMetricsF fm(t.font, &layout.device());
+    QChar widestDigit = u'0';
+    for (char16_t d = u'1'; d <= u'9'; ++d) {
+        if (fm.horizontalAdvance(QChar(d)) > fm.horizontalAdvance(widestDigit))
+            widestDigit = QChar(d);
+    }
+    QList<double> needed;
+    double sum = 0;
+    double shareSum = 0;
+    for (int field = 0; field < kReadingFields; ++field) {
+        if (((field == 4 || field == 5) && !anySignal) || (field == 6 && !anyTemperature))
+            continue;
+        double w = layout.textWidth(titles[field], t.titleFont);
+        // Measured by shape: every digit as the widest one, so that tens of
+        // thousands of readings take a few measurements (and none is wider).
+        QSet<QString> shapes;
+        for (qsizetype i = 0; i < readings.size(); ++i) {
+            QString shape = readingCell(*readings[i], field, i);
+            for (QChar &ch : shape) {
+                if (ch.isDigit())
+                    ch = widestDigit;
+            }
+            shapes.insert(shape);
+        }
+        for (const QString &shape : shapes)
+            w = std::max(w, fm.horizontalAdvance(shape));
+        needed << w + layout.mm(2.5);
+        sum += needed.last();
+        shareSum += shares[field];
+        t.cols << ReadingColumn{field, titles[field], 0};
+    }
+    const double width = layout.body().width();
+    const double scale = std::max(kSmallestTextScale, std::min(1.0, width / sum));
+    if (scale < 1) {
+        t.font.setPointSizeF(t.font.pointSizeF() * scale);
+        t.titleFont.setPointSizeF(t.titleFont.pointSizeF() * scale);
+    }
+    const double rest = std::max(0.0, width - sum);
+    for (qsizetype c = 0; c < t.cols.size(); ++c)
+        t.cols[c].width = rest > 0 ? needed[c] + rest * shares[t.cols[c].field] / shareSum : width * needed[c] / sum;
+    return t;
+}
 
 // Readings first..first+n of the table under its header at the running
 // position: the header, then each column as one block of lines.
-void drawReadingRows(ReportLayout &layout, const QList<ReadingColumn> &cols, const QList<const Reading *> &readings,
+void drawReadingRows(ReportLayout &layout, const ReadingTable &table, const QList<const Reading *> &readings,
                      qsizetype first, qsizetype n, double rowH, double headH)
 {
     QPainter &p = layout.painter();
     const QRectF &body = layout.body();
     const double y = layout.y();
-    double x = body.left();
     p.setPen(Qt::black);
     p.fillRect(QRectF(body.left(), y, body.width(), headH), QColor(0xEE, 0xF2, 0xF8));
-    for (const ReadingColumn &col : cols) {
-        p.setFont(ReportLayout::font(8, true));
-        p.drawText(QRectF(x + layout.mm(1), y, col.width * body.width() - layout.mm(2), headH),
-                   Qt::AlignVCenter | Qt::AlignLeft, col.title);
-        x += col.width * body.width();
+    p.setFont(table.titleFont);
+    double x = body.left();
+    for (const ReadingColumn &col : table.cols) {
+        layout.text(QRectF(x + layout.mm(1), y, col.width - layout.mm(2), headH), Qt::AlignVCenter | Qt::AlignLeft,
+                    col.title);
+        x += col.width;
     }
     p.setPen(QPen(QColor(0x90, 0x90, 0x90), layout.mm(0.15)));
     p.drawLine(QPointF(body.left(), y + headH), QPointF(body.right(), y + headH));
-    QStringList blocks[7];
-    for (qsizetype i = first; i < first + n; ++i) {
-        const Reading &r = *readings[i];
-        blocks[0] << QString::number(i + 1);
-        blocks[1] << r.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        blocks[2] << QString::number(r.pressure, 'g', 15);
-        blocks[3] << r.unit;
-        blocks[4] << r.signal;
-        blocks[5] << r.signalUnit;
-        blocks[6] << r.temperature;
-    }
-    p.setFont(ReportLayout::font(8));
+    p.setFont(table.font);
     p.setPen(Qt::black);
     x = body.left();
-    for (int c = 0; c < 7; ++c) {
-        const double w = cols[c].width * body.width();
-        p.drawText(QRectF(x + layout.mm(1), y + headH, w - layout.mm(2), rowH * double(n) + rowH),
-                   Qt::AlignTop | Qt::AlignLeft, blocks[c].join(u'\n'));
-        x += w;
+    for (const ReadingColumn &col : table.cols) {
+        QStringList block;
+        for (qsizetype i = first; i < first + n; ++i)
+            block << readingCell(*readings[i], col.field, i);
+        layout.text(QRectF(x + layout.mm(1), y + headH, col.width - layout.mm(2), rowH * double(n)),
+                    Qt::AlignTop | Qt::AlignLeft, block.join(u'\n'));
+        x += col.width;
     }
 }
 
@@ -301,14 +413,11 @@ void drawReportReadings(ReportLayout &layout, const QList<const Reading *> &read
     if (readings.isEmpty())
         return;
     layout.heading(QCoreApplication::translate("yltx::TestReport", "读数（%1 条）").arg(readings.size()));
-    const double rowH = QFontMetricsF(ReportLayout::font(8), &layout.device()).lineSpacing();
-    const QList<ReadingColumn> cols = {{QCoreApplication::translate("yltx::TestReport", "序号"), 0.09},
-                                       {QCoreApplication::translate("yltx::TestReport", "时间"), 0.27},
-                                       {QCoreApplication::translate("yltx::TestReport", "压力"), 0.17},
-                                       {QCoreApplication::translate("yltx::TestReport", "单位"), 0.10},
-                                       {QCoreApplication::translate("yltx::TestReport", "电信号"), 0.14},
-                                       {QCoreApplication::translate("yltx::TestReport", "单位"), 0.08},
-                                       {QCoreApplication::translate("yltx::TestReport", "温度 ℃"), 0.15}};
+    const ReadingTable table = readingTable(layout, readings);
+    // A row's height: the pitch of the lines a column's block is laid out in.
+    const QFontMetricsF fm(table.font, &layout.device());
+    const double rowH = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), 0, QStringLiteral("0\n0")).height() -
+                        fm.boundingRect(QRectF(0, 0, 1e6, 1e6), 0, QStringLiteral("0")).height();
     qsizetype next = 0;
     while (next < readings.size()) {
         layout.ensure(rowH * 3);
@@ -316,7 +425,7 @@ void drawReportReadings(ReportLayout &layout, const QList<const Reading *> &read
         const qsizetype fit = std::max<qsizetype>(1, qsizetype((layout.body().bottom() - layout.y() - headH) / rowH));
         const qsizetype n = std::min(fit, readings.size() - next);
         if (layout.drawing())
-            drawReadingRows(layout, cols, readings, next, n, rowH, headH);
+            drawReadingRows(layout, table, readings, next, n, rowH, headH);
         layout.advance(headH + rowH * double(n));
         next += n;
         if (next < readings.size())

@@ -20,8 +20,9 @@ void drawReportDetails(ReportLayout &layout, const ReportInput &in);
 void drawReportStatistics(ReportLayout &layout, const SpanStats &stats);
 // The hold test: its verdict in its colour, criterion, span and figures.
 void drawReportHoldTest(ReportLayout &layout, const ReportHold &hold);
-// The chart of the span (as zoomed when the input says so): the rest of the
-// page when that is enough, otherwise a new page.
+// The chart of the span analysed, under a strip of the whole download with
+// the span marked on it: the rest of the page when that is enough,
+// otherwise a new page.
 void drawReportChart(ReportLayout &layout, const ReportInput &in, const SeriesSet &series);
 // The readings, continued over pages with the header repeated on each.
 void drawReportReadings(ReportLayout &layout, const QList<const Reading *> &readings);

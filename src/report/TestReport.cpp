@@ -10,7 +10,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -82,6 +81,7 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
     const QList<const Reading *> readings = readingsOfSpan(in);
 
     ReportLayout layout(painter, device, in.madeAt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    layout.setRecorder(m_recorder);
     // Measured first to count the pages, then drawn.
     for (const bool draw : {false, true}) {
         layout.startPass(draw);
@@ -97,15 +97,20 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
     return layout.pageCount();
 }
 
+QPageLayout TestReport::pdfPageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 15, 10),
+                       QPageLayout::Millimeter);
+}
+
 bool TestReport::writePdf(const QString &path, QString *error) const
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(300);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 15, 10),
-                                         QPageLayout::Millimeter));
+        writer.setResolution(kPdfResolution);
+        writer.setPageLayout(pdfPageLayout());
         writer.setTitle(QCoreApplication::translate("yltx::TestReport", "压力测试报告"));
         writer.setCreator(QStringLiteral("yltx %1").arg(QString::fromUtf8(kFileVersion)));
         QPainter painter;

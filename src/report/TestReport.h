@@ -6,6 +6,7 @@
 #include "archive/Archive.h"
 
 #include <QDateTime>
+#include <QPageLayout>
 #include <QString>
 
 #include <optional>
@@ -14,6 +15,8 @@ class QPainter;
 class QPagedPaintDevice;
 
 namespace yltx {
+
+class TextRecorder;
 
 // What is known of a download besides its readings (empty when unknown).
 struct ReportDetails
@@ -49,11 +52,9 @@ struct ReportInput
     QDateTime downloadTime;
     ReportDetails details;
     const SeriesSet *series = nullptr;
-    double from = 0; // the span analysed (wall-clock ms)
+    // The span analysed (wall-clock ms): the statistics' and the chart's.
+    double from = 0;
     double to = 0;
-    // The chart's span (as it is zoomed on screen); the span analysed when not set.
-    double chartFrom = kNoValue;
-    double chartTo = kNoValue;
     bool showChannel[SeriesSet::ChannelCount] = {true, true, true}; // as the chart shows them
     std::optional<ReportHold> hold;
     // The readings table: every reading of the span, in time order.
@@ -64,10 +65,9 @@ struct ReportInput
 
 // The test report (压力测试报告) on A4 pages: heading and details, the
 // statistics table, the hold test with its verdict, the chart of the span as
-// drawn lines, optionally the readings table continued over pages with its
-// header repeated, and "第 n 页 / 共 m 页" on every page. The same drawing goes
-// to a PDF file and to a printer; each section is a function of its own
-// (ReportSections.h) on one shared page layout (ReportLayout.h).
+// drawn lines under a strip of the whole download with the span marked, optionally the readings table continued over
+// pages with its header repeated, and "第 n 页 / 共 m 页" on every page. The same drawing goes to a PDF file and to a
+// printer; each section is a function of its own (ReportSections.h) on one shared page layout (ReportLayout.h).
 class TestReport
 {
 public:
@@ -82,11 +82,18 @@ public:
 
     // Writes the report as a PDF file (A4, fonts embedded), all or nothing.
     bool writePdf(const QString &path, QString *error = nullptr) const;
+    // The PDF file's page (A4 upright, its margins) and resolution.
+    static QPageLayout pdfPageLayout();
+    static constexpr int kPdfResolution = 300;
 
     const ReportInput &input() const { return m_input; }
 
+    // Tells every text drawn from now on to recorder (none when null).
+    void setRecorder(TextRecorder *recorder) { m_recorder = recorder; }
+
 private:
     ReportInput m_input;
+    TextRecorder *m_recorder = nullptr;
 };
 
 } // namespace yltx

@@ -322,8 +322,6 @@ ReportInput ChartPanel::reportInput() const
     const auto [from, to] = statsSpan();
     in.from = from;
     in.to = to;
-    in.chartFrom = DBChart1->visibleFrom();
-    in.chartTo = DBChart1->visibleTo();
     for (int c = 0; c < SeriesSet::ChannelCount; ++c)
         in.showChannel[c] = DBChart1->channelVisible(c);
     in.hold = m_hold;
