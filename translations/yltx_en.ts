@@ -788,28 +788,6 @@ Keep all readings, or only the new ones?</translation>
         <translation>No answer from the gauge (port %1). Check the cable, the gauge&apos;s power and the port settings.</translation>
     </message>
     <message>
-        <source>找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。</source>
-        <translation>Device not found (%1). Plug in the cable, or choose a port that exists in &quot;Port settings&quot;.</translation>
-    </message>
-    <message>
-        <source>没有读写该端口的权限（%1）。请把当前用户加入 dialout 组（sudo usermod -aG dialout 用户名），重新登录后再试。</source>
-        <translation>No permission to use this port (%1). Add your user to the dialout group (sudo usermod -aG dialout USER), log in again and retry.</translation>
-    </message>
-    <message>
-        <source>没有读写该端口的权限（%1）。</source>
-        <translation>No permission to use this port (%1).</translation>
-    </message>
-    <message>
-        <source>端口正被其他程序使用（%1）。请关闭该程序后再试。</source>
-        <translation>The port is in use by another program (%1). Close that program and retry.</translation>
-    </message>
-    <message>
-        <source>端口号错误，请重新设置
-端口 %1：</source>
-        <translation>Port error. Check the port settings.
-Port %1: </translation>
-    </message>
-    <message>
         <source>联机成功，机器编号：</source>
         <translation>Connected. Gauge serial number: </translation>
     </message>
@@ -1620,6 +1598,35 @@ Reason: %2</translation>
     </message>
 </context>
 <context>
+    <name>yltx::PortProblem</name>
+    <message>
+        <source>找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。</source>
+        <translation>Device not found (%1). Plug in the cable, or choose a port that exists in &quot;Port settings&quot;.</translation>
+    </message>
+    <message>
+        <source>它不是串口设备（%1）。请在“串口设定”中选择列表中的串口，或输入串口设备的路径，例如 /dev/ttyUSB0。</source>
+        <translation>It is not a serial device (%1). In &quot;Port settings&quot;, choose a port from the list, or enter the path of a serial device such as /dev/ttyUSB0.</translation>
+    </message>
+    <message>
+        <source>没有读写该端口的权限（%1）。请把当前用户加入 dialout 组（sudo usermod -aG dialout 用户名），重新登录后再试。</source>
+        <translation>No permission to use this port (%1). Add your user to the dialout group (sudo usermod -aG dialout USER), log in again and retry.</translation>
+    </message>
+    <message>
+        <source>没有读写该端口的权限（%1）。</source>
+        <translation>No permission to use this port (%1).</translation>
+    </message>
+    <message>
+        <source>端口正被其他程序使用（%1）。请关闭该程序后再试。</source>
+        <translation>The port is in use by another program (%1). Close that program and retry.</translation>
+    </message>
+    <message>
+        <source>端口号错误，请重新设置
+端口 %1：</source>
+        <translation>Port error. Check the port settings.
+Port %1: </translation>
+    </message>
+</context>
+<context>
     <name>yltx::PortSettingsDialog</name>
     <message>
         <source>串口设定</source>
@@ -1636,6 +1643,38 @@ Reason: %2</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>从列表中选择串口，或输入端口名（如 COM3）或端口号（如 3）。</source>
+        <translation>Choose a port from the list, or enter a port name (such as COM3) or number (such as 3).</translation>
+    </message>
+    <message>
+        <source>从列表中选择串口，或输入设备的路径（如 /dev/ttyUSB0、/dev/pts/2）或端口号（1 即 /dev/ttyS0）。</source>
+        <translation>Choose a port from the list, or enter a device path (such as /dev/ttyUSB0 or /dev/pts/2) or a port number (1 is /dev/ttyS0).</translation>
+    </message>
+    <message>
+        <source>串口号 %1</source>
+        <translation>port number %1</translation>
+    </message>
+    <message>
+        <source>当前设定，串口号 %1</source>
+        <translation>current setting, port number %1</translation>
+    </message>
+    <message>
+        <source>当前设定</source>
+        <translation>current setting</translation>
+    </message>
+    <message>
+        <source>请从列表中选择串口，或输入设备的路径或端口号。</source>
+        <translation>Choose a port from the list, or enter a device path or a port number.</translation>
+    </message>
+    <message>
+        <source>“%1”既不是端口号，也不是设备的路径。请从列表中选择串口，或输入设备的路径（如 /dev/ttyUSB0）或端口号（如 1）。</source>
+        <translation>&quot;%1&quot; is neither a port number nor a device path. Choose a port from the list, or enter a device path (such as /dev/ttyUSB0) or a port number (such as 1).</translation>
+    </message>
+    <message>
+        <source>配置文件 %1 不能写入，串口号没有保存。</source>
+        <translation>The configuration file %1 cannot be written; the port was not saved.</translation>
     </message>
 </context>
 <context>
