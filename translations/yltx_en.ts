@@ -1691,20 +1691,8 @@ Port %1: </translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>从列表中选择串口，或输入端口名（如 COM3）或端口号（如 3）。</source>
-        <translation>Choose a port from the list, or enter a port name (such as COM3) or number (such as 3).</translation>
-    </message>
-    <message>
-        <source>从列表中选择串口，或输入设备的路径（如 /dev/ttyUSB0、/dev/pts/2）或端口号（1 即 /dev/ttyS0）。</source>
-        <translation>Choose a port from the list, or enter a device path (such as /dev/ttyUSB0 or /dev/pts/2) or a port number (1 is /dev/ttyS0).</translation>
-    </message>
-    <message>
         <source>串口号 %1</source>
         <translation>port number %1</translation>
-    </message>
-    <message>
-        <source>当前设定，串口号 %1</source>
-        <translation>current setting, port number %1</translation>
     </message>
     <message>
         <source>当前设定</source>
@@ -1721,6 +1709,26 @@ Port %1: </translation>
     <message>
         <source>配置文件 %1 不能写入，串口号没有保存。</source>
         <translation>The configuration file %1 cannot be written; the port was not saved.</translation>
+    </message>
+    <message>
+        <source>从列表中选择串口，或输入端口名或端口号：
+COM3，或 3</source>
+        <translation>Choose a port from the list, or enter a port name or number:
+COM3, or 3</translation>
+    </message>
+    <message>
+        <source>从列表中选择串口，或输入设备的路径或端口号：
+/dev/ttyUSB0、/dev/pts/2；端口号 1 即 /dev/ttyS0</source>
+        <translation>Choose a port from the list, or enter a device path or a port number:
+/dev/ttyUSB0, /dev/pts/2; port number 1 is /dev/ttyS0</translation>
+    </message>
+    <message>
+        <source>只在这次运行中使用</source>
+        <translation>for this run only</translation>
+    </message>
+    <message>
+        <source>%1，串口号 %2</source>
+        <translation>%1, port number %2</translation>
     </message>
 </context>
 <context>

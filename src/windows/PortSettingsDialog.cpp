@@ -70,15 +70,17 @@ PortSettingsDialog::PortSettingsDialog(AppSettings &settings, QWidget *parent, P
     m_portBox->setInsertPolicy(QComboBox::NoInsert);
     // A path is typed whole; completing it from the list would change it.
     m_portBox->setCompleter(nullptr);
-    m_portBox->setMinimumWidth(320);
+    // Wide enough for an adapter's stable name (usb-FTDI_FT232R_USB_UART_…-if00-port0).
+    m_portBox->setMinimumWidth(440);
     m_portBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_portLabel->setBuddy(m_portBox);
 
 #ifdef Q_OS_WIN
-    auto *hint = new QLabel(tr("从列表中选择串口，或输入端口名（如 COM3）或端口号（如 3）。"), this);
+    auto *hint = new QLabel(tr("从列表中选择串口，或输入端口名或端口号：\nCOM3，或 3"), this);
 #else
-    auto *hint = new QLabel(tr("从列表中选择串口，或输入设备的路径（如 /dev/ttyUSB0、/dev/pts/2）"
-                               "或端口号（1 即 /dev/ttyS0）。"),
+    // The examples on a line of their own: a path is never broken in two.
+    auto *hint = new QLabel(tr("从列表中选择串口，或输入设备的路径或端口号：\n"
+                               "/dev/ttyUSB0、/dev/pts/2；端口号 1 即 /dev/ttyS0"),
                             this);
 #endif
     hint->setObjectName(QStringLiteral("portHint"));
@@ -148,14 +150,16 @@ void PortSettingsDialog::fillPorts()
     // A configured port the system does not list (a pseudo-terminal, an
     // unplugged adapter) comes first, so that OK keeps it.
     if (current < 0) {
-        addPort(0, configured.deviceName(),
-                configured.device.isEmpty() ? tr("当前设定，串口号 %1").arg(configured.number) : tr("当前设定"),
-                configured);
+        QString about = m_settings.portIsForThisRun() ? tr("只在这次运行中使用") : tr("当前设定");
+        if (configured.device.isEmpty())
+            about = tr("%1，串口号 %2").arg(about).arg(configured.number);
+        addPort(0, configured.deviceName(), about, configured);
         current = 0;
     }
     m_portBox->setCurrentIndex(current);
     auto *view = static_cast<QTreeView *>(m_portBox->view());
     view->resizeColumnToContents(ColDevice);
+    view->setColumnWidth(ColDevice, view->columnWidth(ColDevice) + 2 * fontMetrics().averageCharWidth());
     view->resizeColumnToContents(ColDescription);
     // The list as wide as its rows, the descriptions included.
     view->setMinimumWidth(view->columnWidth(ColDevice) + view->columnWidth(ColDescription) + 24);

@@ -282,6 +282,7 @@ private Q_SLOTS:
         {
             PortSettingsDialog d(settings, nullptr, someComputer);
             QCOMPARE(d.portBox()->currentText(), demo);
+            QCOMPARE(column(d, PortSettingsDialog::ColDescription).first(), QStringLiteral("只在这次运行中使用"));
             d.okButton()->click();
             QCOMPARE(d.result(), int(QDialog::Accepted));
         }
