@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds yltx and starts it. With --demo, a simulated gauge is started on a
-# pseudo-terminal and the program is pointed at it. With --demo-server, a
-# throwaway PostgreSQL server (scripts/pgserver.sh) holds the archive while
-# the program runs (数据库 points at it meanwhile); both can be given. The
-# server and everything in it are gone when the program ends.
+# Builds yltx and starts it. With --demo, the program starts its own
+# simulated gauge (yltx --demo: yltx-sim on a pseudo-terminal, the port for
+# that run only). With --demo-server, a throwaway PostgreSQL server
+# (scripts/pgserver.sh) holds the archive while the program runs (yltx --db
+# URL: the archive for that run only); both can be given. Neither writes
+# anything into sysfile.ini, so whatever the user sets meanwhile (the
+# language, hold presets, another archive in 数据库设定) stays. The server and
+# everything in it are gone when the program ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -33,11 +36,12 @@ for a in "$@"; do
   esac
 done
 
+if [ "$demo" = 1 ]; then
+  args=(--demo "${args[@]}")
+fi
 if [ "$demo_server" = 1 ]; then
   pgdir=""
-  ini_backup=""
   cleanup_server() {
-    if [ -n "$ini_backup" ]; then mv -f "$ini_backup" sysfile.ini; fi
     if [ -n "$pgdir" ]; then bash "$root/scripts/pgserver.sh" stop "$pgdir"; fi
   }
   trap cleanup_server EXIT
@@ -47,20 +51,8 @@ if [ "$demo_server" = 1 ]; then
   url=$(tail -n 1 <<< "$server")
   ./yltx-cli init-archive "$url"
   echo "run.sh: throwaway archive server at $url (try: build/yltx-cli --db $url list)"
-  ini_backup=$(mktemp sysfile.ini.XXXXXX)
-  cp -p sysfile.ini "$ini_backup"
-  sed -i "s|^数据库=.*|数据库=$url|" sysfile.ini
-  grep -q '^数据库=' sysfile.ini || sed -i "/^\[系统\]/a 数据库=$url" sysfile.ini
   status=0
-  if [ "$demo" = 1 ]; then
-    bash "$root/scripts/demo.sh" "${args[@]}" || status=$?
-  else
-    ./yltx "${args[@]}" || status=$?
-  fi
+  ./yltx --db "$url" "${args[@]}" || status=$?
   exit "$status"
-fi
-
-if [ "$demo" = 1 ]; then
-  exec bash "$root/scripts/demo.sh" "${args[@]}"
 fi
 exec ./yltx "${args[@]}"

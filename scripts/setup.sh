@@ -14,7 +14,7 @@ packages=(
   libxlsxwriter-dev zlib1g-dev
   fonts-wqy-zenhei
   xvfb xauth x11-utils imagemagick socat sqlite3 python3 python3-xlrd poppler-utils
-  desktop-file-utils xdg-user-dirs ccache
+  desktop-file-utils xdg-user-dirs ccache xdotool
   postgresql
   clang libclang-rt-14-dev clang-format clang-tidy
   dpkg-dev fakeroot file lintian librsvg2-bin man-db

@@ -924,6 +924,52 @@ is logged in: </translation>
     </message>
 </context>
 <context>
+    <name>yltx::DemoGauge</name>
+    <message>
+        <source>（无）</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>找不到模拟仪表程序 %1：它应在本程序所在的文件夹中，或安装在 %2 中。</source>
+        <translation>The simulated gauge program %1 was not found: it belongs in this program&apos;s folder, or installed in %2.</translation>
+    </message>
+    <message>
+        <source>模拟仪表 %1 没有启动：%2</source>
+        <translation>The simulated gauge %1 did not start: %2</translation>
+    </message>
+    <message>
+        <source>模拟仪表没有给出设备路径：%1</source>
+        <translation>The simulated gauge gave no device path: %1</translation>
+    </message>
+    <message>
+        <source>（它没有说明原因）</source>
+        <translation>(it gave no reason)</translation>
+    </message>
+    <message>
+        <source>演示：模拟仪表在 %1（只在这次运行中使用，配置不会改动）</source>
+        <translation>Demo: simulated gauge on %1 (for this run only; the configuration is not changed)</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::DemoOffer</name>
+    <message>
+        <source>没有连接仪表？可以先用模拟仪表试用本程序。</source>
+        <translation>No gauge connected? Try the program with the simulated gauge first.</translation>
+    </message>
+    <message>
+        <source>没有找到 USB 或蓝牙串口适配器。模拟仪表在这次运行中代替仪表：联机、实时读取、设定和数据下载都可以试，配置不会改动。以后可以从菜单中的“试用模拟仪表”或用 yltx --demo 再次试用；接好仪表后，在“串口设定”中选择它的端口。</source>
+        <translation>No USB or Bluetooth serial adapter was found. For this run the simulated gauge stands in for a gauge: try Connect, live reading, the settings and Download; the configuration is not changed. Try it again later with &quot;Try with the simulated gauge&quot; in the menu or with yltx --demo; once a gauge is plugged in, choose its port in &quot;Port settings&quot;.</translation>
+    </message>
+    <message>
+        <source>试用模拟仪表</source>
+        <translation>Try the simulated gauge</translation>
+    </message>
+    <message>
+        <source>不用</source>
+        <translation>No, thanks</translation>
+    </message>
+</context>
+<context>
     <name>yltx::DesktopShortcut</name>
     <message>
         <source>快捷方式的扩展名必须是 ′′%1′′!</source>
@@ -1218,28 +1264,6 @@ Keep all readings, or only the new ones?</translation>
     <message>
         <source>仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。</source>
         <translation>No answer from the gauge (port %1). Check the cable, the gauge&apos;s power and the port settings.</translation>
-    </message>
-    <message>
-        <source>找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。</source>
-        <translation>Device not found (%1). Plug in the cable, or choose a port that exists in &quot;Port settings&quot;.</translation>
-    </message>
-    <message>
-        <source>没有读写该端口的权限（%1）。请把当前用户加入 dialout 组（sudo usermod -aG dialout 用户名），重新登录后再试。</source>
-        <translation>No permission to use this port (%1). Add your user to the dialout group (sudo usermod -aG dialout USER), log in again and retry.</translation>
-    </message>
-    <message>
-        <source>没有读写该端口的权限（%1）。</source>
-        <translation>No permission to use this port (%1).</translation>
-    </message>
-    <message>
-        <source>端口正被其他程序使用（%1）。请关闭该程序后再试。</source>
-        <translation>The port is in use by another program (%1). Close that program and retry.</translation>
-    </message>
-    <message>
-        <source>端口号错误，请重新设置
-端口 %1：</source>
-        <translation>Port error. Check the port settings.
-Port %1: </translation>
     </message>
     <message>
         <source>联机成功，机器编号：</source>
@@ -1897,10 +1921,6 @@ and exit</translation>
         <translation>Download</translation>
     </message>
     <message>
-        <source>把仪表中存储的数据下载到数据库（联机后可用）</source>
-        <translation>Download the readings stored in the gauge into the archive (after Connect)</translation>
-    </message>
-    <message>
         <source>串口设定</source>
         <translation>Port settings</translation>
     </message>
@@ -2074,6 +2094,39 @@ Reason: %2</translation>
         <source>这次下载在保存过程中已在本程序或另一个程序中被删除，下载已停止，没有保留任何记录。</source>
         <translation>This download was deleted in this or another program while it was being stored; the download stopped and none of its records is kept.</translation>
     </message>
+    <message>
+        <source>把仪表中存储的数据下载到数据库（联机后可用，F6）</source>
+        <translation>Download the readings stored in the gauge into the archive (after Connect; F6)</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::PortProblem</name>
+    <message>
+        <source>找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。</source>
+        <translation>Device not found (%1). Plug in the cable, or choose a port that exists in &quot;Port settings&quot;.</translation>
+    </message>
+    <message>
+        <source>它不是串口设备（%1）。请在“串口设定”中选择列表中的串口，或输入串口设备的路径，例如 /dev/ttyUSB0。</source>
+        <translation>It is not a serial device (%1). In &quot;Port settings&quot;, choose a port from the list, or enter the path of a serial device such as /dev/ttyUSB0.</translation>
+    </message>
+    <message>
+        <source>没有读写该端口的权限（%1）。请把当前用户加入 dialout 组（sudo usermod -aG dialout 用户名），重新登录后再试。</source>
+        <translation>No permission to use this port (%1). Add your user to the dialout group (sudo usermod -aG dialout USER), log in again and retry.</translation>
+    </message>
+    <message>
+        <source>没有读写该端口的权限（%1）。</source>
+        <translation>No permission to use this port (%1).</translation>
+    </message>
+    <message>
+        <source>端口正被其他程序使用（%1）。请关闭该程序后再试。</source>
+        <translation>The port is in use by another program (%1). Close that program and retry.</translation>
+    </message>
+    <message>
+        <source>端口号错误，请重新设置
+端口 %1：</source>
+        <translation>Port error. Check the port settings.
+Port %1: </translation>
+    </message>
 </context>
 <context>
     <name>yltx::PortSettingsDialog</name>
@@ -2092,6 +2145,46 @@ Reason: %2</translation>
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>串口号 %1</source>
+        <translation>port number %1</translation>
+    </message>
+    <message>
+        <source>当前设定</source>
+        <translation>current setting</translation>
+    </message>
+    <message>
+        <source>请从列表中选择串口，或输入设备的路径或端口号。</source>
+        <translation>Choose a port from the list, or enter a device path or a port number.</translation>
+    </message>
+    <message>
+        <source>“%1”既不是端口号，也不是设备的路径。请从列表中选择串口，或输入设备的路径（如 /dev/ttyUSB0）或端口号（如 1）。</source>
+        <translation>&quot;%1&quot; is neither a port number nor a device path. Choose a port from the list, or enter a device path (such as /dev/ttyUSB0) or a port number (such as 1).</translation>
+    </message>
+    <message>
+        <source>配置文件 %1 不能写入，串口号没有保存。</source>
+        <translation>The configuration file %1 cannot be written; the port was not saved.</translation>
+    </message>
+    <message>
+        <source>从列表中选择串口，或输入端口名或端口号：
+COM3，或 3</source>
+        <translation>Choose a port from the list, or enter a port name or number:
+COM3, or 3</translation>
+    </message>
+    <message>
+        <source>从列表中选择串口，或输入设备的路径或端口号：
+/dev/ttyUSB0、/dev/pts/2；端口号 1 即 /dev/ttyS0</source>
+        <translation>Choose a port from the list, or enter a device path or a port number:
+/dev/ttyUSB0, /dev/pts/2; port number 1 is /dev/ttyS0</translation>
+    </message>
+    <message>
+        <source>只在这次运行中使用</source>
+        <translation>for this run only</translation>
+    </message>
+    <message>
+        <source>%1，串口号 %2</source>
+        <translation>%1, port number %2</translation>
     </message>
 </context>
 <context>
@@ -2208,6 +2301,33 @@ Reason: %2</translation>
     <message>
         <source>检定点须从小到大排列：%1 %2 排在 %3 %2 之后，请重新排序。</source>
         <translation>The test points must be in ascending order: %1 %2 comes after %3 %2; please sort them.</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::ProgramOptions</name>
+    <message>
+        <source>--db 只能给一次</source>
+        <translation>--db may be given only once</translation>
+    </message>
+    <message>
+        <source>--db 后面要写数据库文件或服务器地址</source>
+        <translation>--db needs an archive file or a server URL after it</translation>
+    </message>
+    <message>
+        <source>不认识的参数：%1</source>
+        <translation>unknown argument: %1</translation>
+    </message>
+    <message>
+        <source>用法：yltx [--demo] [--db 文件|URL] [--trace]
+  --demo      用模拟仪表试用（yltx-sim，只在这次运行中使用，配置不会改动）
+  --db 文件|URL  这次运行使用的数据库（配置不会改动）
+  --trace     把与仪表之间的每个字节记录到 trace.log
+</source>
+        <translation>usage: yltx [--demo] [--db FILE|URL] [--trace]
+  --demo          try it with the simulated gauge (yltx-sim, for this run only; the configuration is not changed)
+  --db FILE|URL   the archive for this run (the configuration is not changed)
+  --trace         log every byte to and from the gauge in trace.log
+</translation>
     </message>
 </context>
 <context>

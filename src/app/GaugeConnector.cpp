@@ -26,31 +26,6 @@ QString GaugeConnector::noAnswerText(const QString &port)
     return tr("仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。").arg(port);
 }
 
-QString GaugeConnector::portErrorText(const QString &port, const QString &systemReason)
-{
-    QString advice;
-    switch (diagnosePort(port)) {
-    case PortProblem::NotFound:
-        advice = tr("找不到该设备（%1）。请插好连接线，或在“串口设定”中选择存在的端口。");
-        break;
-    case PortProblem::NoPermission:
-#ifdef Q_OS_LINUX
-        advice = tr("没有读写该端口的权限（%1）。请把当前用户加入 dialout 组"
-                    "（sudo usermod -aG dialout 用户名），重新登录后再试。");
-#else
-        advice = tr("没有读写该端口的权限（%1）。");
-#endif
-        break;
-    case PortProblem::Busy:
-        advice = tr("端口正被其他程序使用（%1）。请关闭该程序后再试。");
-        break;
-    case PortProblem::Unknown:
-        advice = QStringLiteral("%1");
-        break;
-    }
-    return tr("端口号错误，请重新设置\n端口 %1：").arg(port) + advice.arg(systemReason);
-}
-
 void GaugeConnector::connectGauge()
 {
     Connection connection(m_link);
@@ -80,7 +55,7 @@ void GaugeConnector::connectGauge()
         reason = Connection::echoOnlyText(port);
         break;
     case Connection::Result::PortError:
-        reason = portErrorText(port, why);
+        reason = portProblemText(port, why);
         break;
     }
     Q_EMIT gaugeAnswered(false);

@@ -32,10 +32,9 @@ public:
     // connection on the port the user takes.
     void connectGauge();
 
-    // What the user is told when the port opened but no gauge answered, and
-    // when the port would not open (the port, the system's reason, advice).
+    // What the user is told when the port opened but no gauge answered (a
+    // port that would not open is told by portProblemText).
     static QString noAnswerText(const QString &port);
-    static QString portErrorText(const QString &port, const QString &systemReason);
 
 Q_SIGNALS:
     // Whether a gauge answers now: the commands that need one follow it.

@@ -283,6 +283,8 @@ void MainWindow::connectClicked()
 void MainWindow::portSettingsClicked()
 {
     PortSettingsDialog dialog(m_settings, this);
+    if (m_link->isPortOpen())
+        dialog.setPortInUse(m_link->portName());
     if (dialog.exec() == QDialog::Accepted)
         m_connector->connectGauge();
 }

@@ -88,7 +88,7 @@ void MainWindow::buildToolbar()
     button(m_liveButton, "RzBitBtn4", QT_TR_NOOP("实时控制"), AppIcons::kLive,
            QT_TR_NOOP("实时读取压力，设定仪表的时钟、关机、滤波和背光（联机后可用）"));
     button(m_downloadButton, "RzBitBtn5", QT_TR_NOOP("数据下载"), AppIcons::kDownload,
-           QT_TR_NOOP("把仪表中存储的数据下载到数据库（联机后可用）"));
+           QT_TR_NOOP("把仪表中存储的数据下载到数据库（联机后可用，F6）"));
     button(m_portButton, "RzBitBtn6", QT_TR_NOOP("串口设定"), AppIcons::kPortSettings,
            QT_TR_NOOP("选择仪表连接的串口，然后联机"));
     button(m_analysisButton, "RzBitBtn8", QT_TR_NOOP("数据分析"), AppIcons::kChart,
@@ -135,6 +135,7 @@ void MainWindow::buildToolbar()
         };
     };
     key(QKeySequence(Qt::Key_F5), this, Qt::WindowShortcut, clickIfEnabled(m_connectButton));
+    key(QKeySequence(Qt::Key_F6), this, Qt::WindowShortcut, clickIfEnabled(m_downloadButton));
     key(QKeySequence(Qt::CTRL | Qt::Key_E), this, Qt::WindowShortcut, clickIfEnabled(m_exportButton));
     key(QKeySequence(Qt::Key_F1), this, Qt::WindowShortcut, [this] { logoClicked(); });
 

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace yltx {
 
 // The configuration file in use and the settings read from it: the port
@@ -50,8 +52,15 @@ public:
     // it held one). False when the file took either not (a port it took is
     // the port from then on).
     bool writePort(const PortSetting &port, const QString &serial = {});
-    // The port for the rest of this run when it could not be saved.
+    // The port for the rest of this run, the file left as it is (when it
+    // could not be saved there, or for a demo's simulated gauge); kept by a
+    // load, given up when a port is written.
     void usePortForThisRun(const PortSetting &port);
+    bool portIsForThisRun() const { return m_runPort.has_value(); }
+    // The archive for the rest of this run (yltx --db), the file left as it
+    // is; kept by a load, given up when an archive is written.
+    void useDatabaseForThisRun(const QString &setting);
+    bool databaseIsForThisRun() const { return m_runDatabase.has_value(); }
     bool writeLanguage(const QString &setting);
     // A password in a server setting is refused before it gets here
     // (ArchiveLocation).
@@ -65,6 +74,8 @@ Q_SIGNALS:
 private:
     IniFile m_file;
     AppConfig m_values;
+    std::optional<PortSetting> m_runPort;
+    std::optional<QString> m_runDatabase;
 };
 
 } // namespace yltx

@@ -22,6 +22,13 @@ struct PortSetting
 
     // Nothing when the text is neither a whole number nor a device path.
     static std::optional<PortSetting> parse(const QString &text);
+    // The setting a device is kept as: a computer's own port by its number
+    // (/dev/ttyS0 is 1; COM3 is 3 on Windows), any other device by its path.
+    static PortSetting ofDeviceName(const QString &name);
+    // What a user types or picks for 串口号: a port number from 1, or a
+    // device (a computer's own port then kept by its number, as
+    // ofDeviceName). Nothing for any other text.
+    static std::optional<PortSetting> ofTyped(const QString &text);
     // The text 串口号 takes: the number in decimal, or the path as it is.
     QString text() const { return device.isEmpty() ? QString::number(number) : device; }
     // The device the port is opened by: a path as it is, a number n as COM n

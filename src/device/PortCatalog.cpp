@@ -1,5 +1,8 @@
 #include "device/PortCatalog.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QSerialPortInfo>
 
 #include <algorithm>
@@ -9,9 +12,14 @@ namespace yltx {
 QList<PortEntry> presentPorts()
 {
     QList<PortEntry> out;
+    QStringList seen;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
         PortEntry e;
         e.name = info.systemLocation().isEmpty() ? info.portName() : info.systemLocation();
+        // The system may report a device more than once; it is one port.
+        if (seen.contains(e.name))
+            continue;
+        seen.append(e.name);
         e.description = info.description();
         e.manufacturer = info.manufacturer();
         e.serialNumber = info.serialNumber();
@@ -26,7 +34,25 @@ QList<PortEntry> presentPorts()
         const int rb = b.usb ? 0 : b.bluetooth ? 1 : 2;
         return ra != rb ? ra < rb : a.name < b.name;
     });
+    addStableNames(out, QString::fromUtf8(kStableNameFolder));
     return out;
+}
+
+void addStableNames(QList<PortEntry> &ports, const QString &folder)
+{
+    // Each link's device, as the system resolves it; several links may lead
+    // to one device (by-id and by-path), the first by name is taken.
+    QHash<QString, QString> byDevice;
+    const QDir dir(folder);
+    for (const QFileInfo &link : dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString device = link.canonicalFilePath();
+        if (!device.isEmpty() && !byDevice.contains(device))
+            byDevice.insert(device, link.absoluteFilePath());
+    }
+    for (PortEntry &p : ports) {
+        const QString device = QFileInfo(p.name).canonicalFilePath();
+        p.stableName = device.isEmpty() ? QString() : byDevice.value(device);
+    }
 }
 
 PortLister systemPortLister()

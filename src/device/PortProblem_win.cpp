@@ -1,3 +1,4 @@
+// Why a port would not open (Windows: the system's reason is all there is).
 #include "device/PortProblem.h"
 
 namespace yltx {

@@ -3,6 +3,7 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveLocation.h"
 #include "config/AppConfig.h"
+#include "ui/FitToText.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -121,6 +122,8 @@ bool ArchiveSettings::testConnection()
     }
     m_result->setStyleSheet(ok ? QStringLiteral("color: #107010;") : QStringLiteral("color: #B00000;"));
     m_result->setText(ok ? tr("连接成功。") + summary : tr("无法使用：") + why);
+    // A server's reason can run to several lines, its hint last: all of it shows.
+    growToFitText(this);
     return ok;
 }
 

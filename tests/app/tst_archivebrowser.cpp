@@ -415,6 +415,40 @@ private Q_SLOTS:
         QVERIFY(!shown.contains(QStringLiteral("secret")));
     }
 
+    // A reason that runs to several lines (a server that cannot be reached,
+    // with the hint after it) shows whole: the dialog grows to it.
+    void archiveSettingsShowsTheWholeReason_data()
+    {
+        QTest::addColumn<bool>("server");
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("a server that is not there") << true << "postgresql://nobody@127.0.0.1:1/yltx_nowhere";
+        QTest::newRow("a file in a folder that is not there")
+            << false << "/nonexistent/a/folder/with/a/rather/long/name/that/wraps/in/the/dialog/archive.db";
+    }
+    void archiveSettingsShowsTheWholeReason()
+    {
+        QFETCH(bool, server);
+        QFETCH(QString, setting);
+        const QString dir = programDir();
+        QVERIFY(!dir.isEmpty());
+        ArchiveSettings dialog(QStringLiteral("bb.db"), dir + QStringLiteral("/sysfile.ini"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QSize before = dialog.size();
+        (server ? dialog.serverChoice() : dialog.fileChoice())->setChecked(true);
+        (server ? dialog.serverEdit() : dialog.fileEdit())->setText(setting);
+        QVERIFY(!dialog.testConnection());
+        QLabel *result = dialog.resultLabel();
+        QVERIFY2(result->text().startsWith(QStringLiteral("无法使用")), qPrintable(result->text()));
+        QVERIFY2(result->height() >= result->heightForWidth(result->width()),
+                 qPrintable(QStringLiteral("%1 px for %2 px of text: %3")
+                                .arg(result->height())
+                                .arg(result->heightForWidth(result->width()))
+                                .arg(result->text())));
+        QVERIFY(dialog.rect().contains(result->geometry()));
+        QCOMPARE(dialog.width(), before.width());
+    }
+
     // A setting that holds a password (user:password@, a password key in any
     // case or encoding, among keyword=value pairs) is refused before anything
     // else is checked, and a malformed one is refused without being quoted:

@@ -7,7 +7,9 @@
 #include "app/GaugeConnector.h"
 #include "app/SplashScreen.h"
 #include "device/PortProblem.h"
+#include "sim/Pty.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -18,17 +20,28 @@ class TstPortMessages : public QObject
 {
     Q_OBJECT
     QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<sim::Pty>> m_ptys;
 
-    // A device file in the test's folder with the given permissions.
-    QString deviceFile(const char *name, QFile::Permissions permissions)
+    // A plain file in the test's folder.
+    QString plainFile(const char *name)
     {
         const QString path = m_dir.filePath(QLatin1String(name));
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
             return {};
-        f.close();
-        f.setPermissions(permissions);
         return path;
+    }
+    // A serial line's device file (a pseudo-terminal's far side) with the
+    // given permissions, kept open on the near side for the whole test.
+    QString serialDevice(QFile::Permissions permissions)
+    {
+        auto pty = std::make_unique<sim::Pty>();
+        QString why;
+        if (!pty->open(false, &why))
+            return {};
+        const QString path = pty->slavePath();
+        m_ptys.push_back(std::move(pty));
+        return QFile::setPermissions(path, permissions) ? path : QString();
     }
 
 private Q_SLOTS:
@@ -41,12 +54,19 @@ private Q_SLOTS:
             << m_dir.filePath(QStringLiteral("ttyUSB9")) << int(PortProblem::NotFound)
             << "找不到该设备（No such file or directory）。请插好连接线，或在“串口设定”中选择存在的端口。";
         QTest::newRow("held by another program")
-            << deviceFile("ttyS7", QFile::ReadOwner | QFile::WriteOwner) << int(PortProblem::Busy)
+            << serialDevice(QFile::ReadOwner | QFile::WriteOwner) << int(PortProblem::Busy)
             << "端口正被其他程序使用（Device or resource busy）。请关闭该程序后再试。";
+        // Typed by hand: a file, a folder, a device that is no serial line.
+        const QString notSerial = "它不是串口设备（Device or resource busy）。请在“串口设定”中选择列表中的串口，"
+                                  "或输入串口设备的路径，例如 /dev/ttyUSB0。";
+        QTest::newRow("a plain file") << plainFile("ttyUSB3") << int(PortProblem::NotSerialDevice) << notSerial;
+        QTest::newRow("a folder") << m_dir.path() << int(PortProblem::NotSerialDevice) << notSerial;
+        if (QDir(QStringLiteral("/sys/dev/char")).exists())
+            QTest::newRow("the null device") << "/dev/null" << int(PortProblem::NotSerialDevice) << notSerial;
         QTest::newRow("windows name") << "COM3" << int(PortProblem::Unknown) << "Device or resource busy";
         if (test::bitsApply()) {
             QTest::newRow("no permission")
-                << deviceFile("ttyACM0", QFile::ReadOwner) << int(PortProblem::NoPermission)
+                << serialDevice(QFile::ReadOwner) << int(PortProblem::NoPermission)
                 << "没有读写该端口的权限（Device or resource busy）。请把当前用户加入 dialout 组"
                    "（sudo usermod -aG dialout 用户名），重新登录后再试。";
         }
@@ -61,7 +81,7 @@ private Q_SLOTS:
         // The system's reason as the port gave it, whatever it was.
         const QString reason = problem == int(PortProblem::NotFound) ? QStringLiteral("No such file or directory")
                                                                      : QStringLiteral("Device or resource busy");
-        QCOMPARE(GaugeConnector::portErrorText(device, reason),
+        QCOMPARE(portProblemText(device, reason),
                  QStringLiteral("端口号错误，请重新设置\n端口 %1：").arg(device) + advice);
     }
 
@@ -69,7 +89,7 @@ private Q_SLOTS:
     {
         if (!test::bitsApply())
             QSKIP("permission bits do not stop this process (root without setpriv)");
-        QCOMPARE(diagnosePort(deviceFile("ttyACM1", {})), PortProblem::NoPermission);
+        QCOMPARE(diagnosePort(serialDevice({})), PortProblem::NoPermission);
     }
 
     void noAnswer()

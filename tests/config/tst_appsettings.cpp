@@ -177,6 +177,41 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 1);
         QCOMPARE(fileBytes(path), before);
     }
+
+    // A port or an archive for this run only (a demo's simulated gauge, an
+    // archive given with --db) stays the setting when the file is read again
+    // and never reaches the file; the user's own choice afterwards is written
+    // and replaces it.
+    void settingsForThisRun()
+    {
+        const QString path = configFile("[系统]\n串口号=5\n数据库=bb.db\n语言=en\n");
+        const QByteArray before = fileBytes(path);
+        const PortSetting demo = PortSetting::ofDevice(QStringLiteral("/dev/pts/9"));
+        const QString server = QStringLiteral("postgresql://demo@%2Ftmp:5432/yltx");
+        AppSettings s;
+        QSignalSpy database(&s, &AppSettings::databaseChanged);
+        s.useDatabaseForThisRun(server);
+        s.load(path);
+        s.usePortForThisRun(demo);
+        s.load(path);
+        QCOMPARE(s.port(), demo);
+        QCOMPARE(s.database(), server);
+        QCOMPARE(s.language(), QStringLiteral("en"));
+        QVERIFY(s.portIsForThisRun());
+        QVERIFY(s.databaseIsForThisRun());
+        QCOMPARE(database.size(), 1);
+        QVERIFY(s.writeLanguage(QStringLiteral("zh_CN")));
+        QCOMPARE(fileBytes(path), QByteArray(before).replace("语言=en", "语言=zh_CN"));
+
+        QVERIFY(s.writeDatabase(QStringLiteral("other.db")));
+        QVERIFY(!s.databaseIsForThisRun());
+        QVERIFY(s.portIsForThisRun());
+        QVERIFY(s.writePort(PortSetting::ofNumber(2)));
+        QVERIFY(!s.portIsForThisRun());
+        s.load(path);
+        QCOMPARE(s.port(), PortSetting::ofNumber(2));
+        QCOMPARE(s.database(), QStringLiteral("other.db"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstAppSettings)
