@@ -96,9 +96,9 @@ struct Reading
 // Archive.cpp opens and checks an archive, ArchiveRead.cpp reads downloads
 // and readings, ArchiveStore.cpp stores and deletes, ArchiveDetails.cpp and
 // ArchiveDuplicates.cpp keep what is known of each download; ArchiveCopy.cpp
-// copies downloads from another archive; ArchiveCalibrations.cpp stores
-// calibrations and ArchiveCalibrationRead.cpp reads them and the register of
-// the gauges.
+// copies downloads and calibrations from another archive;
+// ArchiveCalibrations.cpp stores calibrations and ArchiveCalibrationRead.cpp
+// reads them and the register of the gauges.
 class Archive
 {
 public:

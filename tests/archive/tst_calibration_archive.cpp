@@ -6,13 +6,16 @@
 // a store that fails half-way leaves nothing; the instrument register with
 // its due filters on fixed dates, its count of gauges overdue and its
 // spreadsheet; the standards' accuracy kept per gauge; an older archive
-// (versions 0, 1, 2) upgraded and then keeping calibrations.
+// (versions 0, 1, 2) upgraded and then keeping calibrations; and copies
+// between archives carrying calibrations whole, refusing and naming one that
+// cannot be read whole or whose number is taken.
 #include "../pgserver.h"
 #include "../testutil.h"
 #include "calibrationsamples.h"
 #include "lockwait.h"
 
 #include "archive/Archive.h"
+#include "archive/ArchiveCopy.h"
 #include "archive/ArchiveLocation.h"
 #include "archive/InstrumentRegisterModel.h"
 #include "base/HeaderRoles.h"
@@ -23,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 
 #include <atomic>
 #include <thread>
@@ -850,6 +854,179 @@ private Q_SLOTS:
                                        QDateTime(QDate(2025, 3, 1), QTime(8, 0)), &error),
                  qPrintable(error));
         QCOMPARE(a.instrumentRegister({}, &error).size(), 1);
+    }
+
+    // Calibrations copied from a file to a server and back are equal field
+    // for field, their uuids, numbers and verdicts kept (the server's own
+    // calibrations beside them, its next number after the copied ones); a
+    // second copy copies nothing.
+    void copiedToServerAndBack()
+    {
+        const QString file = newArchive(kSqlite);
+        const QString server = newArchive(kServer);
+        const QString back = m_dir.filePath(QStringLiteral("back.db"));
+        QVERIFY(!file.isEmpty() && !server.isEmpty());
+        QVERIFY(Archive::initialize(back));
+        QList<StoredCalibration> originals;
+        {
+            Archive a(QStringLiteral("source"));
+            QString error;
+            QVERIFY2(a.open(file, &error), qPrintable(error));
+            Calibration failed = digitalCalibration();
+            failed.asFound.records[4].reading = 120; // 100 kPa going up, 20 kPa off
+            for (const Calibration &c : {pointerCalibration(), failed, transmitterCalibration()}) {
+                const StoredCalibration s = a.addCalibration(c, kPattern, &error);
+                QVERIFY2(s.id > 0, qPrintable(error));
+                originals << s;
+            }
+            QCOMPARE(originals[1].verdict, Verdict::Fail);
+        }
+        {
+            Archive s(QStringLiteral("server-own"));
+            QString error;
+            QVERIFY2(s.open(server, &error), qPrintable(error));
+            QVERIFY(
+                s.addCalibration(registerCalibration(QStringLiteral("Y-1"), QStringLiteral("X"), QDate(2025, 1, 2), 6),
+                                 QStringLiteral("SRV-{seq}"), &error)
+                    .id > 0);
+        }
+        const auto copy = [&](const QString &from, const QString &to, CopyCounts *counts) {
+            Archive source(QStringLiteral("copy-from"));
+            Archive target(QStringLiteral("copy-to"));
+            QString error;
+            const bool ok = source.open(from, &error, Archive::OpenMode::Browse) && target.open(to, &error) &&
+                            copyArchive(source, target, counts, &error);
+            if (!ok)
+                qWarning().noquote() << error << counts->refused;
+            return ok;
+        };
+        CopyCounts counts;
+        QVERIFY(copy(file, server, &counts));
+        QCOMPARE(counts.calibrationsCopied, 3);
+        QCOMPARE(counts.calibrationsPresent, 0);
+        QVERIFY(copy(server, back, &counts));
+        QCOMPARE(counts.calibrationsCopied, 4);
+        for (const QString &to : {server, back}) {
+            QVERIFY(copy(file, to, &counts));
+            QCOMPARE(counts.calibrationsCopied, 0);
+            QCOMPARE(counts.calibrationsPresent, 3);
+        }
+
+        for (const QString &where : {server, back}) {
+            Archive a(QStringLiteral("check"));
+            QString error;
+            QVERIFY2(a.open(where, &error), qPrintable(error));
+            const QMap<qint64, QString> uuids = a.calibrationUuids(&error);
+            QCOMPARE(uuids.size(), 4);
+            for (const StoredCalibration &o : std::as_const(originals)) {
+                const qint64 id = uuids.key(o.uuid);
+                QVERIFY2(id > 0, qPrintable(o.uuid));
+                StoredCalibration c;
+                QVERIFY2(a.calibration(id, &c, &error), qPrintable(error));
+                const QString differences = calibrationDifferences(c.calibration, o.calibration);
+                QVERIFY2(differences.isEmpty(), qPrintable(where + u' ' + differences));
+                QCOMPARE(c.uuid, o.uuid);
+                QCOMPARE(c.verdict, o.verdict);
+                QCOMPARE(c.failure.has_value(), o.failure.has_value());
+                if (c.failure) {
+                    QCOMPARE(c.failure->criterion, o.failure->criterion);
+                    QCOMPARE(c.failure->step, o.failure->step);
+                    QCOMPARE(c.failure->value, o.failure->value);
+                    QCOMPARE(c.failure->limit, o.failure->limit);
+                }
+                QCOMPARE(c.dueDate, o.dueDate);
+            }
+            // The next number here follows the copied ones of its period.
+            const StoredCalibration next = a.addCalibration(pointerCalibration(), kPattern, &error);
+            QVERIFY2(next.id > 0, qPrintable(error));
+            QCOMPARE(next.calibration.certificateNumber, QStringLiteral("YL-2025-0004"));
+        }
+    }
+
+    // A calibration that cannot be read whole, or whose number another
+    // calibration in the target has, is not copied: it is named with why,
+    // the others go over, and the copy says it failed; once the cause is
+    // gone the next copy takes it.
+    void copyRefusesAndNames_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("mend");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a record lost") << "delete from calibration_record where calibration_id=2 and seq=3"
+                                       << ""
+                                       << "19 records of its as-found run were read, but the archive counts 20";
+        QTest::newRow("a gauge kind unknown") << "update calibration set gauge_kind='sideways' where id=2"
+                                              << "update calibration set gauge_kind='digital' where id=2"
+                                              << "its gauge_kind (“sideways”) cannot be read";
+        QTest::newRow("a time that is no time")
+            << "update calibration_record set recorded='yesterday' where calibration_id=2 and seq=1"
+            << "update calibration_record set recorded=null where calibration_id=2 and seq=1"
+            << "its recorded (“yesterday”) cannot be read";
+        QTest::newRow("a class family unknown") << "update calibration set class_family='magic' where id=2"
+                                                << "update calibration set class_family='zoned' where id=2"
+                                                << "its class_family (“magic”) cannot be read";
+        QTest::newRow("a step the procedure lacks")
+            << "update calibration_record set point=7 where calibration_id=2 and seq=1"
+            << "update calibration_record set point=0 where calibration_id=2 and seq=1"
+            << "a record names a step (cycle 1, point 7) its procedure does not have";
+        QTest::newRow("the number taken in the target") << "number"
+                                                        << ""
+                                                        << "has the certificate number YL-2025-0002";
+    }
+    void copyRefusesAndNames()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, mend);
+        QFETCH(QString, reason);
+        const QString file = newArchive(kSqlite);
+        const QString target = newArchive(kSqlite);
+        QVERIFY(!file.isEmpty() && !target.isEmpty());
+        {
+            Archive a(QStringLiteral("source"));
+            QString error;
+            QVERIFY2(a.open(file, &error), qPrintable(error));
+            for (const Calibration &c :
+                 {pointerCalibration(), digitalCalibration(QDate(2025, 3, 11)), transmitterCalibration()})
+                QVERIFY2(a.addCalibration(c, kPattern, &error).id > 0, qPrintable(error));
+        }
+        if (damage == QLatin1String("number")) {
+            // Another gauge's calibration, numbered YL-2025-0002 elsewhere.
+            Archive t(QStringLiteral("target-own"));
+            QVERIFY(t.open(target));
+            StoredCalibration other;
+            other.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            other.calibration = transmitterCalibration();
+            other.calibration.certificateNumber = QStringLiteral("YL-2025-0002");
+            other.verdict = Verdict::Pass;
+            other.dueDate = other.calibration.due();
+            QString error;
+            StoreFault fault = StoreFault::Failed;
+            QVERIFY2(t.addCopiedCalibration(other, &error, &fault) > 0, qPrintable(error));
+            QCOMPARE(fault, StoreFault::None);
+        } else {
+            QVERIFY(raw(file, {damage}));
+        }
+        const auto copy = [&](CopyCounts *counts, QString *error) {
+            Archive source(QStringLiteral("copy-from"));
+            Archive to(QStringLiteral("copy-to"));
+            return source.open(file, error, Archive::OpenMode::Browse) && to.open(target, error) &&
+                   copyArchive(source, to, counts, error);
+        };
+        CopyCounts counts;
+        QString error;
+        QVERIFY(!copy(&counts, &error));
+        QCOMPARE(error, QStringLiteral("1 calibrations of %1 were not copied").arg(file));
+        QCOMPARE(counts.refused.size(), 1);
+        QCOMPARE(counts.calibrationsRefused, 1);
+        QVERIFY2(counts.refused[0].startsWith(QStringLiteral("calibration 2 ")), qPrintable(counts.refused[0]));
+        QVERIFY2(counts.refused[0].contains(reason), qPrintable(counts.refused[0]));
+        QCOMPARE(counts.calibrationsCopied, 2);
+        if (mend.isEmpty())
+            return;
+        QVERIFY(raw(file, {mend}));
+        QVERIFY2(copy(&counts, &error), qPrintable(error));
+        QCOMPARE(counts.calibrationsCopied, 1);
+        QCOMPARE(counts.calibrationsPresent, 2);
     }
 };
 
