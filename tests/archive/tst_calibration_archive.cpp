@@ -387,6 +387,13 @@ private Q_SLOTS:
             {QStringLiteral("M{yy}{mm}_{seq:2}"), QDate(2025, 6, 30), QStringLiteral("M2506_02")},
             {QStringLiteral("M{yy}{mm}_{seq:2}"), QDate(2025, 7, 1), QStringLiteral("M2507_01")},
             {QStringLiteral("CAL/{seq}"), QDate(2030, 1, 1), QStringLiteral("CAL/2")},
+            // Another text before the sequence is another pattern, also where
+            // the two differ only in case.
+            {QStringLiteral("yl-{yyyy}-{seq}"), QDate(2025, 6, 3), QStringLiteral("yl-2025-1")},
+            // The period after the sequence.
+            {QStringLiteral("{seq}-{yy}"), QDate(2024, 2, 1), QStringLiteral("1-24")},
+            {QStringLiteral("{seq}-{yy}"), QDate(2024, 2, 2), QStringLiteral("2-24")},
+            {QStringLiteral("{seq}-{yy}"), QDate(2025, 2, 1), QStringLiteral("1-25")},
         };
         for (const Step &s : steps) {
             const StoredCalibration c = a.addCalibration(
