@@ -18,8 +18,7 @@ inline constexpr const char *kInfoColumns[] = {
 inline constexpr const char *kHistoryColumns[] = {"fid", "seq", "field", "old_text", "new_text", "changed"};
 
 // calibration (from layout version 3): what a list of calibrations reads of
-// each, in the order CalibrationSummary takes them, and after them the rest
-// that reading one whole takes.
+// each (a CalibrationSummary), and the rest that reading one whole takes.
 inline constexpr const char *kCalibrationSummaryColumns[] = {"id",
                                                              "uuid",
                                                              "certificate",
@@ -65,9 +64,10 @@ inline constexpr const char *kCalibrationDetailColumns[] = {"gauge_resolution",
                                                             "tapped",
                                                             "stable_change",
                                                             "stable_ms"};
-// The columns of calibration that hold a time or a date (read as their text
-// on a server).
-inline constexpr const char *kCalibrationTimeColumns[] = {"started", "finished", "calibrated_on", "due_date"};
+// The columns of the calibration tables that hold a time or a date (read as
+// their text on a server).
+inline constexpr const char *kCalibrationTimeColumns[] = {"started",  "finished", "calibrated_on",
+                                                          "due_date", "ended",    "recorded"};
 // calibration_run and calibration_record, in the order the reads take them.
 inline constexpr const char *kCalibrationRunColumns[] = {"kind", "started", "ended", "records", "replaced"};
 inline constexpr const char *kCalibrationRecordColumns[] = {"run",

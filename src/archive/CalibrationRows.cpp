@@ -18,12 +18,13 @@ namespace {
 
 using namespace calibrationkeys;
 
-// A column as a statement asks for it: on a server a time or a date as its
-// text (see Archive::details), named as the column.
-QString asked(bool server, const char *table, const char *column, std::initializer_list<const char *> times)
+// A column of the table called `table` as a statement asks for it: on a
+// server a time or a date as its text (see Archive::details), named as the
+// column.
+QString asked(bool server, const char *table, const char *column)
 {
     const QLatin1String name(column);
-    for (const char *t : times) {
+    for (const char *t : tables::kCalibrationTimeColumns) {
         if (server && name == QLatin1String(t))
             return QStringLiteral("cast(%1.%2 as text) as %2").arg(QLatin1String(table), name);
     }
@@ -185,11 +186,11 @@ QString calibrationColumns(bool server, bool whole)
     QStringList columns;
     const auto add = [&](const auto &names) {
         for (const char *c : names)
-            columns << asked(server, "c", c, {"started", "finished", "calibrated_on", "due_date"});
+            columns << asked(server, "c", c);
     };
     add(tables::kCalibrationSummaryColumns);
-    columns << QStringLiteral("(select count(*) from calibration_run r where r.calibration_id=c.id and "
-                              "r.kind='as_left') as adjusted");
+    columns << QStringLiteral("(select count(*) from calibration_run cr where cr.calibration_id=c.id and "
+                              "cr.kind='as_left') as adjusted");
     if (whole)
         add(tables::kCalibrationDetailColumns);
     return columns.join(QStringLiteral(", "));
@@ -281,7 +282,7 @@ QString runColumns(bool server)
 {
     QStringList columns;
     for (const char *c : tables::kCalibrationRunColumns)
-        columns << asked(server, "r", c, {"started", "ended"});
+        columns << asked(server, "r", c);
     return columns.join(QStringLiteral(", "));
 }
 
@@ -289,7 +290,7 @@ QString recordColumns(bool server)
 {
     QStringList columns;
     for (const char *c : tables::kCalibrationRecordColumns)
-        columns << asked(server, "p", c, {"recorded"});
+        columns << asked(server, "p", c);
     return columns.join(QStringLiteral(", "));
 }
 
