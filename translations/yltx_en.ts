@@ -214,6 +214,54 @@ is logged in: </translation>
         <source>此数据库是旧版本，保存数据时会自动升级</source>
         <translation>this archive is of an older version; it will be upgraded when something is stored</translation>
     </message>
+    <message>
+        <source>检定日期无效：请给出检定的日期。</source>
+        <translation>The calibration date is not valid: give the date of the calibration.</translation>
+    </message>
+    <message>
+        <source>检定周期须为 1 到 %1 个月，请重新输入检定周期。</source>
+        <translation>The calibration interval must be 1 to %1 months; enter the interval again.</translation>
+    </message>
+    <message>
+        <source>这次检定还没有结论：最后一轮既没有做完，也没有发现不合格。请记录完所有检定点后再保存。</source>
+        <translation>This calibration has no verdict yet: its last run is neither finished nor has it found a failure. Record every test point, then save it.</translation>
+    </message>
+    <message>
+        <source>被检表的制造厂</source>
+        <translation>The maker of the gauge under test</translation>
+    </message>
+    <message>
+        <source>被检表的型号</source>
+        <translation>The model of the gauge under test</translation>
+    </message>
+    <message>
+        <source>被检表的编号</source>
+        <translation>The serial number of the gauge under test</translation>
+    </message>
+    <message>
+        <source>标准器的型号</source>
+        <translation>The model of the standard</translation>
+    </message>
+    <message>
+        <source>标准器的编号</source>
+        <translation>The serial number of the standard</translation>
+    </message>
+    <message>
+        <source>检定员</source>
+        <translation>The operator&apos;s name</translation>
+    </message>
+    <message>
+        <source>%1最多 %2 个字，请改短。</source>
+        <translation>%1 may have at most %2 characters; shorten it.</translation>
+    </message>
+    <message>
+        <source>准确度等级的名称最多 100 个字，请改短。</source>
+        <translation>The name of the accuracy class may have at most 100 characters; shorten it.</translation>
+    </message>
+    <message>
+        <source>标准器没有型号和编号：无法为它保存准确度。请先联机识别标准器。</source>
+        <translation>The standard has no model or serial number: its accuracy cannot be kept for it. Connect and identify the standard first.</translation>
+    </message>
 </context>
 <context>
     <name>yltx::ArchiveSearchBar</name>
@@ -356,6 +404,13 @@ is logged in: </translation>
     <message>
         <source>允许误差 ±</source>
         <translation>± limit</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::CalibrationFilter</name>
+    <message>
+        <source>到期天数须为 0 或更大，请重新输入。</source>
+        <translation>The number of days must be 0 or more; enter it again.</translation>
     </message>
 </context>
 <context>
@@ -1463,6 +1518,53 @@ Keep all readings, or only the new ones?</translation>
     <message>
         <source>保压时段内的压力读数不足两个，无法判定。</source>
         <translation>Fewer than two pressure readings in the hold span; cannot evaluate.</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::InstrumentRegisterModel</name>
+    <message>
+        <source>型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>制造厂</source>
+        <translation>Maker</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>量程</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>检定次数</source>
+        <translation>Calibrations</translation>
+    </message>
+    <message>
+        <source>检定日期</source>
+        <translation>Calibrated</translation>
+    </message>
+    <message>
+        <source>结论</source>
+        <translation>Verdict</translation>
+    </message>
+    <message>
+        <source>证书编号</source>
+        <translation>Certificate No.</translation>
+    </message>
+    <message>
+        <source>有效期至</source>
+        <translation>Due</translation>
+    </message>
+    <message>
+        <source>剩余天数</source>
+        <translation>Days left</translation>
     </message>
 </context>
 <context>

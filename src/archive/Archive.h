@@ -1,13 +1,16 @@
 #pragma once
 // The archive of downloads and their readings, in an SQLite file or on a
-// PostgreSQL server, and the rows it gives and takes.
+// PostgreSQL server, and the rows it gives and takes; beside them the
+// calibrations of gauges checked against the connected gauge.
 
+#include "archive/ArchiveCalibrations.h"
 #include "archive/ArchiveLocation.h"
 #include "archive/DownloadDetails.h"
 #include "archive/SchemaUpgrade.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -93,7 +96,9 @@ struct Reading
 // Archive.cpp opens and checks an archive, ArchiveRead.cpp reads downloads
 // and readings, ArchiveStore.cpp stores and deletes, ArchiveDetails.cpp and
 // ArchiveDuplicates.cpp keep what is known of each download; ArchiveCopy.cpp
-// copies downloads from another archive.
+// copies downloads and calibrations from another archive;
+// ArchiveCalibrations.cpp stores calibrations and ArchiveCalibrationRead.cpp
+// reads them and the register of the gauges.
 class Archive
 {
 public:
@@ -295,6 +300,59 @@ public:
     // only main and sub) its details row with a new uuid and the count and
     // span of its readings, all in one transaction; *given says how many.
     bool giveUuids(int *given, QString *error = nullptr);
+
+    // Whether the archive has the calibration tables (from layout version 3;
+    // an older archive read as it is has none, and holds no calibration).
+    bool hasCalibrations() const { return m_upgrade.to >= 3; }
+    // Stores a whole calibration in one transaction: its row (the gauges, the
+    // procedure, who, when, its verdict and the failure it names), its runs
+    // and every record of them, the records a repeat replaced included. The
+    // archive gives it its id, a uuid and its certificate number: made by
+    // `certificatePattern` (CalibrationSettings::certificatePattern) for its
+    // date, with the sequence after the last one this archive holds for that
+    // pattern and period (the date fields filled in: {yyyy} counts per
+    // year). The number is unique: a program that meets a number another
+    // program committed meanwhile takes the next. A calibration that failed
+    // is stored too (it is a record); one without a verdict (a run neither
+    // finished nor failed), one whose inputs cannot be judged and a pattern
+    // that makes no number are refused with what to do. Returns what was
+    // stored (id 0 on failure, *error says why; nothing is stored then).
+    // beforeCommit, when set, runs just before the commit.
+    StoredCalibration addCalibration(const Calibration &calibration, const QString &certificatePattern,
+                                     QString *error = nullptr, const std::function<void()> &beforeCommit = {});
+    // A calibration read back whole. False when there is no calibration of
+    // that id (*error stays empty) or it cannot be read whole (*error names
+    // the part: a read failing part-way, fewer records than its runs count,
+    // a value this program cannot read); *out is then left as it was.
+    bool calibration(qint64 id, StoredCalibration *out, QString *error = nullptr) const;
+    // The calibrations the filter lets through, one summary each, newest
+    // first (by the date calibrated, then by when it started).
+    QList<CalibrationSummary> listCalibrations(const CalibrationFilter &filter = {}, QString *error = nullptr) const;
+    // The instrument register: every gauge ever calibrated (by model and
+    // serial number) with its last calibration, the filter's serial and due
+    // filters applied, soonest due first.
+    QList<RegisterEntry> instrumentRegister(const CalibrationFilter &filter = {}, QString *error = nullptr) const;
+    // How many gauges of the register are overdue on `today` (invalid: the
+    // computer's date); -1 with *error when it cannot be read.
+    int overdueCount(const QDate &today = {}, QString *error = nullptr) const;
+    // The accuracy last entered for the connected gauge of this model and
+    // serial as the standard; nullopt when none was (*error stays empty) or
+    // it cannot be read (*error says why).
+    std::optional<StandardAccuracy> standardAccuracy(const QString &model, const QString &serial,
+                                                     QString *error = nullptr) const;
+    // Keeps the accuracy entered for the standard of this model and serial,
+    // in place of an earlier one, with the time `when`.
+    bool setStandardAccuracy(const QString &model, const QString &serial, const StandardAccuracy &accuracy,
+                             const QDateTime &when, QString *error = nullptr);
+    // The uuid of every calibration here, by its id (ascending).
+    QMap<qint64, QString> calibrationUuids(QString *error = nullptr) const;
+    // Stores a calibration copied from another archive as it stands there:
+    // its uuid, certificate number, verdict and every record, in one
+    // transaction. Refused (*fault Refused, nothing stored) when another
+    // calibration here has its certificate number; any other failure is
+    // Failed. beforeCommit, when set, runs just before the commit.
+    qint64 addCopiedCalibration(const StoredCalibration &c, QString *error, StoreFault *fault = nullptr,
+                                const std::function<void()> &beforeCommit = {});
 
 private:
     bool openServer(const ArchiveLocation &loc, QString *error, OpenMode mode);

@@ -1,6 +1,7 @@
-// Copying downloads from one archive into another, known by their uuids, and
-// the stores a copy makes (Archive's downloadUuids, giveUuids and
-// addCopiedDownload).
+// Copying downloads and calibrations from one archive into another, known by
+// their uuids, and the stores a copy makes of downloads (Archive's
+// downloadUuids, giveUuids and addCopiedDownload; a calibration's are in
+// ArchiveCalibrations.cpp).
 #include "archive/ArchiveCopy.h"
 
 #include "archive/SqlErrors.h"
@@ -167,6 +168,61 @@ QString unreadablePart(const DownloadDetails &d, const QList<Reading> &rows, con
     return {};
 }
 
+// Copies the calibrations of `from` that `to` does not hold (see copyArchive);
+// false with *error when the copy cannot go on.
+bool copyCalibrations(const Archive &from, Archive &to, CopyCounts *counts, QString *error)
+{
+    if (!from.hasCalibrations())
+        return true;
+    QString why;
+    const QMap<qint64, QString> here = to.calibrationUuids(&why);
+    if (!why.isEmpty()) {
+        *error = QStringLiteral("cannot read %1: %2").arg(to.path(), why);
+        return false;
+    }
+    const QList<QString> held = here.values();
+    QSet<QString> present(held.cbegin(), held.cend());
+    const QMap<qint64, QString> there = from.calibrationUuids(&why);
+    if (!why.isEmpty()) {
+        *error = QStringLiteral("cannot read %1: %2").arg(from.path(), why);
+        return false;
+    }
+    for (auto it = there.cbegin(); it != there.cend(); ++it) { // oldest (lowest id) first
+        if (present.contains(it.value())) {
+            ++counts->calibrationsPresent;
+            continue;
+        }
+        StoredCalibration c;
+        why.clear();
+        if (!from.calibration(it.key(), &c, &why)) {
+            if (why.isEmpty())
+                continue; // deleted meanwhile
+            counts->refused
+                << QStringLiteral("calibration %1 of %2 is not copied: %3").arg(it.key()).arg(from.path(), why);
+            ++counts->calibrationsRefused;
+            continue;
+        }
+        StoreFault fault = StoreFault::None;
+        if (to.addCopiedCalibration(c, &why, &fault) == 0) {
+            if (fault == StoreFault::Refused) {
+                counts->refused << QStringLiteral("calibration %1 (%2) of %3 is not copied: %4")
+                                       .arg(it.key())
+                                       .arg(c.calibration.certificateNumber, from.path(), why);
+                ++counts->calibrationsRefused;
+                continue;
+            }
+            *error = QStringLiteral("cannot copy calibration %1 into %2: %3; the calibrations copied before it are "
+                                    "kept, and running the copy again copies the rest")
+                         .arg(it.key())
+                         .arg(to.path(), why);
+            return false;
+        }
+        present.insert(c.uuid);
+        ++counts->calibrationsCopied;
+    }
+    return true;
+}
+
 } // namespace
 
 bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
@@ -240,10 +296,25 @@ bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
         ++counts->copied;
         counts->readings += rows.size();
     }
-    if (!counts->refused.isEmpty()) {
-        *error = QStringLiteral("%1 downloads of %2 could not be read whole and were not copied")
-                     .arg(counts->refused.size())
+    if (!copyCalibrations(from, to, counts, error))
+        return false;
+    const qsizetype downloadsRefused = counts->refused.size() - counts->calibrationsRefused;
+    if (downloadsRefused > 0 && counts->calibrationsRefused > 0) {
+        *error = QStringLiteral("%1 downloads and %2 calibrations of %3 were not copied")
+                     .arg(downloadsRefused)
+                     .arg(counts->calibrationsRefused)
                      .arg(from.path());
+        return false;
+    }
+    if (downloadsRefused > 0) {
+        *error = QStringLiteral("%1 downloads of %2 could not be read whole and were not copied")
+                     .arg(downloadsRefused)
+                     .arg(from.path());
+        return false;
+    }
+    if (counts->calibrationsRefused > 0) {
+        *error =
+            QStringLiteral("%1 calibrations of %2 were not copied").arg(counts->calibrationsRefused).arg(from.path());
         return false;
     }
     return true;

@@ -17,4 +17,71 @@ inline constexpr const char *kInfoColumns[] = {
 // note_history: the changes of the user's fields (from layout version 2).
 inline constexpr const char *kHistoryColumns[] = {"fid", "seq", "field", "old_text", "new_text", "changed"};
 
+// calibration (from layout version 3): what a list of calibrations reads of
+// each (a CalibrationSummary), and the rest that reading one whole takes.
+inline constexpr const char *kCalibrationSummaryColumns[] = {"id",
+                                                             "uuid",
+                                                             "certificate",
+                                                             "calibrated_on",
+                                                             "due_months",
+                                                             "due_date",
+                                                             "started",
+                                                             "finished",
+                                                             "operator_name",
+                                                             "verdict",
+                                                             "failure_criterion",
+                                                             "failure_cycle",
+                                                             "failure_point",
+                                                             "failure_direction",
+                                                             "failure_pressure",
+                                                             "failure_value",
+                                                             "failure_limit",
+                                                             "gauge_kind",
+                                                             "gauge_maker",
+                                                             "gauge_model",
+                                                             "gauge_serial",
+                                                             "gauge_low",
+                                                             "gauge_high",
+                                                             "gauge_unit"};
+inline constexpr const char *kCalibrationDetailColumns[] = {"gauge_resolution",
+                                                            "class_family",
+                                                            "class_name",
+                                                            "class_percent",
+                                                            "class_percent_middle",
+                                                            "class_percent_last",
+                                                            "standard_model",
+                                                            "standard_serial",
+                                                            "standard_low",
+                                                            "standard_high",
+                                                            "standard_unit",
+                                                            "standard_accuracy_kind",
+                                                            "standard_accuracy",
+                                                            "standard_accuracy_unit",
+                                                            "temperature",
+                                                            "humidity",
+                                                            "points",
+                                                            "cycles",
+                                                            "tapped",
+                                                            "stable_change",
+                                                            "stable_ms"};
+// The columns of the calibration tables that hold a time or a date (read as
+// their text on a server).
+inline constexpr const char *kCalibrationTimeColumns[] = {"started",  "finished", "calibrated_on",
+                                                          "due_date", "ended",    "recorded"};
+// calibration_run and calibration_record, in the order the reads take them.
+inline constexpr const char *kCalibrationRunColumns[] = {"kind", "started", "ended", "records", "replaced"};
+inline constexpr const char *kCalibrationRecordColumns[] = {"run",
+                                                            "seq",
+                                                            "cycle",
+                                                            "point",
+                                                            "pressure",
+                                                            "direction",
+                                                            "standard",
+                                                            "standard_spread",
+                                                            "standard_count",
+                                                            "reading",
+                                                            "reading_after_tap",
+                                                            "recorded",
+                                                            "replaced"};
+
 } // namespace yltx::tables

@@ -30,7 +30,7 @@ struct SchemaUpgrade
 namespace schema {
 
 // The layout this program writes, and the newest it reads.
-inline constexpr int kSchemaVersion = 2;
+inline constexpr int kSchemaVersion = 3;
 
 // Empty when this program reads an archive of this version, otherwise why it
 // is refused and what to do. path is named in the text.

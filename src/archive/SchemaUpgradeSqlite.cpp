@@ -28,7 +28,7 @@ struct Step
     int to;
     const char *what; // named when the step fails
     // Run in order inside the upgrade's transaction (unused entries null).
-    std::array<const char *, 4> statements;
+    std::array<const char *, 6> statements;
     // A setting SQLite refuses to change inside a transaction, made after the
     // commit (null when none).
     const char *afterCommit;
@@ -70,6 +70,37 @@ constexpr Step kSteps[] = {
       "old_text VARCHAR(4000), new_text VARCHAR(4000), changed TIMESTAMP NOT NULL, PRIMARY KEY (fid, seq))"},
      nullptr,
      fillDownloadInfo},
+    // Calibrations: one row each with both gauges, the procedure, who, when,
+    // the verdict and the certificate number (unique, so that two programs
+    // storing at once never give one number twice); its runs; every point
+    // recorded in them, a record a repeat replaced kept and marked; and the
+    // standards' accuracy as entered for each connected gauge.
+    {3,
+     "tables calibration, calibration_run, calibration_record and standard_accuracy",
+     {"CREATE TABLE calibration(id INTEGER PRIMARY KEY AUTOINCREMENT, uuid VARCHAR(36) NOT NULL UNIQUE, "
+      "certificate VARCHAR(100) NOT NULL UNIQUE, calibrated_on DATE NOT NULL, due_months INTEGER NOT NULL, "
+      "due_date DATE NOT NULL, started TIMESTAMP, finished TIMESTAMP, operator_name VARCHAR(100), "
+      "temperature DOUBLE, humidity DOUBLE, verdict VARCHAR(12) NOT NULL, failure_criterion VARCHAR(12), "
+      "failure_cycle INTEGER, failure_point INTEGER, failure_direction VARCHAR(4), failure_pressure DOUBLE, "
+      "failure_value DOUBLE, failure_limit DOUBLE, gauge_kind VARCHAR(12) NOT NULL, gauge_maker VARCHAR(100), "
+      "gauge_model VARCHAR(100), gauge_serial VARCHAR(100), gauge_low DOUBLE NOT NULL, gauge_high DOUBLE NOT NULL, "
+      "gauge_unit VARCHAR(10) NOT NULL, gauge_resolution DOUBLE NOT NULL, class_family VARCHAR(12) NOT NULL, "
+      "class_name VARCHAR(100), class_percent DOUBLE NOT NULL, class_percent_middle DOUBLE, class_percent_last "
+      "DOUBLE, standard_model VARCHAR(100), standard_serial VARCHAR(100), standard_low DOUBLE NOT NULL, "
+      "standard_high DOUBLE NOT NULL, standard_unit VARCHAR(10) NOT NULL, standard_accuracy_kind VARCHAR(10) NOT "
+      "NULL, standard_accuracy DOUBLE NOT NULL, standard_accuracy_unit VARCHAR(10), points VARCHAR(4000) NOT NULL, "
+      "cycles INTEGER NOT NULL, tapped INTEGER NOT NULL, stable_change DOUBLE NOT NULL, stable_ms INTEGER NOT NULL)",
+      "CREATE INDEX calibration_gauge ON calibration(gauge_model, gauge_serial)",
+      "CREATE TABLE calibration_run(calibration_id INTEGER NOT NULL, kind VARCHAR(10) NOT NULL, started TIMESTAMP, "
+      "ended TIMESTAMP, records INTEGER NOT NULL, replaced INTEGER NOT NULL, PRIMARY KEY (calibration_id, kind))",
+      "CREATE TABLE calibration_record(calibration_id INTEGER NOT NULL, run VARCHAR(10) NOT NULL, seq INTEGER NOT "
+      "NULL, cycle INTEGER NOT NULL, point INTEGER NOT NULL, pressure DOUBLE NOT NULL, direction VARCHAR(4) NOT "
+      "NULL, standard DOUBLE, standard_spread DOUBLE NOT NULL, standard_count INTEGER NOT NULL, reading DOUBLE, "
+      "reading_after_tap DOUBLE, recorded TIMESTAMP, replaced INTEGER NOT NULL, PRIMARY KEY (calibration_id, run, "
+      "seq))",
+      "CREATE TABLE standard_accuracy(model VARCHAR(100) NOT NULL, serial VARCHAR(100) NOT NULL, kind VARCHAR(10) "
+      "NOT NULL, accuracy DOUBLE NOT NULL, unit VARCHAR(10), entered TIMESTAMP, PRIMARY KEY (model, serial))"},
+     nullptr},
 };
 
 // One download_info row for every download already stored: a new uuid, the

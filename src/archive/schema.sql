@@ -55,4 +55,108 @@ CREATE TABLE note_history(
   changed TIMESTAMP NOT NULL,
   PRIMARY KEY (fid, seq)
 );
-PRAGMA user_version=2;
+-- A calibration: one row each, written in one transaction with its runs and
+-- records. The gauge under test (kind, maker, model, serial, range in its
+-- unit, resolution, accuracy class as family, name and % figures), the
+-- standard (model, serial, range, its accuracy), the procedure (points in
+-- the gauge's unit separated by ';', cycles, tapping, the stability rule in
+-- the standard's unit and milliseconds), the environment, who and when, the
+-- due interval and date, the verdict of the last run ('pass', 'fail') with
+-- the failure it names, and the certificate number, which no two
+-- calibrations share. Units are the converter's symbols ("MPa"); dates are
+-- yyyy-MM-dd; times local wall-clock text like main.xzsj.
+CREATE TABLE calibration(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  uuid VARCHAR(36) NOT NULL UNIQUE,
+  certificate VARCHAR(100) NOT NULL UNIQUE,
+  calibrated_on DATE NOT NULL,
+  due_months INTEGER NOT NULL,
+  due_date DATE NOT NULL,
+  started TIMESTAMP,
+  finished TIMESTAMP,
+  operator_name VARCHAR(100),
+  temperature DOUBLE,
+  humidity DOUBLE,
+  verdict VARCHAR(12) NOT NULL,
+  failure_criterion VARCHAR(12),
+  failure_cycle INTEGER,
+  failure_point INTEGER,
+  failure_direction VARCHAR(4),
+  failure_pressure DOUBLE,
+  failure_value DOUBLE,
+  failure_limit DOUBLE,
+  gauge_kind VARCHAR(12) NOT NULL,
+  gauge_maker VARCHAR(100),
+  gauge_model VARCHAR(100),
+  gauge_serial VARCHAR(100),
+  gauge_low DOUBLE NOT NULL,
+  gauge_high DOUBLE NOT NULL,
+  gauge_unit VARCHAR(10) NOT NULL,
+  gauge_resolution DOUBLE NOT NULL,
+  class_family VARCHAR(12) NOT NULL,
+  class_name VARCHAR(100),
+  class_percent DOUBLE NOT NULL,
+  class_percent_middle DOUBLE,
+  class_percent_last DOUBLE,
+  standard_model VARCHAR(100),
+  standard_serial VARCHAR(100),
+  standard_low DOUBLE NOT NULL,
+  standard_high DOUBLE NOT NULL,
+  standard_unit VARCHAR(10) NOT NULL,
+  standard_accuracy_kind VARCHAR(10) NOT NULL,
+  standard_accuracy DOUBLE NOT NULL,
+  standard_accuracy_unit VARCHAR(10),
+  points VARCHAR(4000) NOT NULL,
+  cycles INTEGER NOT NULL,
+  tapped INTEGER NOT NULL,
+  stable_change DOUBLE NOT NULL,
+  stable_ms INTEGER NOT NULL
+);
+CREATE INDEX calibration_gauge ON calibration(gauge_model, gauge_serial);
+-- The runs of a calibration ('as_found', and 'as_left' after an adjustment):
+-- the first and last time recorded in them, and how many records each holds
+-- (judged, and replaced by a repeat).
+CREATE TABLE calibration_run(
+  calibration_id INTEGER NOT NULL,
+  kind VARCHAR(10) NOT NULL,
+  started TIMESTAMP,
+  ended TIMESTAMP,
+  records INTEGER NOT NULL,
+  replaced INTEGER NOT NULL,
+  PRIMARY KEY (calibration_id, kind)
+);
+-- Every point recorded in a run, in the run's order (seq from 1; the records a
+-- repeat replaced after the judged ones, oldest first, replaced = 1): the
+-- step (cycle, the point's index and nominal pressure, 'up' or 'down'), the
+-- standard's value in its unit as the mean of its stable window with the
+-- window's spread and count, the gauge's reading and its reading after
+-- tapping, and when it was recorded.
+CREATE TABLE calibration_record(
+  calibration_id INTEGER NOT NULL,
+  run VARCHAR(10) NOT NULL,
+  seq INTEGER NOT NULL,
+  cycle INTEGER NOT NULL,
+  point INTEGER NOT NULL,
+  pressure DOUBLE NOT NULL,
+  direction VARCHAR(4) NOT NULL,
+  standard DOUBLE,
+  standard_spread DOUBLE NOT NULL,
+  standard_count INTEGER NOT NULL,
+  reading DOUBLE,
+  reading_after_tap DOUBLE,
+  recorded TIMESTAMP,
+  replaced INTEGER NOT NULL,
+  PRIMARY KEY (calibration_id, run, seq)
+);
+-- The accuracy of each gauge used as the standard, by its model and serial,
+-- as last entered: 'span' or 'reading' (a %), or 'absolute' in unit.
+CREATE TABLE standard_accuracy(
+  model VARCHAR(100) NOT NULL,
+  serial VARCHAR(100) NOT NULL,
+  kind VARCHAR(10) NOT NULL,
+  accuracy DOUBLE NOT NULL,
+  unit VARCHAR(10),
+  entered TIMESTAMP,
+  PRIMARY KEY (model, serial)
+);
+PRAGMA user_version=3;

@@ -308,6 +308,10 @@ int copyArchiveCommand(Context &ctx)
                      .arg(counts.copied)
                      .arg(counts.readings)
                      .arg(counts.present));
+    if (counts.hadCalibrations())
+        Context::out(QStringLiteral("copied %1 calibrations; %2 were there already")
+                         .arg(counts.calibrationsCopied)
+                         .arg(counts.calibrationsPresent));
     if (!ok) {
         Context::err(error);
         return kExitFailure;
@@ -321,8 +325,9 @@ const Registrar initCommand({QStringLiteral("init-archive"), kInitSyntax.usage,
                              initArchive});
 const Registrar copyCommand({QStringLiteral("copy-archive"), kCopySyntax.usage,
                              QStringLiteral("copy every download (readings, details, history of its fields, times "
-                                            "kept) that TO does not hold yet from archive FROM to archive TO (files "
-                                            "or servers); again, it copies only what is missing"),
+                                            "kept) and every calibration (both runs, every point, its certificate "
+                                            "number) that TO does not hold yet from archive FROM to archive TO "
+                                            "(files or servers); again, it copies only what is missing"),
                              copyArchiveCommand});
 const Registrar listCommand({QStringLiteral("list"), kListSyntax.usage,
                              QStringLiteral("list the downloads, newest first: id, time, number of readings, "

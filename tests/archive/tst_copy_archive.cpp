@@ -3,9 +3,10 @@
 // run copies nothing (downloads stored without details too), a copy killed in
 // the middle of a download leaves whole downloads only and completes when run
 // again, and a download that cannot be read as it is stored is left out and
-// named, never rewritten.
+// named, never rewritten; calibrations go over too, and are told.
 #include "../pgserver.h"
 #include "../testutil.h"
+#include "calibrationsamples.h"
 
 #include "archive/Archive.h"
 
@@ -297,7 +298,8 @@ private Q_SLOTS:
         QVERIFY(test::PgServer::exec(source, olderProgramsDownload(7)));
         const QString role = pg().newRole();
         QVERIFY(test::PgServer::exec(
-            source, {QStringLiteral("grant select on main, sub, download_info, note_history, archive_version to %1")
+            source, {QStringLiteral("grant select on main, sub, download_info, note_history, archive_version, "
+                                    "calibration, calibration_run, calibration_record, standard_accuracy to %1")
                          .arg(role)}));
         const QString asRole = QString(source).replace(QStringLiteral("://yltx@"), QStringLiteral("://%1@").arg(role));
         const QString back = m_dir.filePath(QStringLiteral("derived.db"));
@@ -396,6 +398,61 @@ private Q_SLOTS:
         QTest::newRow("password in the URL")
             << QStringList{"%F", "postgresql://yltx:secret@127.0.0.1/x"} << 1 << ".pgpass";
     }
+    // The command carries calibrations too, and says how many: file to
+    // server and back, again nothing; one that cannot be read whole is named
+    // on stderr and the command exits 1, the rest copied.
+    void calibrationsByTheCommand()
+    {
+        const QString file = sourceArchive(QStringLiteral("calibrations.db"));
+        QVERIFY(!file.isEmpty());
+        {
+            Archive a(QStringLiteral("source"));
+            QString error;
+            QVERIFY2(a.open(file, &error), qPrintable(error));
+            for (const Calibration &c : {test::pointerCalibration(), test::digitalCalibration()})
+                QVERIFY2(a.addCalibration(c, QStringLiteral("YL-{yyyy}-{seq}"), &error).id > 0, qPrintable(error));
+        }
+        const QString server = pg().newArchive();
+        QVERIFY(!server.isEmpty());
+        const QString back = m_dir.filePath(QStringLiteral("calibrations-back.db"));
+        for (const auto &[from, to] : {std::pair{file, server}, std::pair{server, back}}) {
+            for (int run = 0; run < 2; ++run) {
+                const test::CliRun r = test::runCli({QStringLiteral("copy-archive"), from, to});
+                QVERIFY2(r.code == 0, qPrintable(r.err));
+                const QString told = run == 0 ? QStringLiteral("copied 2 calibrations; 0 were there already\n")
+                                              : QStringLiteral("copied 0 calibrations; 2 were there already\n");
+                QVERIFY2(r.out.endsWith(told), qPrintable(r.out));
+            }
+        }
+        QCOMPARE(valueIn(back, QStringLiteral("select count(*) from calibration_record")),
+                 valueIn(file, QStringLiteral("select count(*) from calibration_record")));
+        QCOMPARE(valueIn(back, QStringLiteral("select min(certificate) || ' ' || max(certificate) from calibration")),
+                 QStringLiteral("YL-2025-1 YL-2025-2"));
+
+        // A record lost from the second calibration of a new source.
+        const QString damaged = sourceArchive(QStringLiteral("calibrations-damaged.db"));
+        QVERIFY(!damaged.isEmpty());
+        {
+            Archive a(QStringLiteral("source"));
+            QVERIFY(a.open(damaged));
+            QVERIFY(a.addCalibration(test::pointerCalibration(), QStringLiteral("A-{seq}")).id > 0);
+            QVERIFY(a.addCalibration(test::digitalCalibration(), QStringLiteral("A-{seq}")).id > 0);
+        }
+        QVERIFY(onFile(damaged, {QStringLiteral("delete from calibration_record where calibration_id=2 and seq=1")}));
+        const QString target = m_dir.filePath(QStringLiteral("calibrations-target.db"));
+        const test::CliRun r = test::runCli({QStringLiteral("copy-archive"), damaged, target});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("calibration 2 of %1 is not copied: calibration 2 (A-2): 19 records "
+                                               "of its as-found run were read, but the archive counts 20")
+                                    .arg(QFileInfo(damaged).absoluteFilePath())),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains(
+                     QStringLiteral("1 calibrations of %1 were not copied").arg(QFileInfo(damaged).absoluteFilePath())),
+                 qPrintable(r.err));
+        QVERIFY2(r.out.endsWith(QStringLiteral("copied 1 calibrations; 0 were there already\n")), qPrintable(r.out));
+        QCOMPARE(valueIn(target, QStringLiteral("select certificate from calibration")), QStringLiteral("A-1"));
+    }
+
     void refusals()
     {
         QFETCH(QStringList, args);

@@ -96,6 +96,39 @@ bool createDetailsTables(Conn &c)
                                  "TIMESTAMP NOT NULL, PRIMARY KEY (fid, seq))"));
 }
 
+// The tables a version-3 archive adds, as another copy of the program makes them.
+bool createCalibrationTables(Conn &c)
+{
+    return c.exec(QStringLiteral(
+               "CREATE TABLE calibration(id INTEGER PRIMARY KEY AUTOINCREMENT, uuid VARCHAR(36) NOT NULL UNIQUE, "
+               "certificate VARCHAR(100) NOT NULL UNIQUE, calibrated_on DATE NOT NULL, due_months INTEGER NOT NULL, "
+               "due_date DATE NOT NULL, started TIMESTAMP, finished TIMESTAMP, operator_name VARCHAR(100), "
+               "temperature DOUBLE, humidity DOUBLE, verdict VARCHAR(12) NOT NULL, failure_criterion VARCHAR(12), "
+               "failure_cycle INTEGER, failure_point INTEGER, failure_direction VARCHAR(4), failure_pressure DOUBLE, "
+               "failure_value DOUBLE, failure_limit DOUBLE, gauge_kind VARCHAR(12) NOT NULL, gauge_maker "
+               "VARCHAR(100), gauge_model VARCHAR(100), gauge_serial VARCHAR(100), gauge_low DOUBLE NOT NULL, "
+               "gauge_high DOUBLE NOT NULL, gauge_unit VARCHAR(10) NOT NULL, gauge_resolution DOUBLE NOT NULL, "
+               "class_family VARCHAR(12) NOT NULL, class_name VARCHAR(100), class_percent DOUBLE NOT NULL, "
+               "class_percent_middle DOUBLE, class_percent_last DOUBLE, standard_model VARCHAR(100), standard_serial "
+               "VARCHAR(100), standard_low DOUBLE NOT NULL, standard_high DOUBLE NOT NULL, standard_unit VARCHAR(10) "
+               "NOT NULL, standard_accuracy_kind VARCHAR(10) NOT NULL, standard_accuracy DOUBLE NOT NULL, "
+               "standard_accuracy_unit VARCHAR(10), points VARCHAR(4000) NOT NULL, cycles INTEGER NOT NULL, tapped "
+               "INTEGER NOT NULL, stable_change DOUBLE NOT NULL, stable_ms INTEGER NOT NULL)")) &&
+           c.exec(QStringLiteral("CREATE INDEX calibration_gauge ON calibration(gauge_model, gauge_serial)")) &&
+           c.exec(QStringLiteral("CREATE TABLE calibration_run(calibration_id INTEGER NOT NULL, kind VARCHAR(10) NOT "
+                                 "NULL, started TIMESTAMP, ended TIMESTAMP, records INTEGER NOT NULL, replaced "
+                                 "INTEGER NOT NULL, PRIMARY KEY (calibration_id, kind))")) &&
+           c.exec(QStringLiteral(
+               "CREATE TABLE calibration_record(calibration_id INTEGER NOT NULL, run VARCHAR(10) NOT NULL, seq "
+               "INTEGER NOT NULL, cycle INTEGER NOT NULL, point INTEGER NOT NULL, pressure DOUBLE NOT NULL, direction "
+               "VARCHAR(4) NOT NULL, standard DOUBLE, standard_spread DOUBLE NOT NULL, standard_count INTEGER NOT "
+               "NULL, reading DOUBLE, reading_after_tap DOUBLE, recorded TIMESTAMP, replaced INTEGER NOT NULL, "
+               "PRIMARY KEY (calibration_id, run, seq))")) &&
+           c.exec(QStringLiteral("CREATE TABLE standard_accuracy(model VARCHAR(100) NOT NULL, serial VARCHAR(100) NOT "
+                                 "NULL, kind VARCHAR(10) NOT NULL, accuracy DOUBLE NOT NULL, unit VARCHAR(10), entered "
+                                 "TIMESTAMP, PRIMARY KEY (model, serial))"));
+}
+
 constexpr QFile::Permissions kReadOnlyFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 constexpr QFile::Permissions kWritableFile = kReadOnlyFile | QFile::WriteOwner;
 constexpr QFile::Permissions kReadOnlyFolder = kReadOnlyFile | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
@@ -195,13 +228,13 @@ private Q_SLOTS:
             QVERIFY(!a.isReadOnly());
             QVERIFY(a.upgrade().happened());
             QCOMPARE(a.upgrade().from, 0);
-            QCOMPARE(a.upgrade().to, 2);
+            QCOMPARE(a.upgrade().to, Archive::kSchemaVersion);
             QCOMPARE(a.upgrade().backupPath, backup);
             QCOMPARE(a.upgrade().message(),
-                     QStringLiteral("archive upgraded from version 0 to 2; backup at %1").arg(backup));
+                     QStringLiteral("archive upgraded from version 0 to 3; backup at %1").arg(backup));
             QCOMPARE(fileBytes(backup), before);
 
-            QCOMPARE(valueIn(a, QStringLiteral("PRAGMA user_version")).toInt(), 2);
+            QCOMPARE(valueIn(a, QStringLiteral("PRAGMA user_version")).toInt(), Archive::kSchemaVersion);
             QCOMPARE(valueIn(a, QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
             QCOMPARE(
                 valueIn(a, QStringLiteral("select count(*) from sqlite_master where type='index' and name='sub_fid'"))
@@ -234,7 +267,7 @@ private Q_SLOTS:
         Archive again;
         QVERIFY(again.open(path, nullptr, mode));
         QVERIFY(!again.upgrade().happened());
-        QCOMPARE(again.upgrade().from, 2);
+        QCOMPARE(again.upgrade().from, Archive::kSchemaVersion);
         QVERIFY(again.upgrade().message().isEmpty());
         QCOMPARE(again.listDownloads().size(), 2);
         again.close();
@@ -316,7 +349,7 @@ private Q_SLOTS:
         QTest::addColumn<Archive::OpenMode>("mode");
         QTest::addColumn<bool>("readOnlyFile");
         QTest::addColumn<QString>("message"); // %1: the path
-        const QString newer = QStringLiteral("archive %1 is version 99; this program reads archives up to version 2: "
+        const QString newer = QStringLiteral("archive %1 is version 99; this program reads archives up to version 3: "
                                              "use a newer yltx");
         QTest::newRow("newer, read-write") << 99 << Archive::OpenMode::ReadWrite << false << newer;
         QTest::newRow("newer, browse") << 99 << Archive::OpenMode::Browse << false << newer;
@@ -358,7 +391,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("message"); // %1: the path
-        const QString failed = QStringLiteral("cannot upgrade archive %1 from version 0 to 2: ");
+        const QString failed = QStringLiteral("cannot upgrade archive %1 from version 0 to 3: ");
         QTest::newRow("a table has the index's name")
             << "table"
             << failed + QStringLiteral("step 0 to 1 (index sub_fid on sub(fid), WAL journal) failed: "
@@ -500,7 +533,8 @@ private Q_SLOTS:
                 test::waitUntil([&] { return returned || test::sleepsNow(second); });
                 waitedFor = !returned;
                 ok = ok && c.exec(QStringLiteral("CREATE INDEX sub_fid ON sub(fid)")) && createDetailsTables(c) &&
-                     c.exec(QStringLiteral("PRAGMA user_version=2")) && c.exec(QStringLiteral("COMMIT"));
+                     createCalibrationTables(c) && c.exec(QStringLiteral("PRAGMA user_version=3")) &&
+                     c.exec(QStringLiteral("COMMIT"));
                 upgradedOk = ok;
             }
         });
@@ -515,7 +549,7 @@ private Q_SLOTS:
         QVERIFY(upgradedOk);
         QVERIFY2(opened, qPrintable(error));
         QVERIFY(!a.upgrade().happened());
-        QCOMPARE(a.upgrade().from, 2);
+        QCOMPARE(a.upgrade().from, Archive::kSchemaVersion);
         QVERIFY(!QFileInfo::exists(path + QStringLiteral(".bak-v0")));
         originalReadingsKept(a);
     }
@@ -547,7 +581,7 @@ private Q_SLOTS:
 
     // A version-1 archive as the program stored it (three downloads: block
     // readings with temperatures, text-record readings with signals, one
-    // without readings) becomes version 2 after its backup: every reading is
+    // without readings) becomes the current version after its backup: every reading is
     // kept, each download gets a uuid and the count and span of its readings,
     // how it came where its readings tell, and no gauge fields. Read as it is
     // (read-only), the same details are computed from its readings. The list,
@@ -580,7 +614,7 @@ private Q_SLOTS:
         QCOMPARE(a.hasDetails(), !readOnly);
         if (!readOnly) {
             QCOMPARE(a.upgrade().message(),
-                     QStringLiteral("archive upgraded from version 1 to 2; backup at %1.bak-v1").arg(path));
+                     QStringLiteral("archive upgraded from version 1 to 3; backup at %1.bak-v1").arg(path));
             QCOMPARE(fileBytes(path + QStringLiteral(".bak-v1")), before);
         }
 
@@ -688,7 +722,7 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path + QStringLiteral(".bak-v0")));
         r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("tag"), QStringLiteral("1"),
                           QStringLiteral("--note"), QStringLiteral("checked")});
-        QCOMPARE(r.err, QStringLiteral("archive upgraded from version 0 to 2; backup at %1.bak-v0\n").arg(path));
+        QCOMPARE(r.err, QStringLiteral("archive upgraded from version 0 to 3; backup at %1.bak-v0\n").arg(path));
         QCOMPARE(r.code, 0);
         QCOMPARE(fileBytes(path + QStringLiteral(".bak-v0")), before);
         r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("list")});
@@ -699,7 +733,7 @@ private Q_SLOTS:
         QVERIFY(Conn(QStringLiteral("setup"), path).exec(QStringLiteral("PRAGMA user_version=99")));
         r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("list")});
         QCOMPARE(r.err, QStringLiteral("cannot open archive %1: archive %1 is version 99; this program reads archives "
-                                       "up to version 2: use a newer yltx\n")
+                                       "up to version 3: use a newer yltx\n")
                             .arg(path));
         QCOMPARE(r.out, QString());
         QCOMPARE(r.code, 1);

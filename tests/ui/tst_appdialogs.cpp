@@ -267,7 +267,7 @@ private Q_SLOTS:
         QVERIFY(started);
         const QString backup = dir + QStringLiteral("/bb.db.bak-v0");
         QCOMPARE(d.texts(),
-                 QStringList{QStringLiteral("archive upgraded from version 0 to 2; backup at %1").arg(backup)});
+                 QStringList{QStringLiteral("archive upgraded from version 0 to 3; backup at %1").arg(backup)});
         QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
         QVERIFY(QFileInfo::exists(backup));
         QCOMPARE(parts.archive.archive().listDownloads().size(), 2);
@@ -285,7 +285,7 @@ private Q_SLOTS:
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
             db.setDatabaseName(path);
             QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=3")));
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=4")));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("newer"));
@@ -296,8 +296,8 @@ private Q_SLOTS:
         QVERIFY(!started);
         QCOMPARE(d.texts(), QStringList{QStringLiteral("数据库连接出错，系统自动退出!")});
         QCOMPARE(d.boxes.last().detail,
-                 QStringLiteral("数据库文件：%1\n原因：archive %2 is version 3; this program reads archives up to "
-                                "version 2: use a newer yltx")
+                 QStringLiteral("数据库文件：%1\n原因：archive %2 is version 4; this program reads archives up to "
+                                "version 3: use a newer yltx")
                      .arg(QDir::toNativeSeparators(path), path));
     }
 
