@@ -3,6 +3,7 @@
 #include "live/LiveRules.h"
 
 #include "convert/NumericText.h"
+#include "convert/Significant.h"
 #include "device/Protocol.h"
 
 #include <QLocale>
@@ -105,21 +106,15 @@ std::optional<double> shownPressure(const DeviceState &state)
     return isMpaScale(state.rangeScale) ? *p / state.rangeScale : *p;
 }
 
-std::optional<Conversions> convertShownPressure(const QString &text, double rangeScale, QChar decimalPoint)
+std::optional<PressureTexts> convertShownPressure(const QString &text, const QString &unit, QChar decimalPoint)
 {
-    std::optional<double> x = parseDecimal(text, decimalPoint);
+    const std::optional<double> x = parseDecimal(text, decimalPoint);
     if (!x)
         return std::nullopt;
-    double kpa = *x;
-    if (isMpaScale(rangeScale))
-        kpa *= 1000.0;
-    const double pa = toPascal(kpa, kUnitKpa);
-    if (!std::isfinite(pa))
-        return std::nullopt;
-    Conversions out{};
-    for (int n = 1; n <= kPressureUnitCount; ++n)
-        out[std::size_t(n)] = fromPascal(pa, n);
-    return out;
+    // A reading is known to its last digit shown: every unit keeps that resolution.
+    // (The gauge's own point when the text has no other separator, as parseDecimal reads it.)
+    const int decimals = textDecimals(text, text.contains(decimalPoint) ? decimalPoint : QLatin1Char('.'));
+    return pressureInAllUnits(*x, pressureUnitBySymbol(unit), decimals, decimals, decimalPoint);
 }
 
 QString clockValue(const QStringList &parts)

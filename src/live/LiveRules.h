@@ -3,7 +3,7 @@
 // how a shown pressure is converted into the other units, and the values the
 // settings commands carry. Shared by the real-time window and yltx-cli.
 
-#include "convert/PressureFactors.h"
+#include "convert/PressureConversion.h"
 #include "device/DeviceState.h"
 
 #include <QByteArray>
@@ -73,13 +73,12 @@ struct StampedReading
 // with format, stamped with the computer's clock now.
 StampedReading takeReading(const DeviceState &state, const QString &format, QChar decimalPoint = QLatin1Char('.'));
 
-// The 14 units (index 1..14, 0 unused) of a pressure text as shown in the
-// reading edit: MPa when the range scale says so, otherwise kPa. Entry 7
-// (kPa) is filled too; the window has no edit for it. nullopt when the text
-// is not a number.
-using Conversions = std::array<long double, kPressureUnitCount + 1>;
-std::optional<Conversions> convertShownPressure(const QString &text, double rangeScale,
-                                                QChar decimalPoint = QLatin1Char('.'));
+// A pressure text as shown (in the reading edit, or a live record's) in the
+// 14 units of `unit`'s table (index 1..14, 0 unused; `unit` itself too),
+// each with the digits the text's own decimals justify (pressureInAllUnits).
+// nullopt when the text is not a number or the unit not one of the 14.
+std::optional<PressureTexts> convertShownPressure(const QString &text, const QString &unit,
+                                                  QChar decimalPoint = QLatin1Char('.'));
 
 // Value of the clock command: YYMMDDhhmmss from six box texts (year modulo
 // 100, month, day, hour, minute, second), each a whole number put to two

@@ -1,11 +1,13 @@
 #include "ui/NumberEdit.h"
 
-#include "convert/NumericText.h"
+#include "convert/Significant.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
+
+#include <cmath>
 
 namespace yltx {
 
@@ -18,7 +20,7 @@ NumberEdit::NumberEdit(QWidget *parent) : QLineEdit(parent)
 
 void NumberEdit::setDecimals(int decimals)
 {
-    m_decimals = qMax(0, decimals);
+    m_decimals = decimals < 0 ? kAsGiven : decimals;
     setValue(value(), 15);
 }
 
@@ -30,7 +32,12 @@ QChar NumberEdit::decimalPoint() const
 
 QString NumberEdit::zeroText() const
 {
-    return formatFixed(0.0L, m_decimals, decimalPoint());
+    return m_decimals == kAsGiven ? QStringLiteral("0") : formatFixed(0.0L, m_decimals, decimalPoint());
+}
+
+NumericReading NumberEdit::reading() const
+{
+    return readNumericText(text(), decimalPoint());
 }
 
 double NumberEdit::value()
@@ -45,9 +52,14 @@ double NumberEdit::value()
 
 void NumberEdit::setValue(long double value, int significantDigits)
 {
-    const QString t = formatFixed(value, m_decimals, decimalPoint(), significantDigits);
     // Only finite values reach an edit; anything else would be shown as zero.
-    setText(t.isEmpty() ? zeroText() : t);
+    if (!std::isfinite(value)) {
+        setText(zeroText());
+        return;
+    }
+    const QString t = m_decimals == kAsGiven ? readingText(double(value), decimalPoint())
+                                             : formatFixed(value, m_decimals, decimalPoint(), significantDigits);
+    setText(t);
 }
 
 void NumberEdit::onTextChanged(const QString &text)
@@ -123,8 +135,13 @@ void NumberEdit::focusOutEvent(QFocusEvent *event)
     // Leaving the edit for another control rewrites its text in the display
     // format; a popup menu or a switch to another window is not leaving it.
     const Qt::FocusReason reason = event->reason();
-    if (!isReadOnly() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-        setValue(value(), 15);
+    if (!isReadOnly() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+        const NumericReading r = reading();
+        if (m_decimals == kAsGiven && !r.malformed)
+            setText(fixedText(r.value, r.decimals, decimalPoint()));
+        else
+            setValue(value(), 15);
+    }
     QLineEdit::focusOutEvent(event);
 }
 
