@@ -6,6 +6,7 @@
 #include "archive/DownloadDetails.h"
 #include "archive/ReadingSeries.h"
 #include "config/AppSettings.h"
+#include "convert/Significant.h"
 #include "device/DeviceLink.h"
 #include "download/SourceFromLink.h"
 #include "live/LiveLogger.h"
@@ -342,7 +343,8 @@ void LiveTrendPage::updateHold()
         return;
     }
     m_holdProgress->setText(tr("起始压力 %1 %3    已降 %2 %3    剩余 %4")
-                                .arg(formatFigure(p0), formatFigure(m_holdTest.dropSoFar()), unit, clock));
+                                .arg(fixedText(p0, m_holdTest.pressureDecimals()),
+                                     fixedText(m_holdTest.dropSoFar(), m_holdTest.pressureDecimals()), unit, clock));
 }
 
 void LiveTrendPage::endHold(const QString &abortReason)
