@@ -23,6 +23,25 @@ QString pressureUnitText(double rangeScale)
     return isMpaScale(rangeScale) ? QStringLiteral("MPa") : QStringLiteral("kPa");
 }
 
+QString gaugeUnit(const DeviceState &state)
+{
+    return state.pressureUnit.isEmpty() ? QStringLiteral("kPa") : state.pressureUnit;
+}
+
+namespace {
+
+bool gaugeInKpa(const DeviceState &state)
+{
+    return pressureUnitBySymbol(gaugeUnit(state)) == kUnitKpa;
+}
+
+} // namespace
+
+QString shownUnit(const DeviceState &state)
+{
+    return gaugeInKpa(state) ? pressureUnitText(state.rangeScale) : gaugeUnit(state);
+}
+
 std::optional<double> parseDecimal(const QString &text, QChar decimalPoint)
 {
     QString t = text.trimmed();
@@ -83,7 +102,7 @@ LiveReading formatReading(const DeviceState &state, const QString &format, QChar
         return r;
     }
     r.pressureText = formatWithPattern(*shown, format, decimalPoint);
-    r.unit = pressureUnitText(state.rangeScale);
+    r.unit = shownUnit(state);
     r.ok = true;
     return r;
 }
@@ -95,6 +114,8 @@ StampedReading takeReading(const DeviceState &state, const QString &format, QCha
     r.shown = formatReading(state, format, decimalPoint);
     r.signal = state.signalModel;
     r.value = shownPressure(state).value_or(0.0);
+    r.gaugeValue = parseDecimal(state.pressureText, QLatin1Char('.')).value_or(0.0);
+    r.gaugeUnit = gaugeUnit(state);
     return r;
 }
 
@@ -103,7 +124,7 @@ std::optional<double> shownPressure(const DeviceState &state)
     const std::optional<double> p = parseDecimal(state.pressureText, QLatin1Char('.'));
     if (!p)
         return std::nullopt;
-    return isMpaScale(state.rangeScale) ? *p / state.rangeScale : *p;
+    return gaugeInKpa(state) && isMpaScale(state.rangeScale) ? *p / state.rangeScale : *p;
 }
 
 std::optional<PressureTexts> convertShownPressure(const QString &text, const QString &unit, QChar decimalPoint)

@@ -76,6 +76,7 @@ private Q_SLOTS:
         QFETCH(QString, format);
         DeviceState s;
         s.pressureText = cur;
+        s.pressureUnit = QStringLiteral("kPa");
         s.rangeScale = scale;
         s.valueFormat = format;
         s.signalText = QStringLiteral("12.000");
@@ -86,6 +87,56 @@ private Q_SLOTS:
         QTEST(r.unit, "unit");
         QCOMPARE(r.signalText, QStringLiteral("12.000"));
         QCOMPARE(r.signalUnit, QStringLiteral("mA"));
+    }
+
+    // The display rule is for a gauge reading in kPa; what the gauge sent,
+    // value and unit, is what a reading keeps for a recording whatever is shown.
+    void gaugeUnit_data()
+    {
+        QTest::addColumn<QString>("cur");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("shownUnit");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("storedUnit");
+        QTest::newRow("kPa, range over 1000: shown in MPa, kept in kPa") << "101.325"
+                                                                         << "kPa" << 1000.0 << "0.1013"
+                                                                         << "MPa" << 101.325 << "kPa";
+        QTest::newRow("kPa, small range") << "101.325"
+                                          << "kPa" << 1.0 << "101.3250"
+                                          << "kPa" << 101.325 << "kPa";
+        QTest::newRow("the gauge's spelling of kPa") << "1500"
+                                                     << "KPA" << 1000.0 << "1.5000"
+                                                     << "MPa" << 1500.0 << "KPA";
+        QTest::newRow("psi is shown in psi, unscaled") << "14.6959"
+                                                       << "psi" << 1000.0 << "14.6959"
+                                                       << "psi" << 14.6959 << "psi";
+        QTest::newRow("MPa as the gauge sent it") << "0.101325"
+                                                  << "MPa" << 1.0 << "0.1013"
+                                                  << "MPa" << 0.101325 << "MPa";
+        QTest::newRow("a unit outside the 14 as it is") << "12.5"
+                                                        << "Bq" << 1000.0 << "12.5000"
+                                                        << "Bq" << 12.5 << "Bq";
+        QTest::newRow("no unit named yet: kPa") << "12.5"
+                                                << "" << 1.0 << "12.5000"
+                                                << "kPa" << 12.5 << "kPa";
+    }
+    void gaugeUnit()
+    {
+        QFETCH(QString, cur);
+        QFETCH(QString, unit);
+        QFETCH(double, scale);
+        DeviceState s;
+        s.pressureText = cur;
+        s.pressureUnit = unit;
+        s.rangeScale = scale;
+        const StampedReading r = takeReading(s, QStringLiteral("0.0000"));
+        QVERIFY(r.shown.ok);
+        QTEST(r.shown.pressureText, "shown");
+        QTEST(r.shown.unit, "shownUnit");
+        QTEST(r.gaugeValue, "stored");
+        QTEST(r.gaugeUnit, "storedUnit");
     }
 
     void notANumber_data()
