@@ -254,6 +254,30 @@ private Q_SLOTS:
         QCOMPARE(r.endPressure, values.last());
     }
 
+    // The resolution of a long download is that of all its readings, made up
+    // block by block: the one reading with three decimals, in the third
+    // block of sums, gives every figure its three, with the panel's kept
+    // sums as without them.
+    void resolutionOverBlocks()
+    {
+        QList<double> minutes;
+        QList<double> values;
+        for (int i = 0; i < 3000; ++i) {
+            minutes << double(i) / 60; // a second apart
+            values << (i == 2500 ? 100.125 : 100.0);
+        }
+        const SeriesSet s = pressures(minutes, values);
+        const StatsIndex index(s);
+        for (const StatsIndex *kept : {static_cast<const StatsIndex *>(nullptr), &index}) {
+            const SpanStats st = spanStats(s, s.firstTime(), s.lastTime(), kept);
+            QCOMPARE(st.channels[SeriesSet::Pressure].decimals, 3);
+            QCOMPARE(statLines(st).value(1).value, QStringLiteral("100.000")); // the first reading
+        }
+        // A span of whole readings only has none.
+        const SpanStats early = spanStats(s, s.firstTime(), s.t[2000], &index);
+        QCOMPARE(statLines(early).value(1).value, QStringLiteral("100"));
+    }
+
     // The hold test's figures as the panel, the report and a recording's note
     // show them: start, end and drop with the readings' decimals, the rates
     // scaled to the judged time, the allowed drop as the limit it is.
