@@ -150,6 +150,11 @@ private Q_SLOTS:
         QTest::mouseClick(vp, Qt::LeftButton, {}, s.at(ms(12)));
         QTest::mouseClick(vp, Qt::LeftButton, {}, s.at(ms(18)));
         QCOMPARE(s.view->deltaText(), QStringLiteral("Δt 6 min 0 s  Δp 3 kPa  Δp/Δt 0.5 kPa/min"));
+        // A half kPa in one of the two: the difference to the half, the rate
+        // over five minutes to the hundredth.
+        QTest::mouseClick(vp, Qt::LeftButton, {}, s.at(ms(12)));
+        QTest::mouseClick(vp, Qt::LeftButton, {}, s.at(ms(17)));
+        QCOMPARE(s.view->deltaText(), QStringLiteral("Δt 5 min 0 s  Δp 2.5 kPa  Δp/Δt 0.50 kPa/min"));
 
         s.drag(Qt::LeftButton, ms(11, 30), ms(14, 30), Qt::ShiftModifier);
         QCOMPARE(s.panel.findChild<QComboBox *>(QStringLiteral("statsScope"))->currentIndex(),
