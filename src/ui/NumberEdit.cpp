@@ -6,6 +6,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <cmath>
 
@@ -62,6 +64,35 @@ void NumberEdit::setValue(long double value, int significantDigits)
     setText(t);
 }
 
+void NumberEdit::fitText()
+{
+    if (m_decimals != kAsGiven)
+        return;
+    // The font the edit has from its window, shrunk just enough for the
+    // whole number to fit (never below 8 pixels).
+    const QFont base = parentWidget() ? parentWidget()->font() : QApplication::font();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const int room = style()->subElementRect(QStyle::SE_LineEditContents, &option, this).width() - 6;
+    const int need = QFontMetrics(base).horizontalAdvance(text());
+    QFont shown = base;
+    if (need > room && room > 0) {
+        const qreal scale = qreal(room) / qreal(need);
+        if (base.pixelSize() > 0)
+            shown.setPixelSize(qMax(8, int(base.pixelSize() * scale)));
+        else
+            shown.setPointSizeF(qMax(6.0, base.pointSizeF() * scale));
+    }
+    if (shown != font())
+        setFont(shown);
+}
+
+void NumberEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    fitText();
+}
+
 void NumberEdit::onTextChanged(const QString &text)
 {
     if (text.isEmpty()) {
@@ -71,6 +102,7 @@ void NumberEdit::onTextChanged(const QString &text)
         selectAll();
         return;
     }
+    fitText();
     Q_EMIT changed();
 }
 

@@ -21,6 +21,8 @@ namespace yltx {
 // typed or given with (the number rule of Significant.h decides them for a
 // converted value): it starts at "0", and leaving it only tidies the typed
 // text ("0012.50" becomes "12.50", "12." becomes "12"), keeping every digit.
+// A number longer than the edit is shown in a smaller font, whole, rather
+// than cut at its start.
 class NumberEdit : public QLineEdit
 {
     Q_OBJECT
@@ -56,9 +58,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void onTextChanged(const QString &text);
+    void fitText();
     bool acceptsTyped(const QString &typed) const;
 
     int m_decimals = 6;

@@ -231,6 +231,30 @@ private Q_SLOTS:
         QCOMPARE(w->edit(3)->text(), QStringLiteral("0.00500000"));
     }
 
+    // A tiny pressure's long numbers are shown whole: each edit's font is
+    // shrunk until its text fits, and a short one has the window's font.
+    void longNumbersFitTheirEdits()
+    {
+        PressureConverter *w = open();
+        QVERIFY(w);
+        tabTo(w, 1);
+        QTest::keyClicks(w->edit(1), QStringLiteral("0.001"));
+        QCOMPARE(w->edit(6)->text(), QStringLiteral("0.00000000100000"));
+        for (int n = 1; n <= test::kTestUnitCount; ++n) {
+            NumberEdit *e = w->edit(n);
+            const int room = e->width() - 8; // inside the frame and the text margins
+            QVERIFY2(QFontMetrics(e->font()).horizontalAdvance(e->text()) <= room,
+                     qPrintable(QStringLiteral("%1: %2").arg(n).arg(e->text())));
+        }
+        QVERIFY(w->edit(6)->font().pixelSize() < w->font().pixelSize());
+        QCOMPARE(w->edit(1)->font().pixelSize(), w->font().pixelSize());
+        // Back to a short number: the window's font again.
+        w->edit(1)->selectAll();
+        QTest::keyClicks(w->edit(1), QStringLiteral("1000"));
+        QCOMPARE(w->edit(6)->text(), QStringLiteral("0.00100000"));
+        QCOMPARE(w->edit(6)->font().pixelSize(), w->font().pixelSize());
+    }
+
     void emptiedEditShowsZeroEverywhere()
     {
         PressureConverter *w = open();
