@@ -1570,58 +1570,6 @@ Keep all readings, or only the new ones?</translation>
 <context>
     <name>yltx::LiveReadingsPage</name>
     <message>
-        <source>Pa   帕</source>
-        <translation>Pa</translation>
-    </message>
-    <message>
-        <source>Torr 托</source>
-        <translation>Torr</translation>
-    </message>
-    <message>
-        <source>bar  巴</source>
-        <translation>bar</translation>
-    </message>
-    <message>
-        <source>psi  磅</source>
-        <translation>psi</translation>
-    </message>
-    <message>
-        <source>mbar 毫巴</source>
-        <translation>mbar</translation>
-    </message>
-    <message>
-        <source>MPa  兆帕</source>
-        <translation>MPa</translation>
-    </message>
-    <message>
-        <source>mmHg 毫米汞柱</source>
-        <translation>mmHg</translation>
-    </message>
-    <message>
-        <source>mmH2O 毫米水柱</source>
-        <translation>mmH2O</translation>
-    </message>
-    <message>
-        <source>inHg  英寸汞柱</source>
-        <translation>inHg</translation>
-    </message>
-    <message>
-        <source>inH2O 英寸水柱</source>
-        <translation>inH2O</translation>
-    </message>
-    <message>
-        <source>atm   标准大气压</source>
-        <translation>atm</translation>
-    </message>
-    <message>
-        <source>lb/ft2 磅每平方英尺</source>
-        <translation>lb/ft2</translation>
-    </message>
-    <message>
-        <source>kg/cm2 公斤每平方厘米</source>
-        <translation>kg/cm2</translation>
-    </message>
-    <message>
         <source>压力</source>
         <translation>Pressure</translation>
     </message>
@@ -2331,10 +2279,6 @@ COM3, or 3</translation>
         <translation>kPa</translation>
     </message>
     <message>
-        <source>mmHG 毫米汞柱</source>
-        <translation>mmHG</translation>
-    </message>
-    <message>
         <source>mmH2O 毫米水柱</source>
         <translation>mmH2O</translation>
     </message>
@@ -2357,6 +2301,10 @@ COM3, or 3</translation>
     <message>
         <source>kg/cm2 公斤每平方厘米</source>
         <translation>kg/cm2</translation>
+    </message>
+    <message>
+        <source>mmHg 毫米汞柱</source>
+        <translation>mmHg</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "analysis/HoldTest.h"
 
 #include "convert/PressureFactors.h"
+#include "convert/Significant.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -54,7 +55,7 @@ HoldResult runHoldTest(const double *t, const double *p, const double *temp, siz
                           .arg(unit);
             return r;
         }
-        perDataUnit = dataUnit == criterion.unit ? 1.0 : pressureFactor(dataUnit) / pressureFactor(criterion.unit);
+        perDataUnit = double(unitRatio(criterion.unit, dataUnit));
     }
     const size_t b = size_t(std::lower_bound(t, t + n, from) - t);
     const size_t e = size_t(std::upper_bound(t + b, t + n, span.end) - t);
@@ -73,6 +74,7 @@ HoldResult runHoldTest(const double *t, const double *p, const double *temp, siz
     }
     r.judgedFrom = t[first];
     r.judgedTo = t[last];
+    r.pressureDecimals = readingDecimals(p + b, qsizetype(e - b));
     r.startPressure = p[first];
     r.endPressure = p[last];
     r.drop = r.startPressure - r.endPressure;
@@ -98,12 +100,34 @@ HoldResult runHoldTest(const double *t, const double *p, const double *temp, siz
         }
         if (hasValue(t0)) {
             r.hasTemperature = true;
+            r.temperatureDecimals = readingDecimals(temp + b, qsizetype(e - b));
             r.temperatureStart = t0;
             r.temperatureEnd = t1;
             r.temperatureChange = t1 - t0;
         }
     }
     return r;
+}
+
+HoldFigureTexts holdFigureTexts(const HoldResult &r)
+{
+    HoldFigureTexts out;
+    const int p = r.pressureDecimals;
+    out.startPressure = fixedText(r.startPressure, p);
+    out.endPressure = fixedText(r.endPressure, p);
+    out.drop = fixedText(r.drop, p);
+    out.allowedDrop = limitText(r.allowedDrop);
+    const double minutes = (r.judgedTo - r.judgedFrom) / 60000.0;
+    const bool timed = hasValue(minutes) && minutes > 0;
+    out.dropRatePerMinute =
+        timed ? fixedText(r.dropRatePerMinute, scaledDecimals(p, 1.0L / minutes)) : QStringLiteral("-");
+    out.dropRatePerHour =
+        timed ? fixedText(r.dropRatePerHour, scaledDecimals(p, 60.0L / minutes)) : QStringLiteral("-");
+    const int t = r.temperatureDecimals;
+    out.temperatureStart = r.hasTemperature ? fixedText(r.temperatureStart, t) : QStringLiteral("-");
+    out.temperatureEnd = r.hasTemperature ? fixedText(r.temperatureEnd, t) : QStringLiteral("-");
+    out.temperatureChange = r.hasTemperature ? fixedText(r.temperatureChange, t) : QStringLiteral("-");
+    return out;
 }
 
 HoldResult runHoldTest(const SeriesSet &series, const HoldSpan &span, const HoldCriterion &criterion)

@@ -53,10 +53,33 @@ struct HoldResult
     double temperatureStart = kNoValue;
     double temperatureEnd = kNoValue;
     double temperatureChange = kNoValue;
+    // The resolution of the readings judged (readingDecimals): the pressure's
+    // and the temperature's.
+    int pressureDecimals = 0;
+    int temperatureDecimals = 0;
 
     // 合格 or 不合格 (empty without a verdict).
     QString verdictText() const;
 };
+
+// A hold test's figures as text, by the number rule (Significant.h): the
+// start and end pressure and the drop with the readings' decimals, the rates
+// with the decimals the readings' resolution over the judged time
+// justifies, the allowed drop as the limit it is, the temperatures with
+// theirs. "-" for a figure the result does not have.
+struct HoldFigureTexts
+{
+    QString startPressure;
+    QString endPressure;
+    QString drop;
+    QString allowedDrop;
+    QString dropRatePerMinute;
+    QString dropRatePerHour;
+    QString temperatureStart;
+    QString temperatureEnd;
+    QString temperatureChange;
+};
+HoldFigureTexts holdFigureTexts(const HoldResult &result);
 
 // The one hold-test rule, shared by the chart, the report, the command line
 // and a live test: times t (ascending) with pressures p and optional

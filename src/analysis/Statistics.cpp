@@ -1,5 +1,7 @@
 #include "analysis/Statistics.h"
 
+#include "convert/Significant.h"
+
 #include <QDateTime>
 #include <QStringList>
 
@@ -39,6 +41,7 @@ StatsSums sumsOf(const double *t, const double *v, size_t begin, size_t end)
         }
         s.last = y;
         s.lastTime = x;
+        s.decimals = std::max(s.decimals, decimalsOf(y));
         const double dx = (x - s.t0) / 60000.0; // minutes
         const double dy = y - s.v0;
         s.sumT += dx;
@@ -72,6 +75,7 @@ void addSums(StatsSums &a, const StatsSums &b)
     }
     a.last = b.last;
     a.lastTime = b.lastTime;
+    a.decimals = std::max(a.decimals, b.decimals);
     const double n = double(b.n);
     const double d = (b.t0 - a.t0) / 60000.0;
     const double e = b.v0 - a.v0;
@@ -97,6 +101,7 @@ ChannelStats figuresOf(const StatsSums &s)
     out.minTime = s.minTime;
     out.max = s.max;
     out.maxTime = s.maxTime;
+    out.decimals = s.decimals;
     const double nd = double(s.n);
     out.mean = s.v0 + s.sumV / nd;
     const double ssV = s.sumVV - s.sumV * s.sumV / nd;
@@ -206,7 +211,13 @@ QList<StatLine> statLines(const SpanStats &stats)
             continue;
         const ChannelStats &s = stats.channels[c];
         const QString unit = stats.units[c];
-        const auto add = [&](const char *key, const char *label, double number, const QString &figUnit,
+        // The readings' resolution, and what it gives a change per minute and
+        // per hour over the time the readings span.
+        const int d = s.decimals;
+        const double minutes = (s.lastTime - s.firstTime) / 60000.0;
+        const int perMinute = minutes > 0 ? scaledDecimals(d, 1.0L / minutes) : d;
+        const int perHourDecimals = minutes > 0 ? scaledDecimals(d, 60.0L / minutes) : d;
+        const auto add = [&](const char *key, const char *label, double number, const QString &figUnit, int decimals,
                              double time = kNoValue) {
             StatLine l;
             l.channelKey = QLatin1String(channelKeys[c]);
@@ -216,21 +227,21 @@ QList<StatLine> statLines(const SpanStats &stats)
             l.number = number;
             l.time = time;
             l.unit = figUnit;
-            l.value = formatFigure(number);
+            l.value = decimals < 0 ? QString::number(qint64(number)) : fixedText(number, decimals);
             lines.append(l);
         };
         const QString perMin = unit.isEmpty() ? QStringLiteral("/min") : unit + QStringLiteral("/min");
         const QString perHour = unit.isEmpty() ? QStringLiteral("/h") : unit + QStringLiteral("/h");
-        add("count", QT_TRANSLATE_NOOP("yltx::Statistics", "个数"), double(s.count), {});
-        add("first", QT_TRANSLATE_NOOP("yltx::Statistics", "起始值"), s.first, unit, s.firstTime);
-        add("last", QT_TRANSLATE_NOOP("yltx::Statistics", "结束值"), s.last, unit, s.lastTime);
-        add("min", QT_TRANSLATE_NOOP("yltx::Statistics", "最小值"), s.min, unit, s.minTime);
-        add("max", QT_TRANSLATE_NOOP("yltx::Statistics", "最大值"), s.max, unit, s.maxTime);
-        add("mean", QT_TRANSLATE_NOOP("yltx::Statistics", "平均值"), s.mean, unit);
-        add("stddev", QT_TRANSLATE_NOOP("yltx::Statistics", "标准差"), s.stddev, unit);
-        add("change", QT_TRANSLATE_NOOP("yltx::Statistics", "总变化"), s.change, unit);
-        add("rate_per_min", QT_TRANSLATE_NOOP("yltx::Statistics", "变化率"), s.ratePerMinute, perMin);
-        add("rate_per_hour", QT_TRANSLATE_NOOP("yltx::Statistics", "变化率"), s.ratePerHour, perHour);
+        add("count", QT_TRANSLATE_NOOP("yltx::Statistics", "个数"), double(s.count), {}, -1);
+        add("first", QT_TRANSLATE_NOOP("yltx::Statistics", "起始值"), s.first, unit, d, s.firstTime);
+        add("last", QT_TRANSLATE_NOOP("yltx::Statistics", "结束值"), s.last, unit, d, s.lastTime);
+        add("min", QT_TRANSLATE_NOOP("yltx::Statistics", "最小值"), s.min, unit, d, s.minTime);
+        add("max", QT_TRANSLATE_NOOP("yltx::Statistics", "最大值"), s.max, unit, d, s.maxTime);
+        add("mean", QT_TRANSLATE_NOOP("yltx::Statistics", "平均值"), s.mean, unit, d);
+        add("stddev", QT_TRANSLATE_NOOP("yltx::Statistics", "标准差"), s.stddev, unit, d);
+        add("change", QT_TRANSLATE_NOOP("yltx::Statistics", "总变化"), s.change, unit, d);
+        add("rate_per_min", QT_TRANSLATE_NOOP("yltx::Statistics", "变化率"), s.ratePerMinute, perMin, perMinute);
+        add("rate_per_hour", QT_TRANSLATE_NOOP("yltx::Statistics", "变化率"), s.ratePerHour, perHour, perHourDecimals);
     }
     return lines;
 }

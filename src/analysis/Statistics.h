@@ -31,6 +31,9 @@ struct ChannelStats
     double change = kNoValue; // last - first
     double ratePerMinute = kNoValue;
     double ratePerHour = kNoValue;
+    // The resolution of the readings used: the most decimals any carries
+    // (readingDecimals), the decimals every figure in their unit is shown with.
+    int decimals = 0;
 };
 
 // The figures of every quantity a download has over one span.
@@ -60,6 +63,7 @@ struct StatsSums
     double sumT = 0, sumV = 0, sumTT = 0, sumTV = 0, sumVV = 0;
     double first = kNoValue, firstTime = kNoValue, last = kNoValue, lastTime = kNoValue;
     double min = kNoValue, minTime = kNoValue, max = kNoValue, maxTime = kNoValue;
+    int decimals = 0; // the most any reading carries
 };
 
 // The sums of every block of each quantity of one series, for the figures of
@@ -86,7 +90,13 @@ SpanStats spanStats(const SeriesSet &series, double from, double to, const Stats
 // The same over the whole download.
 SpanStats wholeStats(const SeriesSet &series);
 
-// One figure as the statistics panel, the command line and the report show it.
+// One figure as the statistics panel, the command line and the report show
+// it. Its text follows the number rule (convert/Significant.h): the count a
+// whole number; every figure in the quantity's unit — first, last, min, max,
+// mean, standard deviation, change — with the decimals of the readings'
+// resolution over the span, the same for all of them; the rates with the
+// decimals at which one step of that resolution over the readings' time
+// (per minute, per hour) shows. `number` keeps the full double.
 struct StatLine
 {
     QString channelKey;       // pressure, temperature, signal
@@ -104,7 +114,8 @@ QList<StatLine> statLines(const SpanStats &stats);
 // The figures as plain text, one per line, tab separated (for the clipboard).
 QString statsText(const SpanStats &stats);
 
-// A figure as text: up to 7 significant digits, "-" for NaN.
+// A figure as text where no rule of its digits is known (a chart's axis
+// label): up to 7 significant digits, "-" for NaN.
 QString formatFigure(double v);
 // A wall-clock time (ms) as "yyyy-MM-dd HH:mm:ss".
 QString formatWallClock(double ms);

@@ -270,9 +270,10 @@ int report(Context &ctx)
     }
     if (in.hold) {
         const HoldResult &r = in.hold->result;
-        Context::out(QStringLiteral("hold\t%1\tdrop %2 %3\tallowed %4 %3")
-                         .arg(r.passed ? QStringLiteral("passed") : QStringLiteral("failed"), formatFigure(r.drop),
-                              r.unit, formatFigure(r.allowedDrop)));
+        const HoldFigureTexts f = holdFigureTexts(r);
+        Context::out(
+            QStringLiteral("hold\t%1\tdrop %2 %3\tallowed %4 %3")
+                .arg(r.passed ? QStringLiteral("passed") : QStringLiteral("failed"), f.drop, r.unit, f.allowedDrop));
         return r.passed ? kExitOk : kExitHoldFailed;
     }
     return kExitOk;

@@ -1,8 +1,8 @@
 // yltx-cli convert: a pressure in all fourteen units of the converter.
 #include "cli/Cli.h"
 
-#include "convert/NumericText.h"
-#include "convert/PressureFactors.h"
+#include "convert/PressureConversion.h"
+#include "convert/Significant.h"
 
 #include <QLocale>
 
@@ -48,17 +48,16 @@ int runConvert(Context &ctx)
         Context::err(usage);
         return kExitUsage;
     }
-    const double pa = toPascal(value, unit);
-    if (!std::isfinite(pa)) {
+    // The same conversion as the converter window: the value itself in its own
+    // unit, every other unit from the value in pascals, each with the digits
+    // the typed value justifies.
+    const std::optional<PressureTexts> texts = typedPressureInAllUnits(value, unit, textDecimals(a.at(0)));
+    if (!texts) {
         Context::err(QStringLiteral("value out of range: %1").arg(a.at(0)));
         return kExitUsage;
     }
-    // The same pass as the converter window: the value itself in its own unit,
-    // every other unit from the value in pascals.
-    for (int k = 1; k <= kPressureUnitCount; ++k) {
-        const long double v = k == unit ? static_cast<long double>(value) : fromPascal(pa, k);
-        Context::out(QStringLiteral("%1\t%2").arg(formatFixed(v, 6), pressureLabel(k)));
-    }
+    for (int k = 1; k <= kPressureUnitCount; ++k)
+        Context::out(QStringLiteral("%1\t%2").arg((*texts)[std::size_t(k)], pressureLabel(k)));
     return kExitOk;
 }
 

@@ -7,6 +7,7 @@
 #include "cli/GaugeConnect.h"
 #include "cli/Options.h"
 #include "cli/StopSignals.h"
+#include "convert/Significant.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
 #include "device/Reconnector.h"
@@ -127,8 +128,9 @@ struct LogEnd
 void follow(LiveLogger &logger, QEventLoop &loop, StopSignals &stopSignals, LogEnd *end)
 {
     QObject::connect(&logger, &LiveLogger::readingTaken, &loop, [](const live::StampedReading &r) {
+        // The reading as the recording stores it and the CSV file has it.
         QString line = r.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('\t') +
-                       r.shown.pressureText + QLatin1Char(' ') + r.shown.unit;
+                       readingText(r.gaugeValue) + QLatin1Char(' ') + r.gaugeUnit;
         if (r.signal)
             line += QLatin1Char('\t') + r.shown.signalText + QLatin1Char(' ') + r.shown.signalUnit;
         if (!r.stored)

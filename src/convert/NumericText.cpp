@@ -1,5 +1,7 @@
 #include "convert/NumericText.h"
 
+#include "convert/Significant.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -47,6 +49,7 @@ NumericReading readNumericText(const QString &text, QChar decimalPoint)
     bool negative = false;
     bool anyDigit = false;
     int separators = 0;
+    std::size_t decimalsAt = std::string::npos; // where the digits after the separator begin
     for (const QChar c : text) {
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             kept += char(c.unicode());
@@ -54,6 +57,7 @@ NumericReading readNumericText(const QString &text, QChar decimalPoint)
         } else if (c == decimalPoint) {
             kept += '.';
             ++separators;
+            decimalsAt = kept.size();
         } else if (c == QLatin1Char('-') || c == QLatin1Char('(')) {
             negative = true;
         }
@@ -71,6 +75,8 @@ NumericReading readNumericText(const QString &text, QChar decimalPoint)
         return r;
     }
     r.value = negative ? -v : v;
+    if (decimalsAt != std::string::npos)
+        r.decimals = int(kept.size() - decimalsAt);
     return r;
 }
 
@@ -173,15 +179,8 @@ int commonDecimals(const QList<double> &values, int maxDecimals)
 {
     int need = 0;
     for (double v : values) {
-        if (!std::isfinite(v))
-            continue;
-        // v to 15 significant digits (what it was written as), at the most
-        // decimals; trailing zeros are decimals it does not need.
-        const QString text = QString::number(QString::number(v, 'g', 15).toDouble(), 'f', maxDecimals);
-        int d = maxDecimals;
-        while (d > need && text.at(text.size() - 1 - (maxDecimals - d)) == QLatin1Char('0'))
-            --d;
-        need = std::max(need, d);
+        if (std::isfinite(v))
+            need = std::max(need, decimalsOf(v, maxDecimals));
     }
     return need;
 }

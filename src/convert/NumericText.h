@@ -14,6 +14,8 @@ struct NumericReading
     // separators, or a number too large for a double). The value is then 0 and
     // the edit beeps.
     bool malformed = false;
+    // The digits the text holds after its decimal separator.
+    int decimals = 0;
 };
 
 // Reads the text of a numeric edit: only the digits and the decimal separator
@@ -38,7 +40,7 @@ QString formatGeneral15(double value, QChar decimalPoint = QLatin1Char('.'));
 // The fewest decimals (0 to maxDecimals) that show every one of values
 // without losing a digit of its shortest form, so that a column of them
 // can be shown with one number of decimals. Values that are not finite are
-// left out.
+// left out. Each value's own count is decimalsOf (Significant.h).
 int commonDecimals(const QList<double> &values, int maxDecimals = 6);
 
 } // namespace yltx

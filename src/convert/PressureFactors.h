@@ -1,4 +1,6 @@
 #pragma once
+// The program's table of the 14 pressure units: their names, their labels and
+// how many pascals each one is, exact from the unit's definition.
 
 #include <QString>
 #include <QStringList>
@@ -8,38 +10,46 @@
 namespace yltx {
 
 // The program's one table of pressure units: 14 units, numbered 1 to 14 as the
-// converter's edits are, each with its factor in units per pascal. The
-// converter, the live window and the command line all convert through it.
+// converter's edits are, each with the pascals one of it is. The converter,
+// the live window, the hold test, the calibration and the command line all
+// convert through it.
 struct PressureUnit
 {
     int number;         // 1..14
     const char *symbol; // as the label starts: "kPa", "mmH2O", "kg/cm2"
     const char *label;  // the label shown beside the unit's edit (UTF-8)
-    double perPa;       // units per pascal
+    double pascals;     // pascals in one of the unit: the double nearest to its definition
 };
 
 inline constexpr int kPressureUnitCount = 14;
 inline constexpr int kUnitPa = 1;
 inline constexpr int kUnitKpa = 7;
+inline constexpr int kUnitMpa = 6;
 
 const std::array<PressureUnit, kPressureUnitCount> &pressureUnits();
 
-// Factor of unit n (1..14) in units per pascal; 0 for a number out of range.
+// Pascals in one of unit n (1..14); 0 for a number out of range.
+double pascalsPerUnit(int n);
+// Units of n (1..14) per pascal, 1 / pascalsPerUnit(n); 0 for a number out of range.
 double pressureFactor(int n);
+// Units of `to` in one of `from`, formed at extended precision; 0 when
+// either is out of range.
+long double unitRatio(int from, int to);
 // The label of unit n (1..14), e.g. "inHg  英寸汞柱"; empty out of range.
 QString pressureLabel(int n);
 QString pressureSymbol(int n);
 QStringList pressureSymbols();
 
 // The unit whose symbol is `symbol`: an exact match first, otherwise a match
-// ignoring case ("mmHg" finds "mmHG"), then the other names the archive and
-// the gauge give a unit ("kgf/cm2"). 0 when there is none.
+// ignoring case ("mmHG", as earlier versions spelled it, finds "mmHg"), then
+// the other names the archive and the gauge give a unit ("kgf/cm2"). 0 when
+// there is none.
 int pressureUnitBySymbol(const QString &symbol);
 // The names pressureUnitBySymbol accepts, to tell a user who gave another.
 QStringList acceptedUnitNames();
 
 // A value of unit n in pascals, held as a double: the value itself for Pa,
-// otherwise the value divided by the unit's factor.
+// otherwise the value times the unit's pascals.
 double toPascal(double value, int n);
 // Pascals in unit k, formed at extended precision and not rounded to a double;
 // the caller rounds it for display.

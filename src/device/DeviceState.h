@@ -19,6 +19,7 @@ struct DeviceState
     QString modelCode;
     bool signalModel = false;
     QString pressureText;
+    QString pressureUnit; // the unit the pressure reply names, blanks and control characters at its ends stripped
     QString signalText;
     QString signalUnit;
     QString battery;

@@ -470,9 +470,11 @@ bool ReceiveHandler::handleReply(const QStringList &f)
     } else if (name == QLatin1String("MRMD")) {
         if (f.size() < 5)
             return false;
-        if (stripControl(f.at(4)).isEmpty())
+        const QString unit = stripControl(f.at(4));
+        if (unit.isEmpty())
             return true; // no unit: not a reading
         m_state.pressureText = f.at(3);
+        m_state.pressureUnit = unit;
     } else if (name == QLatin1String("ORAN")) {
         if (f.size() < 5)
             return false;

@@ -2,6 +2,7 @@
 #include "live/LiveHoldTest.h"
 
 #include "analysis/Statistics.h"
+#include "convert/Significant.h"
 
 #include <QCoreApplication>
 
@@ -28,6 +29,7 @@ bool LiveHoldTest::start(const HoldCriterion &criterion, double startMs, double 
     m_unit.clear();
     m_t.clear();
     m_p.clear();
+    m_decimals = 0;
     m_result = HoldResult{};
     m_abortReason.clear();
     m_state = State::Running;
@@ -50,6 +52,8 @@ void LiveHoldTest::add(double timeMs, double pressure, const QString &unit)
         return;
     m_t.push_back(timeMs);
     m_p.push_back(pressure);
+    if (timeMs >= m_span.start + m_span.stabiliseMs) // judged, as the verdict's figures are
+        m_decimals = std::max(m_decimals, decimalsOf(pressure));
 }
 
 bool LiveHoldTest::finishIfDue(double nowMs)
@@ -117,9 +121,9 @@ QString LiveHoldTest::summary() const
     const HoldResult &r = m_result;
     if (!r.ok)
         return span + tr("：无法判定（%1）").arg(r.error);
+    const HoldFigureTexts f = holdFigureTexts(r);
     return span + tr("：起始压力 %1 %2，结束压力 %3 %2，压降 %4 %2（允许 %5 %2），%6")
-                      .arg(formatFigure(r.startPressure), r.unit, formatFigure(r.endPressure), formatFigure(r.drop),
-                           formatFigure(r.allowedDrop), r.verdictText());
+                      .arg(f.startPressure, r.unit, f.endPressure, f.drop, f.allowedDrop, r.verdictText());
 }
 
 } // namespace yltx::live

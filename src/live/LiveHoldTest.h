@@ -52,6 +52,9 @@ public:
     // latest reading (a rise is negative), readings judged so far.
     double startPressure() const;
     double dropSoFar() const;
+    // The resolution of the readings judged so far (readingDecimals): the
+    // decimals the start pressure and the drop so far are shown with.
+    int pressureDecimals() const { return m_decimals; }
     qint64 judged() const;
     // Until the end of the test (0 once it is due).
     qint64 remainingMs(double nowMs) const;
@@ -59,7 +62,8 @@ public:
     const HoldResult &result() const { return m_result; }
     QString abortReason() const { return m_abortReason; }
     // One line that tells the test and its outcome, as the recording keeps
-    // it: span, criterion, start and end pressure, drop, verdict.
+    // it: span, criterion, start and end pressure, drop (holdFigureTexts, in
+    // the readings' unit), verdict.
     QString summary() const;
 
 private:
@@ -69,6 +73,7 @@ private:
     QString m_unit;
     std::vector<double> m_t;
     std::vector<double> m_p;
+    int m_decimals = 0;
     HoldResult m_result;
     QString m_abortReason;
 };

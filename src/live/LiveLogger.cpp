@@ -252,10 +252,12 @@ void LiveLogger::complete()
 
     if (m_recording && m_storeDue) {
         m_storeDue = false;
+        // What the gauge sent, in its unit, as a download stores it: the
+        // display rule and precision only format what is shown.
         Reading row;
         row.time = r.time;
-        row.pressure = r.value;
-        row.unit = r.shown.unit;
+        row.pressure = r.gaugeValue;
+        row.unit = r.gaugeUnit;
         if (r.signal) {
             row.signal = r.shown.signalText;
             row.signalUnit = r.shown.signalUnit;

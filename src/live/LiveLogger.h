@@ -37,9 +37,11 @@ class ReadingCsv;
 // on the port (another model, or the same model with another range) ends the
 // run. A run told not to reconnect ends instead when the gauge is lost.
 //
-// With a recording set, each reading is committed to the archive as it comes;
+// With a recording set, each reading is committed to the archive as it comes,
+// as the gauge sent it: its value at full precision in the gauge's unit
+// (the display precision and the kPa/MPa display rule are the window's);
 // a reading the archive cannot store ends the run. With a CSV file set, a
-// reading goes there only once the archive has committed it.
+// reading goes there, as stored, only once the archive has committed it.
 //
 // A run may last a set duration, measured on a monotonic clock that is
 // checked at most kDurationCheckMaxMs apart (no single timer has to span it),

@@ -3,6 +3,7 @@
 #include "live/LiveRules.h"
 
 #include "convert/NumericText.h"
+#include "convert/Significant.h"
 #include "device/Protocol.h"
 
 #include <QLocale>
@@ -20,6 +21,25 @@ bool isMpaScale(double rangeScale)
 QString pressureUnitText(double rangeScale)
 {
     return isMpaScale(rangeScale) ? QStringLiteral("MPa") : QStringLiteral("kPa");
+}
+
+QString gaugeUnit(const DeviceState &state)
+{
+    return state.pressureUnit.isEmpty() ? QStringLiteral("kPa") : state.pressureUnit;
+}
+
+namespace {
+
+bool gaugeInKpa(const DeviceState &state)
+{
+    return pressureUnitBySymbol(gaugeUnit(state)) == kUnitKpa;
+}
+
+} // namespace
+
+QString shownUnit(const DeviceState &state)
+{
+    return gaugeInKpa(state) ? pressureUnitText(state.rangeScale) : gaugeUnit(state);
 }
 
 std::optional<double> parseDecimal(const QString &text, QChar decimalPoint)
@@ -82,7 +102,7 @@ LiveReading formatReading(const DeviceState &state, const QString &format, QChar
         return r;
     }
     r.pressureText = formatWithPattern(*shown, format, decimalPoint);
-    r.unit = pressureUnitText(state.rangeScale);
+    r.unit = shownUnit(state);
     r.ok = true;
     return r;
 }
@@ -94,6 +114,8 @@ StampedReading takeReading(const DeviceState &state, const QString &format, QCha
     r.shown = formatReading(state, format, decimalPoint);
     r.signal = state.signalModel;
     r.value = shownPressure(state).value_or(0.0);
+    r.gaugeValue = parseDecimal(state.pressureText, QLatin1Char('.')).value_or(0.0);
+    r.gaugeUnit = gaugeUnit(state);
     return r;
 }
 
@@ -102,24 +124,18 @@ std::optional<double> shownPressure(const DeviceState &state)
     const std::optional<double> p = parseDecimal(state.pressureText, QLatin1Char('.'));
     if (!p)
         return std::nullopt;
-    return isMpaScale(state.rangeScale) ? *p / state.rangeScale : *p;
+    return gaugeInKpa(state) && isMpaScale(state.rangeScale) ? *p / state.rangeScale : *p;
 }
 
-std::optional<Conversions> convertShownPressure(const QString &text, double rangeScale, QChar decimalPoint)
+std::optional<PressureTexts> convertShownPressure(const QString &text, const QString &unit, QChar decimalPoint)
 {
-    std::optional<double> x = parseDecimal(text, decimalPoint);
+    const std::optional<double> x = parseDecimal(text, decimalPoint);
     if (!x)
         return std::nullopt;
-    double kpa = *x;
-    if (isMpaScale(rangeScale))
-        kpa *= 1000.0;
-    const double pa = toPascal(kpa, kUnitKpa);
-    if (!std::isfinite(pa))
-        return std::nullopt;
-    Conversions out{};
-    for (int n = 1; n <= kPressureUnitCount; ++n)
-        out[std::size_t(n)] = fromPascal(pa, n);
-    return out;
+    // A reading is known to its last digit shown: every unit keeps that resolution.
+    // (The gauge's own point when the text has no other separator, as parseDecimal reads it.)
+    const int decimals = textDecimals(text, text.contains(decimalPoint) ? decimalPoint : QLatin1Char('.'));
+    return pressureInAllUnits(*x, pressureUnitBySymbol(unit), decimals, decimals, decimalPoint);
 }
 
 QString clockValue(const QStringList &parts)

@@ -3,7 +3,7 @@
 // how a shown pressure is converted into the other units, and the values the
 // settings commands carry. Shared by the real-time window and yltx-cli.
 
-#include "convert/PressureFactors.h"
+#include "convert/PressureConversion.h"
 #include "device/DeviceState.h"
 
 #include <QByteArray>
@@ -23,6 +23,14 @@ bool isMpaScale(double rangeScale);
 // "MPa" or "kPa" by the rule above.
 QString pressureUnitText(double rangeScale);
 
+// The unit the gauge gives its pressure in: the one its pressure reply
+// names, kPa when no reply has named one.
+QString gaugeUnit(const DeviceState &state);
+// The unit a reading is shown in. The display rule is for a gauge reading in
+// kPa: it is shown in MPa when the range scale says so (pressureUnitText),
+// otherwise in kPa; a reading in any other unit is shown in that unit.
+QString shownUnit(const DeviceState &state);
+
 // Reads a number text as the program reads the gauge's and the user's texts:
 // surrounding blanks ignored, the gauge's point or the given decimal
 // separator, an optional exponent; no group separators, nothing else.
@@ -41,12 +49,13 @@ struct LiveReading
     bool ok = false;
     QString failedText;   // the pressure text that did not convert, when !ok
     QString pressureText; // formatted with the display pattern, in unit
-    QString unit;         // "kPa" or "MPa"
+    QString unit;         // shownUnit: "kPa" or "MPa" for a gauge in kPa
     QString signalText;   // signalText unchanged
     QString signalUnit;   // signalUnit unchanged
 };
 // Builds the reading from the device state once a read's replies are in:
-// pressureText (kPa) scaled by rangeScale and formatted with format.
+// pressureText in shownUnit (a kPa reading scaled by rangeScale) and
+// formatted with format.
 LiveReading formatReading(const DeviceState &state, const QString &format, QChar decimalPoint = QLatin1Char('.'));
 // The same with the pattern the range reply gave (valueFormat).
 LiveReading formatReading(const DeviceState &state, QChar decimalPoint = QLatin1Char('.'));
@@ -56,30 +65,33 @@ inline QString shownFormat(const DeviceState &state, const std::optional<QString
 {
     return chosen.value_or(state.valueFormat);
 }
-// The pressure of the last reply in the unit a reading is shown in (kPa, or
-// MPa when the range scale says so), unrounded; nullopt when it is no number.
+// The pressure of the last reply in the unit a reading is shown in
+// (shownUnit), unrounded; nullopt when it is no number.
 std::optional<double> shownPressure(const DeviceState &state);
 
-// One reading taken from the gauge, by a single read or on a schedule.
+// One reading taken from the gauge, by a single read or on a schedule: what
+// the gauge sent, which a recording stores and its CSV file writes, and how
+// the window shows it.
 struct StampedReading
 {
-    QDateTime time;      // when the gauge's answer came, local time
-    LiveReading shown;   // as the window shows it (rounded to the display pattern)
-    double value = 0.0;  // the pressure in shown.unit, as the gauge gave it
-    bool signal = false; // a signal-capable gauge: shown.signalText holds its signal
-    bool stored = false; // committed to a recording
+    QDateTime time;          // when the gauge's answer came, local time
+    LiveReading shown;       // as the window shows it (display rule and pattern)
+    double value = 0.0;      // the pressure in shown.unit, unrounded (the trend's)
+    double gaugeValue = 0.0; // the pressure as the gauge sent it, in gaugeUnit: what a recording stores
+    QString gaugeUnit;       // the gauge's unit (gaugeUnit(state))
+    bool signal = false;     // a signal-capable gauge: shown.signalText holds its signal
+    bool stored = false;     // committed to a recording
 };
 // The reading the device state holds once a read's replies are in, shown
 // with format, stamped with the computer's clock now.
 StampedReading takeReading(const DeviceState &state, const QString &format, QChar decimalPoint = QLatin1Char('.'));
 
-// The 14 units (index 1..14, 0 unused) of a pressure text as shown in the
-// reading edit: MPa when the range scale says so, otherwise kPa. Entry 7
-// (kPa) is filled too; the window has no edit for it. nullopt when the text
-// is not a number.
-using Conversions = std::array<long double, kPressureUnitCount + 1>;
-std::optional<Conversions> convertShownPressure(const QString &text, double rangeScale,
-                                                QChar decimalPoint = QLatin1Char('.'));
+// A pressure text as shown (in the reading edit, or a live record's) in the
+// 14 units of `unit`'s table (index 1..14, 0 unused; `unit` itself too),
+// each with the digits the text's own decimals justify (pressureInAllUnits).
+// nullopt when the text is not a number or the unit not one of the 14.
+std::optional<PressureTexts> convertShownPressure(const QString &text, const QString &unit,
+                                                  QChar decimalPoint = QLatin1Char('.'));
 
 // Value of the clock command: YYMMDDhhmmss from six box texts (year modulo
 // 100, month, day, hour, minute, second), each a whole number put to two

@@ -2,6 +2,7 @@
 #include "live/ReadingCsv.h"
 
 #include "archive/WallClock.h"
+#include "convert/Significant.h"
 
 namespace yltx::live {
 
@@ -44,7 +45,8 @@ QString ReadingCsv::header()
 
 QString ReadingCsv::line(const StampedReading &r)
 {
-    const QStringList fields{wallClockText(r.time, true), field(r.shown.pressureText), field(r.shown.unit),
+    // The reading as a recording stores it: the gauge's value and unit.
+    const QStringList fields{wallClockText(r.time, true), field(readingText(r.gaugeValue)), field(r.gaugeUnit),
                              field(r.signal ? r.shown.signalText : QString()),
                              field(r.signal ? r.shown.signalUnit : QString())};
     return fields.join(u',');

@@ -16,7 +16,8 @@ class ReadingCsv
 {
 public:
     bool open(const QString &path, QString *error = nullptr);
-    // One line: time (with milliseconds), pressure as shown, unit, signal,
+    // One line: time (with milliseconds), the pressure as the gauge sent it
+    // and a recording stores it (its shortest form), the gauge's unit, signal,
     // signal unit. False when the line could not be written.
     bool append(const StampedReading &reading);
     void close() { m_file.close(); }

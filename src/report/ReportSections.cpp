@@ -208,26 +208,22 @@ void drawReportHoldTest(ReportLayout &layout, const ReportHold &h)
     const QString spanText = QCoreApplication::translate("yltx::TestReport", "%1 至 %2")
                                  .arg(startText, endText.left(10) == startText.left(10) ? endText.mid(11) : endText);
     if (r.ok) {
+        const HoldFigureTexts f = holdFigureTexts(r);
         hold << QStringList{QCoreApplication::translate("yltx::TestReport", "结论"), r.verdictText(),
                             QCoreApplication::translate("yltx::TestReport", "判据"), criterion}
              << QStringList{QCoreApplication::translate("yltx::TestReport", "保压时段"), spanText,
                             QCoreApplication::translate("yltx::TestReport", "稳定时间"),
                             minutesText(h.span.stabiliseMs)}
-             << QStringList{QCoreApplication::translate("yltx::TestReport", "起始压力"),
-                            formatFigure(r.startPressure) + u' ' + u,
-                            QCoreApplication::translate("yltx::TestReport", "结束压力"),
-                            formatFigure(r.endPressure) + u' ' + u}
-             << QStringList{QCoreApplication::translate("yltx::TestReport", "压降"), formatFigure(r.drop) + u' ' + u,
-                            QCoreApplication::translate("yltx::TestReport", "允许压降"),
-                            formatFigure(r.allowedDrop) + u' ' + u}
+             << QStringList{QCoreApplication::translate("yltx::TestReport", "起始压力"), f.startPressure + u' ' + u,
+                            QCoreApplication::translate("yltx::TestReport", "结束压力"), f.endPressure + u' ' + u}
+             << QStringList{QCoreApplication::translate("yltx::TestReport", "压降"), f.drop + u' ' + u,
+                            QCoreApplication::translate("yltx::TestReport", "允许压降"), f.allowedDrop + u' ' + u}
              << QStringList{QCoreApplication::translate("yltx::TestReport", "压降速率"),
-                            QStringLiteral("%1 %2/min").arg(formatFigure(r.dropRatePerMinute), u),
+                            QStringLiteral("%1 %2/min").arg(f.dropRatePerMinute, u),
                             QCoreApplication::translate("yltx::TestReport", "温度变化"),
-                            r.hasTemperature
-                                ? QStringLiteral("%1 °C（%2 → %3 °C）")
-                                      .arg(formatFigure(r.temperatureChange), formatFigure(r.temperatureStart),
-                                           formatFigure(r.temperatureEnd))
-                                : QStringLiteral("—")};
+                            r.hasTemperature ? QStringLiteral("%1 °C（%2 → %3 °C）")
+                                                   .arg(f.temperatureChange, f.temperatureStart, f.temperatureEnd)
+                                             : QStringLiteral("—")};
         colors.insert(1, r.passed ? QColor(0x10, 0x80, 0x20) : QColor(0xC0, 0x10, 0x10));
     } else {
         hold << QStringList{QCoreApplication::translate("yltx::TestReport", "结论"),

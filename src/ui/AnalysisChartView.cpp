@@ -4,6 +4,7 @@
 #include "analysis/Statistics.h"
 #include "analysis/TimeTicks.h"
 #include "analysis/ValueAxis.h"
+#include "convert/Significant.h"
 #include "report/ChartDrawing.h"
 
 #include <QCategoryAxis>
@@ -362,7 +363,7 @@ QString AnalysisChartView::readoutAt(double t) const
         if (!channelDrawn(ch) || m_data.isEmpty())
             continue;
         const Channel &c = m_data.channels[ch];
-        text += QStringLiteral("  %1 %2").arg(c.name, formatFigure(c.v[i]));
+        text += QStringLiteral("  %1 %2").arg(c.name, readingText(c.v[i])); // as stored
         if (!c.unit.isEmpty() && hasValue(c.v[i]))
             text += u' ' + c.unit;
     }
@@ -393,9 +394,14 @@ void AnalysisChartView::markPoint(double t)
         const double dt = m_data.t[b] - m_data.t[a];
         const Channel &p = m_data.pressure();
         const double dp = p.v[b] - p.v[a];
-        m_deltaText = QStringLiteral("Δt %1  Δp %2 %3  Δp/Δt %4 %3/min")
-                          .arg(durationText(dt), formatFigure(dp), p.unit,
-                               dt != 0 ? formatFigure(dp / (dt / 60000.0)) : QStringLiteral("-"));
+        // The difference with the two readings' decimals, the rate with those
+        // one step of them over the time between them justifies.
+        const int decimals = std::max(decimalsOf(p.v[a]), decimalsOf(p.v[b]));
+        const double minutes = dt / 60000.0;
+        m_deltaText =
+            QStringLiteral("Δt %1  Δp %2 %3  Δp/Δt %4 %3/min")
+                .arg(durationText(dt), fixedText(dp, decimals), p.unit,
+                     dt != 0 ? fixedText(dp / minutes, scaledDecimals(decimals, 1.0L / minutes)) : QStringLiteral("-"));
     }
     viewport()->update();
     Q_EMIT readoutChanged(m_crossText, m_deltaText);

@@ -144,6 +144,7 @@ QWidget *ChartPanel::buildSide()
     sv->addLayout(row);
     m_statsTable = new QTableWidget(0, 4, stats);
     m_statsTable->setObjectName(QStringLiteral("statsTable"));
+    m_statsTable->setObjectName(QStringLiteral("statsTable"));
     m_statsTable->setHorizontalHeaderLabels({tr("量"), tr("项目"), tr("值"), tr("时间")});
     m_statsTable->verticalHeader()->hide();
     m_statsTable->verticalHeader()->setDefaultSectionSize(20);

@@ -133,13 +133,12 @@ QString holdResultHtml(const HoldResult &r)
         return QStringLiteral("<span style='color:#a05000'>%1</span>")
             .arg(HoldCriterionInputs::tr("无法判定：%1").arg(r.error).toHtmlEscaped());
     const QString u = r.unit.toHtmlEscaped();
+    const HoldFigureTexts f = holdFigureTexts(r);
     QString html = HoldCriterionInputs::tr("起始压力 %1 %2，结束压力 %3 %2<br>压降 %4 %2（允许 %5 %2），%6 %2/min<br>")
-                       .arg(formatFigure(r.startPressure), u, formatFigure(r.endPressure), formatFigure(r.drop),
-                            formatFigure(r.allowedDrop), formatFigure(r.dropRatePerMinute));
+                       .arg(f.startPressure, u, f.endPressure, f.drop, f.allowedDrop, f.dropRatePerMinute);
     if (r.hasTemperature)
         html += HoldCriterionInputs::tr("温度变化 %1 °C（%2 → %3 °C）<br>")
-                    .arg(formatFigure(r.temperatureChange), formatFigure(r.temperatureStart),
-                         formatFigure(r.temperatureEnd));
+                    .arg(f.temperatureChange, f.temperatureStart, f.temperatureEnd);
     html += QStringLiteral("<b style='font-size:16px;color:%1'>%2</b>")
                 .arg(r.passed ? QStringLiteral("#108020") : QStringLiteral("#c01010"), r.verdictText());
     return html;

@@ -1,11 +1,15 @@
 #include "ui/NumberEdit.h"
 
-#include "convert/NumericText.h"
+#include "convert/Significant.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <cmath>
 
 namespace yltx {
 
@@ -18,7 +22,7 @@ NumberEdit::NumberEdit(QWidget *parent) : QLineEdit(parent)
 
 void NumberEdit::setDecimals(int decimals)
 {
-    m_decimals = qMax(0, decimals);
+    m_decimals = decimals < 0 ? kAsGiven : decimals;
     setValue(value(), 15);
 }
 
@@ -30,7 +34,12 @@ QChar NumberEdit::decimalPoint() const
 
 QString NumberEdit::zeroText() const
 {
-    return formatFixed(0.0L, m_decimals, decimalPoint());
+    return m_decimals == kAsGiven ? QStringLiteral("0") : formatFixed(0.0L, m_decimals, decimalPoint());
+}
+
+NumericReading NumberEdit::reading() const
+{
+    return readNumericText(text(), decimalPoint());
 }
 
 double NumberEdit::value()
@@ -45,9 +54,43 @@ double NumberEdit::value()
 
 void NumberEdit::setValue(long double value, int significantDigits)
 {
-    const QString t = formatFixed(value, m_decimals, decimalPoint(), significantDigits);
     // Only finite values reach an edit; anything else would be shown as zero.
-    setText(t.isEmpty() ? zeroText() : t);
+    if (!std::isfinite(value)) {
+        setText(zeroText());
+        return;
+    }
+    const QString t = m_decimals == kAsGiven ? readingText(double(value), decimalPoint())
+                                             : formatFixed(value, m_decimals, decimalPoint(), significantDigits);
+    setText(t);
+}
+
+void NumberEdit::fitText()
+{
+    if (m_decimals != kAsGiven)
+        return;
+    // The font the edit has from its window, shrunk just enough for the
+    // whole number to fit (never below 8 pixels).
+    const QFont base = parentWidget() ? parentWidget()->font() : QApplication::font();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const int room = style()->subElementRect(QStyle::SE_LineEditContents, &option, this).width() - 6;
+    const int need = QFontMetrics(base).horizontalAdvance(text());
+    QFont shown = base;
+    if (need > room && room > 0) {
+        const qreal scale = qreal(room) / qreal(need);
+        if (base.pixelSize() > 0)
+            shown.setPixelSize(qMax(8, int(base.pixelSize() * scale)));
+        else
+            shown.setPointSizeF(qMax(6.0, base.pointSizeF() * scale));
+    }
+    if (shown != font())
+        setFont(shown);
+}
+
+void NumberEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    fitText();
 }
 
 void NumberEdit::onTextChanged(const QString &text)
@@ -59,6 +102,7 @@ void NumberEdit::onTextChanged(const QString &text)
         selectAll();
         return;
     }
+    fitText();
     Q_EMIT changed();
 }
 
@@ -123,8 +167,13 @@ void NumberEdit::focusOutEvent(QFocusEvent *event)
     // Leaving the edit for another control rewrites its text in the display
     // format; a popup menu or a switch to another window is not leaving it.
     const Qt::FocusReason reason = event->reason();
-    if (!isReadOnly() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-        setValue(value(), 15);
+    if (!isReadOnly() && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+        const NumericReading r = reading();
+        if (m_decimals == kAsGiven && !r.malformed)
+            setText(fixedText(r.value, r.decimals, decimalPoint()));
+        else
+            setValue(value(), 15);
+    }
     QLineEdit::focusOutEvent(event);
 }
 

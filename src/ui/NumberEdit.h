@@ -1,5 +1,7 @@
 #pragma once
 
+#include "convert/NumericText.h"
+
 #include <QLineEdit>
 
 namespace yltx {
@@ -14,10 +16,19 @@ namespace yltx {
 // Its signals are the two events a form binds to it: changed() for every change
 // of the text, by the user or by the program, and entered() when it receives
 // the input focus.
+//
+// With decimals kAsGiven the edit shows each number with the digits it was
+// typed or given with (the number rule of Significant.h decides them for a
+// converted value): it starts at "0", and leaving it only tidies the typed
+// text ("0012.50" becomes "12.50", "12." becomes "12"), keeping every digit.
+// A number longer than the edit is shown in a smaller font, whole, rather
+// than cut at its start.
 class NumberEdit : public QLineEdit
 {
     Q_OBJECT
 public:
+    static constexpr int kAsGiven = -1;
+
     explicit NumberEdit(QWidget *parent = nullptr);
 
     int decimals() const { return m_decimals; }
@@ -25,10 +36,13 @@ public:
 
     // The value the text reads as. A malformed text reads as 0 with a beep.
     double value();
+    // The text as read, with the decimals typed (no beep).
+    NumericReading reading() const;
     // Shows the value in the display format, rounded half away from zero from
     // its first `significantDigits` decimal digits (18 suit a product formed at
-    // extended precision, 15 a value read from text as a double). Setting the
-    // text the edit already shows changes nothing and raises no change.
+    // extended precision, 15 a value read from text as a double); with
+    // kAsGiven in its shortest form. Setting the text the edit already shows
+    // changes nothing and raises no change.
     void setValue(long double value, int significantDigits = 18);
 
     QChar decimalPoint() const;
@@ -44,9 +58,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void onTextChanged(const QString &text);
+    void fitText();
     bool acceptsTyped(const QString &typed) const;
 
     int m_decimals = 6;

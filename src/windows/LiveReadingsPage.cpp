@@ -21,29 +21,6 @@ namespace yltx {
 
 using Names = LiveWindowNames;
 
-namespace {
-
-// Captions of the conversion edits' unit labels, by unit number (none for 7).
-const char *const kConversionLabels[kPressureUnitCount + 1] = {
-    nullptr,
-    QT_TRANSLATE_NOOP("yltx::LiveReadingsPage", "Pa   帕"),
-    QT_TRANSLATE_NOOP("yltx::LiveReadingsPage", "Torr 托"),
-    QT_TRANSLATE_NOOP("yltx::LiveReadingsPage", "bar  巴"),
-    QT_TRANSLATE_NOOP("yltx::LiveReadingsPage", "psi  磅"),
-    QT_TRANSLATE_NOOP("yltx::LiveReadingsPage", "mbar 毫巴"),
-    QT_TRANSLATE_NOOP("yltx::LiveReadingsPage", "MPa  兆帕"),
-    nullptr,
-    QT_TRANSLATE_NOOP("yltx::LiveReadingsPage", "mmHg 毫米汞柱"),
-    QT_TRANSLATE_NOOP("yltx::LiveReadingsPage", "mmH2O 毫米水柱"),
-    QT_TRANSLATE_NOOP("yltx::LiveReadingsPage", "inHg  英寸汞柱"),
-    QT_TRANSLATE_NOOP("yltx::LiveReadingsPage", "inH2O 英寸水柱"),
-    QT_TRANSLATE_NOOP("yltx::LiveReadingsPage", "atm   标准大气压"),
-    QT_TRANSLATE_NOOP("yltx::LiveReadingsPage", "lb/ft2 磅每平方英尺"),
-    QT_TRANSLATE_NOOP("yltx::LiveReadingsPage", "kg/cm2 公斤每平方厘米"),
-};
-
-} // namespace
-
 LiveReadingsPage::LiveReadingsPage(AppDialogs &dialogs, DeviceLink &link, QWidget *parent)
     : QWidget(parent), m_dialogs(dialogs), m_link(link), m_reader(link)
 {
@@ -127,11 +104,12 @@ QWidget *LiveReadingsPage::buildConversionColumn()
         if (n == kUnitKpa)
             continue;
         auto *e = new NumberEdit(column);
+        e->setDecimals(NumberEdit::kAsGiven);
         e->setObjectName(Names::conversionEdit(n));
         e->setReadOnly(true);
         e->setMinimumWidth(130);
         m_conv[std::size_t(n)] = e;
-        auto *l = new QLabel(tr(kConversionLabels[n]), column);
+        auto *l = new QLabel(pressureLabel(n), column);
         l->setObjectName(Names::conversionLabel(n));
         g->addWidget(e, row, 0);
         g->addWidget(l, row, 1);
@@ -224,9 +202,14 @@ void LiveReadingsPage::showNoAnswer()
 
 void LiveReadingsPage::showReading(const live::LiveReading &r)
 {
+    // The conversions follow the edit's text, in the unit it is shown in.
+    const bool unitChanged = m_shownUnit != r.unit;
+    m_shownUnit = r.unit;
     // An edit set to the text it already shows does not change.
     if (m_pressureEdit->text() != r.pressureText)
         m_pressureEdit->setText(r.pressureText);
+    else if (unitChanged)
+        fillConversions(r.pressureText);
     if (m_signalEdit->text() != r.signalText)
         m_signalEdit->setText(r.signalText);
     m_signalUnit->setText(r.signalUnit);
@@ -235,13 +218,12 @@ void LiveReadingsPage::showReading(const live::LiveReading &r)
 
 void LiveReadingsPage::fillConversions(const QString &text)
 {
-    const std::optional<live::Conversions> c =
-        live::convertShownPressure(text, m_link.state().rangeScale, livepage::decimalPoint(this));
+    const std::optional<PressureTexts> c = live::convertShownPressure(text, m_shownUnit, livepage::decimalPoint(this));
     if (!c)
         return;
     for (int n = 1; n <= kPressureUnitCount; ++n) {
         if (n != kUnitKpa)
-            m_conv[std::size_t(n)]->setValue((*c)[std::size_t(n)]);
+            m_conv[std::size_t(n)]->setText((*c)[std::size_t(n)]);
     }
 }
 

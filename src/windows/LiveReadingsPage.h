@@ -64,7 +64,9 @@ public:
     void showReading(const live::LiveReading &r);
     // "--" in place of a reading.
     void showNoAnswer();
-    // The conversions of a pressure text as shown (nothing when it is no number).
+    // The conversions of a pressure text as shown, in the unit readings are
+    // shown in, each with the digits the text's own justify (nothing when it
+    // is no number or the unit is not one of the 14).
     void fillConversions(const QString &text);
     // The error box of a reading that is no number, not waited for.
     QMessageBox *showInvalidReading(const QString &text);
@@ -105,6 +107,7 @@ private:
     bool m_scheduleRunning = false;
     int m_skipped = 0;
     QPointer<QMessageBox> m_readError;
+    QString m_shownUnit = QStringLiteral("kPa"); // the unit of the reading shown
 
     QLineEdit *m_pressureEdit = nullptr;
     QLabel *m_pressureUnit = nullptr;

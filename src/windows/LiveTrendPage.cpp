@@ -6,6 +6,7 @@
 #include "archive/DownloadDetails.h"
 #include "archive/ReadingSeries.h"
 #include "config/AppSettings.h"
+#include "convert/Significant.h"
 #include "device/DeviceLink.h"
 #include "download/SourceFromLink.h"
 #include "live/LiveLogger.h"
@@ -151,7 +152,7 @@ void LiveTrendPage::add(const live::StampedReading &r, const QString &format)
         signal = live::parseDecimal(r.shown.signalText).value_or(signal);
     m_trend.add(r.time.toMSecsSinceEpoch(), r.value, signal);
     const QChar point = livepage::decimalPoint(this);
-    const QString unit = live::pressureUnitText(m_link.state().rangeScale);
+    const QString unit = live::shownUnit(m_link.state());
     m_trendValues->setText(tr("当前 %1 %4    最小 %2 %4    最大 %3 %4")
                                .arg(live::formatWithPattern(m_trend.last(), format, point),
                                     live::formatWithPattern(m_trend.min(), format, point),
@@ -161,9 +162,10 @@ void LiveTrendPage::add(const live::StampedReading &r, const QString &format)
     if (!m_recording || !m_schedule)
         return;
     updateRecordStatus();
-    // The hold test judges what the recording stores, as the archive will show it.
+    // The hold test judges what the recording stores, as the archive will
+    // show it: the gauge's value in the gauge's unit.
     if (r.stored && m_holdTest.isRunning()) {
-        m_holdTest.add(wallClockMs(r.time), r.value, r.shown.unit);
+        m_holdTest.add(wallClockMs(r.time), r.gaugeValue, r.gaugeUnit);
         if (!m_holdTest.isRunning())
             endHold(QString());
         else
@@ -180,8 +182,8 @@ void LiveTrendPage::refreshTrend()
     const qint64 from = span > 0 ? now - span : m_trend.firstTime();
     // About one point per pixel column is all a line can show.
     const int columns = std::max(100, m_trendChart->width());
-    m_trendChart->setPoints(m_trend.view(span, now, columns), from, now,
-                            live::pressureUnitText(m_link.state().rangeScale), m_link.state().signalUnit);
+    m_trendChart->setPoints(m_trend.view(span, now, columns), from, now, live::shownUnit(m_link.state()),
+                            m_link.state().signalUnit);
 }
 
 bool LiveTrendPage::askRecordingDetails(RecordingDetails &details)
@@ -342,7 +344,8 @@ void LiveTrendPage::updateHold()
         return;
     }
     m_holdProgress->setText(tr("起始压力 %1 %3    已降 %2 %3    剩余 %4")
-                                .arg(formatFigure(p0), formatFigure(m_holdTest.dropSoFar()), unit, clock));
+                                .arg(fixedText(p0, m_holdTest.pressureDecimals()),
+                                     fixedText(m_holdTest.dropSoFar(), m_holdTest.pressureDecimals()), unit, clock));
 }
 
 void LiveTrendPage::endHold(const QString &abortReason)

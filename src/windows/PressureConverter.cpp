@@ -1,5 +1,6 @@
 #include "windows/PressureConverter.h"
 
+#include "convert/PressureConversion.h"
 #include "ui/Fonts.h"
 #include "ui/NumberEdit.h"
 
@@ -9,8 +10,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-
-#include <cmath>
 
 namespace yltx {
 
@@ -65,6 +64,7 @@ PressureConverter::PressureConverter(QWidget *parent)
         const int row = (n - 1) % 7;
         const int y = kFirstRowY + row * kRowStep;
         auto *e = new NumberEdit(this);
+        e->setDecimals(NumberEdit::kAsGiven);
         e->setObjectName(QStringLiteral("RzNumericEdit%1").arg(n));
         e->setGeometry(kColumnX[column], y, kEditWidth, kEditHeight);
         auto *label = new QLabel(pressureLabel(n), this);
@@ -79,18 +79,8 @@ PressureConverter::PressureConverter(QWidget *parent)
     }
     m_closeButton->setFocus(Qt::OtherFocusReason);
 
-    setUpFactors();
-
     if (QScreen *s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
-}
-
-void PressureConverter::setUpFactors()
-{
-    for (int n = 1; n <= kPressureUnitCount; ++n)
-        m_inFactors[std::size_t(n)] = pressureFactor(n);
-    for (int n = 1; n <= kPressureUnitCount; ++n)
-        m_outFactors[std::size_t(n)] = m_inFactors[std::size_t(n)];
 }
 
 NumberEdit *PressureConverter::edit(int n) const
@@ -113,21 +103,21 @@ void PressureConverter::convertFrom(int n)
 {
     ++m_passes;
     NumberEdit *source = m_edits[std::size_t(n)];
-    double value = source->value();
-    double pa = n == kUnitPa ? value : value / m_inFactors[std::size_t(n)];
-    if (!std::isfinite(pa)) {
+    const double value = source->value(); // a malformed text beeps and reads as 0
+    const NumericReading typed = source->reading();
+    std::optional<PressureTexts> texts =
+        typedPressureInAllUnits(typed.malformed ? 0.0 : value, n, typed.decimals, source->decimalPoint());
+    if (!texts) {
         // Only a text of hundreds of digits gets here; it is read as a
         // malformed one.
         QApplication::beep();
-        pa = 0.0;
+        texts = typedPressureInAllUnits(0.0, n, 0, source->decimalPoint());
     }
     for (int k = 1; k <= kPressureUnitCount; ++k) {
         if (k == n)
             continue;
-        // The product stays at extended precision until the edit rounds it.
-        const long double v = static_cast<long double>(pa) * static_cast<long double>(m_outFactors[std::size_t(k)]);
         if (NumberEdit *target = edit(k))
-            target->setValue(v);
+            target->setText((*texts)[std::size_t(k)]);
     }
 }
 

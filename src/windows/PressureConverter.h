@@ -16,7 +16,8 @@ class NumberEdit;
 
 // The pressure converter: one pressure shown in fourteen units at once. The
 // edit the user works in drives all the others; values set by a conversion
-// never convert further.
+// never convert further. Each value shows the digits the one typed
+// justifies (typedPressureInAllUnits), from the exact unit factors.
 class PressureConverter : public QDialog
 {
     Q_OBJECT
@@ -33,15 +34,11 @@ public:
     int conversionPasses() const { return m_passes; }
 
 private:
-    void setUpFactors();
     void editEntered(int n);
     void editChanged(int n);
     void convertFrom(int n);
     void cancelTriggered();
 
-    // Units of edit n per Pa, indexed by edit number 1..14 (element 0 unused).
-    std::array<double, kPressureUnitCount + 1> m_inFactors{};
-    std::array<double, kPressureUnitCount + 1> m_outFactors{};
     int m_activeEdit = 0;
 
     std::array<NumberEdit *, kPressureUnitCount + 1> m_edits{};

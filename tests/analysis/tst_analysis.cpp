@@ -135,7 +135,57 @@ private Q_SLOTS:
         QVERIFY(!keys.join(u' ').contains(QStringLiteral("signal"))); // no signal in this download
         const QString text = statsText(st);
         QVERIFY(text.contains(QStringLiteral("压力\t最大值\t40 kPa\t2024-05-01 08:03:00")));
-        QVERIFY(text.contains(QStringLiteral("压力\t变化率\t10 kPa/min")));
+        // Readings of whole kPa over two minutes: a rate known to 0.5 kPa/min.
+        QVERIFY(text.contains(QStringLiteral("压力\t变化率\t10.0 kPa/min")));
+    }
+
+    // The figures' texts by the number rule: every figure in the readings'
+    // unit with the readings' decimals (the same down the column, whatever
+    // the magnitudes), the rates with the decimals one step of them over the
+    // readings' time justifies, the count whole. Worked out apart from the
+    // program with exact arithmetic.
+    void figureTexts_data()
+    {
+        QTest::addColumn<QList<double>>("minutes");
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<bool>("temperature"); // the values are temperatures (a pressure beside them)
+        // count, first, last, min, max, mean, stddev, change, rate per minute, rate per hour
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("mixed magnitudes, three decimals down the column")
+            << QList<double>{0, 1, 2, 3} << QList<double>{0.5, 101.325, 1500.25, 99.9} << false
+            << QStringList{"4",       "0.500",   "99.900", "0.500",    "1500.250",
+                           "425.494", "718.057", "99.400", "169.7125", "10182.75"};
+        QTest::newRow("temperatures 25 beside 25.5")
+            << QList<double>{0, 1, 2} << QList<double>{25, 25.5, 26} << true
+            << QStringList{"3", "25.0", "26.0", "25.0", "26.0", "25.5", "0.5", "1.0", "0.50", "30"};
+        QTest::newRow("a slow rise over an hour: its rate to the digit it has")
+            << QList<double>{0, 30, 60} << QList<double>{101.325, 101.325, 101.326} << false
+            << QStringList{"3",       "101.325", "101.326", "101.325", "101.326",
+                           "101.325", "0.001",   "0.001",   "0.00002", "0.001"};
+        QTest::newRow("whole readings stay whole")
+            << QList<double>{0, 1} << QList<double>{100, 104} << false
+            << QStringList{"2", "100", "104", "100", "104", "102", "3", "4", "4", "240"};
+    }
+    void figureTexts()
+    {
+        QFETCH(QList<double>, minutes);
+        QFETCH(QList<double>, values);
+        QFETCH(bool, temperature);
+        QFETCH(QStringList, expected);
+        QList<double> pressure(values.size(), 101.3);
+        const SeriesSet s =
+            temperature ? pressures(minutes, pressure, QStringLiteral("kPa"), values) : pressures(minutes, values);
+        const QString channel = temperature ? QStringLiteral("temperature") : QStringLiteral("pressure");
+        const QStringList keys{"count", "first",  "last",   "min",          "max",
+                               "mean",  "stddev", "change", "rate_per_min", "rate_per_hour"};
+        QStringList got;
+        for (const QString &key : keys) {
+            for (const StatLine &l : statLines(wholeStats(s))) {
+                if (l.channelKey == channel && l.key == key)
+                    got << l.value;
+            }
+        }
+        QCOMPARE(got, expected);
     }
 
     void holdVerdict_data()
@@ -202,6 +252,74 @@ private Q_SLOTS:
         QVERIFY(near(r.temperatureChange, 0.5 * minutesJudged));
         QCOMPARE(r.startPressure, values[qsizetype(stabiliseMinutes)]);
         QCOMPARE(r.endPressure, values.last());
+    }
+
+    // The resolution of a long download is that of all its readings, made up
+    // block by block: the one reading with three decimals, in the third
+    // block of sums, gives every figure its three, with the panel's kept
+    // sums as without them.
+    void resolutionOverBlocks()
+    {
+        QList<double> minutes;
+        QList<double> values;
+        for (int i = 0; i < 3000; ++i) {
+            minutes << double(i) / 60; // a second apart
+            values << (i == 2500 ? 100.125 : 100.0);
+        }
+        const SeriesSet s = pressures(minutes, values);
+        const StatsIndex index(s);
+        for (const StatsIndex *kept : {static_cast<const StatsIndex *>(nullptr), &index}) {
+            const SpanStats st = spanStats(s, s.firstTime(), s.lastTime(), kept);
+            QCOMPARE(st.channels[SeriesSet::Pressure].decimals, 3);
+            QCOMPARE(statLines(st).value(1).value, QStringLiteral("100.000")); // the first reading
+        }
+        // A span of whole readings only has none.
+        const SpanStats early = spanStats(s, s.firstTime(), s.t[2000], &index);
+        QCOMPARE(statLines(early).value(1).value, QStringLiteral("100"));
+    }
+
+    // The hold test's figures as the panel, the report and a recording's note
+    // show them: start, end and drop with the readings' decimals, the rates
+    // scaled to the judged time, the allowed drop as the limit it is.
+    void holdFigures_data()
+    {
+        QTest::addColumn<QList<double>>("values"); // at minutes 0, 1, 2, ...
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<bool>("percent");
+        QTest::addColumn<double>("allowed"); // in kPa, or percent
+        // start, end, drop, allowed, rate per minute, rate per hour, temperature start, end, change
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("kPa, 2 % of the start")
+            << QList<double>{101.325, 101.3, 101.28} << "kPa" << true << 2.0
+            << QStringList{"101.325", "101.280", "0.045", "2.0265", "0.0225", "1.35", "20.0", "21.0", "1.0"};
+        QTest::newRow("MPa readings, 0.5 kPa allowed")
+            << QList<double>{0.101325, 0.1013} << "MPa" << false << 0.5
+            << QStringList{"0.101325", "0.101300", "0.000025", "0.0005", "0.000025", "0.00150", "20.0", "20.5", "0.5"};
+    }
+    void holdFigures()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(QString, unit);
+        QFETCH(bool, percent);
+        QFETCH(double, allowed);
+        QFETCH(QStringList, expected);
+        QList<double> minutes;
+        QList<double> temps;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            minutes << double(i);
+            temps << 20.0 + 0.5 * double(i);
+        }
+        HoldCriterion c;
+        c.kind = percent ? HoldCriterion::Kind::Percent : HoldCriterion::Kind::Absolute;
+        c.value = allowed;
+        c.unit = percent ? 0 : kUnitKpa;
+        const HoldResult r = runHoldTest(pressures(minutes, values, unit, temps),
+                                         HoldSpan{kBase, kBase + double(values.size() - 1) * kMin, 0}, c);
+        QVERIFY2(r.ok, qPrintable(r.error));
+        const HoldFigureTexts f = holdFigureTexts(r);
+        QCOMPARE((QStringList{f.startPressure, f.endPressure, f.drop, f.allowedDrop, f.dropRatePerMinute,
+                              f.dropRatePerHour, f.temperatureStart, f.temperatureEnd, f.temperatureChange}),
+                 expected);
     }
 
     // No verdict without enough readings or with a criterion that cannot be applied.

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace yltx;
 
 namespace {
@@ -27,8 +29,9 @@ class TstAnalysisCli : public QObject
 
     QTemporaryDir m_dir;
     QString m_db;
-    qint64 m_rise = 0; // 100 kPa + 0.5 a minute, 25.0 ℃
-    qint64 m_fall = 0; // 200 kPa falling to 198 over 4 minutes
+    qint64 m_rise = 0;  // 100 kPa + 0.5 a minute, 25.0 ℃
+    qint64 m_fall = 0;  // 200 kPa falling to 198 over 4 minutes
+    qint64 m_mixed = 0; // pressures of mixed magnitudes a minute apart, temperatures of 25 and 25.5 ℃
 
     test::CliRun cli(const QStringList &args)
     {
@@ -58,6 +61,19 @@ private Q_SLOTS:
         m_rise = add({100, 100.5, 101, 101.5, 102}, QStringLiteral("25.0"));
         m_fall = add({200, 199.5, 199, 198.5, 198}, QString());
         QVERIFY(m_rise && m_fall);
+        m_mixed = a.addDownload(kStart.addSecs(7200));
+        QList<Reading> rows;
+        const QStringList temperatures{"25", "25.5", "26", "25.5"};
+        const QList<double> pressures{0.5, 101.325, 1500.25, 99.9};
+        for (int i = 0; i < 4; ++i) {
+            Reading r;
+            r.time = kStart.addSecs(60 * i);
+            r.pressure = pressures[i];
+            r.unit = QStringLiteral("kPa");
+            r.temperature = temperatures[i];
+            rows << r;
+        }
+        QVERIFY(a.addReadings(m_mixed, rows));
     }
 
     void statsLines()
@@ -67,11 +83,22 @@ private Q_SLOTS:
         const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
         for (const QString &expected :
              {QStringLiteral("span\tfrom\t2024-05-01 11:00:00"), QStringLiteral("pressure\tcount\t5\t\t"),
-              QStringLiteral("pressure\tmax\t102\tkPa\t2024-05-01 11:04:00"),
-              QStringLiteral("pressure\tmean\t101\tkPa\t"), QStringLiteral("pressure\trate_per_min\t0.5\tkPa/min\t"),
+              // The readings' one decimal on every figure in kPa; the rates
+              // as one step of it over the four minutes shows (0.025 kPa/min,
+              // 1.5 kPa/h).
+              QStringLiteral("pressure\tmax\t102.0\tkPa\t2024-05-01 11:04:00"),
+              QStringLiteral("pressure\tmean\t101.0\tkPa\t"), QStringLiteral("pressure\tstddev\t0.8\tkPa\t"),
+              QStringLiteral("pressure\trate_per_min\t0.50\tkPa/min\t"),
               QStringLiteral("pressure\trate_per_hour\t30\tkPa/h\t"), QStringLiteral("temperature\tstddev\t0\t°C\t")})
             QVERIFY2(lines.contains(expected), qPrintable(expected + QStringLiteral("\n") + r.out));
         QVERIFY(!r.out.contains(QStringLiteral("signal")));
+
+        // JSON keeps the full doubles the texts are rounded from.
+        const test::CliRun whole = cli({QStringLiteral("stats"), QString::number(m_rise), QStringLiteral("--json")});
+        QCOMPARE(whole.code, 0);
+        const QJsonObject w =
+            QJsonDocument::fromJson(whole.out.toUtf8()).object().value(QStringLiteral("pressure")).toObject();
+        QVERIFY(std::fabs(w.value(QStringLiteral("stddev")).toDouble() - std::sqrt(0.625)) < 1e-12);
 
         const test::CliRun span = cli({QStringLiteral("stats"), QString::number(m_rise), QStringLiteral("--from"),
                                        QStringLiteral("2024-05-01 11:01:00"), QStringLiteral("--to"),
@@ -217,6 +244,40 @@ private Q_SLOTS:
                      qPrintable(text.out));
             QVERIFY(r.out.startsWith(code == 0 ? QStringLiteral("hold\tpassed") : QStringLiteral("hold\tfailed")));
         }
+    }
+
+    // The report's figures by the number rule, read back from the PDF: each
+    // quantity's column with its readings' decimals whatever the magnitudes
+    // (three for the pressure, one for the temperature), the rates scaled to
+    // the three minutes, the allowed drop as given; and the hold line printed.
+    void reportFigures_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::newRow("count") << "Count\\s+4\\s+4";
+        QTest::newRow("first") << "First\\s+0\\.500\\s+25\\.0";
+        QTest::newRow("maximum") << "Maximum\\s+1500\\.250\\s+26\\.0";
+        QTest::newRow("mean") << "Mean\\s+425\\.494\\s+25\\.5";
+        QTest::newRow("standard deviation") << "Std\\. deviation\\s+718\\.057\\s+0\\.4";
+        QTest::newRow("change") << "Total change\\s+99\\.400\\s+0\\.5";
+        QTest::newRow("rate per minute") << "Rate of change \\(per minute\\)\\s+169\\.7125\\s+0\\.20";
+        QTest::newRow("hold start and end") << "Start pressure\\s+0\\.500 kPa\\s+End pressure\\s+99\\.900 kPa";
+        QTest::newRow("hold drop and allowed") << "Drop\\s+-99\\.400 kPa\\s+Allowed drop\\s+2000 kPa";
+        QTest::newRow("hold rate") << "Drop rate\\s+-33\\.1333 kPa/min";
+    }
+    void reportFigures()
+    {
+        QFETCH(QString, row);
+        const QString pdf = m_dir.filePath(QStringLiteral("figures.pdf"));
+        if (!QFile::exists(pdf)) {
+            const test::CliRun r = cli({QStringLiteral("report"), QString::number(m_mixed), pdf,
+                                        QStringLiteral("--hold-drop"), QStringLiteral("2000"), QStringLiteral("kPa")});
+            QVERIFY2(r.code == 0, qPrintable(r.err + r.out));
+            QCOMPARE(r.out.trimmed(), QStringLiteral("hold\tpassed\tdrop -99.400 kPa\tallowed 2000 kPa"));
+        }
+        const test::CliRun text = test::runProgram(QStringLiteral("/usr/bin/pdftotext"),
+                                                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QCOMPARE(text.code, 0);
+        QVERIFY2(text.out.contains(QRegularExpression(row)), qPrintable(text.out));
     }
 
     // The report names what the archive knows of the download: gauge model,

@@ -51,25 +51,34 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("line");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("1 kg/cm2 in mmH2O") << QStringList{"convert", "1", "kg/cm2"} << 9 << "10000.000000\tmmH2O";
-        QTest::newRow("760 Torr in atm") << QStringList{"convert", "760", "Torr"} << 12 << "0.999999\tatm";
-        QTest::newRow("760 Torr in mmHG") << QStringList{"convert", "760", "Torr"} << 8 << "760.000000\tmmHG";
-        QTest::newRow("symbol case ignored") << QStringList{"convert", "100", "KPA"} << 1 << "100000.000000\tPa";
-        QTest::newRow("mmHg finds mmHG") << QStringList{"convert", "1", "mmHg"} << 8 << "1.000000\tmmHG";
+        QTest::newRow("1 kg/cm2 in mmH2O") << QStringList{"convert", "1", "kg/cm2"} << 9 << "10000.0\tmmH2O";
+        QTest::newRow("760 Torr in atm") << QStringList{"convert", "760", "Torr"} << 12 << "1.000000\tatm";
+        // The torr (1/760 atm) and the conventional millimetre of mercury differ
+        // in the seventh figure.
+        QTest::newRow("760 Torr in mmHg") << QStringList{"convert", "760", "Torr"} << 8 << "759.9999\tmmHg";
+        QTest::newRow("symbol case ignored") << QStringList{"convert", "100", "KPA"} << 1 << "100000\tPa";
+        QTest::newRow("the earlier spelling mmHG") << QStringList{"convert", "1", "mmHG"} << 8 << "1\tmmHg";
         // The names the archive and the gauge give units, in any case.
-        QTest::newRow("mbar") << QStringList{"convert", "1", "mbar"} << 1 << "100.000000\tPa";
-        QTest::newRow("kgf/cm2") << QStringList{"convert", "1", "kgf/cm2"} << 9 << "10000.000000\tmmH2O";
-        QTest::newRow("KG/CM2") << QStringList{"convert", "1", "KG/CM2"} << 9 << "10000.000000\tmmH2O";
-        QTest::newRow("mmh2o") << QStringList{"convert", "10197", "mmh2o"} << 7 << "100.000000\tkPa";
-        QTest::newRow("inhg") << QStringList{"convert", "29.53", "inhg"} << 7 << "100.000000\tkPa";
-        // The conventional inch of water: 1 bar is 401.463076 inH2O, and back.
-        QTest::newRow("1 bar in inH2O") << QStringList{"convert", "1", "bar"} << 11 << "401.463076\tinH2O";
-        QTest::newRow("1 inH2O in Pa") << QStringList{"convert", "1", "inh2o"} << 1 << "249.088910\tPa";
-        QTest::newRow("exponent value") << QStringList{"convert", "1.5e3", "kPa"} << 6 << "1.500000\tMPa";
+        QTest::newRow("mbar") << QStringList{"convert", "1", "mbar"} << 1 << "100.000\tPa";
+        QTest::newRow("kgf/cm2") << QStringList{"convert", "1", "kgf/cm2"} << 9 << "10000.0\tmmH2O";
+        QTest::newRow("KG/CM2") << QStringList{"convert", "1", "KG/CM2"} << 9 << "10000.0\tmmH2O";
+        QTest::newRow("mmh2o") << QStringList{"convert", "10197", "mmh2o"} << 7 << "99.9984\tkPa";
+        QTest::newRow("inhg") << QStringList{"convert", "29.53", "inhg"} << 7 << "100.0001\tkPa";
+        // The conventional inch of water, 25.4 mm of water: 249.08891 Pa.
+        QTest::newRow("1 bar in inH2O") << QStringList{"convert", "1", "bar"} << 11 << "401.463\tinH2O";
+        QTest::newRow("1 inH2O in Pa") << QStringList{"convert", "1", "inh2o"} << 1 << "249.089\tPa";
+        QTest::newRow("exponent value") << QStringList{"convert", "1.5e3", "kPa"} << 6 << "1.50000\tMPa";
         QTest::newRow("source unit keeps its value")
-            << QStringList{"convert", "0.0000004", "psi"} << 4 << "0.000000\tpsi";
+            << QStringList{"convert", "0.0000004", "psi"} << 4 << "0.0000004\tpsi";
+        // A value far below one unit keeps its figures in a larger one.
+        QTest::newRow("0.001 Pa in bar") << QStringList{"convert", "0.001", "Pa"} << 3 << "0.0000000100000\tbar";
+        QTest::newRow("1 bar in psi") << QStringList{"convert", "1", "bar"} << 4 << "14.5038\tpsi";
+        QTest::newRow("1 bar in kg/cm2") << QStringList{"convert", "1", "bar"} << 14 << "1.01972\tkg/cm2";
+        QTest::newRow("1 psi in Pa, exactly 6894.757...") << QStringList{"convert", "1", "psi"} << 1 << "6894.76\tPa";
+        QTest::newRow("more digits typed, more shown")
+            << QStringList{"convert", "1.0000000", "psi"} << 1 << "6894.7573\tPa";
         QTest::newRow("options before the command")
-            << QStringList{"--db", "/nonexistent/x.db", "convert", "2", "MPa"} << 7 << "2000.000000\tkPa";
+            << QStringList{"--db", "/nonexistent/x.db", "convert", "2", "MPa"} << 7 << "2000.00\tkPa";
     }
     void oneLine()
     {

@@ -210,9 +210,9 @@ private Q_SLOTS:
                                                                      "2024-05-01 07:58:00\t100.5\tkPa\t\t\t25.0\n"
                                                                      "2024-05-01 07:59:00\t101\tkPa\t\t\t25.0\n");
         QTest::newRow("a negative value")
-            << QStringList{"convert", "--", "-1", "kPa"} << 0 << QStringLiteral("-1000.000000\tPa\n");
+            << QStringList{"convert", "--", "-1", "kPa"} << 0 << QStringLiteral("-1000.00\tPa\n");
         QTest::newRow("the program's options end before the command")
-            << QStringList{"--", "convert", "2", "MPa"} << 0 << QStringLiteral("2000000.000000\tPa\n");
+            << QStringList{"--", "convert", "2", "MPa"} << 0 << QStringLiteral("2000000\tPa\n");
     }
     void doubleDashEndsOptions()
     {

@@ -1,27 +1,31 @@
-// The unit factor table, the conversion through pascals, and the number texts
+// The unit factor table against the units' definitions, the conversion
+// through pascals with the digits of the number rule, and the number texts
 // that the numeric edits read and show.
 #include "../pressureunits.h"
 
 #include "convert/NumericText.h"
+#include "convert/PressureConversion.h"
 #include "convert/PressureFactors.h"
+#include "convert/Significant.h"
 
 #include <QTest>
 
+#include <cmath>
 #include <limits>
 
 using namespace yltx;
 
 namespace {
 
-// What the fourteen edits show for `value` typed in unit `from`; the source
-// unit shows the value itself in the display format.
-QStringList converted(double value, int from)
+// What the fourteen units show for `typed` in unit `from`, as the converter
+// and yltx-cli convert show them.
+QStringList converted(const QString &typed, int from)
 {
-    const double pa = toPascal(value, from);
-    QStringList out;
-    for (int k = 1; k <= kPressureUnitCount; ++k)
-        out << formatFixed(k == from ? static_cast<long double>(value) : fromPascal(pa, k), 6);
-    return out;
+    const NumericReading r = readNumericText(typed);
+    const std::optional<PressureTexts> texts = typedPressureInAllUnits(r.value, from, r.decimals);
+    if (!texts)
+        return {};
+    return QStringList(texts->begin() + 1, texts->end());
 }
 
 } // namespace
@@ -36,23 +40,31 @@ private Q_SLOTS:
         QTest::addColumn<int>("n");
         QTest::addColumn<QString>("symbol");
         QTest::addColumn<QString>("label");
-        QTest::addColumn<double>("factor");
+        QTest::addColumn<QString>("pascals");
         for (const test::TestUnit &u : test::kTestUnits)
-            QTest::addRow("%d", u.number)
-                << u.number << QString::fromUtf8(u.symbol) << QString::fromUtf8(u.label) << u.perPa;
+            QTest::addRow("%d %s", u.number, u.definition)
+                << u.number << QString::fromUtf8(u.symbol) << QString::fromUtf8(u.label)
+                << QString::fromLatin1(u.pascals);
     }
     void table()
     {
         QFETCH(int, n);
         QFETCH(QString, symbol);
         QFETCH(QString, label);
-        QFETCH(double, factor);
+        QFETCH(QString, pascals);
         QCOMPARE(pressureUnits()[std::size_t(n - 1)].number, n);
         QCOMPARE(pressureSymbol(n), symbol);
         QCOMPARE(pressureLabel(n), label);
-        // Exactly the double nearest to the decimal factor.
-        QVERIFY(pressureFactor(n) == factor);
+        // Exactly the double nearest to the definition's decimal.
+        bool ok = false;
+        const double exact = pascals.toDouble(&ok);
+        QVERIFY(ok);
+        QVERIFY2(pascalsPerUnit(n) == exact, qPrintable(QString::number(pascalsPerUnit(n), 'g', 17)));
+        // And the factor per pascal its reciprocal, to the last bit but one.
+        QVERIFY(std::fabs(pressureFactor(n) * exact - 1.0) < 3e-16);
         QCOMPARE(pressureUnitBySymbol(symbol), n);
+        // One pascal of the unit goes there and back.
+        QCOMPARE(double(fromPascal(toPascal(1.0, n), n)), 1.0);
     }
 
     void outOfRange()
@@ -69,7 +81,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("n");
         QTest::newRow("exact kPa") << "kPa" << 7;
         QTest::newRow("exact MPa") << "MPa" << 6;
-        QTest::newRow("case: mmHg") << "mmHg" << 8;
+        QTest::newRow("exact mmHg") << "mmHg" << 8;
+        QTest::newRow("earlier spelling: mmHG") << "mmHG" << 8;
         QTest::newRow("case: KPA") << "KPA" << 7;
         QTest::newRow("case: mpa") << "mpa" << 6;
         QTest::newRow("case: MMH2O") << "MMH2O" << 9;
@@ -96,22 +109,93 @@ private Q_SLOTS:
         QCOMPARE(pressureUnitBySymbol(symbol), n);
     }
 
-    // What the converter shows: value in Pa held as a double, each product at
-    // extended precision, six decimals.
+    // What the converter shows: the value in Pa held as a double, each
+    // quotient at extended precision, the digits of the number rule.
     void workedValues_data()
     {
-        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("from");
         QTest::addColumn<QStringList>("expected");
         for (const test::WorkedConversion &w : test::kWorkedConversions)
-            QTest::newRow(w.name) << QString::fromLatin1(w.typed).toDouble() << w.from << test::shownTexts(w);
+            QTest::newRow(w.name) << QString::fromLatin1(w.typed) << w.from << test::shownTexts(w);
     }
     void workedValues()
     {
-        QFETCH(double, value);
+        QFETCH(QString, typed);
         QFETCH(int, from);
         QFETCH(QStringList, expected);
-        QCOMPARE(converted(value, from), expected);
+        QCOMPARE(converted(typed, from), expected);
+    }
+
+    // How the number rule counts the digits of a value: a reading's own,
+    // a typed value's, a scaled value's.
+    void digitRules_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("decimals");
+        // A reading's decimals: its shortest form, at most six.
+        QTest::newRow("reading 101.325") << "reading" << 101.325 << "" << 3;
+        QTest::newRow("reading whole") << "reading" << 1500.0 << "" << 0;
+        QTest::newRow("reading, binary neighbour") << "reading" << 0.1 + 0.2 << "" << 1;
+        QTest::newRow("reading, at most six") << "reading" << 1.0 / 3 << "" << 6;
+        QTest::newRow("reading, rounds away at six") << "reading" << 1.0000001 << "" << 0;
+        QTest::newRow("reading, negative") << "reading" << -0.0125 << "" << 4;
+        // A text's decimals, as written.
+        QTest::newRow("text 1.250") << "text" << 0.0 << "1.250" << 3;
+        QTest::newRow("text 5") << "text" << 0.0 << "5" << 0;
+        QTest::newRow("text exponent") << "text" << 0.0 << "1E-5" << 5;
+        QTest::newRow("text exponent, whole") << "text" << 0.0 << "1.5e3" << -2;
+        // A typed value: its own decimals, or those of its sixth figure.
+        QTest::newRow("typed 1") << "typed" << 1.0 << "1" << 5;
+        QTest::newRow("typed 0.001") << "typed" << 0.001 << "0.001" << 8;
+        QTest::newRow("typed 1234567") << "typed" << 1234567.0 << "1234567" << 0;
+        QTest::newRow("typed, more than six figures") << "typed" << 101.32501 << "101.32501" << 5;
+        QTest::newRow("typed 0") << "typed" << 0.0 << "0.00" << 2;
+        // A scaled value: where a step of the source's last digit shows.
+        QTest::newRow("scaled: 0.001 kPa in mbar, an exact power of ten") << "scaled" << 10.0 << "3" << 2;
+        QTest::newRow("scaled: 0.001 kPa in psi") << "scaled" << 0.1450377 << "3" << 4;
+        QTest::newRow("scaled: 0.01 kPa in Pa") << "scaled" << 1000.0 << "2" << 0;
+        QTest::newRow("scaled: per minute over an hour") << "scaled" << 1.0 / 60 << "3" << 5;
+        QTest::newRow("scaled: per minute over 10 s") << "scaled" << 6.0 << "3" << 3;
+    }
+    void digitRules()
+    {
+        QFETCH(QString, rule);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QFETCH(int, decimals);
+        if (rule == QLatin1String("reading"))
+            QCOMPARE(decimalsOf(value), decimals);
+        else if (rule == QLatin1String("text"))
+            QCOMPARE(textDecimals(text), decimals);
+        else if (rule == QLatin1String("typed"))
+            QCOMPARE(typedDecimals(value, textDecimals(text)), decimals);
+        else
+            QCOMPARE(scaledDecimals(text.toInt(), value), decimals);
+    }
+
+    void numberTexts_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("reading as stored") << "reading" << 101.325 << "101.325";
+        QTest::newRow("reading, 15 figures") << "reading" << 0.1234567890123456789 << "0.123456789012346";
+        QTest::newRow("reading, never -0") << "reading" << -0.0 << "0";
+        QTest::newRow("reading, small, fixed notation") << "reading" << 0.00005 << "0.00005";
+        QTest::newRow("reading not finite") << "reading" << qQNaN() << "-";
+        QTest::newRow("limit, six figures") << "limit" << 2.0265 << "2.0265";
+        QTest::newRow("limit, a converted one") << "limit" << 6.894757293168361 << "6.89476";
+        QTest::newRow("limit, whole") << "limit" << 1234567.0 << "1234567";
+    }
+    void numberTexts()
+    {
+        QFETCH(QString, kind);
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(kind == QLatin1String("reading") ? readingText(value) : limitText(value), expected);
     }
 
     void formatFixed_data()
@@ -250,6 +334,17 @@ private Q_SLOTS:
         const NumericReading r = readNumericText(text, sep.at(0));
         QCOMPARE(r.value, value);
         QCOMPARE(r.malformed, malformed);
+    }
+
+    // The decimals a text was typed with: what a converted value is shown from.
+    void typedDecimalsRead()
+    {
+        QCOMPARE(readNumericText(QStringLiteral("12.50")).decimals, 2);
+        QCOMPARE(readNumericText(QStringLiteral("12")).decimals, 0);
+        QCOMPARE(readNumericText(QStringLiteral("5.")).decimals, 0);
+        QCOMPARE(readNumericText(QStringLiteral("1,234.5")).decimals, 1);
+        QCOMPARE(readNumericText(QStringLiteral("-0.0010"), QLatin1Char('.')).decimals, 4);
+        QCOMPARE(readNumericText(QStringLiteral("12,500"), QLatin1Char(',')).decimals, 3);
     }
 };
 

@@ -31,6 +31,7 @@ struct ArchiveFacts
     int readings = -1;
     QString integrity;
     QList<double> values;
+    QStringList units;
     // The download's details row: kind, model, port, site, readings, and whether it has its end time.
     QString kind, model, port, site;
     int infoReadings = -1;
@@ -53,9 +54,11 @@ ArchiveFacts facts(const QString &path)
                 f.downloads = q.value(0).toInt();
             if (q.exec(QStringLiteral("select count(*) from sub")) && q.next())
                 f.readings = q.value(0).toInt();
-            if (q.exec(QStringLiteral("select yl from sub order by id"))) {
-                while (q.next())
+            if (q.exec(QStringLiteral("select yl, dw from sub order by id"))) {
+                while (q.next()) {
                     f.values << q.value(0).toDouble();
+                    f.units << q.value(1).toString();
+                }
             }
             if (q.exec(QStringLiteral("select kind, model, port, site, readings, ended, started from download_info")) &&
                 q.next()) {
@@ -216,7 +219,9 @@ private Q_SLOTS:
     }
 
     // Killed outright: the CSV file holds whole lines only, each of them a
-    // reading the archive committed (the archive may hold the one in flight).
+    // reading the archive committed (the archive may hold the one in flight),
+    // as the archive has it: the gauge's 1500 kPa, not the 1.5000 MPa a
+    // window would show for the range.
     void csvWholeAfterSigkill()
     {
         yltx::test::SimProcess sim;
@@ -236,7 +241,7 @@ private Q_SLOTS:
         const QList<QByteArray> lines = csv.trimmed().split('\n');
         QCOMPARE(lines.first().trimmed(), QByteArray("time,pressure,unit,signal,signal unit"));
         static const QRegularExpression line(
-            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3},1\\.5000,MPa,,$"));
+            QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3},1500,kPa,,$"));
         for (qsizetype i = 1; i < lines.size(); ++i)
             QVERIFY2(line.match(QString::fromUtf8(lines[i].trimmed())).hasMatch(), lines[i].constData());
         const int csvReadings = int(lines.size() - 1);
@@ -249,6 +254,48 @@ private Q_SLOTS:
         QCOMPARE(a.kind, QStringLiteral("live"));
         QCOMPARE(a.infoReadings, a.readings);
         QVERIFY(!a.ended);
+    }
+
+    // The recording, the CSV file and the lines printed hold what the gauge
+    // sent, in its unit, whatever a window would show for the range (MPa
+    // for one over 1000 kPa, with the range's four decimals).
+    void storesWhatTheGaugeSent_data()
+    {
+        QTest::addColumn<QStringList>("simArgs");
+        QTest::addColumn<QString>("pressure");
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("101.325 kPa, a range shown in MPa")
+            << QStringList{"--range", "0:1600", "--pressure", "101.325", "--unit", "kPa"} << "101.325"
+            << "kPa";
+        QTest::newRow("14.69595 psi") << QStringList{"--range", "0:100", "--pressure", "14.69595", "--unit", "psi"}
+                                      << "14.69595"
+                                      << "psi";
+    }
+    void storesWhatTheGaugeSent()
+    {
+        QFETCH(QStringList, simArgs);
+        QFETCH(QString, pressure);
+        QFETCH(QString, unit);
+        yltx::test::SimProcess sim;
+        const QString port = sim.start(simArgs);
+        QVERIFY(!port.isEmpty());
+        const QString db = newDb();
+        const QString csvPath = m_dir.filePath(QStringLiteral("sent%1.csv").arg(m_n));
+        const yltx::test::CliRun r = yltx::test::runCli(
+            base(port, db) + QStringList{"--duration", "2s", "--interval", "0.25", "--csv", csvPath}, 30000);
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const ArchiveFacts f = facts(db);
+        QVERIFY(f.readings >= 2);
+        QCOMPARE(f.values, QList<double>(f.readings, pressure.toDouble()));
+        QCOMPARE(f.units, QStringList(f.readings, unit));
+        QFile csv(csvPath);
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1 + f.readings);
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            QVERIFY2(lines[i].endsWith(u',' + pressure + u',' + unit + QStringLiteral(",,")), qPrintable(lines[i]));
+        QCOMPARE(readingLines(r.out.toUtf8()), f.readings);
+        QCOMPARE(r.out.count(u'\t' + pressure + u' ' + unit + u'\n'), f.readings);
     }
 
     // The log's own CSV imports as the recording it was written beside:

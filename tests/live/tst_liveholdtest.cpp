@@ -39,17 +39,19 @@ private Q_SLOTS:
         QTest::addColumn<HoldCriterion>("criterion");
         QTest::addColumn<double>("drop");
         QTest::addColumn<bool>("passed");
+        // The drop as the recording's note tells it: with the readings' decimals.
+        QTest::addColumn<QString>("dropText");
         // Judged from minute 2 (200) to minute 10 (199): a drop of 1 kPa.
         const QList<double> falling{250, 220, 200, 200, 200, 200, 200, 199.5, 199.5, 199, 199};
-        QTest::newRow("drop equal to the allowed drop") << falling << absolute(1, "kPa") << 1.0 << true;
-        QTest::newRow("drop over the allowed drop") << falling << absolute(0.999, "kPa") << 1.0 << false;
-        QTest::newRow("allowed drop in another unit") << falling << absolute(0.001, "MPa") << 1.0 << true;
+        QTest::newRow("drop equal to the allowed drop") << falling << absolute(1, "kPa") << 1.0 << true << "1.0";
+        QTest::newRow("drop over the allowed drop") << falling << absolute(0.999, "kPa") << 1.0 << false << "1.0";
+        QTest::newRow("allowed drop in another unit") << falling << absolute(0.001, "MPa") << 1.0 << true << "1.0";
         HoldCriterion percent;
         percent.kind = HoldCriterion::Kind::Percent;
         percent.value = 0.5; // of 200 kPa: 1 kPa
-        QTest::newRow("percent at the boundary") << falling << percent << 1.0 << true;
+        QTest::newRow("percent at the boundary") << falling << percent << 1.0 << true << "1.0";
         QTest::newRow("a rise passes") << QList<double>{0, 0, 100, 100, 100, 100, 100, 100, 100, 100, 101}
-                                       << absolute(0, "kPa") << -1.0 << true;
+                                       << absolute(0, "kPa") << -1.0 << true << "-1";
     }
     void verdictAsTheAnalysis()
     {
@@ -57,6 +59,7 @@ private Q_SLOTS:
         QFETCH(HoldCriterion, criterion);
         QFETCH(double, drop);
         QFETCH(bool, passed);
+        QFETCH(QString, dropText);
         LiveHoldTest test;
         QVERIFY(test.start(criterion, kT0, 10 * kMinute, 2 * kMinute));
         QVERIFY(test.isRunning());
@@ -73,6 +76,8 @@ private Q_SLOTS:
                 QCOMPARE(test.remainingMs(t), qint64(5 * kMinute));
             }
         }
+        // The progress shows the judged readings' decimals.
+        QCOMPARE(test.pressureDecimals(), dropText.contains(u'.') ? 1 : 0);
         QVERIFY(test.finishIfDue(kT0 + 10 * kMinute));
         QVERIFY(!test.finishIfDue(kT0 + 11 * kMinute)); // once
         QCOMPARE(test.state(), LiveHoldTest::State::Finished);
@@ -96,7 +101,7 @@ private Q_SLOTS:
         const QString line = test.summary();
         QVERIFY2(line.endsWith(passed ? QStringLiteral("，合格") : QStringLiteral("，不合格")), qPrintable(line));
         QVERIFY2(line.contains(criterion.describe()), qPrintable(line));
-        QVERIFY2(line.contains(QStringLiteral("压降 %1 kPa").arg(formatFigure(drop))), qPrintable(line));
+        QVERIFY2(line.contains(QStringLiteral("压降 %1 kPa").arg(dropText)), qPrintable(line));
     }
 
     // What ends a test without a verdict, and what is refused at the start.

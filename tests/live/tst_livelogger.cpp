@@ -458,6 +458,105 @@ private Q_SLOTS:
         QVERIFY(!logger.gaugeAwayAtEnd());
     }
 
+    // A recording stores what the gauge sent, in the gauge's unit, at its
+    // full precision, whatever the window shows (the kPa/MPa rule of the
+    // range, the display precision); its CSV file has the same.
+    void storesWhatTheGaugeSent_data()
+    {
+        QTest::addColumn<QString>("pressure"); // as the simulator sends it
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("rangeHigh");
+        QTest::addColumn<QString>("format"); // the display precision chosen; empty: the range's
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("shownUnit");
+        QTest::newRow("kPa, shown in MPa for the range") << "101.325"
+                                                         << "kPa"
+                                                         << "1600"
+                                                         << ""
+                                                         << "0.1013"
+                                                         << "MPa";
+        QTest::newRow("kPa, one decimal chosen") << "101.325"
+                                                 << "kPa"
+                                                 << "100"
+                                                 << "0.0"
+                                                 << "101.3"
+                                                 << "kPa";
+        QTest::newRow("psi, as the gauge sent it") << "14.6959"
+                                                   << "psi"
+                                                   << "1600"
+                                                   << "0.00"
+                                                   << "14.70"
+                                                   << "psi";
+        QTest::newRow("MPa, six decimals") << "0.101325"
+                                           << "MPa"
+                                           << "100"
+                                           << ""
+                                           << "0.10"
+                                           << "MPa";
+        QTest::newRow("negative, seven figures") << "-12.34567"
+                                                 << "kPa"
+                                                 << "100"
+                                                 << ""
+                                                 << "-12.35"
+                                                 << "kPa";
+    }
+    void storesWhatTheGaugeSent()
+    {
+        QFETCH(QString, pressure);
+        QFETCH(QString, unit);
+        QFETCH(QString, rangeHigh);
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sent.db"));
+        const QString csvPath = dir.filePath(QStringLiteral("sent.csv"));
+        LoopbackPorts ports;
+        ports.plug(kPort,
+                   loopbackGauge(QStringLiteral("KV3640"), pressure, nullptr, test::Answers::Yes, rangeHigh, unit));
+        DeviceLink link(nullptr, ports.create());
+        QVERIFY(connectLink(link));
+        Archive archive;
+        QVERIFY(newArchive(path, archive));
+        LiveRecording recording(archive);
+        QVERIFY(recording.begin(RecordingDetails{}, QDateTime::currentDateTime()));
+        live::ReadingCsv csv;
+        QVERIFY(csv.open(csvPath));
+        LiveLogger logger(link);
+        logger.setIntervalMs(100);
+        if (!format.isEmpty())
+            logger.setValueFormat(format);
+        logger.setRecording(&recording);
+        logger.setCsv(&csv);
+        QList<live::StampedReading> taken;
+        connect(&logger, &LiveLogger::readingTaken, this, [&](const live::StampedReading &r) { taken << r; });
+        logger.start();
+        QTRY_VERIFY_WITH_TIMEOUT(logger.stored() >= 3, 10000);
+        logger.stop();
+        QVERIFY(recording.end());
+        csv.close();
+
+        // The window's texts follow the display rule ...
+        QTEST(taken.first().shown.pressureText, "shown");
+        QTEST(taken.first().shown.unit, "shownUnit");
+        // ... the archive has the gauge's value, read apart from the program's parser.
+        const QList<Reading> rows = storedReadings(path);
+        QCOMPARE(qint64(rows.size()), logger.stored());
+        for (const Reading &row : rows) {
+            QCOMPARE(row.pressure, pressure.toDouble());
+            QCOMPARE(row.unit, unit);
+        }
+        // ... and so has the CSV file, as the gauge wrote it.
+        QFile f(csvPath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(qint64(lines.size()), 1 + logger.stored());
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QStringList fields = lines[i].split(u',');
+            QCOMPARE(fields.size(), 5);
+            QCOMPARE(fields[1], pressure);
+            QCOMPARE(fields[2], unit);
+        }
+    }
+
     // The CSV file gets a reading only once the archive has committed it: a
     // reading the archive fails to store (another program holds its write
     // lock) ends the run and never reaches the file.
@@ -710,28 +809,52 @@ private Q_SLOTS:
         logger.stop();
     }
 
-    // A CSV line per reading: the time with milliseconds, the texts as
-    // shown, quoted where they hold a separator.
+    // A CSV line per reading: the time with milliseconds, the reading as the
+    // recording stores it (the gauge's value and unit, not the display's
+    // rounding or unit), the signal as the gauge sent it, quoted where a
+    // text holds a separator.
     void csvLines_data()
     {
-        QTest::addColumn<QString>("pressure");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("shownUnit");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("storedUnit");
         QTest::addColumn<bool>("signal");
+        QTest::addColumn<QString>("signalText");
         QTest::addColumn<QString>("line");
-        QTest::newRow("ordinary gauge") << "101.33" << false << "2026-03-04 05:06:07.089,101.33,kPa,,";
-        QTest::newRow("signal gauge") << "1.500" << true << "2026-03-04 05:06:07.089,1.500,kPa,4.012,mA";
-        QTest::newRow("decimal comma quoted") << "101,33" << false << "2026-03-04 05:06:07.089,\"101,33\",kPa,,";
+        QTest::newRow("shown in MPa, stored in kPa") << "0.1013"
+                                                     << "MPa" << 101.325 << "kPa" << false << ""
+                                                     << "2026-03-04 05:06:07.089,101.325,kPa,,";
+        QTest::newRow("shown rounded, stored whole") << "101.33"
+                                                     << "kPa" << 101.325 << "kPa" << false << ""
+                                                     << "2026-03-04 05:06:07.089,101.325,kPa,,";
+        QTest::newRow("signal gauge") << "1.500"
+                                      << "kPa" << 1.5 << "kPa" << true << "4.012"
+                                      << "2026-03-04 05:06:07.089,1.5,kPa,4.012,mA";
+        QTest::newRow("another unit") << "14.6959"
+                                      << "psi" << 14.6959 << "psi" << false << ""
+                                      << "2026-03-04 05:06:07.089,14.6959,psi,,";
+        QTest::newRow("decimal comma quoted") << "1,500"
+                                              << "kPa" << 1.5 << "kPa" << true << "4,012"
+                                              << "2026-03-04 05:06:07.089,1.5,kPa,\"4,012\",mA";
     }
     void csvLines()
     {
-        QFETCH(QString, pressure);
+        QFETCH(QString, shown);
+        QFETCH(QString, shownUnit);
+        QFETCH(double, stored);
+        QFETCH(QString, storedUnit);
         QFETCH(bool, signal);
+        QFETCH(QString, signalText);
         QFETCH(QString, line);
         live::StampedReading r;
         r.time = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 89));
         r.shown.ok = true;
-        r.shown.pressureText = pressure;
-        r.shown.unit = QStringLiteral("kPa");
-        r.shown.signalText = QStringLiteral("4.012");
+        r.shown.pressureText = shown;
+        r.shown.unit = shownUnit;
+        r.gaugeValue = stored;
+        r.gaugeUnit = storedUnit;
+        r.shown.signalText = signalText;
         r.shown.signalUnit = QStringLiteral("mA");
         r.signal = signal;
         QCOMPARE(live::ReadingCsv::line(r), line);

@@ -2,7 +2,6 @@
 // pressure, and the settings lines byte for byte.
 #include "live/LiveRules.h"
 
-#include "convert/NumericText.h"
 #include "device/Protocol.h"
 
 #include <QtTest>
@@ -77,6 +76,7 @@ private Q_SLOTS:
         QFETCH(QString, format);
         DeviceState s;
         s.pressureText = cur;
+        s.pressureUnit = QStringLiteral("kPa");
         s.rangeScale = scale;
         s.valueFormat = format;
         s.signalText = QStringLiteral("12.000");
@@ -87,6 +87,56 @@ private Q_SLOTS:
         QTEST(r.unit, "unit");
         QCOMPARE(r.signalText, QStringLiteral("12.000"));
         QCOMPARE(r.signalUnit, QStringLiteral("mA"));
+    }
+
+    // The display rule is for a gauge reading in kPa; what the gauge sent,
+    // value and unit, is what a reading keeps for a recording whatever is shown.
+    void gaugeUnit_data()
+    {
+        QTest::addColumn<QString>("cur");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("shownUnit");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("storedUnit");
+        QTest::newRow("kPa, range over 1000: shown in MPa, kept in kPa") << "101.325"
+                                                                         << "kPa" << 1000.0 << "0.1013"
+                                                                         << "MPa" << 101.325 << "kPa";
+        QTest::newRow("kPa, small range") << "101.325"
+                                          << "kPa" << 1.0 << "101.3250"
+                                          << "kPa" << 101.325 << "kPa";
+        QTest::newRow("the gauge's spelling of kPa") << "1500"
+                                                     << "KPA" << 1000.0 << "1.5000"
+                                                     << "MPa" << 1500.0 << "KPA";
+        QTest::newRow("psi is shown in psi, unscaled") << "14.6959"
+                                                       << "psi" << 1000.0 << "14.6959"
+                                                       << "psi" << 14.6959 << "psi";
+        QTest::newRow("MPa as the gauge sent it") << "0.101325"
+                                                  << "MPa" << 1.0 << "0.1013"
+                                                  << "MPa" << 0.101325 << "MPa";
+        QTest::newRow("a unit outside the 14 as it is") << "12.5"
+                                                        << "Bq" << 1000.0 << "12.5000"
+                                                        << "Bq" << 12.5 << "Bq";
+        QTest::newRow("no unit named yet: kPa") << "12.5"
+                                                << "" << 1.0 << "12.5000"
+                                                << "kPa" << 12.5 << "kPa";
+    }
+    void gaugeUnit()
+    {
+        QFETCH(QString, cur);
+        QFETCH(QString, unit);
+        QFETCH(double, scale);
+        DeviceState s;
+        s.pressureText = cur;
+        s.pressureUnit = unit;
+        s.rangeScale = scale;
+        const StampedReading r = takeReading(s, QStringLiteral("0.0000"));
+        QVERIFY(r.shown.ok);
+        QTEST(r.shown.pressureText, "shown");
+        QTEST(r.shown.unit, "shownUnit");
+        QTEST(r.gaugeValue, "stored");
+        QTEST(r.gaugeUnit, "storedUnit");
     }
 
     void notANumber_data()
@@ -113,7 +163,7 @@ private Q_SLOTS:
         QVERIFY(!r.ok);
         QCOMPARE(r.failedText, cur);
         QVERIFY(r.pressureText.isEmpty());
-        QVERIFY(!convertShownPressure(cur, 1.0));
+        QVERIFY(!convertShownPressure(cur, QStringLiteral("kPa")));
     }
 
     void decimalSeparatorOfTheSystem()
@@ -125,48 +175,53 @@ private Q_SLOTS:
         const LiveReading r = formatReading(s, QLatin1Char(','));
         QVERIFY(r.ok);
         QCOMPARE(r.pressureText, QStringLiteral("12,50"));
-        const auto c = convertShownPressure(r.pressureText, 1.0, QLatin1Char(','));
+        const auto c = convertShownPressure(r.pressureText, r.unit, QLatin1Char(','));
         QVERIFY(c);
-        QCOMPARE(formatFixed((*c)[1], 6), QStringLiteral("12500.000000"));
+        QCOMPARE((*c)[1], QStringLiteral("12500"));
+        QCOMPARE((*c)[3], QStringLiteral("0,1250"));
         QVERIFY(!parseDecimal(QStringLiteral("1,2.5"), QLatin1Char(',')));
     }
 
+    // A shown pressure in every unit, each to the decimal at which a step of
+    // the shown text's last digit shows there (worked out apart from the
+    // program, with exact arithmetic): no conversion claims digits the
+    // reading as shown does not have.
     void conversions_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("scale");
-        QTest::addColumn<QStringList>("expected"); // units 1..14, kPa included
-        QTest::newRow("100 kPa") << "100.00" << 1.0
-                                 << QStringList{"100000.000000", "750.060000", "1.000000",   "14.504000",
-                                                "1000.000000",   "0.100000",   "100.000000", "750.060000",
-                                                "10197.000000",  "29.530000",  "401.463076", "0.986920",
-                                                "2088.500000",   "1.019700"};
-        QTest::newRow("1.5 MPa") << "1.500" << 1000.0
-                                 << QStringList{"1500000.000000", "11250.900000", "15.000000",   "217.560000",
-                                                "15000.000000",   "1.500000",     "1500.000000", "11250.900000",
-                                                "152955.000000",  "442.950000",   "6021.946140", "14.803800",
-                                                "31327.500000",   "15.295500"};
-        QTest::newRow("scale 0 is kPa") << "1" << 0.0 << QStringList{"1000.000000", "7.500600", "0.010000", "0.145040",
-                                                                     "10.000000",   "0.001000", "1.000000", "7.500600",
-                                                                     "101.970000",  "0.295300", "4.014631", "0.009869",
-                                                                     "20.885000",   "0.010197"};
-        QTest::newRow("negative typed value")
-            << "-12.5" << 1.0
-            << QStringList{"-12500.000000", "-93.757500", "-0.125000",   "-1.813000",    "-125.000000",
-                           "-0.012500",     "-12.500000", "-93.757500",  "-1274.625000", "-3.691250",
-                           "-50.182884",    "-0.123365",  "-261.062500", "-0.127463"};
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QStringList>("expected"); // units 1..14, the shown one included
+        QTest::newRow("100.00 kPa") << "100.00"
+                                    << "kPa" << QStringList{"100000",  "750.06",  "1.0000", "14.504", "1000.0",
+                                                            "0.10000", "100.00",  "750.06", "10197",  "29.530",
+                                                            "401.46",  "0.98692", "2088.5", "1.0197"};
+        QTest::newRow("1.500 MPa") << "1.500"
+                                   << "MPa"
+                                   << QStringList{"1500000", "11251",  "15.00", "217.6", "15000",  "1.500", "1500",
+                                                  "11251",   "152957", "442.9", "6022",  "14.804", "31328", "15.30"};
+        QTest::newRow("14.696 psi") << "14.696"
+                                    << "psi" << QStringList{"101325",   "760.00",  "1.01325", "14.696",  "1013.25",
+                                                            "0.101325", "101.325", "760.00",  "10332.3", "29.921",
+                                                            "406.78",   "1.00000", "2116.2",  "1.03323"};
+        QTest::newRow("negative") << "-12.5"
+                                  << "kPa"
+                                  << QStringList{"-12500", "-93.8", "-0.125", "-1.81", "-125",    "-0.0125", "-12.5",
+                                                 "-93.8",  "-1275", "-3.69",  "-50.2", "-0.1234", "-261",    "-0.127"};
     }
     void conversions()
     {
         QFETCH(QString, text);
-        QFETCH(double, scale);
+        QFETCH(QString, unit);
         QFETCH(QStringList, expected);
-        const auto c = convertShownPressure(text, scale);
+        const auto c = convertShownPressure(text, unit);
         QVERIFY(c);
-        QStringList got;
-        for (int n = 1; n <= kPressureUnitCount; ++n)
-            got << formatFixed((*c)[std::size_t(n)], 6);
-        QCOMPARE(got, expected);
+        QCOMPARE(QStringList(c->begin() + 1, c->end()), expected);
+    }
+
+    void conversionsNeedAUnitOfTheTable()
+    {
+        QVERIFY(!convertShownPressure(QStringLiteral("12.5"), QStringLiteral("Bq")));
+        QVERIFY(convertShownPressure(QStringLiteral("12.5"), QStringLiteral("mmHG"))); // an earlier spelling
     }
 
     void settingsLines_data()

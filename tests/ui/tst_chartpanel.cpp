@@ -18,6 +18,7 @@
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
@@ -121,7 +122,20 @@ private Q_SLOTS:
         QCOMPARE(p.max, 110.0);
         QCOMPARE(p.maxTime, ms(20));
         QCOMPARE(p.ratePerMinute, 0.5);
-        QVERIFY(s.panel.statsText().contains(QStringLiteral("压力\t最小值\t105 kPa\t2024-05-01 08:10:00")));
+        QVERIFY(s.panel.statsText().contains(QStringLiteral("压力\t最小值\t105.0 kPa\t2024-05-01 08:10:00")));
+        // The panel's column: the readings' one decimal on every pressure
+        // figure in kPa, the same down the column.
+        const auto *table = s.panel.findChild<QTableWidget *>(QStringLiteral("statsTable"));
+        QVERIFY(table);
+        QStringList pressureFigures;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (table->item(row, 0)->text() == QStringLiteral("压力") &&
+                table->item(row, 2)->text().endsWith(QStringLiteral(" kPa")))
+                pressureFigures << table->item(row, 1)->text() + u'=' + table->item(row, 2)->text();
+        }
+        QCOMPARE(pressureFigures,
+                 (QStringList{"起始值=105.0 kPa", "结束值=110.0 kPa", "最小值=105.0 kPa", "最大值=110.0 kPa",
+                              "平均值=107.5 kPa", "标准差=1.7 kPa", "总变化=5.0 kPa"}));
         // The left axis is the pressure's, with its unit, fitted to the span shown.
         QCOMPARE(s.view->valueAxis(SeriesSet::Pressure)->titleText(), QStringLiteral("压力 (kPa)"));
         QVERIFY(s.view->valueAxis(SeriesSet::Pressure)->max() < 150);
@@ -136,6 +150,11 @@ private Q_SLOTS:
         QTest::mouseClick(vp, Qt::LeftButton, {}, s.at(ms(12)));
         QTest::mouseClick(vp, Qt::LeftButton, {}, s.at(ms(18)));
         QCOMPARE(s.view->deltaText(), QStringLiteral("Δt 6 min 0 s  Δp 3 kPa  Δp/Δt 0.5 kPa/min"));
+        // A half kPa in one of the two: the difference to the half, the rate
+        // over five minutes to the hundredth.
+        QTest::mouseClick(vp, Qt::LeftButton, {}, s.at(ms(12)));
+        QTest::mouseClick(vp, Qt::LeftButton, {}, s.at(ms(17)));
+        QCOMPARE(s.view->deltaText(), QStringLiteral("Δt 5 min 0 s  Δp 2.5 kPa  Δp/Δt 0.50 kPa/min"));
 
         s.drag(Qt::LeftButton, ms(11, 30), ms(14, 30), Qt::ShiftModifier);
         QCOMPARE(s.panel.findChild<QComboBox *>(QStringLiteral("statsScope"))->currentIndex(),

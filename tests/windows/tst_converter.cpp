@@ -68,7 +68,7 @@ private Q_SLOTS:
         auto *strip = w->findChild<QLabel *>(QStringLiteral("titleStrip"));
         QVERIFY(strip);
         QCOMPARE(strip->text(), QStringLiteral("压力转换"));
-        QCOMPARE(shown(w), QStringList(14, QStringLiteral("0.000000")));
+        QCOMPARE(shown(w), QStringList(14, QStringLiteral("0")));
         QCOMPARE(w->activeEdit(), 0);
         auto *close = w->findChild<QPushButton *>(QStringLiteral("BitBtn2"));
         QVERIFY(close);
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), close);
         // Passing through the edits changed no text, so nothing converted.
         QCOMPARE(w->conversionPasses(), 0);
-        QCOMPARE(shown(w), QStringList(14, QStringLiteral("0.000000")));
+        QCOMPARE(shown(w), QStringList(14, QStringLiteral("0")));
     }
 
     void workedValues_data()
@@ -170,27 +170,39 @@ private Q_SLOTS:
         QCOMPARE(w->activeEdit(), from);
     }
 
-    // Leaving the edit rewrites it; that change converts once more, from the
-    // edit that is still active; then the next edit becomes the active one.
+    // Leaving the edit tidies what was typed, keeping its digits; a change
+    // converts once more, from the edit that is still active; then the next
+    // edit becomes the active one.
     void leavingConvertsTheRewrittenValue()
     {
         PressureConverter *w = open();
         QVERIFY(w);
         tabTo(w, 7);
-        QTest::keyClicks(w->edit(7), QStringLiteral("12.3456789"));
+        QTest::keyClicks(w->edit(7), QStringLiteral("012.50"));
         const int typed = w->conversionPasses();
-        QCOMPARE(typed, 10);
-        QCOMPARE(w->edit(1)->text(), QStringLiteral("12345.678900"));
+        QCOMPARE(typed, 6);
+        // 12.50 kPa counts as given to 12.5000: Pa to a tenth.
+        QCOMPARE(w->edit(1)->text(), QStringLiteral("12500.0"));
         QTest::keyClick(w->edit(7), Qt::Key_Tab);
-        QCOMPARE(w->edit(7)->text(), QStringLiteral("12.345679"));
+        QCOMPARE(w->edit(7)->text(), QStringLiteral("12.50"));
         QCOMPARE(w->conversionPasses(), typed + 1);
-        QCOMPARE(w->edit(1)->text(), QStringLiteral("12345.679000"));
+        QCOMPARE(w->edit(1)->text(), QStringLiteral("12500.0"));
         QCOMPARE(w->activeEdit(), 8);
 
-        // Tabbing on through formatted edits converts nothing more.
+        // Tabbing on through edits whose text is tidy converts nothing more.
         QTest::keyClick(w->edit(8), Qt::Key_Tab);
         QCOMPARE(w->conversionPasses(), typed + 1);
         QCOMPARE(w->activeEdit(), 9);
+
+        // Digits beyond six figures are kept, and carried into the others.
+        w->edit(7)->setFocus(Qt::MouseFocusReason);
+        w->edit(7)->selectAll();
+        QTest::keyClicks(w->edit(7), QStringLiteral("12.3456789"));
+        QCOMPARE(w->edit(1)->text(), QStringLiteral("12345.6789"));
+        const int passes = w->conversionPasses();
+        QTest::keyClick(w->edit(7), Qt::Key_Tab);
+        QCOMPARE(w->edit(7)->text(), QStringLiteral("12.3456789"));
+        QCOMPARE(w->conversionPasses(), passes);
     }
 
     // Values set by a conversion never convert back on their own: only
@@ -201,7 +213,7 @@ private Q_SLOTS:
         QVERIFY(w);
         tabTo(w, 7);
         QTest::keyClicks(w->edit(7), QStringLiteral("2"));
-        QCOMPARE(w->edit(1)->text(), QStringLiteral("2000.000000"));
+        QCOMPARE(w->edit(1)->text(), QStringLiteral("2000.00"));
         QCOMPARE(w->conversionPasses(), 1);
         // The program setting an edit that is not active converts nothing.
         w->edit(3)->setValue(5.0L);
@@ -211,12 +223,36 @@ private Q_SLOTS:
         // Enter Pa and change it: now Pa drives.
         w->edit(1)->setFocus(Qt::MouseFocusReason);
         QCOMPARE(w->activeEdit(), 1);
-        QCOMPARE(w->conversionPasses(), 2); // kPa rewritten to 2.000000 on leaving
+        QCOMPARE(w->conversionPasses(), 1); // "2" is tidy: leaving kPa changed nothing
         w->edit(1)->selectAll();
         QTest::keyClicks(w->edit(1), QStringLiteral("500"));
-        QCOMPARE(w->conversionPasses(), 5);
+        QCOMPARE(w->conversionPasses(), 4);
         QCOMPARE(w->edit(7)->text(), QStringLiteral("0.500000"));
-        QCOMPARE(w->edit(3)->text(), QStringLiteral("0.005000"));
+        QCOMPARE(w->edit(3)->text(), QStringLiteral("0.00500000"));
+    }
+
+    // A tiny pressure's long numbers are shown whole: each edit's font is
+    // shrunk until its text fits, and a short one has the window's font.
+    void longNumbersFitTheirEdits()
+    {
+        PressureConverter *w = open();
+        QVERIFY(w);
+        tabTo(w, 1);
+        QTest::keyClicks(w->edit(1), QStringLiteral("0.001"));
+        QCOMPARE(w->edit(6)->text(), QStringLiteral("0.00000000100000"));
+        for (int n = 1; n <= test::kTestUnitCount; ++n) {
+            NumberEdit *e = w->edit(n);
+            const int room = e->width() - 8; // inside the frame and the text margins
+            QVERIFY2(QFontMetrics(e->font()).horizontalAdvance(e->text()) <= room,
+                     qPrintable(QStringLiteral("%1: %2").arg(n).arg(e->text())));
+        }
+        QVERIFY(w->edit(6)->font().pixelSize() < w->font().pixelSize());
+        QCOMPARE(w->edit(1)->font().pixelSize(), w->font().pixelSize());
+        // Back to a short number: the window's font again.
+        w->edit(1)->selectAll();
+        QTest::keyClicks(w->edit(1), QStringLiteral("1000"));
+        QCOMPARE(w->edit(6)->text(), QStringLiteral("0.00100000"));
+        QCOMPARE(w->edit(6)->font().pixelSize(), w->font().pixelSize());
     }
 
     void emptiedEditShowsZeroEverywhere()
@@ -225,11 +261,11 @@ private Q_SLOTS:
         QVERIFY(w);
         tabTo(w, 4);
         QTest::keyClicks(w->edit(4), QStringLiteral("15"));
-        QCOMPARE(w->edit(7)->text(), QStringLiteral("103.419746"));
+        QCOMPARE(w->edit(7)->text(), QStringLiteral("103.4214"));
         QTest::keyClick(w->edit(4), Qt::Key_Backspace);
         QTest::keyClick(w->edit(4), Qt::Key_Backspace);
         QCOMPARE(w->conversionPasses(), 4);
-        QCOMPARE(shown(w), QStringList(14, QStringLiteral("0.000000")));
+        QCOMPARE(shown(w), QStringList(14, QStringLiteral("0")));
     }
 
     void loneMinusReadsZero()
@@ -239,7 +275,7 @@ private Q_SLOTS:
         tabTo(w, 1);
         QTest::keyClicks(w->edit(1), QStringLiteral("-"));
         QCOMPARE(w->conversionPasses(), 1);
-        QStringList expected(14, QStringLiteral("0.000000"));
+        QStringList expected(14, QStringLiteral("0"));
         expected[0] = QStringLiteral("-");
         QCOMPARE(shown(w), expected);
     }
@@ -250,7 +286,7 @@ private Q_SLOTS:
         QVERIFY(w);
         tabTo(w, 6);
         QTest::keyClicks(w->edit(6), QStringLiteral("1"));
-        QCOMPARE(w->edit(1)->text(), QStringLiteral("1000000.000000"));
+        QCOMPARE(w->edit(1)->text(), QStringLiteral("1000000"));
         QApplication::clipboard()->setText(QStringLiteral("1.2.3"));
         if (QApplication::clipboard()->text() != QStringLiteral("1.2.3"))
             QSKIP("no clipboard on this platform");
@@ -260,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(w->edit(6)->text(), QStringLiteral("1.2.3"));
         QCOMPARE(beeps.count(), 1);
         QCOMPARE(w->conversionPasses(), 2);
-        QCOMPARE(w->edit(1)->text(), QStringLiteral("0.000000"));
+        QCOMPARE(w->edit(1)->text(), QStringLiteral("0"));
     }
 
     void closeButtonClosesAndReopeningStartsFromZero()
@@ -269,7 +305,7 @@ private Q_SLOTS:
         QVERIFY(w);
         tabTo(w, 2);
         QTest::keyClicks(w->edit(2), QStringLiteral("3"));
-        QVERIFY(w->edit(1)->text() != QStringLiteral("0.000000"));
+        QVERIFY(w->edit(1)->text() != QStringLiteral("0"));
         QSignalSpy finished(w, &QDialog::finished);
         QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("BitBtn2")), Qt::LeftButton);
         QVERIFY(!w->isVisible());
@@ -277,7 +313,7 @@ private Q_SLOTS:
 
         PressureConverter *again = open();
         QVERIFY(again);
-        QCOMPARE(shown(again), QStringList(14, QStringLiteral("0.000000")));
+        QCOMPARE(shown(again), QStringList(14, QStringLiteral("0")));
         QCOMPARE(again->activeEdit(), 0);
     }
 };

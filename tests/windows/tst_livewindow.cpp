@@ -159,11 +159,13 @@ private Q_SLOTS:
                 QVERIFY(!r->w->findChild<QWidget *>(Names::conversionEdit(7)));
                 continue;
             }
-            QCOMPARE(r->conv(n), QStringLiteral("0.000000"));
+            QCOMPARE(r->conv(n), QStringLiteral("0"));
             QVERIFY(r->w->conversionEdit(n)->isReadOnly());
         }
         QCOMPARE(r->text(Names::conversionLabel(14)), QStringLiteral("kg/cm2 公斤每平方厘米"));
-        QCOMPARE(r->text(Names::conversionLabel(1)), QStringLiteral("Pa   帕"));
+        // Spelt as the converter spells them.
+        QCOMPARE(r->text(Names::conversionLabel(1)), QStringLiteral("Pa 帕"));
+        QCOMPARE(r->text(Names::conversionLabel(8)), QStringLiteral("mmHg 毫米汞柱"));
         // Signal controls for a signal gauge; settings rows and Bluetooth for an ordinary one.
         for (const char *name : {Names::kSignalCaption, Names::kSignal, Names::kSignalUnit})
             QCOMPARE(r->find<QWidget>(name)->isVisible(), signal);
@@ -224,21 +226,19 @@ private Q_SLOTS:
                                         << "kPa"
                                         << ""
                                         << ""
-                                        << QStringList{"100000.000000", "750.060000", "1.000000",   "14.504000",
-                                                       "1000.000000",   "0.100000",   "750.060000", "10197.000000",
-                                                       "29.530000",     "401.463076", "0.986920",   "2088.500000",
-                                                       "1.019700"}
+                                        // Each unit to where the reading's last digit (0.01 kPa) shows.
+                                        << QStringList{"100000",  "750.06", "1.0000", "14.504", "1000.0",
+                                                       "0.10000", "750.06", "10197",  "29.530", "401.46",
+                                                       "0.98692", "2088.5", "1.0197"}
                                         << kP;
         QTest::newRow("0~1600, 1.5 MPa") << QStringList{"--pressure", "1500"} << false << "1600"
                                          << "0.000"
                                          << "1.500"
                                          << "MPa"
                                          << ""
-                                         << "" << QStringList{"1500000.000000", "11250.900000",  "15.000000",
-                                                              "217.560000",     "15000.000000",  "1.500000",
-                                                              "11250.900000",   "152955.000000", "442.950000",
-                                                              "6021.946140",    "14.803800",     "31327.500000",
-                                                              "15.295500"}
+                                         << "" << QStringList{"1500000", "11251", "15.00",  "217.6", "15000",
+                                                              "1.500",   "11251", "152957", "442.9", "6022",
+                                                              "14.804",  "31328", "15.30"}
                                          << kP;
         QTest::newRow("signal gauge") << QStringList{"--signal", "--pressure", "1", "--signal-value", "4.012"} << true
                                       << ""
@@ -247,9 +247,9 @@ private Q_SLOTS:
                                       << "kPa"
                                       << "4.012"
                                       << "mA"
-                                      << QStringList{"1000.000000", "7.500600",  "0.010000",   "0.145040", "10.000000",
-                                                     "0.001000",    "7.500600",  "101.970000", "0.295300", "4.014631",
-                                                     "0.009869",    "20.885000", "0.010197"}
+                                      // A whole kPa: no conversion claims more.
+                                      << QStringList{"1000", "8",   "0.01", "0.1",   "10", "0.001", "8",
+                                                     "102",  "0.3", "4",    "0.010", "21", "0.01"}
                                       << kP + kS;
     }
     void singleRead()
@@ -292,7 +292,7 @@ private Q_SLOTS:
         QVERIFY2(boxes[0].text.contains(QStringLiteral("“OL”")), qPrintable(boxes[0].text));
         QCOMPARE(r->text(Names::kPressure), QString());
         QCOMPARE(r->text(Names::kPressureUnit), QString());
-        QCOMPARE(r->conv(1), QStringLiteral("0.000000"));
+        QCOMPARE(r->conv(1), QStringLiteral("0"));
         QCOMPARE(r->w->records().rowCount(), 0);
     }
 
@@ -586,7 +586,7 @@ private Q_SLOTS:
         QCOMPARE(r->text(Names::kPressure), QStringLiteral("12.35")); // not reformatted
         QVERIFY(r->read());
         QCOMPARE(r->text(Names::kPressure), QStringLiteral("12.34568"));
-        QCOMPARE(r->conv(1), QStringLiteral("12345.680000")); // from the shown text
+        QCOMPARE(r->conv(1), QStringLiteral("12345.68")); // from the shown text, to its last digit
 
         // Typing into the reading changes nothing: the box is read-only.
         auto *edit = r->find<QLineEdit>(Names::kPressure);
@@ -594,18 +594,20 @@ private Q_SLOTS:
         QTest::keyClicks(edit, "abc");
         QTest::keyClick(edit, Qt::Key_Backspace);
         QCOMPARE(edit->text(), QStringLiteral("12.34568"));
-        QCOMPARE(r->conv(1), QStringLiteral("12345.680000"));
-        // A shown text converts by the range scale (as a read in MPa shows it).
+        QCOMPARE(r->conv(1), QStringLiteral("12345.68"));
+        // A shown text converts in the unit it is shown in.
         edit->setText(QStringLiteral("12.5"));
-        QCOMPARE(r->conv(1), QStringLiteral("12500.000000"));
+        QCOMPARE(r->conv(1), QStringLiteral("12500"));
         r->link.receiver().handleText("1:F:ORAN:0:1600:"); // a range in MPa
         edit->setText(QStringLiteral("12.50"));
-        QCOMPARE(r->conv(1), QStringLiteral("12500000.000000"));
+        QCOMPARE(r->conv(1), QStringLiteral("12500")); // still shown as kPa
         // A range reply gives its pattern again (as when a reconnect asks
-        // for it): the next reading is shown with it.
+        // for it): the next reading is shown with it, in MPa, and converts so.
         QVERIFY(r->read());
         QCOMPARE(r->text(Names::kPressure), QStringLiteral("0.0123"));
         QCOMPARE(r->text(Names::kPressureUnit), QStringLiteral("MPa"));
+        QCOMPARE(r->conv(1), QStringLiteral("12300"));
+        QCOMPARE(r->conv(6), QStringLiteral("0.0123"));
     }
 
     // 压力校零 asks first; 取消 sends nothing, 确定 one line.
@@ -788,12 +790,12 @@ private Q_SLOTS:
         QTRY_VERIFY(grid->isVisible() && grid->visualRect(first).isValid()); // laid out on its page
         const QRect cell = grid->visualRect(first);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-        QCOMPARE(r->conv(1), QStringLiteral("101300.000000"));
+        QCOMPARE(r->conv(1), QStringLiteral("101300"));
         QCOMPARE(r->text(Names::kPressure), QStringLiteral("101.33"));
         // A read with the same texts recomputes nothing.
         check->setChecked(false);
         QVERIFY(r->read());
-        QCOMPARE(r->conv(1), QStringLiteral("101300.000000"));
+        QCOMPARE(r->conv(1), QStringLiteral("101300"));
 
         // Off and on again: a new list from 1.
         QCOMPARE(r->w->records().rowCount(), 0);
@@ -805,7 +807,7 @@ private Q_SLOTS:
         check->setChecked(false);
         r->w->conversionEdit(1)->setValue(0);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-        QCOMPARE(r->conv(1), QStringLiteral("0.000000"));
+        QCOMPARE(r->conv(1), QStringLiteral("0"));
     }
 
     void exportList_data()

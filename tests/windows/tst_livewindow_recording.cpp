@@ -68,10 +68,12 @@ class TstLiveWindowRecording : public QObject
         }
     };
 
-    std::unique_ptr<Rig> rig()
+    // A window on a gauge of range 0 to rangeHigh kPa (over 1000: shown in MPa).
+    std::unique_ptr<Rig> rig(const QString &rangeHigh = QStringLiteral("100"))
     {
         auto r = std::make_unique<Rig>();
-        r->ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &r->sim));
+        r->ports.plug(kPort, loopbackGauge(QStringLiteral("KV3640"), QStringLiteral("101.325"), &r->sim,
+                                           test::Answers::Yes, rangeHigh));
         r->link = std::make_unique<DeviceLink>(nullptr, r->ports.create());
         // Connected as the main window connects: the gauge identified, its range asked for.
         Connection connection(*r->link);
@@ -341,19 +343,29 @@ private Q_SLOTS:
     // A hold test on the running recording: it counts down and shows the
     // start pressure and the drop so far, and at the end the verdict, which
     // the recording keeps in its note (and the note's history). The gauge's
-    // pressure falls by 0.325 kPa once the test has its start pressure.
+    // pressure falls by 0.325 kPa once the test has its start pressure. The
+    // test judges what the recording stores, in the gauge's unit, also
+    // when the window shows the readings in MPa.
     void liveHoldTest_data()
     {
         QTest::addColumn<double>("allowed"); // kPa
         QTest::addColumn<QString>("verdict");
-        QTest::newRow("held") << 0.5 << QStringLiteral("合格");
-        QTest::newRow("leaked") << 0.3 << QStringLiteral("不合格");
+        QTest::addColumn<QString>("rangeHigh");
+        QTest::addColumn<QString>("shown"); // the reading as the window shows it, after the fall
+        QTest::newRow("held") << 0.5 << QStringLiteral("合格") << "100"
+                              << "101.000 kPa";
+        QTest::newRow("leaked") << 0.3 << QStringLiteral("不合格") << "100"
+                                << "101.000 kPa";
+        QTest::newRow("held, shown in MPa") << 0.5 << QStringLiteral("合格") << "1600"
+                                            << "0.101 MPa";
     }
     void liveHoldTest()
     {
         QFETCH(double, allowed);
         QFETCH(QString, verdict);
-        auto r = rig();
+        QFETCH(QString, rangeHigh);
+        QFETCH(QString, shown);
+        auto r = rig(rangeHigh);
         QVERIFY(r);
         auto *start = r->find<QPushButton>(Names::kHoldStart);
         QVERIFY(!start->isEnabled()); // only on a running recording
@@ -373,6 +385,7 @@ private Q_SLOTS:
         QVERIFY2(r->label(Names::kHoldProgress).startsWith(QStringLiteral("起始压力 101.325 kPa")),
                  qPrintable(r->label(Names::kHoldProgress)));
         QVERIFY(r->label(Names::kHoldProgress).contains(QStringLiteral("剩余 00:00:0")));
+        QCOMPARE(r->find<QLineEdit>(Names::kPressure)->text() + u' ' + r->label(Names::kPressureUnit), shown);
 
         QTRY_VERIFY_WITH_TIMEOUT(!r->w->holdTest().isRunning(), 15000);
         const HoldResult &result = r->w->holdTest().result();
