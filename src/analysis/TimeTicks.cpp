@@ -1,5 +1,7 @@
 #include "analysis/TimeTicks.h"
 
+#include "convert/Significant.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -104,6 +106,19 @@ ValueAxisTicks niceValueTicks(double lo, double hi, int maxTicks)
     for (double v = a.min; v <= a.max + step * 1e-6; v += step)
         a.ticks.append(std::fabs(v) < step * 1e-9 ? 0.0 : v);
     return a;
+}
+
+int tickDecimals(const ValueAxisTicks &axis)
+{
+    int decimals = decimalsOf(axis.step, kMaxShownDecimals);
+    for (double v : axis.ticks)
+        decimals = std::max(decimals, decimalsOf(v, kMaxShownDecimals));
+    return decimals;
+}
+
+QString tickLabel(double value, int decimals)
+{
+    return fixedText(value, decimals);
 }
 
 } // namespace yltx

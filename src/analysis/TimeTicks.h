@@ -38,4 +38,11 @@ struct ValueAxisTicks
 };
 ValueAxisTicks niceValueTicks(double lo, double hi, int maxTicks);
 
+// The decimals every label of a value axis is written with: the fewest that
+// show the step and each tick without losing a digit, the same for all of them,
+// so the labels of an axis read as one column (0.1000, 0.1005, 0.1010).
+int tickDecimals(const ValueAxisTicks &axis);
+// A tick's label with those decimals ("0" never "-0").
+QString tickLabel(double value, int decimals);
+
 } // namespace yltx

@@ -52,13 +52,15 @@ void drawAxes(QPainter &painter, const ErrorFrame &f, const QFontMetricsF &fm, d
 {
     const QPen grid(QColor(0xC8, 0xC8, 0xC8), 0.15 * unit, Qt::DotLine);
     const double labelW = fm.horizontalAdvance(QStringLiteral("-0000.000"));
+    const int xDecimals = tickDecimals(f.x);
+    const int yDecimals = tickDecimals(f.y);
     for (double v : f.x.ticks) {
         const double x = f.at(v, 0).x();
         painter.setPen(grid);
         painter.drawLine(QPointF(x, f.plot.top()), QPointF(x, f.plot.bottom()));
         painter.setPen(Qt::black);
         painter.drawText(QRectF(x - labelW / 2, f.plot.bottom() + 0.5 * unit, labelW, fm.height()),
-                         Qt::AlignHCenter | Qt::AlignTop, formatFigure(v));
+                         Qt::AlignHCenter | Qt::AlignTop, tickLabel(v, xDecimals));
     }
     for (double v : f.y.ticks) {
         const double y = f.at(0, v).y();
@@ -66,7 +68,7 @@ void drawAxes(QPainter &painter, const ErrorFrame &f, const QFontMetricsF &fm, d
         painter.drawLine(QPointF(f.plot.left(), y), QPointF(f.plot.right(), y));
         painter.setPen(Qt::black);
         painter.drawText(QRectF(f.plot.left() - labelW - unit, y - fm.height() / 2, labelW, fm.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, formatFigure(v));
+                         Qt::AlignRight | Qt::AlignVCenter, tickLabel(v, yDecimals));
     }
     painter.drawText(QRectF(f.plot.left(), f.plot.bottom() + fm.height() * 1.3, f.plot.width(), fm.height()),
                      Qt::AlignHCenter | Qt::AlignTop,

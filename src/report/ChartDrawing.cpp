@@ -47,6 +47,7 @@ struct AxisPlan
     ValueAxisTicks axis;
     QString title;
     QString shortTitle; // the unit alone, for a plot too low for the title
+    int decimals = 0;   // of every tick label of the axis
     double labelW = 0;
 };
 
@@ -94,8 +95,9 @@ QList<AxisPlan> planAxes(const SeriesSet &series, const bool show[], double from
         a.axis = chartValueAxis(a.points, from, to, maxValueTicks);
         a.title = axisTitle(ch);
         a.shortTitle = ch.unit.isEmpty() ? ch.name : ch.unit;
+        a.decimals = tickDecimals(a.axis);
         for (double v : a.axis.ticks)
-            a.labelW = std::max(a.labelW, fm.horizontalAdvance(formatFigure(v)));
+            a.labelW = std::max(a.labelW, fm.horizontalAdvance(tickLabel(v, a.decimals)));
         plans << a;
     }
     return plans;
@@ -188,9 +190,10 @@ void drawValueAxis(const ChartFrame &f, const AxisPlan &a, double axisX, const Q
         painter.setPen(color);
         if (a.left)
             f.text(QRectF(axisX - f.gap() - a.labelW, y - h / 2, a.labelW, h), Qt::AlignRight | Qt::AlignVCenter,
-                   formatFigure(v));
+                   tickLabel(v, a.decimals));
         else
-            f.text(QRectF(axisX + f.gap(), y - h / 2, a.labelW, h), Qt::AlignLeft | Qt::AlignVCenter, formatFigure(v));
+            f.text(QRectF(axisX + f.gap(), y - h / 2, a.labelW, h), Qt::AlignLeft | Qt::AlignVCenter,
+                   tickLabel(v, a.decimals));
     }
     painter.setPen(color);
     const double side = f.gap() + a.labelW + f.gap() + h / 2;

@@ -238,6 +238,7 @@ void AnalysisChartView::refresh()
         if (axes[ch].ticks.empty())
             axes[ch] = chartValueAxis({}, m_from, m_to, valueTicks); // no readings: the default range
         m_y[ch]->setRange(axes[ch].min, axes[ch].max);
+        m_y[ch]->setLabelFormat(QStringLiteral("%.%1f").arg(tickDecimals(axes[ch])));
         m_y[ch]->setTickCount(int(axes[ch].ticks.size()));
     }
     updateTimeAxis();

@@ -422,6 +422,36 @@ private Q_SLOTS:
         QCOMPARE(got, labels);
     }
 
+    // Every label of a value axis has the same decimals, the fewest that show
+    // each tick and the step whole: the labels read as one column.
+    void valueTickLabels_data()
+    {
+        QTest::addColumn<double>("lo");
+        QTest::addColumn<double>("hi");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("a flat line near 0.1 MPa")
+            << 0.1001 << 0.1009 << QStringList{"0.1000", "0.1002", "0.1004", "0.1006", "0.1008", "0.1010"};
+        QTest::newRow("whole fifties") << 120.0 << 480.0
+                                       << QStringList{"100", "150", "200", "250", "300", "350", "400", "450", "500"};
+        QTest::newRow("across zero") << -0.9 << 0.9 << QStringList{"-1.0", "-0.5", "0.0", "0.5", "1.0"};
+        QTest::newRow("a step finer than the ticks' own digits")
+            << 99.9 << 101.1 << QStringList{"99.8", "100.0", "100.2", "100.4", "100.6", "100.8", "101.0", "101.2"};
+        QTest::newRow("tiny") << 0.0 << 2e-6
+                              << QStringList{"0.0000000", "0.0000005", "0.0000010", "0.0000015", "0.0000020"};
+    }
+    void valueTickLabels()
+    {
+        QFETCH(double, lo);
+        QFETCH(double, hi);
+        QFETCH(QStringList, labels);
+        const ValueAxisTicks axis = niceValueTicks(lo, hi, 8);
+        const int decimals = tickDecimals(axis);
+        QStringList shown;
+        for (double v : axis.ticks)
+            shown << tickLabel(v, decimals);
+        QCOMPARE(shown, labels);
+    }
+
     // The value axis both charts use, over the points decimation hands them
     // (the nearest reading on either side of the span included): what the
     // span shows decides, a span with no reading inside takes its
