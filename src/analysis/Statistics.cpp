@@ -199,7 +199,7 @@ QString formatWallClock(double ms)
 
 QList<StatLine> statLines(const SpanStats &stats)
 {
-    static const char *const channelKeys[] = {"pressure", "temperature", "signal"};
+    static const char *const kChannelKeys[] = {"pressure", "temperature", "signal"};
     QList<StatLine> lines;
     for (int c = 0; c < SeriesSet::ChannelCount; ++c) {
         if (!stats.present[c])
@@ -209,7 +209,7 @@ QList<StatLine> statLines(const SpanStats &stats)
         const auto add = [&](const char *key, const char *label, double number, const QString &figUnit,
                              double time = kNoValue) {
             StatLine l;
-            l.channelKey = QLatin1String(channelKeys[c]);
+            l.channelKey = QLatin1String(kChannelKeys[c]);
             l.channel = stats.names[c];
             l.key = QLatin1String(key);
             l.label = QCoreApplication::translate("yltx::Statistics", label);

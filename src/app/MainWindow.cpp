@@ -275,8 +275,8 @@ void MainWindow::connectClicked()
     m_link->setSignalModel(false);
     m_connector->connectGauge();
     const bool signal = m_link->state().signalModel;
-    m_recordGrid->setColumnHidden(RecordTableModel::ColDxh, !signal);
-    m_recordGrid->setColumnHidden(RecordTableModel::ColDw1, !signal);
+    m_recordGrid->setColumnHidden(RecordTableModel::ColSignal, !signal);
+    m_recordGrid->setColumnHidden(RecordTableModel::ColSignalUnit, !signal);
     fitRecordColumns();
 }
 

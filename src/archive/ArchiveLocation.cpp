@@ -43,8 +43,8 @@ bool addOption(QStringList *options, const QString &key, const QString &value, Q
 // IPv6 address is none.
 bool holdsUserPassword(const QString &t)
 {
-    static const QRegularExpression scheme(QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*:/+"));
-    const QRegularExpressionMatch m = scheme.match(t);
+    static const QRegularExpression kScheme(QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*:/+"));
+    const QRegularExpressionMatch m = kScheme.match(t);
     if (!m.hasMatch())
         return false;
     const qsizetype start = m.capturedEnd();
@@ -60,8 +60,8 @@ bool holdsUserPassword(const QString &t)
         if (c == u'/' || c == u'?' || c == u'#' || c == u'[')
             return false;
     }
-    static const QRegularExpression port(QStringLiteral("^[0-9]+[/?#]"));
-    return !port.match(userInfo.mid(colon + 1)).hasMatch();
+    static const QRegularExpression kPort(QStringLiteral("^[0-9]+[/?#]"));
+    return !kPort.match(userInfo.mid(colon + 1)).hasMatch();
 }
 
 } // namespace
@@ -76,11 +76,11 @@ bool ArchiveLocation::holdsPassword(const QString &text)
 {
     // A key after the start, a space, '?', '&' or ';', spaces around '='
     // allowed, in the text as written and percent-decoded.
-    static const QRegularExpression key(QStringLiteral("(^|[\\s?&;])(ssl)?password\\s*="),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kKey(QStringLiteral("(^|[\\s?&;])(ssl)?password\\s*="),
+                                         QRegularExpression::CaseInsensitiveOption);
     const QString decodedText = QUrl::fromPercentEncoding(text.toUtf8());
     for (const QString &t : {text, decodedText}) {
-        if (holdsUserPassword(t) || key.match(t).hasMatch())
+        if (holdsUserPassword(t) || kKey.match(t).hasMatch())
             return true;
     }
     return false;

@@ -157,9 +157,9 @@ private Q_SLOTS:
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                               QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
         };
-        click(DownloadListModel::ColSl);
+        click(DownloadListModel::ColReadingCount);
         const QList<qint64> first = listed(w);
-        click(DownloadListModel::ColSl);
+        click(DownloadListModel::ColReadingCount);
         const QList<qint64> second = listed(w);
         // One click sorts one way, the next the other way.
         QCOMPARE(QSet<QList<qint64>>({first, second}),
