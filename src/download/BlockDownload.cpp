@@ -32,7 +32,7 @@ void BlockDownload::leaveBlockMode()
 {
     m_tick.stop();
     if (blockMode() || m_state == State::Storing)
-        m_link.receiver().clearFrameSink();
+        m_link.clearFrameSink();
 }
 
 bool BlockDownload::start()
@@ -55,9 +55,9 @@ bool BlockDownload::start()
     }
     // A reply still waiting for its quiet line (the range reply after a
     // connect) is text: handle it now, before block mode takes the line.
-    m_link.receiver().quiet();
+    m_link.handlePending();
     m_source = sourceFromLink(m_link, DownloadKind::Block);
-    m_link.receiver().setFrameSink(
+    m_link.setFrameSink(
         {[this](qint64 start, qint64 end) { return m_asm.fits(start, end); },
          [this](qint64 start, qint64 end, QByteArrayView payload) { return takeFrame(start, end, payload); }});
     m_state = State::Waiting;
@@ -142,7 +142,7 @@ void BlockDownload::endTransfer()
 {
     if (m_state != State::Storing)
         return;
-    m_link.receiver().clearFrameSink();
+    m_link.clearFrameSink();
     Q_EMIT progress(int(m_asm.endAddress()));
     Q_EMIT transferEnded();
     // Stored from the event loop, so that whoever shows the end of the

@@ -32,6 +32,7 @@ public:
     // The picture at index; a null icon when the list has none there.
     QIcon icon(int index) const { return m_icons.value(index); }
 
+private:
     QHash<int, QIcon> m_icons;
 };
 
