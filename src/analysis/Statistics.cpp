@@ -1,3 +1,4 @@
+// The figures of a span of readings, their text, and the kept sums that give them for many spans (see Statistics.h).
 #include "analysis/Statistics.h"
 
 #include <QDateTime>

@@ -1,3 +1,4 @@
+// Round ticks for a time axis and a value axis (see TimeTicks.h).
 #include "analysis/TimeTicks.h"
 
 #include <QDateTime>

@@ -1,3 +1,4 @@
+// The first start of an installed program: its configuration and archive made with their defaults.
 #include "app/InstalledUse.h"
 
 #include "archive/Archive.h"

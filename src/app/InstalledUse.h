@@ -1,4 +1,5 @@
 #pragma once
+// What an installed program needs before its first window: the configuration and the archive in the user's folders.
 
 #include "config/AppLocations.h"
 

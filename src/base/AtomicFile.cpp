@@ -1,3 +1,4 @@
+// Writing a file whole or not at all: a temporary file beside it, synced, then renamed over it (see AtomicFile.h).
 #include "base/AtomicFile.h"
 
 #include "base/FileSync.h"

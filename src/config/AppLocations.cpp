@@ -1,3 +1,4 @@
+// Where sysfile.ini and the archive live: beside the executable, or in the user's folders when installed.
 #include "config/AppLocations.h"
 
 #include "config/AppConfig.h"

@@ -1,3 +1,4 @@
+// The factors of the 14 pressure units and the conversions between them.
 #include "convert/PressureFactors.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 #pragma once
+// The 14 pressure units and their conversions.
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,5 @@
 #pragma once
+// Why a serial port would not open, for the advice the window gives.
 
 #include <QString>
 

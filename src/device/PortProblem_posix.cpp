@@ -1,3 +1,4 @@
+// Why a serial port would not open on POSIX systems: the device file, its group, who holds it.
 #include "device/PortProblem.h"
 
 #include <QFile>

@@ -1,3 +1,4 @@
+// Why a serial port would not open on Windows: the system's reason only.
 #include "device/PortProblem.h"
 
 namespace yltx {

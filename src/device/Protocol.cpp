@@ -1,3 +1,4 @@
+// The gauge's wire forms: command lines and the fields of replies (see Protocol.h).
 #include "device/Protocol.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// The receive path: replies, echoes and download frames told apart in the bytes from the port (see ReceiveHandler.h).
 #include "device/ReceiveHandler.h"
 
 #include "device/Protocol.h"

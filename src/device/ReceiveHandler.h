@@ -1,4 +1,5 @@
 #pragma once
+// The receive path from the port to whole replies, echoes, MDATA records and download frames.
 
 #include "device/DeviceState.h"
 

@@ -1,3 +1,4 @@
+// The analysis chart: decimated lines broken at gaps, axes, zoom, pan and the crosshair (see AnalysisChartView.h).
 #include "ui/AnalysisChartView.h"
 
 #include "analysis/Decimate.h"

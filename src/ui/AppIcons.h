@@ -1,4 +1,5 @@
 #pragma once
+// The shared button pictures of the windows.
 
 #include <QHash>
 #include <QIcon>

@@ -1,3 +1,4 @@
+// The analysis panel: the chart, the statistics of the span shown, the hold test and the report.
 #include "ui/ChartPanel.h"
 
 #include "archive/ReadingSeries.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The analysis panel beside the record grid.
 
 #include "analysis/HoldTest.h"
 #include "analysis/Statistics.h"

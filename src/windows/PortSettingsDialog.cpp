@@ -1,3 +1,4 @@
+// 串口设定: the ports offered, the choice, and the setting saved.
 #include "windows/PortSettingsDialog.h"
 
 #include "config/AppSettings.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The port settings dialog (串口设定).
 
 #include "device/PortCatalog.h"
 
