@@ -6,6 +6,7 @@
 #include "archive/SqlErrors.h"
 #include "archive/WriteTransaction.h"
 
+#include <QCoreApplication>
 #include <QUuid>
 
 #include <algorithm>
@@ -54,7 +55,7 @@ bool Archive::giveUuids(int *given, QString *error)
     *given = 0;
     if (!hasDetails()) {
         if (error)
-            *error = QStringLiteral("the archive has no place for a download's details");
+            *error = QCoreApplication::translate("yltx::Archive", "数据库中没有保存下载信息的表");
         return false;
     }
     QSqlQuery q(database());
@@ -97,7 +98,7 @@ qint64 Archive::addCopiedDownload(const DownloadDetails &d, const QList<Reading>
 {
     if (!hasDetails()) {
         if (error)
-            *error = QStringLiteral("the archive has no place for a download's details");
+            *error = QCoreApplication::translate("yltx::Archive", "数据库中没有保存下载信息的表");
         return 0;
     }
     QSqlQuery ins(database());
@@ -147,22 +148,25 @@ namespace {
 QString unreadablePart(const DownloadDetails &d, const QList<Reading> &rows, const QList<NoteChange> &history)
 {
     if (rows.size() != d.readings)
-        return QStringLiteral("%1 readings were read, but the archive counts %2").arg(rows.size()).arg(d.readings);
+        return QCoreApplication::translate("yltx::ArchiveCopy", "读出了 %1 个读数，但数据库记为 %2 个")
+            .arg(rows.size())
+            .arg(d.readings);
     // The span is counted again from the readings in the copy.
     QStringList times = d.unreadable;
     times.removeAll(QStringLiteral("first_rq"));
     times.removeAll(QStringLiteral("last_rq"));
     if (!times.isEmpty())
-        return QStringLiteral("its stored time (%1) cannot be read").arg(times.join(QStringLiteral(", ")));
+        return QCoreApplication::translate("yltx::ArchiveCopy", "它保存的时间（%1）无法读取")
+            .arg(times.join(QStringLiteral(", ")));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rows[i].unreadable)
-            return QStringLiteral("reading %1 (id %2) has a time or a pressure that cannot be read")
+            return QCoreApplication::translate("yltx::ArchiveCopy", "第 %1 个读数（id %2）的时间或压力无法读取")
                 .arg(i + 1)
                 .arg(rows[i].id);
     }
     for (const NoteChange &c : history) {
         if (!c.changed.isValid())
-            return QStringLiteral("a change of its %1 has a time that cannot be read").arg(c.field);
+            return QCoreApplication::translate("yltx::ArchiveCopy", "它的 %1 的一次修改的时间无法读取").arg(c.field);
     }
     return {};
 }
@@ -175,29 +179,31 @@ bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
     *counts = CopyCounts{};
     QString why;
     if (!to.checkWritable(&why)) {
-        *error = QStringLiteral("cannot copy into %1: %2").arg(to.path(), why);
+        *error = QCoreApplication::translate("yltx::ArchiveCopy", "无法复制到 %1：%2").arg(to.path(), why);
         return false;
     }
     if (!from.hasDetails()) {
-        *error = QStringLiteral("%1 is an archive of an older version: open it once with this program (not "
-                                "read-only) so that it is upgraded, then copy it")
-                     .arg(from.path());
+        *error =
+            QCoreApplication::translate("yltx::ArchiveCopy",
+                                        "%1 是旧版本的数据库：请先用本程序打开它一次（不是只读），使它升级，然后再复制")
+                .arg(from.path());
         return false;
     }
     // Downloads stored without details get their uuid where they are, when
     // that archive can be written; otherwise one made from their contents.
     if (!from.isReadOnly() && !from.giveUuids(&counts->uuidsGiven, &why)) {
-        *error = QStringLiteral("cannot give the downloads of %1 without details a uuid: %2").arg(from.path(), why);
+        *error = QCoreApplication::translate("yltx::ArchiveCopy", "无法为 %1 中没有下载信息的下载分配 uuid：%2")
+                     .arg(from.path(), why);
         return false;
     }
     QSet<QString> present = to.downloadUuids(&why);
     if (!why.isEmpty()) {
-        *error = QStringLiteral("cannot read %1: %2").arg(to.path(), why);
+        *error = QCoreApplication::translate("yltx::ArchiveCopy", "无法读取 %1：%2").arg(to.path(), why);
         return false;
     }
     QList<DownloadDetails> downloads = from.listDetails({}, &why);
     if (!why.isEmpty()) {
-        *error = QStringLiteral("cannot read %1: %2").arg(from.path(), why);
+        *error = QCoreApplication::translate("yltx::ArchiveCopy", "无法读取 %1：%2").arg(from.path(), why);
         return false;
     }
     std::reverse(downloads.begin(), downloads.end()); // oldest first
@@ -212,10 +218,11 @@ bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
         if (why.isEmpty())
             why = unreadablePart(d, rows, history);
         if (!why.isEmpty()) {
-            counts->refused << QStringLiteral("download %1%2 of %3 is not copied: %4")
+            counts->refused << QCoreApplication::translate("yltx::ArchiveCopy", "%3 中的第 %1 次下载%2没有复制：%4")
                                    .arg(d.id)
                                    .arg(d.downloadedAt.isValid()
-                                            ? QStringLiteral(" (%1)").arg(Archive::toDbText(d.downloadedAt))
+                                            ? QCoreApplication::translate("yltx::ArchiveCopy", "（%1）")
+                                                  .arg(Archive::toDbText(d.downloadedAt))
                                             : QString(),
                                         from.path(), why);
             continue;
@@ -230,8 +237,9 @@ bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
         const int n = counts->copied + 1;
         const auto hook = beforeCommit ? std::function<void()>([&] { beforeCommit(n); }) : std::function<void()>{};
         if (to.addCopiedDownload(d, rows, history, &why, hook) == 0) {
-            *error = QStringLiteral("cannot copy download %1 into %2: %3; the downloads copied before it are "
-                                    "kept, and running the copy again copies the rest")
+            *error = QCoreApplication::translate(
+                         "yltx::ArchiveCopy",
+                         "无法把第 %1 次下载复制到 %2：%3；在它之前复制的下载已保留，再次运行复制会复制其余的下载")
                          .arg(d.id)
                          .arg(to.path(), why);
             return false;
@@ -241,7 +249,7 @@ bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
         counts->readings += rows.size();
     }
     if (!counts->refused.isEmpty()) {
-        *error = QStringLiteral("%1 downloads of %2 could not be read whole and were not copied")
+        *error = QCoreApplication::translate("yltx::ArchiveCopy", "%2 中有 %1 次下载无法完整读取，没有复制")
                      .arg(counts->refused.size())
                      .arg(from.path());
         return false;

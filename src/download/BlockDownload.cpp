@@ -7,6 +7,7 @@
 #include "download/RecordDecoders.h"
 #include "download/SourceFromLink.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <algorithm>
@@ -65,7 +66,7 @@ bool BlockDownload::start()
         leaveBlockMode();
         m_state = State::Failed;
         m_failure = Failure::PortLost;
-        m_error = QStringLiteral("the download request could not be sent");
+        m_error = QCoreApplication::translate("yltx::BlockDownload", "下载请求无法发送");
         return false;
     }
     m_sinceStart.start();

@@ -1,6 +1,8 @@
 // Decoding block records and MDATA records (see RecordDecoders.h).
 #include "download/RecordDecoders.h"
 
+#include <QCoreApplication>
+
 #include "archive/PressureUnits.h"
 #include "archive/WallClock.h"
 #include "convert/NumericText.h"
@@ -235,32 +237,37 @@ MdataDecode decodeMdataRecord(QByteArrayView rec)
     }
     const std::optional<MdataRecord> m = parseMdataRecord(rec);
     if (!m) {
-        d.reason = QStringLiteral("record of %1 bytes, %2 expected").arg(rec.size()).arg(kMdataRecordSize);
+        d.reason = QCoreApplication::translate("yltx::RecordDecoders", "记录长 %1 字节，应为 %2 字节")
+                       .arg(rec.size())
+                       .arg(kMdataRecordSize);
         return d;
     }
     Reading &r = d.reading;
     r.time = mdataTime(m->timeOffset);
     if (!r.time.isValid()) {
-        d.reason = QStringLiteral("time offset %1 is not a date-time").arg(m->timeOffset);
+        d.reason =
+            QCoreApplication::translate("yltx::RecordDecoders", "时间偏移 %1 不是有效的日期时间").arg(m->timeOffset);
         return d;
     }
     const std::optional<double> pressure = insertPoint(padDigits(m->pressureRaw), m->pressureDecimals);
     if (!pressure) {
-        d.reason =
-            QStringLiteral("pressure %1 with %2 decimals is not a number").arg(m->pressureRaw).arg(m->pressureDecimals);
+        d.reason = QCoreApplication::translate("yltx::RecordDecoders", "压力 %1（%2 位小数）不是有效的数")
+                       .arg(m->pressureRaw)
+                       .arg(m->pressureDecimals);
         return d;
     }
     r.pressure = *pressure;
     const std::optional<QString> unit = pressureUnitByIndex(m->unitIndex);
     if (!unit) {
-        d.reason = QStringLiteral("unit index %1 has no unit").arg(m->unitIndex);
+        d.reason = QCoreApplication::translate("yltx::RecordDecoders", "单位序号 %1 没有对应的单位").arg(m->unitIndex);
         return d;
     }
     r.unit = *unit;
     const std::optional<SignalColumns> sig = signalColumns(m->signalRaw, m->signalType, m->signalDecimals);
     if (!sig) {
-        d.reason =
-            QStringLiteral("signal %1 with %2 decimals is not a number").arg(m->signalRaw).arg(m->signalDecimals);
+        d.reason = QCoreApplication::translate("yltx::RecordDecoders", "电信号 %1（%2 位小数）不是有效的数")
+                       .arg(m->signalRaw)
+                       .arg(m->signalDecimals);
         return d;
     }
     r.signal = sig->signal;

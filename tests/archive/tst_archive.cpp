@@ -1,6 +1,7 @@
 // The archive file: what it accepts, the three statements, stores that are all
 // or nothing (locks held elsewhere; the faults of a store on both engines are
 // in tst_archive_engines), and times that local time skips.
+#include "../englishmessages.h"
 #include "../localzone.h"
 #include "../testutil.h"
 #include "lockwait.h"
@@ -259,6 +260,8 @@ private Q_SLOTS:
     // every write fails with the database's reason and stores nothing.
     void lockHeldElsewhere()
     {
+        // The reason in the English yltx-cli prints (tst_download_cli compares the same).
+        const test::EnglishMessages english;
         const QString path = newPath();
         QList<qint64> ids;
         QVERIFY(test::makeArchive(path, {{QDateTime(QDate(2024, 1, 1), QTime(8, 0)), 2}}, &ids));

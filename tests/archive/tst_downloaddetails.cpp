@@ -228,7 +228,7 @@ private Q_SLOTS:
             QCOMPARE(a.readings(id).size(), 2);
 
             QVERIFY(!a.setNotes(id + 7, {QStringLiteral("x"), {}, {}}, at(8, 8), &error));
-            QCOMPARE(error, QStringLiteral("there is no download %1").arg(id + 7));
+            QCOMPARE(error, QStringLiteral("没有第 %1 次下载").arg(id + 7));
             QCOMPARE(count(a, QStringLiteral("select count(*) from note_history")), 5);
         }
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
