@@ -2917,6 +2917,14 @@ Reason: %2</translation>
         <source>数据来源</source>
         <translation>Source</translation>
     </message>
+    <message>
+        <source>无法开始绘制 PDF</source>
+        <translation>cannot start the PDF drawing</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>yltx::TrendChart</name>
