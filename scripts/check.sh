@@ -14,6 +14,9 @@
 #      bench/, fuzz/   the core layers and sim; a bench that also measures
 #                      the chart or the report (window_benches below, linked
 #                      with the windows in CMakeLists.txt) report and ui too;
+#  - every source file of src/ begins with a comment that says what it is
+#    for (a header right after its #pragma once), and every .cpp there is
+#    under 600 lines (a longer one holds more than one thing: split it);
 #  - the program builds for Windows too: POSIX headers and calls appear only
 #    in files named for their platform (Name_posix.cpp) and in the
 #    pseudo-terminal of the simulator (src/sim/Pty.*);
@@ -38,6 +41,24 @@ if command -v clang-format > /dev/null; then
 else
   echo "check.sh: clang-format not found; format not checked"
 fi
+
+# The first lines and the size of every source file of src/.
+max_lines=600
+for f in $(find src -name '*.cpp' -o -name '*.h' | sort); do
+  first=$(sed -n 1p "$f")
+  [[ $f == *.h && $first == "#pragma once" ]] && first=$(sed -n 2p "$f")
+  if [[ ! $first =~ ^[[:space:]]*(//|/\*) ]]; then
+    echo "check.sh: $f does not begin with a comment that says what it is for"
+    status=1
+  fi
+  if [[ $f == *.cpp ]]; then
+    lines=$(wc -l < "$f")
+    if [ "$lines" -ge $max_lines ]; then
+      echo "check.sh: $f has $lines lines; a .cpp in src/ stays under $max_lines: split it by what its parts do"
+      status=1
+    fi
+  fi
+done
 
 # folder -> the folders it may include from (itself included).
 declare -A allowed=(
@@ -161,5 +182,5 @@ else
   status=1
 fi
 
-[ $status -eq 0 ] && echo "check.sh: format, layers, platform files and translation in order"
+[ $status -eq 0 ] && echo "check.sh: format, first lines, file sizes, layers, platform files and translation in order"
 exit $status

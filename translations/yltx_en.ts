@@ -193,6 +193,17 @@ is logged in: </translation>
     </message>
 </context>
 <context>
+    <name>yltx::AppLocations</name>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation>cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>无法写入 %1</source>
+        <translation>cannot write %1</translation>
+    </message>
+</context>
+<context>
     <name>yltx::Archive</name>
     <message>
         <source>%1：%2 次下载</source>
@@ -261,6 +272,244 @@ is logged in: </translation>
     <message>
         <source>标准器没有型号和编号：无法为它保存准确度。请先联机识别标准器。</source>
         <translation>The standard has no model or serial number: its accuracy cannot be kept for it. Connect and identify the standard first.</translation>
+    </message>
+    <message>
+        <source>本机安装的程序无法连接 PostgreSQL 服务器：缺少 Qt 的驱动 QPSQL（Debian 软件包 libqt6sql6-psql）</source>
+        <translation>this installation cannot reach a PostgreSQL server: Qt&apos;s driver QPSQL is missing (Debian package libqt6sql6-psql)</translation>
+    </message>
+    <message>
+        <source>无法连接数据库服务器（%1）：%2</source>
+        <translation>cannot connect to the archive server (%1): %2</translation>
+    </message>
+    <message>
+        <source>第 %1 次下载已不在数据库中（已在本程序或其他程序中删除）</source>
+        <translation>download %1 is no longer in the archive (deleted in this or another program)</translation>
+    </message>
+    <message>
+        <source>找不到数据库文件：%1</source>
+        <translation>archive file not found: %1</translation>
+    </message>
+    <message>
+        <source>%1 是文件夹，不是数据库</source>
+        <translation>%1 is a directory, not an archive</translation>
+    </message>
+    <message>
+        <source>文件或其所在文件夹是只读的（保存和删除需要两者都可写）</source>
+        <translation>the file or its folder is read-only (storing and deleting need both to be writable)</translation>
+    </message>
+    <message>
+        <source>此用户只能读取 %1：缺少 %2（保存和删除需要 main、sub 和 note_history 表的 SELECT、INSERT 和 DELETE 权限，以及 download_info 表的 UPDATE 权限；请联系服务器管理员）</source>
+        <translation>%1 can only be read by this user: it lacks %2 (storing and deleting need SELECT, INSERT and DELETE on main, sub and note_history, and also UPDATE on download_info; ask the server&apos;s administrator)</translation>
+    </message>
+    <message>
+        <source>%2 表的 %1 权限</source>
+        <translation>%1 on %2</translation>
+    </message>
+    <message>
+        <source>%1.id 序列的 USAGE 权限</source>
+        <translation>USAGE on the sequence of %1.id</translation>
+    </message>
+    <message>
+        <source>写入权限（服务器或此数据库是只读的）</source>
+        <translation>writes (the server or this database is read-only)</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>保存所需的权限（无法读取：%1）</source>
+        <translation>the rights to store (they could not be read: %1)</translation>
+    </message>
+    <message>
+        <source>表 %1 缺少列 %2</source>
+        <translation>table %1 lacks column %2</translation>
+    </message>
+    <message>
+        <source>数据库以只读方式打开</source>
+        <translation>the archive is open read-only</translation>
+    </message>
+    <message>
+        <source>文件已存在：%1</source>
+        <translation>file exists: %1</translation>
+    </message>
+    <message>
+        <source>所在文件夹 %1 不存在</source>
+        <translation>its folder %1 does not exist</translation>
+    </message>
+    <message>
+        <source>缺少数据库结构资源</source>
+        <translation>schema resource missing</translation>
+    </message>
+    <message>
+        <source>数据库没有打开</source>
+        <translation>the archive is not open</translation>
+    </message>
+    <message>
+        <source>数据库以只读方式打开（此用户只能读取：缺少 %1）</source>
+        <translation>the archive is open read-only (this user may only read it: it lacks %1)</translation>
+    </message>
+    <message>
+        <source>数据库以只读方式打开（文件或其所在文件夹不可写）</source>
+        <translation>the archive is open read-only (the file or its folder cannot be written)</translation>
+    </message>
+    <message>
+        <source>数据库只为查看而打开</source>
+        <translation>the archive is open for looking only</translation>
+    </message>
+    <message>
+        <source>数据库中没有保存下载信息的表</source>
+        <translation>the archive has no place for a download&apos;s details</translation>
+    </message>
+    <message>
+        <source>数据库中没有保存这些字段的表</source>
+        <translation>the archive has no place for these fields</translation>
+    </message>
+    <message>
+        <source>没有第 %1 次下载</source>
+        <translation>there is no download %1</translation>
+    </message>
+    <message>
+        <source>数据库没有给新的下载分配 id</source>
+        <translation>the database gave the new download no id</translation>
+    </message>
+    <message>
+        <source>%1（另一个程序正在写入数据库，请等它写完后再试）</source>
+        <translation>%1 (another program is writing to the archive; try again once it has finished)</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::ArchiveCopy</name>
+    <message>
+        <source>读出了 %1 个读数，但数据库记为 %2 个</source>
+        <translation>%1 readings were read, but the archive counts %2</translation>
+    </message>
+    <message>
+        <source>它保存的时间（%1）无法读取</source>
+        <translation>its stored time (%1) cannot be read</translation>
+    </message>
+    <message>
+        <source>第 %1 个读数（id %2）的时间或压力无法读取</source>
+        <translation>reading %1 (id %2) has a time or a pressure that cannot be read</translation>
+    </message>
+    <message>
+        <source>它的 %1 的一次修改的时间无法读取</source>
+        <translation>a change of its %1 has a time that cannot be read</translation>
+    </message>
+    <message>
+        <source>无法复制到 %1：%2</source>
+        <translation>cannot copy into %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 是旧版本的数据库：请先用本程序打开它一次（不是只读），使它升级，然后再复制</source>
+        <translation>%1 is an archive of an older version: open it once with this program (not read-only) so that it is upgraded, then copy it</translation>
+    </message>
+    <message>
+        <source>无法为 %1 中没有下载信息的下载分配 uuid：%2</source>
+        <translation>cannot give the downloads of %1 without details a uuid: %2</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%3 中的第 %1 次下载%2没有复制：%4</source>
+        <translation>download %1%2 of %3 is not copied: %4</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>无法把第 %1 次下载复制到 %2：%3；在它之前复制的下载已保留，再次运行复制会复制其余的下载</source>
+        <translation>cannot copy download %1 into %2: %3; the downloads copied before it are kept, and running the copy again copies the rest</translation>
+    </message>
+    <message>
+        <source>%2 中有 %1 次下载无法完整读取，没有复制</source>
+        <translation>%1 downloads of %2 could not be read whole and were not copied</translation>
+    </message>
+    <message>
+        <source>%2 中的第 %1 次检定没有复制：%3</source>
+        <translation>calibration %1 of %2 is not copied: %3</translation>
+    </message>
+    <message>
+        <source>%3 中的第 %1 次检定（%2）没有复制：%4</source>
+        <translation>calibration %1 (%2) of %3 is not copied: %4</translation>
+    </message>
+    <message>
+        <source>无法把第 %1 次检定复制到 %2：%3；在它之前复制的检定已保留，再次运行复制会复制其余的检定</source>
+        <translation>cannot copy calibration %1 into %2: %3; the calibrations copied before it are kept, and running the copy again copies the rest</translation>
+    </message>
+    <message>
+        <source>%3 中有 %1 次下载和 %2 次检定没有复制</source>
+        <translation>%1 downloads and %2 calibrations of %3 were not copied</translation>
+    </message>
+    <message>
+        <source>%2 中有 %1 次检定没有复制</source>
+        <translation>%1 calibrations of %2 were not copied</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::ArchiveLocation</name>
+    <message>
+        <source>服务器设定中 %1 的值含有空格、“;”或引号，本程序无法传递</source>
+        <translation>the value of %1 in the server setting holds a space, &apos;;&apos; or a quote, which this program cannot pass on</translation>
+    </message>
+    <message>
+        <source>数据库设定中不能写密码（它会以明文保存并显示出来）：请把它写在 ~/.pgpass、pg_service.conf 的服务中，或 PGPASSWORD 中</source>
+        <translation>a password does not belong in the archive setting (it would be stored in plain text, and shown): put it in ~/.pgpass, in a service of pg_service.conf, or in PGPASSWORD</translation>
+    </message>
+    <message>
+        <source>（格式为 postgresql://user@host:port/database?sslmode=require）</source>
+        <translation> (the form is postgresql://user@host:port/database?sslmode=require)</translation>
+    </message>
+    <message>
+        <source>服务器设定中的端口不是 1 到 65535 之间的数%1</source>
+        <translation>the port in the server setting is not a number from 1 to 65535%1</translation>
+    </message>
+    <message>
+        <source>service= 后面需要写 pg_service.conf 中的服务名</source>
+        <translation>service= needs the name of a service in pg_service.conf</translation>
+    </message>
+    <message>
+        <source>服务器设定中的服务名含有空格、“;”或引号：请只写 service=名称，名称与 pg_service.conf 中的一致</source>
+        <translation>the service name in the server setting holds a space, &apos;;&apos; or a quote: write service=NAME alone, NAME as pg_service.conf has it</translation>
+    </message>
+    <message>
+        <source>服务器设定中 [ ] 里的地址没有结束%1</source>
+        <translation>the address in [ ] of the server setting is not closed%1</translation>
+    </message>
+    <message>
+        <source>服务器设定中 [ ] 里的地址后面有多余的内容%1</source>
+        <translation>the server setting has unexpected text after the address in [ ]%1</translation>
+    </message>
+    <message>
+        <source>服务器设定中 ? 后面的参数不是 名称=值 的形式（名称由字母和 _ 组成，= 后面要有值）%1</source>
+        <translation>a parameter after ? in the server setting is not of the form name=value (letters and _ in the name, a value after =)%1</translation>
+    </message>
+    <message>
+        <source>服务器设定没有指明唯一的数据库（主机后面只写一个数据库名）%1</source>
+        <translation>the server setting names no single database (one name after the host)%1</translation>
+    </message>
+    <message>
+        <source>数据库 %1</source>
+        <translation>database %1</translation>
+    </message>
+    <message>
+        <source>（默认）</source>
+        <translation>(default)</translation>
+    </message>
+    <message>
+        <source>，位于 %1%2</source>
+        <translation> on %1%2</translation>
+    </message>
+    <message>
+        <source>，服务 %1</source>
+        <translation> of service %1</translation>
+    </message>
+    <message>
+        <source>，用户 %1</source>
+        <translation> as user %1</translation>
     </message>
 </context>
 <context>
@@ -366,6 +615,60 @@ is logged in: </translation>
     <message>
         <source>数据库已打开，但配置文件不能写入：下次启动仍使用原来的数据库。</source>
         <translation>The archive is open, but the configuration cannot be written: the next start uses the old archive again.</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::AtomicFile</name>
+    <message>
+        <source>没有给出文件名</source>
+        <translation>no file name given</translation>
+    </message>
+    <message>
+        <source>%1 是循环的符号链接</source>
+        <translation>%1 is a loop of symbolic links</translation>
+    </message>
+    <message>
+        <source>%1 是文件夹，请给出文件名</source>
+        <translation>%1 is a folder; give a file name</translation>
+    </message>
+    <message>
+        <source>%1 不是普通文件，请给出文件名</source>
+        <translation>%1 is not a regular file; give a file name</translation>
+    </message>
+    <message>
+        <source>%1 是只读的，请换一个文件名，或允许写入它</source>
+        <translation>%1 is read-only; choose another name or allow writing it</translation>
+    </message>
+    <message>
+        <source>文件夹 %1 不存在</source>
+        <translation>the folder %1 does not exist</translation>
+    </message>
+    <message>
+        <source>无法在 %1 中创建文件：%2</source>
+        <translation>cannot create a file in %1: %2</translation>
+    </message>
+    <message>
+        <source>无法设定文件的权限：%1</source>
+        <translation>cannot set its permissions: %1</translation>
+    </message>
+    <message>
+        <source>文件没有打开</source>
+        <translation>the file was not opened</translation>
+    </message>
+    <message>
+        <source>写入磁盘失败：%1</source>
+        <translation>flushing it to disk failed: %1</translation>
+    </message>
+    <message>
+        <source>用写好的文件替换原文件失败：%1</source>
+        <translation>renaming the finished file over it failed: %1</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::BlockDownload</name>
+    <message>
+        <source>下载请求无法发送</source>
+        <translation>the download request could not be sent</translation>
     </message>
 </context>
 <context>
@@ -977,6 +1280,101 @@ is logged in: </translation>
         <source>端口 %1 只回显发送的内容，不是仪表</source>
         <translation>port %1 only echoes what is sent; it is not a gauge</translation>
     </message>
+    <message>
+        <source>写串口失败</source>
+        <translation>write failed</translation>
+    </message>
+    <message>
+        <source>串口已断开</source>
+        <translation>the port was lost</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::CsvImport</name>
+    <message>
+        <source>引号中的字段没有结束</source>
+        <translation>a quoted field is not closed</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>time</translation>
+    </message>
+    <message>
+        <source>压力</source>
+        <translation>pressure</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>unit</translation>
+    </message>
+    <message>
+        <source>电信号</source>
+        <translation>signal</translation>
+    </message>
+    <message>
+        <source>电信号单位</source>
+        <translation>signal unit</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>temperature</translation>
+    </message>
+    <message>
+        <source>列名“%1”不是 time、pressure、unit、signal、signal unit、temperature 之一（或 时间、压力、单位、电信号、单位、温度 ℃）</source>
+        <translation>the column &quot;%1&quot; is not one of time, pressure, unit, signal, signal unit, temperature (or 时间, 压力, 单位, 电信号, 单位, 温度 ℃)</translation>
+    </message>
+    <message>
+        <source>列名“%1”出现了两次</source>
+        <translation>the column &quot;%1&quot; is there twice</translation>
+    </message>
+    <message>
+        <source>缺少“%1”列</source>
+        <translation>there is no %1 column</translation>
+    </message>
+    <message>
+        <source>文件中没有读数</source>
+        <translation>the file holds no readings</translation>
+    </message>
+    <message>
+        <source>一个读数至少需要时间、压力和单位</source>
+        <translation>a reading needs at least time, pressure and unit</translation>
+    </message>
+    <message>
+        <source>有 %1 个字段，应为 %2 个</source>
+        <translation>%1 fields where %2 are expected</translation>
+    </message>
+    <message>
+        <source>%1“%2”超过 %3 个字符</source>
+        <translation>the %1 &quot;%2&quot; is longer than %3 characters</translation>
+    </message>
+    <message>
+        <source>时间“%1”不是形如 2025-03-04 09:15:00（或 2025/3/4 9:15:00.250）的日期时间</source>
+        <translation>the time &quot;%1&quot; is not a date and time like 2025-03-04 09:15:00 (or 2025/3/4 9:15:00.250)</translation>
+    </message>
+    <message>
+        <source>压力“%1”不是数</source>
+        <translation>the pressure &quot;%1&quot; is not a number</translation>
+    </message>
+    <message>
+        <source>单位为空</source>
+        <translation>the unit is empty</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>第 %1 行：%2；没有导入任何读数</source>
+        <translation>line %1: %2; nothing was imported</translation>
+    </message>
+    <message>
+        <source>无法保存读数：%1；没有导入任何读数</source>
+        <translation>cannot store the readings: %1; nothing was imported</translation>
+    </message>
+    <message>
+        <source>数据库拒绝保存其中 %1 个读数；没有导入任何读数</source>
+        <translation>the archive refused %1 of the readings; nothing was imported</translation>
+    </message>
 </context>
 <context>
     <name>yltx::DemoGauge</name>
@@ -1068,6 +1466,10 @@ is logged in: </translation>
     <message>
         <source>其中 %1 条已在第 %2 次下载中</source>
         <translation>%1 of them are already in download %2</translation>
+    </message>
+    <message>
+        <source>%1有 %2 个字符，最多只能写 %3 个</source>
+        <translation>%1 holds %2 characters; at most %3 fit</translation>
     </message>
 </context>
 <context>
@@ -1611,6 +2013,25 @@ Keep all readings, or only the new ones?</translation>
     </message>
 </context>
 <context>
+    <name>yltx::LiveRecording</name>
+    <message>
+        <source>没有正在进行的记录</source>
+        <translation>no recording is open</translation>
+    </message>
+    <message>
+        <source>没有保存的记录</source>
+        <translation>no recording is stored</translation>
+    </message>
+    <message>
+        <source>这次记录已不在数据库中</source>
+        <translation>the recording is no longer in the archive</translation>
+    </message>
+    <message>
+        <source>备注会超过 %1 个字符</source>
+        <translation>the note would be longer than %1 characters</translation>
+    </message>
+</context>
+<context>
     <name>yltx::LiveRecordsPage</name>
     <message>
         <source>开启记录功能</source>
@@ -2148,6 +2569,25 @@ Reason: %2</translation>
         <source>把仪表中存储的数据下载到数据库（联机后可用，F6）</source>
         <translation>Download the readings stored in the gauge into the archive (after Connect; F6)</translation>
     </message>
+    <message>
+        <source>当前选中的下载已被其他电脑删除，列表已刷新。</source>
+        <translation>The selected download was deleted on another computer; the list has been refreshed.</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::MdataDownload</name>
+    <message>
+        <source>一条应答在线路上损坏（丢失或多出一个字节）</source>
+        <translation>a reply damaged on the line (a byte lost or added)</translation>
+    </message>
+    <message>
+        <source>串口没有打开</source>
+        <translation>the port is not open</translation>
+    </message>
+    <message>
+        <source>请求无法发送</source>
+        <translation>the request could not be sent</translation>
+    </message>
 </context>
 <context>
     <name>yltx::PortProblem</name>
@@ -2468,6 +2908,36 @@ Reason: %2</translation>
     </message>
 </context>
 <context>
+    <name>yltx::Reconnector</name>
+    <message>
+        <source>仪表不再应答</source>
+        <translation>the gauge stopped answering</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::RecordDecoders</name>
+    <message>
+        <source>记录长 %1 字节，应为 %2 字节</source>
+        <translation>record of %1 bytes, %2 expected</translation>
+    </message>
+    <message>
+        <source>时间偏移 %1 不是有效的日期时间</source>
+        <translation>time offset %1 is not a date-time</translation>
+    </message>
+    <message>
+        <source>压力 %1（%2 位小数）不是有效的数</source>
+        <translation>pressure %1 with %2 decimals is not a number</translation>
+    </message>
+    <message>
+        <source>单位序号 %1 没有对应的单位</source>
+        <translation>unit index %1 has no unit</translation>
+    </message>
+    <message>
+        <source>电信号 %1（%2 位小数）不是有效的数</source>
+        <translation>signal %1 with %2 decimals is not a number</translation>
+    </message>
+</context>
+<context>
     <name>yltx::RecordTableModel</name>
     <message>
         <source>时间</source>
@@ -2664,6 +3134,97 @@ Reason: %2</translation>
     </message>
 </context>
 <context>
+    <name>yltx::SchemaUpgrade</name>
+    <message>
+        <source>数据库已从版本 %1 升级到版本 %2</source>
+        <translation>archive upgraded from version %1 to %2</translation>
+    </message>
+    <message>
+        <source>数据库已从版本 %1 升级到版本 %2；备份在 %3</source>
+        <translation>archive upgraded from version %1 to %2; backup at %3</translation>
+    </message>
+    <message>
+        <source>数据库 %1 是版本 %2；本程序只能读取版本 %3 及以前的数据库：请使用更新的 yltx</source>
+        <translation>archive %1 is version %2; this program reads archives up to version %3: use a newer yltx</translation>
+    </message>
+    <message>
+        <source>数据库 %1 标明的版本是 %2，没有这样的版本：它已损坏，或不是 yltx 写的</source>
+        <translation>archive %1 claims version %2, which no archive has: it is damaged or was not written by yltx</translation>
+    </message>
+    <message>
+        <source>sub(fid) 上的索引 sub_fid</source>
+        <translation>index sub_fid on sub(fid)</translation>
+    </message>
+    <message>
+        <source>download_info 和 note_history 表</source>
+        <translation>tables download_info and note_history</translation>
+    </message>
+    <message>
+        <source>版本 %1 到 %2 的升级（%3）失败：%4</source>
+        <translation>step %1 to %2 (%3) failed: %4</translation>
+    </message>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 中没有数据库的表：请用 yltx-cli init-archive URL 创建（本程序从不自行在服务器上创建）</source>
+        <translation>%1 holds no archive: create its tables with yltx-cli init-archive URL (this program never creates them on a server by itself)</translation>
+    </message>
+    <message>
+        <source>数据库 %1 丢失了版本号（archive_version 表是空的）：它已损坏，或不是 yltx 写的</source>
+        <translation>archive %1 has lost its version (the table archive_version is empty): it is damaged or was not written by yltx</translation>
+    </message>
+    <message>
+        <source>无法升级数据库 %1：%2</source>
+        <translation>cannot upgrade archive %1: %2</translation>
+    </message>
+    <message>
+        <source>无法把数据库 %1 从版本 %2 升级到版本 %3：%4；数据库没有改变（仍是版本 %2）</source>
+        <translation>cannot upgrade archive %1 from version %2 to %3: %4; the archive is unchanged (still version %2)</translation>
+    </message>
+    <message>
+        <source>无法在 %1 中创建数据库：%2</source>
+        <translation>cannot create an archive in %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 中已经有表 %2：没有创建任何表（那里的数据库会按原样打开；另建数据库需要另起一个名字）</source>
+        <translation>%1 holds a table %2 already: nothing created (an archive there is opened as it is; another database needs its own name)</translation>
+    </message>
+    <message>
+        <source>sub(fid) 上的索引 sub_fid，WAL 日志</source>
+        <translation>index sub_fid on sub(fid), WAL journal</translation>
+    </message>
+    <message>
+        <source>另一个程序正在读取它：请关闭那个程序，然后重新打开数据库</source>
+        <translation>another program is reading it just now; close that program and open the archive again</translation>
+    </message>
+    <message>
+        <source>%1 已经存在，而且不是数据库现在的副本：请把它移到别处（它可能是值得保留的旧副本），然后重新打开数据库</source>
+        <translation>%1 is already there and is not a copy of the archive as it is; move it elsewhere (it may be an older copy worth keeping) and open the archive again</translation>
+    </message>
+    <message>
+        <source>无法读取数据库来备份：%1</source>
+        <translation>cannot read the archive for its backup: %1</translation>
+    </message>
+    <message>
+        <source>无法写入备份 %1：%2</source>
+        <translation>cannot write the backup %1: %2</translation>
+    </message>
+    <message>
+        <source>无法把数据库 %1 从版本 %2 升级到版本 %3：</source>
+        <translation>cannot upgrade archive %1 from version %2 to %3: </translation>
+    </message>
+    <message>
+        <source>版本 %1 到 %2 的升级（%3）失败：%4；数据库没有改变（仍是版本 %5）</source>
+        <translation>step %1 to %2 (%3) failed: %4; the archive is unchanged (still version %5)</translation>
+    </message>
+    <message>
+        <source>%1；数据库没有改变（仍是版本 %2）</source>
+        <translation>%1; the archive is unchanged (still version %2)</translation>
+    </message>
+</context>
+<context>
     <name>yltx::SplashScreen</name>
     <message>
         <source>适用KV3500、KV3640、KV3650、KV3660</source>
@@ -2672,6 +3233,25 @@ Reason: %2</translation>
     <message>
         <source>压力通信软件</source>
         <translation>Pressure gauge communication</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::Spreadsheet</name>
+    <message>
+        <source>工作簿超过 .xls 文件的容量（2 GB），请导出为 .xlsx</source>
+        <translation>the workbook is larger than an .xls file holds (2 GB); export to .xlsx</translation>
+    </message>
+    <message>
+        <source>一个工作表最多 %1 列</source>
+        <translation>a worksheet holds at most %1 columns</translation>
+    </message>
+    <message>
+        <source>无法添加工作表</source>
+        <translation>cannot add a worksheet</translation>
+    </message>
+    <message>
+        <source>无法创建工作簿</source>
+        <translation>cannot create the workbook</translation>
     </message>
 </context>
 <context>
@@ -2959,6 +3539,14 @@ Reason: %2</translation>
         <source>数据来源</source>
         <translation>Source</translation>
     </message>
+    <message>
+        <source>无法开始绘制 PDF</source>
+        <translation>cannot start the PDF drawing</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>yltx::TrendChart</name>
@@ -3030,6 +3618,45 @@ Reason: %2</translation>
     <message>
         <source>：起始压力 %1 %2，结束压力 %3 %2，压降 %4 %2（允许 %5 %2），%6</source>
         <translation>: start pressure %1 %2, end pressure %3 %2, drop %4 %2 (allowed %5 %2), %6</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::live::LiveLogger</name>
+    <message>
+        <source>串口上应答的是另一台仪表（%1）</source>
+        <translation>another gauge (%1) answers on the port</translation>
+    </message>
+    <message>
+        <source>串口上应答的是另一台仪表：型号同为 %1，但量程是 %2，而不是 %3</source>
+        <translation>another gauge answers on the port: the same model %1, but range %2 instead of %3</translation>
+    </message>
+    <message>
+        <source>记录时长已到</source>
+        <translation>the duration is over</translation>
+    </message>
+    <message>
+        <source>无法写串口</source>
+        <translation>cannot write to the port</translation>
+    </message>
+    <message>
+        <source>串口已断开</source>
+        <translation>the port was lost</translation>
+    </message>
+    <message>
+        <source>仪表不再应答</source>
+        <translation>the gauge stopped answering</translation>
+    </message>
+    <message>
+        <source>读数次数已完成</source>
+        <translation>the reads are done</translation>
+    </message>
+    <message>
+        <source>数据库无法保存读数：%1</source>
+        <translation>the archive cannot store the reading: %1</translation>
+    </message>
+    <message>
+        <source>无法写入 CSV 文件 %1</source>
+        <translation>cannot write to the CSV file %1</translation>
     </message>
 </context>
 <context>

@@ -1,3 +1,5 @@
+// Decimating a series for a chart: the lowest and highest value per pixel
+// column, and the kept extremes by block (see Decimate.h).
 #include "analysis/Decimate.h"
 
 #include "analysis/Series.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Min/max decimation of a series for drawing: per pixel column, and through an index of block extremes for many spans.
 
 #include <QList>
 #include <QPointF>

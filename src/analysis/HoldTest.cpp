@@ -1,3 +1,4 @@
+// The pressure-hold verdict: a criterion's text, and a span of readings judged against it (see HoldTest.h).
 #include "analysis/HoldTest.h"
 
 #include "convert/PressureFactors.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The pressure-hold test: how much a held pressure may fall, and the verdict on a span of readings.
 
 #include "analysis/Series.h"
 

@@ -1,3 +1,4 @@
+// A download's readings as sorted times and value arrays: finding a span, the values known (see Series.h).
 #include "analysis/Series.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// A download's readings prepared for analysis: sorted times and one value array per quantity.
 
 #include <QString>
 

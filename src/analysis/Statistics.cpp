@@ -1,3 +1,4 @@
+// The figures of a span of readings, their text, and the kept sums that give them for many spans (see Statistics.h).
 #include "analysis/Statistics.h"
 
 #include "convert/Significant.h"
@@ -204,7 +205,7 @@ QString formatWallClock(double ms)
 
 QList<StatLine> statLines(const SpanStats &stats)
 {
-    static const char *const channelKeys[] = {"pressure", "temperature", "signal"};
+    static const char *const kChannelKeys[] = {"pressure", "temperature", "signal"};
     QList<StatLine> lines;
     for (int c = 0; c < SeriesSet::ChannelCount; ++c) {
         if (!stats.present[c])
@@ -220,7 +221,7 @@ QList<StatLine> statLines(const SpanStats &stats)
         const auto add = [&](const char *key, const char *label, double number, const QString &figUnit, int decimals,
                              double time = kNoValue) {
             StatLine l;
-            l.channelKey = QLatin1String(channelKeys[c]);
+            l.channelKey = QLatin1String(kChannelKeys[c]);
             l.channel = stats.names[c];
             l.key = QLatin1String(key);
             l.label = QCoreApplication::translate("yltx::Statistics", label);

@@ -1,4 +1,5 @@
 #pragma once
+// Statistics over a span of readings: the figures of each quantity, their text, and an index of sums for many spans.
 
 #include "analysis/Series.h"
 

@@ -1,3 +1,4 @@
+// Round ticks for a time axis and a value axis (see TimeTicks.h).
 #include "analysis/TimeTicks.h"
 
 #include "convert/Significant.h"
@@ -25,12 +26,12 @@ QDateTime wallClockOf(double ms)
 
 qint64 timeTickStep(double spanMs, int maxTicks)
 {
-    static const qint64 steps[] = {kSecond,  2 * kSecond, 5 * kSecond, 10 * kSecond, 15 * kSecond, 30 * kSecond,
-                                   kMinute,  2 * kMinute, 5 * kMinute, 10 * kMinute, 15 * kMinute, 30 * kMinute,
-                                   kHour,    2 * kHour,   3 * kHour,   6 * kHour,    12 * kHour,   kDay,
-                                   2 * kDay, 5 * kDay,    10 * kDay,   15 * kDay,    30 * kDay};
+    static const qint64 kSteps[] = {kSecond,  2 * kSecond, 5 * kSecond, 10 * kSecond, 15 * kSecond, 30 * kSecond,
+                                    kMinute,  2 * kMinute, 5 * kMinute, 10 * kMinute, 15 * kMinute, 30 * kMinute,
+                                    kHour,    2 * kHour,   3 * kHour,   6 * kHour,    12 * kHour,   kDay,
+                                    2 * kDay, 5 * kDay,    10 * kDay,   15 * kDay,    30 * kDay};
     maxTicks = std::max(maxTicks, 1);
-    for (qint64 s : steps) {
+    for (qint64 s : kSteps) {
         if (spanMs / double(s) <= maxTicks)
             return s;
     }

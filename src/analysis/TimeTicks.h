@@ -1,4 +1,5 @@
 #pragma once
+// Round ticks for the charts' axes: time steps from a second to days, and value steps of 1, 2 and 5.
 
 #include <QList>
 #include <QString>

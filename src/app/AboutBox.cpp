@@ -1,3 +1,4 @@
+// The about box: the gauge picture, the version, the support text and the trace folder.
 #include "app/AboutBox.h"
 #include "app/TraceLog.h"
 

@@ -1,4 +1,5 @@
 #pragma once
+// The about box, opened from the logo: version, support and where the trace log is written.
 
 #include <QDialog>
 

@@ -1,3 +1,4 @@
+// Making the desktop launcher: a .desktop file on Linux, a shell link on Windows (see DesktopShortcut.h).
 #include "app/DesktopShortcut.h"
 
 #include "base/AtomicFile.h"

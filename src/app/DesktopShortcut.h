@@ -1,4 +1,5 @@
 #pragma once
+// The desktop launcher of the program, offered from the main window.
 
 #include <QString>
 

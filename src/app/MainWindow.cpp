@@ -240,7 +240,7 @@ void MainWindow::archiveChangedElsewhere()
     // It may only have left the search's results (its fields were edited
     // elsewhere): told only when it is gone.
     if (current != 0 && !m_current.archive().hasDownload(current))
-        m_dialogs.infoBox(QString::fromUtf8(kDeletedElsewhereText));
+        m_dialogs.infoBox(tr(kDeletedElsewhereText));
 }
 
 void MainWindow::showCurrentDownload()
@@ -275,8 +275,8 @@ void MainWindow::connectClicked()
     m_link->setSignalModel(false);
     m_connector->connectGauge();
     const bool signal = m_link->state().signalModel;
-    m_recordGrid->setColumnHidden(RecordTableModel::ColDxh, !signal);
-    m_recordGrid->setColumnHidden(RecordTableModel::ColDw1, !signal);
+    m_recordGrid->setColumnHidden(RecordTableModel::ColSignal, !signal);
+    m_recordGrid->setColumnHidden(RecordTableModel::ColSignalUnit, !signal);
     fitRecordColumns();
 }
 

@@ -106,7 +106,7 @@ public:
     qint64 currentDownloadId() const;
 
     // Told when another program deleted the download this window showed.
-    static constexpr const char *kDeletedElsewhereText = "当前选中的下载已被其他电脑删除，列表已刷新。";
+    static constexpr const char *kDeletedElsewhereText = QT_TR_NOOP("当前选中的下载已被其他电脑删除，列表已刷新。");
     // Another program stored, deleted or added readings: the list is read
     // again, keeping the current download; if it was deleted, the user is
     // told and the newest one becomes current.

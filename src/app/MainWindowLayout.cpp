@@ -231,8 +231,8 @@ void MainWindow::buildBrowser()
     m_downloadGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_downloadGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_downloadGrid->verticalHeader()->setDefaultSectionSize(20);
-    m_downloadGrid->setColumnWidth(DownloadListModel::ColXzsj, 150);
-    m_downloadGrid->setColumnWidth(DownloadListModel::ColSl, 60);
+    m_downloadGrid->setColumnWidth(DownloadListModel::ColDownloadedAt, 150);
+    m_downloadGrid->setColumnWidth(DownloadListModel::ColReadingCount, 60);
     m_downloadGrid->setColumnWidth(DownloadListModel::ColModel, 80);
     m_downloadGrid->setColumnWidth(DownloadListModel::ColRange, 100);
     m_downloadGrid->setColumnWidth(DownloadListModel::ColSpan, 290);
@@ -273,7 +273,8 @@ void MainWindow::buildBrowser()
     for (int c = 0; c < RecordTableModel::ColumnCount; ++c)
         m_recordGrid->setColumnWidth(c, RecordTableModel::kColumnWidths[c]);
     // Numbers right-aligned, one number of decimals per column.
-    new NumberColumns(m_recordGrid, {RecordTableModel::ColYl, RecordTableModel::ColDxh, RecordTableModel::ColWd});
+    new NumberColumns(m_recordGrid,
+                      {RecordTableModel::ColPressure, RecordTableModel::ColSignal, RecordTableModel::ColTemperature});
     // The columns share the grid's width (see fitRecordColumns).
     m_recordGrid->viewport()->installEventFilter(this);
     // The record grid above, the analysis below it (hidden until asked for),

@@ -1,3 +1,4 @@
+// The splash window shown while the program starts: its picture and its timer.
 #include "app/SplashScreen.h"
 
 #include "ui/Fonts.h"

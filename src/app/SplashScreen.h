@@ -1,4 +1,5 @@
 #pragma once
+// The splash window shown once at start-up.
 
 #include <QDialog>
 #include <QPixmap>

@@ -1,3 +1,4 @@
+// Writing the link trace of `yltx --trace` to trace.log, rotated at a few megabytes.
 #include "app/TraceLog.h"
 
 #include "device/LinkTrace.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The window program's trace log of the link (yltx --trace).
 
 #include <QString>
 

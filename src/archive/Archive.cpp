@@ -41,8 +41,11 @@ using sql::setError;
 bool connectServer(const ArchiveLocation &loc, const QString &name, QString *error)
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
-        setError(error, QStringLiteral("this installation cannot reach a PostgreSQL server: Qt's driver QPSQL is "
-                                       "missing (Debian package libqt6sql6-psql)"));
+        setError(
+            error,
+            QCoreApplication::translate(
+                "yltx::Archive",
+                "本机安装的程序无法连接 PostgreSQL 服务器：缺少 Qt 的驱动 QPSQL（Debian 软件包 libqt6sql6-psql）"));
         return false;
     }
     bool ok = false;
@@ -57,7 +60,7 @@ bool connectServer(const ArchiveLocation &loc, const QString &name, QString *err
         db.setConnectOptions(loc.options);
         ok = db.open();
         if (!ok) {
-            setError(error, QStringLiteral("cannot connect to the archive server (%1): %2")
+            setError(error, QCoreApplication::translate("yltx::Archive", "无法连接数据库服务器（%1）：%2")
                                 .arg(loc.describe(), reason(db.lastError())));
         } else {
             // The server's notices (an index that exists already) are no news.
@@ -156,7 +159,8 @@ QString Archive::upgradePendingText()
 
 QString Archive::downloadGoneText(qint64 id)
 {
-    return QStringLiteral("download %1 is no longer in the archive (deleted in this or another program)").arg(id);
+    return QCoreApplication::translate("yltx::Archive", "第 %1 次下载已不在数据库中（已在本程序或其他程序中删除）")
+        .arg(id);
 }
 
 bool Archive::open(const QString &path, QString *error, OpenMode mode)
@@ -174,19 +178,19 @@ bool Archive::open(const QString &path, QString *error, OpenMode mode)
     }
     const QFileInfo fi(path);
     if (path.isEmpty() || !fi.exists()) {
-        setError(error, QStringLiteral("archive file not found: %1").arg(path));
+        setError(error, QCoreApplication::translate("yltx::Archive", "找不到数据库文件：%1").arg(path));
         return false;
     }
     if (!fi.isFile()) {
-        setError(error, QStringLiteral("%1 is a directory, not an archive").arg(path));
+        setError(error, QCoreApplication::translate("yltx::Archive", "%1 是文件夹，不是数据库").arg(path));
         return false;
     }
     const QString file = fi.absoluteFilePath();
     // SQLite writes the file and, beside it, its -wal and -shm files.
     const bool writable = fi.isWritable() && QFileInfo(fi.absolutePath()).isWritable();
     if (!writable && mode == OpenMode::ReadWrite) {
-        setError(error, QStringLiteral("the file or its folder is read-only (storing and deleting need both "
-                                       "to be writable)"));
+        setError(error, QCoreApplication::translate("yltx::Archive",
+                                                    "文件或其所在文件夹是只读的（保存和删除需要两者都可写）"));
         return false;
     }
     m_readOnly = !writable;
@@ -239,9 +243,10 @@ bool Archive::openServer(const ArchiveLocation &loc, QString *error, OpenMode mo
     }
     const QString missing = serverMissingRights(version);
     if (!missing.isEmpty() && mode == OpenMode::ReadWrite) {
-        setError(error, QStringLiteral("%1 can only be read by this user: it lacks %2 (storing and deleting need "
-                                       "SELECT, INSERT and DELETE on main, sub and note_history, and also UPDATE on "
-                                       "download_info; ask the server's administrator)")
+        setError(error, QCoreApplication::translate(
+                            "yltx::Archive",
+                            "此用户只能读取 %1：缺少 %2（保存和删除需要 main、sub 和 note_history 表的 SELECT、INSERT "
+                            "和 DELETE 权限，以及 download_info 表的 UPDATE 权限；请联系服务器管理员）")
                             .arg(m_path, missing));
         close();
         return false;
@@ -294,7 +299,8 @@ QString Archive::serverMissingRights(int version)
             continue;
         checks
             << QStringLiteral("has_table_privilege('%1','%2')").arg(QLatin1String(r.table), QLatin1String(r.privilege));
-        names << QStringLiteral("%1 on %2").arg(QLatin1String(r.privilege), QLatin1String(r.table));
+        names << QCoreApplication::translate("yltx::Archive", "%2 表的 %1 权限")
+                     .arg(QLatin1String(r.privilege), QLatin1String(r.table));
     }
     // An id drawn by the column's default from a sequence (a serial column,
     // as an older archive may have) needs USAGE on it; an identity column's
@@ -304,10 +310,10 @@ QString Archive::serverMissingRights(int version)
                                  "from pg_attribute where attrelid='%1'::regclass and attname='id' and "
                                  "attidentity=''), true)")
                       .arg(QLatin1String(table));
-        names << QStringLiteral("USAGE on the sequence of %1.id").arg(QLatin1String(table));
+        names << QCoreApplication::translate("yltx::Archive", "%1.id 序列的 USAGE 权限").arg(QLatin1String(table));
     }
     checks << QStringLiteral("current_setting('transaction_read_only')='off'");
-    names << QStringLiteral("writes (the server or this database is read-only)");
+    names << QCoreApplication::translate("yltx::Archive", "写入权限（服务器或此数据库是只读的）");
     QSqlQuery q(database());
     QString why;
     if (!q.exec(QStringLiteral("select ") + checks.join(QStringLiteral(", ")))) {
@@ -318,9 +324,9 @@ QString Archive::serverMissingRights(int version)
             if (!q.value(i).toBool())
                 missing << names[i];
         }
-        return missing.join(QStringLiteral(", "));
+        return missing.join(QCoreApplication::translate("yltx::Archive", "、"));
     }
-    return QStringLiteral("the rights to store (they could not be read: %1)").arg(why);
+    return QCoreApplication::translate("yltx::Archive", "保存所需的权限（无法读取：%1）").arg(why);
 }
 
 bool Archive::validate(const QString &path, int *version, QString *error)
@@ -354,7 +360,8 @@ bool Archive::validate(const QString &path, int *version, QString *error)
         const QSqlRecord rec = db.record(table);
         for (const char *c : columns) {
             if (rec.indexOf(QLatin1String(c)) < 0) {
-                setError(error, QStringLiteral("table %1 lacks column %2").arg(table, QLatin1String(c)));
+                setError(error,
+                         QCoreApplication::translate("yltx::Archive", "表 %1 缺少列 %2").arg(table, QLatin1String(c)));
                 return false;
             }
         }
@@ -388,7 +395,7 @@ void Archive::tuneConnection()
 bool Archive::setDurableCommits(bool durable, QString *error)
 {
     if (m_readOnly) {
-        setError(error, QStringLiteral("the archive is open read-only"));
+        setError(error, QCoreApplication::translate("yltx::Archive", "数据库以只读方式打开"));
         return false;
     }
     // A server's commit waits for its own disk unless the server was set
@@ -440,17 +447,19 @@ bool Archive::initialize(const QString &where, QString *error)
 bool Archive::createEmpty(const QString &path, QString *error)
 {
     if (QFileInfo::exists(path)) {
-        setError(error, QStringLiteral("file exists: %1").arg(path));
+        setError(error, QCoreApplication::translate("yltx::Archive", "文件已存在：%1").arg(path));
         return false;
     }
     if (!QFileInfo(path).absoluteDir().exists()) {
-        setError(error, QStringLiteral("its folder %1 does not exist").arg(QFileInfo(path).absolutePath()));
+        setError(
+            error,
+            QCoreApplication::translate("yltx::Archive", "所在文件夹 %1 不存在").arg(QFileInfo(path).absolutePath()));
         return false;
     }
     initArchiveResources();
     QFile schemaFile(QStringLiteral(":/archive/schema.sql"));
     if (!schemaFile.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("schema resource missing"));
+        setError(error, QCoreApplication::translate("yltx::Archive", "缺少数据库结构资源"));
         return false;
     }
     const QString schema = QString::fromUtf8(schemaFile.readAll());
@@ -489,13 +498,14 @@ bool Archive::createEmpty(const QString &path, QString *error)
 QString Archive::writeRefusal() const
 {
     if (!isOpen())
-        return QStringLiteral("the archive is not open");
+        return QCoreApplication::translate("yltx::Archive", "数据库没有打开");
     if (m_readOnly)
-        return isServer() ? QStringLiteral("the archive is open read-only (this user may only read it: it lacks %1)")
-                                .arg(m_missingRights)
-                          : QStringLiteral("the archive is open read-only (the file or its folder cannot be written)");
+        return isServer()
+                   ? QCoreApplication::translate("yltx::Archive", "数据库以只读方式打开（此用户只能读取：缺少 %1）")
+                         .arg(m_missingRights)
+                   : QCoreApplication::translate("yltx::Archive", "数据库以只读方式打开（文件或其所在文件夹不可写）");
     if (m_inspectOnly)
-        return QStringLiteral("the archive is open for looking only");
+        return QCoreApplication::translate("yltx::Archive", "数据库只为查看而打开");
     return {};
 }
 

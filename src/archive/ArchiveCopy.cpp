@@ -7,6 +7,7 @@
 #include "archive/SqlErrors.h"
 #include "archive/WriteTransaction.h"
 
+#include <QCoreApplication>
 #include <QUuid>
 
 #include <algorithm>
@@ -55,7 +56,7 @@ bool Archive::giveUuids(int *given, QString *error)
     *given = 0;
     if (!hasDetails()) {
         if (error)
-            *error = QStringLiteral("the archive has no place for a download's details");
+            *error = QCoreApplication::translate("yltx::Archive", "数据库中没有保存下载信息的表");
         return false;
     }
     QSqlQuery q(database());
@@ -98,7 +99,7 @@ qint64 Archive::addCopiedDownload(const DownloadDetails &d, const QList<Reading>
 {
     if (!hasDetails()) {
         if (error)
-            *error = QStringLiteral("the archive has no place for a download's details");
+            *error = QCoreApplication::translate("yltx::Archive", "数据库中没有保存下载信息的表");
         return 0;
     }
     QSqlQuery ins(database());
@@ -148,22 +149,25 @@ namespace {
 QString unreadablePart(const DownloadDetails &d, const QList<Reading> &rows, const QList<NoteChange> &history)
 {
     if (rows.size() != d.readings)
-        return QStringLiteral("%1 readings were read, but the archive counts %2").arg(rows.size()).arg(d.readings);
+        return QCoreApplication::translate("yltx::ArchiveCopy", "读出了 %1 个读数，但数据库记为 %2 个")
+            .arg(rows.size())
+            .arg(d.readings);
     // The span is counted again from the readings in the copy.
     QStringList times = d.unreadable;
     times.removeAll(QStringLiteral("first_rq"));
     times.removeAll(QStringLiteral("last_rq"));
     if (!times.isEmpty())
-        return QStringLiteral("its stored time (%1) cannot be read").arg(times.join(QStringLiteral(", ")));
+        return QCoreApplication::translate("yltx::ArchiveCopy", "它保存的时间（%1）无法读取")
+            .arg(times.join(QStringLiteral(", ")));
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (rows[i].unreadable)
-            return QStringLiteral("reading %1 (id %2) has a time or a pressure that cannot be read")
+            return QCoreApplication::translate("yltx::ArchiveCopy", "第 %1 个读数（id %2）的时间或压力无法读取")
                 .arg(i + 1)
                 .arg(rows[i].id);
     }
     for (const NoteChange &c : history) {
         if (!c.changed.isValid())
-            return QStringLiteral("a change of its %1 has a time that cannot be read").arg(c.field);
+            return QCoreApplication::translate("yltx::ArchiveCopy", "它的 %1 的一次修改的时间无法读取").arg(c.field);
     }
     return {};
 }
@@ -177,14 +181,14 @@ bool copyCalibrations(const Archive &from, Archive &to, CopyCounts *counts, QStr
     QString why;
     const QMap<qint64, QString> here = to.calibrationUuids(&why);
     if (!why.isEmpty()) {
-        *error = QStringLiteral("cannot read %1: %2").arg(to.path(), why);
+        *error = QCoreApplication::translate("yltx::ArchiveCopy", "无法读取 %1：%2").arg(to.path(), why);
         return false;
     }
     const QList<QString> held = here.values();
     QSet<QString> present(held.cbegin(), held.cend());
     const QMap<qint64, QString> there = from.calibrationUuids(&why);
     if (!why.isEmpty()) {
-        *error = QStringLiteral("cannot read %1: %2").arg(from.path(), why);
+        *error = QCoreApplication::translate("yltx::ArchiveCopy", "无法读取 %1：%2").arg(from.path(), why);
         return false;
     }
     for (auto it = there.cbegin(); it != there.cend(); ++it) { // oldest (lowest id) first
@@ -197,22 +201,25 @@ bool copyCalibrations(const Archive &from, Archive &to, CopyCounts *counts, QStr
         if (!from.calibration(it.key(), &c, &why)) {
             if (why.isEmpty())
                 continue; // deleted meanwhile
-            counts->refused
-                << QStringLiteral("calibration %1 of %2 is not copied: %3").arg(it.key()).arg(from.path(), why);
+            counts->refused << QCoreApplication::translate("yltx::ArchiveCopy", "%2 中的第 %1 次检定没有复制：%3")
+                                   .arg(it.key())
+                                   .arg(from.path(), why);
             ++counts->calibrationsRefused;
             continue;
         }
         StoreFault fault = StoreFault::None;
         if (to.addCopiedCalibration(c, &why, &fault) == 0) {
             if (fault == StoreFault::Refused) {
-                counts->refused << QStringLiteral("calibration %1 (%2) of %3 is not copied: %4")
+                counts->refused << QCoreApplication::translate("yltx::ArchiveCopy",
+                                                               "%3 中的第 %1 次检定（%2）没有复制：%4")
                                        .arg(it.key())
                                        .arg(c.calibration.certificateNumber, from.path(), why);
                 ++counts->calibrationsRefused;
                 continue;
             }
-            *error = QStringLiteral("cannot copy calibration %1 into %2: %3; the calibrations copied before it are "
-                                    "kept, and running the copy again copies the rest")
+            *error = QCoreApplication::translate(
+                         "yltx::ArchiveCopy",
+                         "无法把第 %1 次检定复制到 %2：%3；在它之前复制的检定已保留，再次运行复制会复制其余的检定")
                          .arg(it.key())
                          .arg(to.path(), why);
             return false;
@@ -231,29 +238,31 @@ bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
     *counts = CopyCounts{};
     QString why;
     if (!to.checkWritable(&why)) {
-        *error = QStringLiteral("cannot copy into %1: %2").arg(to.path(), why);
+        *error = QCoreApplication::translate("yltx::ArchiveCopy", "无法复制到 %1：%2").arg(to.path(), why);
         return false;
     }
     if (!from.hasDetails()) {
-        *error = QStringLiteral("%1 is an archive of an older version: open it once with this program (not "
-                                "read-only) so that it is upgraded, then copy it")
-                     .arg(from.path());
+        *error =
+            QCoreApplication::translate("yltx::ArchiveCopy",
+                                        "%1 是旧版本的数据库：请先用本程序打开它一次（不是只读），使它升级，然后再复制")
+                .arg(from.path());
         return false;
     }
     // Downloads stored without details get their uuid where they are, when
     // that archive can be written; otherwise one made from their contents.
     if (!from.isReadOnly() && !from.giveUuids(&counts->uuidsGiven, &why)) {
-        *error = QStringLiteral("cannot give the downloads of %1 without details a uuid: %2").arg(from.path(), why);
+        *error = QCoreApplication::translate("yltx::ArchiveCopy", "无法为 %1 中没有下载信息的下载分配 uuid：%2")
+                     .arg(from.path(), why);
         return false;
     }
     QSet<QString> present = to.downloadUuids(&why);
     if (!why.isEmpty()) {
-        *error = QStringLiteral("cannot read %1: %2").arg(to.path(), why);
+        *error = QCoreApplication::translate("yltx::ArchiveCopy", "无法读取 %1：%2").arg(to.path(), why);
         return false;
     }
     QList<DownloadDetails> downloads = from.listDetails({}, &why);
     if (!why.isEmpty()) {
-        *error = QStringLiteral("cannot read %1: %2").arg(from.path(), why);
+        *error = QCoreApplication::translate("yltx::ArchiveCopy", "无法读取 %1：%2").arg(from.path(), why);
         return false;
     }
     std::reverse(downloads.begin(), downloads.end()); // oldest first
@@ -268,10 +277,11 @@ bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
         if (why.isEmpty())
             why = unreadablePart(d, rows, history);
         if (!why.isEmpty()) {
-            counts->refused << QStringLiteral("download %1%2 of %3 is not copied: %4")
+            counts->refused << QCoreApplication::translate("yltx::ArchiveCopy", "%3 中的第 %1 次下载%2没有复制：%4")
                                    .arg(d.id)
                                    .arg(d.downloadedAt.isValid()
-                                            ? QStringLiteral(" (%1)").arg(Archive::toDbText(d.downloadedAt))
+                                            ? QCoreApplication::translate("yltx::ArchiveCopy", "（%1）")
+                                                  .arg(Archive::toDbText(d.downloadedAt))
                                             : QString(),
                                         from.path(), why);
             continue;
@@ -286,8 +296,9 @@ bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
         const int n = counts->copied + 1;
         const auto hook = beforeCommit ? std::function<void()>([&] { beforeCommit(n); }) : std::function<void()>{};
         if (to.addCopiedDownload(d, rows, history, &why, hook) == 0) {
-            *error = QStringLiteral("cannot copy download %1 into %2: %3; the downloads copied before it are "
-                                    "kept, and running the copy again copies the rest")
+            *error = QCoreApplication::translate(
+                         "yltx::ArchiveCopy",
+                         "无法把第 %1 次下载复制到 %2：%3；在它之前复制的下载已保留，再次运行复制会复制其余的下载")
                          .arg(d.id)
                          .arg(to.path(), why);
             return false;
@@ -300,21 +311,22 @@ bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
         return false;
     const qsizetype downloadsRefused = counts->refused.size() - counts->calibrationsRefused;
     if (downloadsRefused > 0 && counts->calibrationsRefused > 0) {
-        *error = QStringLiteral("%1 downloads and %2 calibrations of %3 were not copied")
+        *error = QCoreApplication::translate("yltx::ArchiveCopy", "%3 中有 %1 次下载和 %2 次检定没有复制")
                      .arg(downloadsRefused)
                      .arg(counts->calibrationsRefused)
                      .arg(from.path());
         return false;
     }
     if (downloadsRefused > 0) {
-        *error = QStringLiteral("%1 downloads of %2 could not be read whole and were not copied")
+        *error = QCoreApplication::translate("yltx::ArchiveCopy", "%2 中有 %1 次下载无法完整读取，没有复制")
                      .arg(downloadsRefused)
                      .arg(from.path());
         return false;
     }
     if (counts->calibrationsRefused > 0) {
-        *error =
-            QStringLiteral("%1 calibrations of %2 were not copied").arg(counts->calibrationsRefused).arg(from.path());
+        *error = QCoreApplication::translate("yltx::ArchiveCopy", "%2 中有 %1 次检定没有复制")
+                     .arg(counts->calibrationsRefused)
+                     .arg(from.path());
         return false;
     }
     return true;

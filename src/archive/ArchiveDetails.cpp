@@ -5,6 +5,7 @@
 #include "archive/WallClock.h"
 #include "archive/WriteTransaction.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -241,7 +242,7 @@ bool Archive::setNotes(qint64 id, const DownloadNotes &notes, const QDateTime &w
         return false;
     }
     if (isOpen() && !isReadOnly() && !hasDetails()) {
-        setError(error, QStringLiteral("the archive has no place for these fields"));
+        setError(error, QCoreApplication::translate("yltx::Archive", "数据库中没有保存这些字段的表"));
         return false;
     }
     QSqlQuery q(database());
@@ -258,7 +259,7 @@ bool Archive::setNotes(qint64 id, const DownloadNotes &notes, const QDateTime &w
     q.finish();
     if (download != sql::Fetch::Row) {
         if (download == sql::Fetch::End)
-            setError(error, QStringLiteral("there is no download %1").arg(id));
+            setError(error, QCoreApplication::translate("yltx::Archive", "没有第 %1 次下载").arg(id));
         return false;
     }
 

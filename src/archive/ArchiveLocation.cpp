@@ -2,6 +2,7 @@
 // service name, with a password refused in any form (see ArchiveLocation.h).
 #include "archive/ArchiveLocation.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
@@ -27,8 +28,8 @@ QString decoded(QStringView part)
 bool addOption(QStringList *options, const QString &key, const QString &value, QString *error)
 {
     if (value.contains(u';') || value.contains(u' ') || value.contains(u'\'')) {
-        setError(error, QStringLiteral("the value of %1 in the server setting holds a space, ';' or a quote, which "
-                                       "this program cannot pass on")
+        setError(error, QCoreApplication::translate("yltx::ArchiveLocation",
+                                                    "服务器设定中 %1 的值含有空格、“;”或引号，本程序无法传递")
                             .arg(key));
         return false;
     }
@@ -43,8 +44,8 @@ bool addOption(QStringList *options, const QString &key, const QString &value, Q
 // IPv6 address is none.
 bool holdsUserPassword(const QString &t)
 {
-    static const QRegularExpression scheme(QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*:/+"));
-    const QRegularExpressionMatch m = scheme.match(t);
+    static const QRegularExpression kScheme(QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*:/+"));
+    const QRegularExpressionMatch m = kScheme.match(t);
     if (!m.hasMatch())
         return false;
     const qsizetype start = m.capturedEnd();
@@ -60,27 +61,28 @@ bool holdsUserPassword(const QString &t)
         if (c == u'/' || c == u'?' || c == u'#' || c == u'[')
             return false;
     }
-    static const QRegularExpression port(QStringLiteral("^[0-9]+[/?#]"));
-    return !port.match(userInfo.mid(colon + 1)).hasMatch();
+    static const QRegularExpression kPort(QStringLiteral("^[0-9]+[/?#]"));
+    return !kPort.match(userInfo.mid(colon + 1)).hasMatch();
 }
 
 } // namespace
 
 QString ArchiveLocation::passwordRefused()
 {
-    return QStringLiteral("a password does not belong in the archive setting (it would be stored in plain "
-                          "text, and shown): put it in ~/.pgpass, in a service of pg_service.conf, or in PGPASSWORD");
+    return QCoreApplication::translate("yltx::ArchiveLocation",
+                                       "数据库设定中不能写密码（它会以明文保存并显示出来）：请把它写在 "
+                                       "~/.pgpass、pg_service.conf 的服务中，或 PGPASSWORD 中");
 }
 
 bool ArchiveLocation::holdsPassword(const QString &text)
 {
     // A key after the start, a space, '?', '&' or ';', spaces around '='
     // allowed, in the text as written and percent-decoded.
-    static const QRegularExpression key(QStringLiteral("(^|[\\s?&;])(ssl)?password\\s*="),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression kKey(QStringLiteral("(^|[\\s?&;])(ssl)?password\\s*="),
+                                         QRegularExpression::CaseInsensitiveOption);
     const QString decodedText = QUrl::fromPercentEncoding(text.toUtf8());
     for (const QString &t : {text, decodedText}) {
-        if (holdsUserPassword(t) || key.match(t).hasMatch())
+        if (holdsUserPassword(t) || kKey.match(t).hasMatch())
             return true;
     }
     return false;
@@ -99,7 +101,8 @@ namespace {
 // The form a server URL takes, for the messages about one.
 QString usage()
 {
-    return QStringLiteral(" (the form is postgresql://user@host:port/database?sslmode=require)");
+    return QCoreApplication::translate("yltx::ArchiveLocation",
+                                       "（格式为 postgresql://user@host:port/database?sslmode=require）");
 }
 
 // A port number, 1 to 65535, into *port; false with the reason otherwise.
@@ -109,7 +112,8 @@ bool readPort(QStringView text, int *port, QString *error)
     const int value = text.toInt(&ok);
     if (!ok || value <= 0 || value > 65535) {
         setError(error,
-                 QStringLiteral("the port in the server setting is not a number from 1 to 65535%1").arg(usage()));
+                 QCoreApplication::translate("yltx::ArchiveLocation", "服务器设定中的端口不是 1 到 65535 之间的数%1")
+                     .arg(usage()));
         return false;
     }
     *port = value;
@@ -121,12 +125,15 @@ bool readService(const QString &t, ArchiveLocation *loc, QString *error)
 {
     const QString name = t.mid(8);
     if (name.isEmpty()) {
-        setError(error, QStringLiteral("service= needs the name of a service in pg_service.conf"));
+        setError(error, QCoreApplication::translate("yltx::ArchiveLocation",
+                                                    "service= 后面需要写 pg_service.conf 中的服务名"));
         return false;
     }
     if (name.contains(u';') || name.contains(u' ') || name.contains(u'\'')) {
-        setError(error, QStringLiteral("the service name in the server setting holds a space, ';' or a quote: "
-                                       "write service=NAME alone, NAME as pg_service.conf has it"));
+        setError(error,
+                 QCoreApplication::translate(
+                     "yltx::ArchiveLocation",
+                     "服务器设定中的服务名含有空格、“;”或引号：请只写 service=名称，名称与 pg_service.conf 中的一致"));
         return false;
     }
     loc->options = QStringLiteral("service=") + name;
@@ -150,14 +157,16 @@ bool readAuthority(QStringView authority, ArchiveLocation *loc, QString *error)
     if (hostPart.startsWith(u'[')) { // [IPv6]:port
         const qsizetype close = hostPart.indexOf(u']');
         if (close < 0) {
-            setError(error, QStringLiteral("the address in [ ] of the server setting is not closed%1").arg(usage()));
+            setError(error, QCoreApplication::translate("yltx::ArchiveLocation", "服务器设定中 [ ] 里的地址没有结束%1")
+                                .arg(usage()));
             return false;
         }
         portPart = hostPart.mid(close + 1);
         hostPart = hostPart.mid(1, close - 1);
         if (!portPart.isEmpty() && !portPart.startsWith(u':')) {
             setError(error,
-                     QStringLiteral("the server setting has unexpected text after the address in [ ]%1").arg(usage()));
+                     QCoreApplication::translate("yltx::ArchiveLocation", "服务器设定中 [ ] 里的地址后面有多余的内容%1")
+                         .arg(usage()));
             return false;
         }
         portPart = portPart.mid(portPart.isEmpty() ? 0 : 1);
@@ -183,8 +192,9 @@ bool readQuery(QStringView query, ArchiveLocation *loc, QStringList *options, QS
             return false;
         }
         if (key.isEmpty() || value.isEmpty() || !key.contains(QRegularExpression(QStringLiteral("^[a-z_]+$")))) {
-            setError(error, QStringLiteral("a parameter after ? in the server setting is not of the form name=value "
-                                           "(letters and _ in the name, a value after =)%1")
+            setError(error, QCoreApplication::translate(
+                                "yltx::ArchiveLocation",
+                                "服务器设定中 ? 后面的参数不是 名称=值 的形式（名称由字母和 _ 组成，= 后面要有值）%1")
                                 .arg(usage()));
             return false;
         }
@@ -238,8 +248,8 @@ std::optional<ArchiveLocation> ArchiveLocation::parse(const QString &text, QStri
         authority = rest.left(slash);
         loc.database = decoded(rest.mid(slash + 1));
         if (loc.database.contains(u'/')) {
-            setError(error, QStringLiteral("the server setting names no single database (one name after the "
-                                           "host)%1")
+            setError(error, QCoreApplication::translate("yltx::ArchiveLocation",
+                                                        "服务器设定没有指明唯一的数据库（主机后面只写一个数据库名）%1")
                                 .arg(usage()));
             return std::nullopt;
         }
@@ -260,15 +270,17 @@ QString ArchiveLocation::describe() const
         if (o.startsWith(QLatin1String("service=")))
             service = o.mid(8);
     }
-    QString text = QStringLiteral("database %1").arg(database.isEmpty() ? QStringLiteral("(default)") : database);
+    QString text =
+        QCoreApplication::translate("yltx::ArchiveLocation", "数据库 %1")
+            .arg(database.isEmpty() ? QCoreApplication::translate("yltx::ArchiveLocation", "（默认）") : database);
     if (!host.isEmpty() || port > 0)
-        text += QStringLiteral(" on %1%2")
+        text += QCoreApplication::translate("yltx::ArchiveLocation", "，位于 %1%2")
                     .arg(host.isEmpty() ? QStringLiteral("localhost") : host,
                          port > 0 ? QStringLiteral(":%1").arg(port) : QString());
     if (!service.isEmpty())
-        text += QStringLiteral(" of service %1").arg(service);
+        text += QCoreApplication::translate("yltx::ArchiveLocation", "，服务 %1").arg(service);
     if (!user.isEmpty())
-        text += QStringLiteral(" as user %1").arg(user);
+        text += QCoreApplication::translate("yltx::ArchiveLocation", "，用户 %1").arg(user);
     return text;
 }
 

@@ -84,9 +84,9 @@ QVariant DownloadListModel::data(const QModelIndex &index, int role) const
     const DownloadDetails &r = m_rows[index.row()];
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
-        case ColXzsj:
+        case ColDownloadedAt:
             return listTime(r.downloadedAt);
-        case ColSl:
+        case ColReadingCount:
             return r.readings;
         case ColModel:
             return r.source.model;
@@ -104,9 +104,9 @@ QVariant DownloadListModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::EditRole) {
         switch (index.column()) {
-        case ColXzsj:
+        case ColDownloadedAt:
             return r.downloadedAt;
-        case ColSl:
+        case ColReadingCount:
             return r.readings;
         case ColSpan:
             return r.firstReading;
@@ -118,7 +118,7 @@ QVariant DownloadListModel::data(const QModelIndex &index, int role) const
         const QString &t = index.column() == ColSite ? r.notes.site : r.notes.note;
         return t.isEmpty() ? QVariant() : QVariant(t);
     }
-    if (role == Qt::TextAlignmentRole && index.column() == ColSl)
+    if (role == Qt::TextAlignmentRole && index.column() == ColReadingCount)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }
@@ -128,9 +128,9 @@ QVariant DownloadListModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case ColXzsj:
+    case ColDownloadedAt:
         return tr("下载时间");
-    case ColSl:
+    case ColReadingCount:
         return tr("记录数");
     case ColModel:
         return tr("仪表型号");
@@ -199,10 +199,10 @@ void DownloadListModel::applySort()
             c = QString::localeAwareCompare(ta, tb);
         }
         switch (column) {
-        case ColXzsj:
+        case ColDownloadedAt:
             c = a.downloadedAt < b.downloadedAt ? -1 : (b.downloadedAt < a.downloadedAt ? 1 : 0);
             break;
-        case ColSl:
+        case ColReadingCount:
             c = a.readings < b.readings ? -1 : (a.readings > b.readings ? 1 : 0);
             break;
         case ColRange:
@@ -260,7 +260,7 @@ void RecordTableModel::append(const Reading &r)
         // The first fraction of a second: the times above show theirs too.
         m_milliseconds = true;
         if (n > 0)
-            Q_EMIT dataChanged(index(0, ColRq), index(n - 1, ColRq), {Qt::DisplayRole});
+            Q_EMIT dataChanged(index(0, ColTime), index(n - 1, ColTime), {Qt::DisplayRole});
     }
 }
 
@@ -298,17 +298,17 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     const auto text = [](const QString &s) { return s.isNull() ? QVariant() : QVariant(s); };
     if (role == Qt::EditRole) {
         switch (index.column()) {
-        case ColRq:
+        case ColTime:
             return r.time.isValid() ? QVariant(r.time) : QVariant();
-        case ColYl:
+        case ColPressure:
             return r.pressure;
-        case ColDw:
+        case ColUnit:
             return text(r.unit);
-        case ColDxh:
+        case ColSignal:
             return text(r.signal);
-        case ColDw1:
+        case ColSignalUnit:
             return text(r.signalUnit);
-        case ColWd: {
+        case ColTemperature: {
             // The temperature is stored as text; a number where it reads as one.
             bool ok = false;
             const double v = r.temperature.toDouble(&ok);
@@ -320,23 +320,23 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
-        case ColRq:
+        case ColTime:
             return displayTime(r.time, m_milliseconds);
-        case ColYl:
+        case ColPressure:
             return displayNumber(r.pressure);
-        case ColDw:
+        case ColUnit:
             return r.unit;
-        case ColDxh:
+        case ColSignal:
             return r.signal;
-        case ColDw1:
+        case ColSignalUnit:
             return r.signalUnit;
-        case ColWd:
+        case ColTemperature:
             return r.temperature;
         default:
             return {};
         }
     }
-    if (role == Qt::TextAlignmentRole && index.column() == ColYl)
+    if (role == Qt::TextAlignmentRole && index.column() == ColPressure)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }
@@ -349,11 +349,11 @@ QList<int> RecordTableModel::exportColumns() const
         signal = signal || !r.signal.isNull() || !r.signalUnit.isNull();
         temperature = temperature || !r.temperature.isNull();
     }
-    QList<int> out{ColRq, ColYl, ColDw};
+    QList<int> out{ColTime, ColPressure, ColUnit};
     if (signal)
-        out << ColDxh << ColDw1;
+        out << ColSignal << ColSignalUnit;
     if (temperature)
-        out << ColWd;
+        out << ColTemperature;
     return out;
 }
 
@@ -366,17 +366,17 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
         return role == kFileHeaderRole ? QString::fromUtf8(source) : tr(source);
     };
     switch (section) {
-    case ColRq:
+    case ColTime:
         return title(QT_TR_NOOP("时间"));
-    case ColYl:
+    case ColPressure:
         return title(QT_TR_NOOP("压力"));
-    case ColDw:
+    case ColUnit:
         return title(QT_TR_NOOP("单位"));
-    case ColDxh:
+    case ColSignal:
         return title(QT_TR_NOOP("电信号"));
-    case ColDw1:
+    case ColSignalUnit:
         return title(QT_TR_NOOP("单位"));
-    case ColWd:
+    case ColTemperature:
         return title(QT_TR_NOOP("温度 ℃"));
     default:
         return {};

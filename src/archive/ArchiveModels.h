@@ -18,8 +18,8 @@ class DownloadListModel : public QAbstractTableModel
 public:
     enum Column
     {
-        ColXzsj,
-        ColSl,
+        ColDownloadedAt,
+        ColReadingCount,
         ColModel,
         ColRange,
         ColSpan,
@@ -73,12 +73,12 @@ class RecordTableModel : public QAbstractTableModel
 public:
     enum Column
     {
-        ColRq,
-        ColYl,
-        ColDw,
-        ColDxh,
-        ColDw1,
-        ColWd,
+        ColTime,
+        ColPressure,
+        ColUnit,
+        ColSignal,
+        ColSignalUnit,
+        ColTemperature,
         ColumnCount
     };
     // The record grid's column widths in pixels (also the exported widths).

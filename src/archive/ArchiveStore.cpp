@@ -9,6 +9,7 @@
 #include "archive/WallClock.h"
 #include "archive/WriteTransaction.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -151,7 +152,7 @@ qint64 Archive::insertDownloadRow(const QDateTime &downloadedAt, const DownloadS
     const qint64 id = isServer() ? (q.next() ? q.value(0).toLongLong() : 0) : q.lastInsertId().toLongLong();
     q.finish();
     if (id == 0) {
-        setError(error, QStringLiteral("the database gave the new download no id"));
+        setError(error, QCoreApplication::translate("yltx::Archive", "数据库没有给新的下载分配 id"));
         return 0;
     }
     if (!hasDetails())

@@ -4,6 +4,7 @@
 
 #include "archive/WallClock.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -90,7 +91,7 @@ bool splitRecords(const QString &text, QList<Record> *out, int *line, QString *e
     }
     if (quoted) {
         *line = cur.line;
-        *error = QStringLiteral("a quoted field is not closed");
+        *error = QCoreApplication::translate("yltx::CsvImport", "引号中的字段没有结束");
         return false;
     }
     if (!field.isEmpty() || !cur.fields.isEmpty() || wasQuoted)
@@ -109,7 +110,11 @@ enum Column
     ColumnCount
 };
 
-const char *const kColumnNames[ColumnCount] = {"time", "pressure", "unit", "signal", "signal unit", "temperature"};
+// The columns as messages name them.
+const char *const kColumnNames[ColumnCount] = {
+    QT_TRANSLATE_NOOP("yltx::CsvImport", "时间"),       QT_TRANSLATE_NOOP("yltx::CsvImport", "压力"),
+    QT_TRANSLATE_NOOP("yltx::CsvImport", "单位"),       QT_TRANSLATE_NOOP("yltx::CsvImport", "电信号"),
+    QT_TRANSLATE_NOOP("yltx::CsvImport", "电信号单位"), QT_TRANSLATE_NOOP("yltx::CsvImport", "温度")};
 // The widths of the reading's text fields in the archive.
 constexpr int kWidths[ColumnCount] = {0, 0, 10, 15, 10, 20};
 
@@ -137,13 +142,14 @@ bool readHeader(const QStringList &fields, QList<int> *map, QString *why)
         else if (f.startsWith(QStringLiteral("温度")) || f == QLatin1String("temperature"))
             c = Temperature;
         if (c < 0) {
-            *why = QStringLiteral("the column \"%1\" is not one of time, pressure, unit, signal, signal unit, "
-                                  "temperature (or 时间, 压力, 单位, 电信号, 单位, 温度 ℃)")
+            *why = QCoreApplication::translate("yltx::CsvImport",
+                                               "列名“%1”不是 time、pressure、unit、signal、signal unit、temperature "
+                                               "之一（或 时间、压力、单位、电信号、单位、温度 ℃）")
                        .arg(raw);
             return false;
         }
         if (map->contains(c)) {
-            *why = QStringLiteral("the column \"%1\" is there twice").arg(raw);
+            *why = QCoreApplication::translate("yltx::CsvImport", "列名“%1”出现了两次").arg(raw);
             return false;
         }
         afterSignal = c == Signal;
@@ -151,7 +157,8 @@ bool readHeader(const QStringList &fields, QList<int> *map, QString *why)
     }
     for (int c : {Time, Pressure, Unit}) {
         if (!map->contains(c)) {
-            *why = QStringLiteral("there is no %1 column").arg(QLatin1String(kColumnNames[c]));
+            *why = QCoreApplication::translate("yltx::CsvImport", "缺少“%1”列")
+                       .arg(QCoreApplication::translate("yltx::CsvImport", kColumnNames[c]));
             return false;
         }
     }
@@ -177,7 +184,7 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
     records.removeIf([](const Record &rec) { return rec.fields.size() == 1 && rec.fields.first().isEmpty(); });
     if (records.isEmpty()) {
         r.line = 1;
-        r.error = QStringLiteral("the file holds no readings");
+        r.error = QCoreApplication::translate("yltx::CsvImport", "文件中没有读数");
         return r;
     }
     QList<int> map;
@@ -196,7 +203,7 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
     }
     if (map.size() < 3) {
         r.line = records.first().line;
-        r.error = QStringLiteral("a reading needs at least time, pressure and unit");
+        r.error = QCoreApplication::translate("yltx::CsvImport", "一个读数至少需要时间、压力和单位");
         return r;
     }
     for (qsizetype i = first; i < records.size(); ++i) {
@@ -207,7 +214,9 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
             r.error = why;
         };
         if (rec.fields.size() != map.size()) {
-            fail(QStringLiteral("%1 fields where %2 are expected").arg(rec.fields.size()).arg(map.size()));
+            fail(QCoreApplication::translate("yltx::CsvImport", "有 %1 个字段，应为 %2 个")
+                     .arg(rec.fields.size())
+                     .arg(map.size()));
             return r;
         }
         Reading reading;
@@ -215,8 +224,8 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
             const QString &f = rec.fields[k];
             const int c = map[k];
             if (kWidths[c] > 0 && f.size() > kWidths[c]) {
-                fail(QStringLiteral("the %1 \"%2\" is longer than %3 characters")
-                         .arg(QLatin1String(kColumnNames[c]), f)
+                fail(QCoreApplication::translate("yltx::CsvImport", "%1“%2”超过 %3 个字符")
+                         .arg(QCoreApplication::translate("yltx::CsvImport", kColumnNames[c]), f)
                          .arg(kWidths[c]));
                 return r;
             }
@@ -224,8 +233,9 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
             case Time:
                 reading.time = readTime(f);
                 if (!reading.time.isValid()) {
-                    fail(QStringLiteral("the time \"%1\" is not a date and time like 2025-03-04 09:15:00 "
-                                        "(or 2025/3/4 9:15:00.250)")
+                    fail(QCoreApplication::translate(
+                             "yltx::CsvImport",
+                             "时间“%1”不是形如 2025-03-04 09:15:00（或 2025/3/4 9:15:00.250）的日期时间")
                              .arg(f));
                     return r;
                 }
@@ -234,14 +244,14 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
                 bool ok = false;
                 reading.pressure = f.toDouble(&ok);
                 if (!ok || !std::isfinite(reading.pressure)) {
-                    fail(QStringLiteral("the pressure \"%1\" is not a number").arg(f));
+                    fail(QCoreApplication::translate("yltx::CsvImport", "压力“%1”不是数").arg(f));
                     return r;
                 }
                 break;
             }
             case Unit:
                 if (f.isEmpty()) {
-                    fail(QStringLiteral("the unit is empty"));
+                    fail(QCoreApplication::translate("yltx::CsvImport", "单位为空"));
                     return r;
                 }
                 reading.unit = f;
@@ -263,7 +273,7 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
     }
     if (r.readings.isEmpty()) {
         r.line = records.first().line;
-        r.error = QStringLiteral("the file holds no readings");
+        r.error = QCoreApplication::translate("yltx::CsvImport", "文件中没有读数");
     }
     return r;
 }
@@ -273,7 +283,7 @@ CsvImport CsvImport::read(const QString &path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         CsvImport r;
-        r.error = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
+        r.error = QCoreApplication::translate("yltx::CsvImport", "无法读取 %1：%2").arg(path, f.errorString());
         return r;
     }
     return parse(f.readAll());
@@ -287,9 +297,10 @@ qint64 importCsv(Archive &archive, const QString &path, const DownloadNotes &not
     const CsvImport parsed = CsvImport::read(path);
     if (!parsed.ok()) {
         if (error)
-            *error = parsed.line > 0
-                         ? QStringLiteral("line %1: %2; nothing was imported").arg(parsed.line).arg(parsed.error)
-                         : parsed.error;
+            *error = parsed.line > 0 ? QCoreApplication::translate("yltx::CsvImport", "第 %1 行：%2；没有导入任何读数")
+                                           .arg(parsed.line)
+                                           .arg(parsed.error)
+                                     : parsed.error;
         return 0;
     }
     DownloadSource source;
@@ -302,14 +313,15 @@ qint64 importCsv(Archive &archive, const QString &path, const DownloadNotes &not
     const qint64 id = archive.addDownloadWithReadings(source.ended, parsed.readings, &refused, &why, source, notes);
     if (id == 0) {
         if (error)
-            *error = QStringLiteral("cannot store the readings: %1; nothing was imported").arg(why);
+            *error = QCoreApplication::translate("yltx::CsvImport", "无法保存读数：%1；没有导入任何读数").arg(why);
         return 0;
     }
     if (refused > 0) {
         // All or nothing: a reading the archive refused takes the import back.
         archive.deleteDownload(id);
         if (error)
-            *error = QStringLiteral("the archive refused %1 of the readings; nothing was imported").arg(refused);
+            *error = QCoreApplication::translate("yltx::CsvImport", "数据库拒绝保存其中 %1 个读数；没有导入任何读数")
+                         .arg(refused);
         return 0;
     }
     if (stored)

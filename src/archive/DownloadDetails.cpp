@@ -63,7 +63,7 @@ QString DownloadNotes::problem() const
                   {QT_TRANSLATE_NOOP("yltx::DownloadDetails", "备注"), note, kNoteMax}};
     for (const auto &f : fields) {
         if (f.text.size() > f.max)
-            return QStringLiteral("%1 holds %2 characters; at most %3 fit")
+            return QCoreApplication::translate("yltx::DownloadDetails", "%1有 %2 个字符，最多只能写 %3 个")
                 .arg(QCoreApplication::translate("yltx::DownloadDetails", f.name))
                 .arg(f.text.size())
                 .arg(f.max);

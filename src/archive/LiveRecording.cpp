@@ -2,6 +2,8 @@
 // LiveRecording.h).
 #include "archive/LiveRecording.h"
 
+#include <QCoreApplication>
+
 namespace yltx {
 
 bool LiveRecording::begin(const RecordingDetails &details, const QDateTime &start, QString *error)
@@ -27,7 +29,7 @@ bool LiveRecording::add(const Reading &reading, QString *error, StoreFault *faul
 {
     if (!isOpen()) {
         if (error)
-            *error = QStringLiteral("no recording is open");
+            *error = QCoreApplication::translate("yltx::LiveRecording", "没有正在进行的记录");
         if (fault)
             *fault = StoreFault::Failed;
         return false;
@@ -49,21 +51,23 @@ bool LiveRecording::appendToNote(const QString &line, QString *error)
 {
     if (m_id == 0 || m_removed) {
         if (error)
-            *error = QStringLiteral("no recording is stored");
+            *error = QCoreApplication::translate("yltx::LiveRecording", "没有保存的记录");
         return false;
     }
     DownloadDetails d;
     QString readError;
     if (!m_archive.details(m_id, &d, &readError)) {
         if (error)
-            *error = readError.isEmpty() ? QStringLiteral("the recording is no longer in the archive") : readError;
+            *error = readError.isEmpty() ? QCoreApplication::translate("yltx::LiveRecording", "这次记录已不在数据库中")
+                                         : readError;
         return false;
     }
     DownloadNotes notes = d.notes;
     notes.note = notes.note.isEmpty() ? line : notes.note + u'\n' + line;
     if (notes.note.size() > DownloadNotes::kNoteMax) {
         if (error)
-            *error = QStringLiteral("the note would be longer than %1 characters").arg(DownloadNotes::kNoteMax);
+            *error =
+                QCoreApplication::translate("yltx::LiveRecording", "备注会超过 %1 个字符").arg(DownloadNotes::kNoteMax);
         return false;
     }
     return m_archive.setNotes(m_id, notes, QDateTime::currentDateTime(), error);

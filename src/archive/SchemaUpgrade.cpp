@@ -3,6 +3,8 @@
 // are in SchemaUpgradeSqlite.cpp and SchemaUpgradeServer.cpp.
 #include "archive/SchemaUpgrade.h"
 
+#include <QCoreApplication>
+
 namespace yltx {
 
 QString SchemaUpgrade::message() const
@@ -10,8 +12,11 @@ QString SchemaUpgrade::message() const
     if (!happened())
         return {};
     if (backupPath.isEmpty()) // a server's archive: changed in one transaction, no copy
-        return QStringLiteral("archive upgraded from version %1 to %2").arg(from).arg(to);
-    return QStringLiteral("archive upgraded from version %1 to %2; backup at %3").arg(from).arg(to).arg(backupPath);
+        return QCoreApplication::translate("yltx::SchemaUpgrade", "数据库已从版本 %1 升级到版本 %2").arg(from).arg(to);
+    return QCoreApplication::translate("yltx::SchemaUpgrade", "数据库已从版本 %1 升级到版本 %2；备份在 %3")
+        .arg(from)
+        .arg(to)
+        .arg(backupPath);
 }
 
 namespace schema {
@@ -19,14 +24,15 @@ namespace schema {
 QString versionProblem(const QString &path, int version)
 {
     if (version > kSchemaVersion)
-        return QStringLiteral("archive %1 is version %2; this program reads archives up to version %3: use a newer "
-                              "yltx")
+        return QCoreApplication::translate(
+                   "yltx::SchemaUpgrade",
+                   "数据库 %1 是版本 %2；本程序只能读取版本 %3 及以前的数据库：请使用更新的 yltx")
             .arg(path)
             .arg(version)
             .arg(kSchemaVersion);
     if (version < 0)
-        return QStringLiteral("archive %1 claims version %2, which no archive has: it is damaged or was not written "
-                              "by yltx")
+        return QCoreApplication::translate("yltx::SchemaUpgrade",
+                                           "数据库 %1 标明的版本是 %2，没有这样的版本：它已损坏，或不是 yltx 写的")
             .arg(path)
             .arg(version);
     return {};

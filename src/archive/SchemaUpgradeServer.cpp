@@ -6,6 +6,7 @@
 #include "archive/SchemaUpgrade.h"
 #include "archive/SqlErrors.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 #include <QSqlQuery>
 
@@ -41,11 +42,13 @@ constexpr const char *kServerOriginal[] = {
 constexpr Step kSteps[] = {
     // The list counts sub.id per download: with id in the index the count
     // never visits the table.
-    {1, "index sub_fid on sub(fid)", {"CREATE INDEX IF NOT EXISTS sub_fid ON sub(fid) INCLUDE (id)"}},
+    {1,
+     QT_TRANSLATE_NOOP("yltx::SchemaUpgrade", "sub(fid) 上的索引 sub_fid"),
+     {"CREATE INDEX IF NOT EXISTS sub_fid ON sub(fid) INCLUDE (id)"}},
     // The same tables as a file's, with ids as wide as main's, and the
     // downloads already stored filled in by one statement.
     {2,
-     "tables download_info and note_history",
+     QT_TRANSLATE_NOOP("yltx::SchemaUpgrade", "download_info 和 note_history 表"),
      {"CREATE TABLE download_info(fid bigint NOT NULL PRIMARY KEY, uuid varchar(36) NOT NULL UNIQUE, "
       "kind varchar(10), model varchar(40), range_low varchar(20), range_high varchar(20), range_unit varchar(10), "
       "signal_model integer, port varchar(255), started timestamp, ended timestamp, first_rq timestamp, "
@@ -135,10 +138,10 @@ bool runServerSteps(QSqlQuery &q, int from, QString *why)
     for (auto step = std::begin(kSteps) + from; step != std::end(kSteps); ++step) {
         for (const char *statement : step->statements) {
             if (statement && !exec(q, QLatin1String(statement), why)) {
-                *why = QStringLiteral("step %1 to %2 (%3) failed: %4")
+                *why = QCoreApplication::translate("yltx::SchemaUpgrade", "版本 %1 到 %2 的升级（%3）失败：%4")
                            .arg(step->to - 1)
                            .arg(step->to)
-                           .arg(QLatin1String(step->what), *why);
+                           .arg(QCoreApplication::translate("yltx::SchemaUpgrade", step->what), *why);
                 return false;
             }
         }
@@ -178,12 +181,13 @@ bool readServerVersion(QSqlDatabase db, const QString &name, int *version, QStri
     QString why;
     if (!serverHas(db, "main", &hasMain, &why) || !serverHas(db, "sub", &hasSub, &why) ||
         !serverHas(db, "archive_version", &hasVersion, &why)) {
-        setError(error, QStringLiteral("cannot read %1: %2").arg(name, why));
+        setError(error, QCoreApplication::translate("yltx::SchemaUpgrade", "无法读取 %1：%2").arg(name, why));
         return false;
     }
     if (!hasMain && !hasSub) {
-        setError(error, QStringLiteral("%1 holds no archive: create its tables with yltx-cli init-archive URL "
-                                       "(this program never creates them on a server by itself)")
+        setError(error, QCoreApplication::translate(
+                            "yltx::SchemaUpgrade",
+                            "%1 中没有数据库的表：请用 yltx-cli init-archive URL 创建（本程序从不自行在服务器上创建）")
                             .arg(name));
         return false;
     }
@@ -191,12 +195,14 @@ bool readServerVersion(QSqlDatabase db, const QString &name, int *version, QStri
     if (hasVersion) {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT max(version) FROM archive_version")) || !q.next()) {
-            setError(error, QStringLiteral("cannot read %1: %2").arg(name, sql::reason(q.lastError())));
+            setError(error, QCoreApplication::translate("yltx::SchemaUpgrade", "无法读取 %1：%2")
+                                .arg(name, sql::reason(q.lastError())));
             return false;
         }
         if (q.value(0).isNull()) {
-            setError(error, QStringLiteral("archive %1 has lost its version (the table archive_version is empty): "
-                                           "it is damaged or was not written by yltx")
+            setError(error, QCoreApplication::translate(
+                                "yltx::SchemaUpgrade",
+                                "数据库 %1 丢失了版本号（archive_version 表是空的）：它已损坏，或不是 yltx 写的")
                                 .arg(name));
             return false;
         }
@@ -214,7 +220,7 @@ bool upgradeServer(QSqlDatabase db, const QString &name, SchemaUpgrade *done, QS
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
     };
     if (!beginLayoutChange(q, &why)) {
-        setError(error, QStringLiteral("cannot upgrade archive %1: %2").arg(name, why));
+        setError(error, QCoreApplication::translate("yltx::SchemaUpgrade", "无法升级数据库 %1：%2").arg(name, why));
         return false;
     }
     const auto unlock = qScopeGuard([&] { endLayoutChange(db); });
@@ -236,8 +242,9 @@ bool upgradeServer(QSqlDatabase db, const QString &name, SchemaUpgrade *done, QS
     }
     if (!runServerSteps(q, version, &why) || !exec(q, QStringLiteral("COMMIT"), &why)) {
         undo();
-        setError(error, QStringLiteral("cannot upgrade archive %1 from version %2 to %3: %4; the archive is "
-                                       "unchanged (still version %2)")
+        setError(error, QCoreApplication::translate(
+                            "yltx::SchemaUpgrade",
+                            "无法把数据库 %1 从版本 %2 升级到版本 %3：%4；数据库没有改变（仍是版本 %2）")
                             .arg(name)
                             .arg(version)
                             .arg(kSchemaVersion)
@@ -259,24 +266,27 @@ bool createOnServer(QSqlDatabase db, const QString &name, QString *error)
         return false;
     };
     if (!beginLayoutChange(q, &why)) {
-        setError(error, QStringLiteral("cannot create an archive in %1: %2").arg(name, why));
+        setError(error,
+                 QCoreApplication::translate("yltx::SchemaUpgrade", "无法在 %1 中创建数据库：%2").arg(name, why));
         return false;
     }
     const auto unlock = qScopeGuard([&] { endLayoutChange(db); });
     bool hasMain = false;
     bool hasSub = false;
     if (!serverHas(db, "main", &hasMain, &why) || !serverHas(db, "sub", &hasSub, &why))
-        return fail(QStringLiteral("cannot create an archive in %1: %2").arg(name, why));
+        return fail(QCoreApplication::translate("yltx::SchemaUpgrade", "无法在 %1 中创建数据库：%2").arg(name, why));
     if (hasMain || hasSub)
-        return fail(QStringLiteral("%1 holds a table %2 already: nothing created (an archive there is opened as "
-                                   "it is; another database needs its own name)")
+        return fail(QCoreApplication::translate(
+                        "yltx::SchemaUpgrade",
+                        "%1 中已经有表 %2：没有创建任何表（那里的数据库会按原样打开；另建数据库需要另起一个名字）")
                         .arg(name, hasMain ? QStringLiteral("main") : QStringLiteral("sub")));
     for (const char *statement : kServerOriginal) {
         if (!exec(q, QLatin1String(statement), &why))
-            return fail(QStringLiteral("cannot create an archive in %1: %2").arg(name, why));
+            return fail(
+                QCoreApplication::translate("yltx::SchemaUpgrade", "无法在 %1 中创建数据库：%2").arg(name, why));
     }
     if (!runServerSteps(q, 0, &why) || !exec(q, QStringLiteral("COMMIT"), &why))
-        return fail(QStringLiteral("cannot create an archive in %1: %2").arg(name, why));
+        return fail(QCoreApplication::translate("yltx::SchemaUpgrade", "无法在 %1 中创建数据库：%2").arg(name, why));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "archive/SqlErrors.h"
 #include "base/FileSync.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -50,7 +51,7 @@ constexpr Step kSteps[] = {
     // change inside a transaction, so it is set after the commit; an older
     // program may have set both already, hence IF NOT EXISTS.
     {1,
-     "index sub_fid on sub(fid), WAL journal",
+     QT_TRANSLATE_NOOP("yltx::SchemaUpgrade", "sub(fid) 上的索引 sub_fid，WAL 日志"),
      {"CREATE INDEX IF NOT EXISTS sub_fid ON sub(fid)"},
      "PRAGMA journal_mode=WAL"},
     // What is known of each download (its source, its readings' count and
@@ -59,7 +60,7 @@ constexpr Step kSteps[] = {
     // reads them. The downloads already stored get their count and span
     // from their readings; the gauge's fields stay empty.
     {2,
-     "tables download_info and note_history",
+     QT_TRANSLATE_NOOP("yltx::SchemaUpgrade", "download_info 和 note_history 表"),
      {"CREATE TABLE download_info(fid INTEGER NOT NULL PRIMARY KEY, uuid VARCHAR(36) NOT NULL UNIQUE, "
       "kind VARCHAR(10), model VARCHAR(40), range_low VARCHAR(20), range_high VARCHAR(20), range_unit VARCHAR(10), "
       "signal_model INTEGER, port VARCHAR(255), started TIMESTAMP, ended TIMESTAMP, first_rq TIMESTAMP, "
@@ -190,8 +191,9 @@ bool wholeArchiveInFile(QSqlDatabase db, QString *error)
             } else {
                 ok = q.value(0).toInt() == 0 && q.value(1).toInt() == q.value(2).toInt();
                 if (!ok)
-                    setError(error, QStringLiteral("another program is reading it just now; close that program "
-                                                   "and open the archive again"));
+                    setError(error,
+                             QCoreApplication::translate("yltx::SchemaUpgrade",
+                                                         "另一个程序正在读取它：请关闭那个程序，然后重新打开数据库"));
             }
             q.finish();
             other.close();
@@ -227,39 +229,48 @@ bool writeBackup(const QString &file, const QString &backup, bool *made, QString
     if (QFileInfo::exists(backup)) {
         if (sameBytes(file, backup))
             return true;
-        setError(error, QStringLiteral("%1 is already there and is not a copy of the archive as it is; move it "
-                                       "elsewhere (it may be an older copy worth keeping) and open the archive "
-                                       "again")
-                            .arg(backup));
+        setError(
+            error,
+            QCoreApplication::translate(
+                "yltx::SchemaUpgrade",
+                "%1 已经存在，而且不是数据库现在的副本：请把它移到别处（它可能是值得保留的旧副本），然后重新打开数据库")
+                .arg(backup));
         return false;
     }
     QFile in(file);
     QTemporaryFile out(backup + QStringLiteral(".XXXXXX"));
     if (!in.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("cannot read the archive for its backup: %1").arg(in.errorString()));
+        setError(error,
+                 QCoreApplication::translate("yltx::SchemaUpgrade", "无法读取数据库来备份：%1").arg(in.errorString()));
         return false;
     }
     if (!out.open()) {
-        setError(error, QStringLiteral("cannot write the backup %1: %2").arg(backup, out.errorString()));
+        setError(
+            error,
+            QCoreApplication::translate("yltx::SchemaUpgrade", "无法写入备份 %1：%2").arg(backup, out.errorString()));
         return false;
     }
     constexpr qint64 kChunk = 1 << 20;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunk);
         if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
-            setError(error, QStringLiteral("cannot write the backup %1: %2")
+            setError(error, QCoreApplication::translate("yltx::SchemaUpgrade", "无法写入备份 %1：%2")
                                 .arg(backup, chunk.isEmpty() ? in.errorString() : out.errorString()));
             return false;
         }
     }
     if (!out.flush() || !syncFileToDisk(out.handle())) {
-        setError(error, QStringLiteral("cannot write the backup %1: %2").arg(backup, out.errorString()));
+        setError(
+            error,
+            QCoreApplication::translate("yltx::SchemaUpgrade", "无法写入备份 %1：%2").arg(backup, out.errorString()));
         return false;
     }
     out.setPermissions(in.permissions());
     // Fails when a file of that name appeared meanwhile: it is not replaced.
     if (!out.rename(backup)) {
-        setError(error, QStringLiteral("cannot write the backup %1: %2").arg(backup, out.errorString()));
+        setError(
+            error,
+            QCoreApplication::translate("yltx::SchemaUpgrade", "无法写入备份 %1：%2").arg(backup, out.errorString()));
         return false;
     }
     out.setAutoRemove(false);
@@ -276,8 +287,8 @@ bool upgrade(QSqlDatabase db, const QString &path, SchemaUpgrade *done, QString 
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        setError(error,
-                 QStringLiteral("cannot upgrade archive %1: %2").arg(path, sql::writeLockFailure(q.lastError())));
+        setError(error, QCoreApplication::translate("yltx::SchemaUpgrade", "无法升级数据库 %1：%2")
+                            .arg(path, sql::writeLockFailure(q.lastError())));
         return false;
     }
     bool committed = false;
@@ -295,7 +306,7 @@ bool upgrade(QSqlDatabase db, const QString &path, SchemaUpgrade *done, QString 
     int version = 0;
     QString why;
     if (!readVersion(db, &version, &why)) {
-        setError(error, QStringLiteral("cannot upgrade archive %1: %2").arg(path, why));
+        setError(error, QCoreApplication::translate("yltx::SchemaUpgrade", "无法升级数据库 %1：%2").arg(path, why));
         return false;
     }
     // Read again under the lock: another program may have upgraded the
@@ -310,7 +321,10 @@ bool upgrade(QSqlDatabase db, const QString &path, SchemaUpgrade *done, QString 
         return true;
 
     const QString failed =
-        QStringLiteral("cannot upgrade archive %1 from version %2 to %3: ").arg(path).arg(version).arg(kSchemaVersion);
+        QCoreApplication::translate("yltx::SchemaUpgrade", "无法把数据库 %1 从版本 %2 升级到版本 %3：")
+            .arg(path)
+            .arg(version)
+            .arg(kSchemaVersion);
     backup = backupPath(path, version);
     if (!wholeArchiveInFile(db, &why) || !writeBackup(path, backup, &madeBackup, &why)) {
         setError(error, failed + why);
@@ -321,27 +335,30 @@ bool upgrade(QSqlDatabase db, const QString &path, SchemaUpgrade *done, QString 
     for (auto step = firstStep; step != std::end(kSteps); ++step) {
         for (const char *statement : step->statements) {
             if (statement && !q.exec(QLatin1String(statement))) {
-                setError(error, failed + QStringLiteral("step %1 to %2 (%3) failed: %4; the archive is unchanged "
-                                                        "(still version %5)")
+                setError(error, failed + QCoreApplication::translate(
+                                             "yltx::SchemaUpgrade",
+                                             "版本 %1 到 %2 的升级（%3）失败：%4；数据库没有改变（仍是版本 %5）")
                                              .arg(step->to - 1)
                                              .arg(step->to)
-                                             .arg(QLatin1String(step->what), sql::reason(q.lastError()))
+                                             .arg(QCoreApplication::translate("yltx::SchemaUpgrade", step->what),
+                                                  sql::reason(q.lastError()))
                                              .arg(version));
                 return false;
             }
         }
         if (step->fill && !step->fill(db, &why)) {
-            setError(error, failed + QStringLiteral("step %1 to %2 (%3) failed: %4; the archive is unchanged "
-                                                    "(still version %5)")
+            setError(error, failed + QCoreApplication::translate(
+                                         "yltx::SchemaUpgrade",
+                                         "版本 %1 到 %2 的升级（%3）失败：%4；数据库没有改变（仍是版本 %5）")
                                          .arg(step->to - 1)
                                          .arg(step->to)
-                                         .arg(QLatin1String(step->what), why)
+                                         .arg(QCoreApplication::translate("yltx::SchemaUpgrade", step->what), why)
                                          .arg(version));
             return false;
         }
     }
     if (!q.exec(QStringLiteral("PRAGMA user_version=%1").arg(kSchemaVersion)) || !q.exec(QStringLiteral("COMMIT"))) {
-        setError(error, failed + QStringLiteral("%1; the archive is unchanged (still version %2)")
+        setError(error, failed + QCoreApplication::translate("yltx::SchemaUpgrade", "%1；数据库没有改变（仍是版本 %2）")
                                      .arg(sql::writeLockFailure(q.lastError()))
                                      .arg(version));
         return false;

@@ -2,6 +2,7 @@
 // How the archive runs its statements, reads their rows and words the
 // database's failures; shared by the archive and its layout upgrades.
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -63,7 +64,7 @@ inline int primaryCode(const QSqlError &e)
 inline QString writeLockFailure(const QSqlError &e)
 {
     if (primaryCode(e) == kBusy)
-        return QStringLiteral("%1 (another program is writing to the archive; try again once it has finished)")
+        return QCoreApplication::translate("yltx::Archive", "%1（另一个程序正在写入数据库，请等它写完后再试）")
             .arg(reason(e));
     return reason(e);
 }

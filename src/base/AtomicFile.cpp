@@ -1,7 +1,9 @@
+// Writing a file whole or not at all: a temporary file beside it, synced, then renamed over it (see AtomicFile.h).
 #include "base/AtomicFile.h"
 
 #include "base/FileSync.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -59,20 +61,22 @@ bool AtomicFile::open()
     cancel();
     m_error.clear();
     if (m_target.isEmpty())
-        return fail(QStringLiteral("no file name given"));
+        return fail(QCoreApplication::translate("yltx::AtomicFile", "没有给出文件名"));
     const QFileInfo target(m_target);
     if (target.isSymLink())
-        return fail(QStringLiteral("%1 is a loop of symbolic links").arg(shown(m_target)));
+        return fail(QCoreApplication::translate("yltx::AtomicFile", "%1 是循环的符号链接").arg(shown(m_target)));
     if (target.isDir())
-        return fail(QStringLiteral("%1 is a folder; give a file name").arg(shown(m_target)));
+        return fail(QCoreApplication::translate("yltx::AtomicFile", "%1 是文件夹，请给出文件名").arg(shown(m_target)));
     const bool replacing = target.exists();
     if (replacing && !target.isFile())
-        return fail(QStringLiteral("%1 is not a regular file; give a file name").arg(shown(m_target)));
+        return fail(
+            QCoreApplication::translate("yltx::AtomicFile", "%1 不是普通文件，请给出文件名").arg(shown(m_target)));
     if (replacing && !target.isWritable())
-        return fail(QStringLiteral("%1 is read-only; choose another name or allow writing it").arg(shown(m_target)));
+        return fail(QCoreApplication::translate("yltx::AtomicFile", "%1 是只读的，请换一个文件名，或允许写入它")
+                        .arg(shown(m_target)));
     const QDir folder = target.absoluteDir();
     if (!folder.exists())
-        return fail(QStringLiteral("the folder %1 does not exist").arg(shown(folder.path())));
+        return fail(QCoreApplication::translate("yltx::AtomicFile", "文件夹 %1 不存在").arg(shown(folder.path())));
 
     // A hidden name nothing uses yet; NewOnly creates it or fails, never
     // reusing a file that is there.
@@ -85,7 +89,8 @@ bool AtomicFile::open()
         if (!m_file.exists() || attempt >= 100) {
             const QString why = m_file.errorString();
             m_file.setFileName(QString());
-            return fail(QStringLiteral("cannot create a file in %1: %2").arg(shown(folder.path()), why));
+            return fail(QCoreApplication::translate("yltx::AtomicFile", "无法在 %1 中创建文件：%2")
+                            .arg(shown(folder.path()), why));
         }
     }
     m_open = true;
@@ -123,28 +128,28 @@ bool AtomicFile::setPermissions(QFileDevice::Permissions permissions)
     if (m_file.setPermissions(permissions))
         return true;
     m_failed = true;
-    m_error = QStringLiteral("cannot set its permissions: %1").arg(m_file.errorString());
+    m_error = QCoreApplication::translate("yltx::AtomicFile", "无法设定文件的权限：%1").arg(m_file.errorString());
     return false;
 }
 
 bool AtomicFile::commit()
 {
     if (!m_open)
-        return fail(m_error.isEmpty() ? QStringLiteral("the file was not opened") : m_error);
+        return fail(m_error.isEmpty() ? QCoreApplication::translate("yltx::AtomicFile", "文件没有打开") : m_error);
     if (m_failed)
         return fail(m_error);
     if (!m_file.flush())
         return fail(m_file.errorString());
     if (!syncFileToDisk(m_file.handle()))
-        return fail(QStringLiteral("flushing it to disk failed: %1").arg(errnoText(errno)));
+        return fail(QCoreApplication::translate("yltx::AtomicFile", "写入磁盘失败：%1").arg(errnoText(errno)));
     m_file.close();
 
     std::error_code ec;
     std::filesystem::rename(QFileInfo(m_file.fileName()).filesystemAbsoluteFilePath(),
                             QFileInfo(m_target).filesystemAbsoluteFilePath(), ec);
     if (ec)
-        return fail(
-            QStringLiteral("renaming the finished file over it failed: %1").arg(QString::fromLocal8Bit(ec.message())));
+        return fail(QCoreApplication::translate("yltx::AtomicFile", "用写好的文件替换原文件失败：%1")
+                        .arg(QString::fromLocal8Bit(ec.message())));
     m_open = false;
     return true;
 }

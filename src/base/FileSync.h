@@ -1,4 +1,5 @@
 #pragma once
+// Putting written bytes on disk, one implementation per platform.
 
 #include <QString>
 

@@ -1,3 +1,4 @@
+// Putting written bytes on disk on POSIX systems: fsync of the file and of its folder.
 #include "base/FileSync.h"
 
 #include <QFile>

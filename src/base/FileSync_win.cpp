@@ -1,3 +1,4 @@
+// Putting written bytes on disk on Windows: _commit of the file; a folder needs nothing.
 #include "base/FileSync.h"
 
 #include <io.h>

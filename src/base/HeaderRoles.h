@@ -1,4 +1,5 @@
 #pragma once
+// The model role under which a column's title is given as files keep it.
 
 #include <QtCore/qnamespace.h>
 

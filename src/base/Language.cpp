@@ -1,3 +1,4 @@
+// The interface language: the choice from the setting and the system, and its translations installed.
 #include "base/Language.h"
 
 #include <QCoreApplication>

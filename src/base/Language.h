@@ -1,4 +1,5 @@
 #pragma once
+// The interface language: which one, its locale, and its translations installed on the application.
 
 #include <QLocale>
 #include <QString>

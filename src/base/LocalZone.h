@@ -1,4 +1,5 @@
 #pragma once
+// Keeping the local time zone loaded once, so that converting many stored times stays fast.
 
 namespace yltx {
 

@@ -1,3 +1,4 @@
+// Keeping the local time zone loaded on POSIX systems: TZ set to the zone file the C library reads.
 #include "base/LocalZone.h"
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// Keeping the local time zone loaded on Windows: nothing to do.
 #include "base/LocalZone.h"
 
 namespace yltx {

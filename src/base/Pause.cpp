@@ -1,3 +1,4 @@
+// A wait that keeps the event loop running (see Pause.h).
 #include "base/Pause.h"
 
 #include <QDeadlineTimer>

@@ -1,4 +1,5 @@
 #pragma once
+// A wait of some milliseconds with the event loop running.
 
 namespace yltx {
 

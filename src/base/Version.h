@@ -1,4 +1,5 @@
 #pragma once
+// The program's version and title, compiled in from the build.
 
 #include <QtGlobal>
 

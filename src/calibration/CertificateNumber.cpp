@@ -29,8 +29,8 @@ struct Piece
 // The pieces of `pattern`; an error (and no pieces) when it is not usable.
 QList<Piece> piecesOf(const QString &pattern, QString *error)
 {
-    static const QRegularExpression field(QStringLiteral("\\{([^{}]*)\\}"));
-    static const QRegularExpression seqWidth(QStringLiteral("^seq:([0-9]+)$"));
+    static const QRegularExpression kField(QStringLiteral("\\{([^{}]*)\\}"));
+    static const QRegularExpression kSeqWidth(QStringLiteral("^seq:([0-9]+)$"));
     QList<Piece> out;
     int sequences = 0;
     qsizetype at = 0;
@@ -46,13 +46,13 @@ QList<Piece> piecesOf(const QString &pattern, QString *error)
             out.append({Piece::Text, text, 0});
         return true;
     };
-    for (QRegularExpressionMatchIterator it = field.globalMatch(pattern); it.hasNext();) {
+    for (QRegularExpressionMatchIterator it = kField.globalMatch(pattern); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         if (!literal(pattern.mid(at, m.capturedStart() - at)))
             return {};
         at = m.capturedEnd();
         const QString name = m.captured(1);
-        const QRegularExpressionMatch w = seqWidth.match(name);
+        const QRegularExpressionMatch w = kSeqWidth.match(name);
         if (name == QLatin1String("yyyy")) {
             out.append({Piece::Year4, {}, 0});
         } else if (name == QLatin1String("yy")) {

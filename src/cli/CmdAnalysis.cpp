@@ -279,11 +279,11 @@ int report(Context &ctx)
     return kExitOk;
 }
 
-const Registrar statsCommand({QStringLiteral("stats"), kStatsSyntax.usage,
-                              QStringLiteral("the statistics of download ID over its readings (or from T to T, "
-                                             "\"yyyy-MM-dd HH:mm:ss\"): one figure per line, tab separated"),
-                              stats});
-const Registrar reportCommand(
+const Registrar kStatsCommand({QStringLiteral("stats"), kStatsSyntax.usage,
+                               QStringLiteral("the statistics of download ID over its readings (or from T to T, "
+                                              "\"yyyy-MM-dd HH:mm:ss\"): one figure per line, tab separated"),
+                               stats});
+const Registrar kReportCommand(
     {QStringLiteral("report"), kReportSyntax.usage,
      QStringLiteral("write the test report of download ID as a PDF; with a hold criterion exits 0 when the "
                     "pressure held, 3 when it did not, 1 on error"),

@@ -319,34 +319,34 @@ int copyArchiveCommand(Context &ctx)
     return kExitOk;
 }
 
-const Registrar initCommand({QStringLiteral("init-archive"), kInitSyntax.usage,
-                             QStringLiteral("create the tables of an empty archive in a PostgreSQL database (or "
-                                            "a new archive file); never over an existing archive"),
-                             initArchive});
-const Registrar copyCommand({QStringLiteral("copy-archive"), kCopySyntax.usage,
-                             QStringLiteral("copy every download (readings, details, history of its fields, times "
-                                            "kept) and every calibration (both runs, every point, its certificate "
-                                            "number) that TO does not hold yet from archive FROM to archive TO "
-                                            "(files or servers); again, it copies only what is missing"),
-                             copyArchiveCommand});
-const Registrar listCommand({QStringLiteral("list"), kListSyntax.usage,
-                             QStringLiteral("list the downloads, newest first: id, time, number of readings, "
-                                            "model, site, note (tab separated)"),
-                             list});
-const Registrar findCommand({QStringLiteral("find"), kFindSyntax.usage,
-                             QStringLiteral("list the downloads whose model, site, operator or note holds TEXT "
-                                            "(\"\" for any), whose readings reach into the days given, of model M"),
-                             find});
-const Registrar tagCommand({QStringLiteral("tag"), kTagSyntax.usage,
-                            QStringLiteral("set site, operator or note of download ID (each change is kept in its "
-                                           "history)"),
-                            tag});
-const Registrar showCommand({QStringLiteral("show"), kShowSyntax.usage,
-                             QStringLiteral("print the readings of download ID: time, pressure, unit, signal, "
-                                            "signal unit, temperature (--header: a row of titles first)"),
-                             show});
-const Registrar deleteCommand({QStringLiteral("delete"), kDeleteSyntax.usage,
-                               QStringLiteral("delete download ID with its readings"), remove});
+const Registrar kInitCommand({QStringLiteral("init-archive"), kInitSyntax.usage,
+                              QStringLiteral("create the tables of an empty archive in a PostgreSQL database (or "
+                                             "a new archive file); never over an existing archive"),
+                              initArchive});
+const Registrar kCopyCommand({QStringLiteral("copy-archive"), kCopySyntax.usage,
+                              QStringLiteral("copy every download (readings, details, history of its fields, times "
+                                             "kept) and every calibration (both runs, every point, its certificate "
+                                             "number) that TO does not hold yet from archive FROM to archive TO "
+                                             "(files or servers); again, it copies only what is missing"),
+                              copyArchiveCommand});
+const Registrar kListCommand({QStringLiteral("list"), kListSyntax.usage,
+                              QStringLiteral("list the downloads, newest first: id, time, number of readings, "
+                                             "model, site, note (tab separated)"),
+                              list});
+const Registrar kFindCommand({QStringLiteral("find"), kFindSyntax.usage,
+                              QStringLiteral("list the downloads whose model, site, operator or note holds TEXT "
+                                             "(\"\" for any), whose readings reach into the days given, of model M"),
+                              find});
+const Registrar kTagCommand({QStringLiteral("tag"), kTagSyntax.usage,
+                             QStringLiteral("set site, operator or note of download ID (each change is kept in its "
+                                            "history)"),
+                             tag});
+const Registrar kShowCommand({QStringLiteral("show"), kShowSyntax.usage,
+                              QStringLiteral("print the readings of download ID: time, pressure, unit, signal, "
+                                             "signal unit, temperature (--header: a row of titles first)"),
+                              show});
+const Registrar kDeleteCommand({QStringLiteral("delete"), kDeleteSyntax.usage,
+                                QStringLiteral("delete download ID with its readings"), remove});
 
 } // namespace
 

@@ -16,9 +16,9 @@ const QString kConvertUsage = QStringLiteral("convert VALUE UNIT");
 
 const Syntax &convertSyntax()
 {
-    static const Syntax syntax{
+    static const Syntax kSyntax{
         kConvertUsage, {}, QStringLiteral("  (UNIT one of: %1)").arg(acceptedUnitNames().join(QLatin1Char(' ')))};
-    return syntax;
+    return kSyntax;
 }
 
 int runConvert(Context &ctx)
@@ -61,10 +61,10 @@ int runConvert(Context &ctx)
     return kExitOk;
 }
 
-const Registrar convertCommand({QStringLiteral("convert"), kConvertUsage,
-                                QStringLiteral("show VALUE (in UNIT, e.g. kPa, psi, mmH2O) in all "
-                                               "14 units of the converter"),
-                                runConvert});
+const Registrar kConvertCommand({QStringLiteral("convert"), kConvertUsage,
+                                 QStringLiteral("show VALUE (in UNIT, e.g. kPa, psi, mmH2O) in all "
+                                                "14 units of the converter"),
+                                 runConvert});
 
 } // namespace
 

@@ -203,14 +203,14 @@ int download(Context &ctx)
     return link.state().signalModel ? textDownload(link, *archive, wishes) : blockDownload(link, *archive, wishes);
 }
 
-const Registrar registrar({QStringLiteral("download"), kDownloadSyntax.usage,
-                           QStringLiteral("connect to the gauge, download its stored readings into the archive "
-                                          "and print: download ID: N readings; then how many of them were "
-                                          "archived already (--only-new keeps only the new ones); --site, "
-                                          "--operator and --note set site, operator and note. Each record "
-                                          "left out (past the buffer, an impossible time, refused by the "
-                                          "archive, damaged) is named on stderr, and the exit code is 4"),
-                           download});
+const Registrar kRegistrar({QStringLiteral("download"), kDownloadSyntax.usage,
+                            QStringLiteral("connect to the gauge, download its stored readings into the archive "
+                                           "and print: download ID: N readings; then how many of them were "
+                                           "archived already (--only-new keeps only the new ones); --site, "
+                                           "--operator and --note set site, operator and note. Each record "
+                                           "left out (past the buffer, an impossible time, refused by the "
+                                           "archive, damaged) is named on stderr, and the exit code is 4"),
+                            download});
 
 const Syntax kImportSyntax{QStringLiteral("import FILE.csv [--site TEXT] [--operator TEXT] [--note TEXT]"),
                            noteOptions()};
@@ -244,11 +244,11 @@ int import(Context &ctx)
     return reportDuplicates(*archive, id, {});
 }
 
-const Registrar importCommand({QStringLiteral("import"), kImportSyntax.usage,
-                               QStringLiteral("store the readings of a CSV file (the program's own export, or "
-                                              "time, pressure, unit[, signal, signal unit, temperature]) as a new "
-                                              "download; a bad line stops it and nothing is stored"),
-                               import});
+const Registrar kImportCommand({QStringLiteral("import"), kImportSyntax.usage,
+                                QStringLiteral("store the readings of a CSV file (the program's own export, or "
+                                               "time, pressure, unit[, signal, signal unit, temperature]) as a new "
+                                               "download; a bad line stops it and nothing is stored"),
+                                import});
 
 } // namespace
 

@@ -61,9 +61,9 @@ int runExport(Context &ctx)
     return kExitOk;
 }
 
-const Registrar registrar({QStringLiteral("export"), kExportSyntax.usage,
-                           QStringLiteral("write the readings of download ID to FILE (.xls, .xlsx or .csv)"),
-                           runExport});
+const Registrar kRegistrar({QStringLiteral("export"), kExportSyntax.usage,
+                            QStringLiteral("write the readings of download ID to FILE (.xls, .xlsx or .csv)"),
+                            runExport});
 
 } // namespace
 

@@ -31,8 +31,8 @@ int identify(Context &ctx)
     return kExitOk;
 }
 
-const Registrar registrar({QStringLiteral("identify"), kIdentifySyntax.usage,
-                           QStringLiteral("connect to the gauge and print its model, kind and range"), identify});
+const Registrar kRegistrar({QStringLiteral("identify"), kIdentifySyntax.usage,
+                            QStringLiteral("connect to the gauge and print its model, kind and range"), identify});
 
 } // namespace
 

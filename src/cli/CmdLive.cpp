@@ -276,25 +276,25 @@ int runBluetoothOff(Context &ctx)
     return sendOne(ctx, protocol::kBluetoothOff, [](LiveReader &r) { return r.bluetoothOff(); });
 }
 
-const Registrar readCommand({QStringLiteral("read"), kReadUsage,
-                             QStringLiteral("connect and print N readings (default 1, every 600 ms) as the "
-                                            "real-time window shows them"),
-                             runRead});
-const Registrar batteryCommand({QStringLiteral("battery"), QStringLiteral("battery"),
-                                QStringLiteral("print the gauge's battery text"), runBattery});
-const Registrar zeroCommand({QStringLiteral("zero"), QStringLiteral("zero"),
-                             QStringLiteral("zero the gauge's pressure"), runZero});
-const Registrar clockCommand({QStringLiteral("set-clock"), kClockUsage,
-                              QStringLiteral("set the gauge's clock (the computer's clock when omitted)"),
-                              runSetClock});
-const Registrar powerCommand({QStringLiteral("set-power"), QStringLiteral("set-power MIN"),
-                              QStringLiteral("set the automatic power-off time, 0 to 100 minutes"), runSetPower});
-const Registrar filterCommand({QStringLiteral("set-filter"), QStringLiteral("set-filter TEXT"),
-                               QStringLiteral("set the gauge's filter (0, 3 to 15)"), runSetFilter});
-const Registrar backlightCommand({QStringLiteral("set-backlight"), QStringLiteral("set-backlight SEC"),
-                                  QStringLiteral("set the backlight-off time, 1 to 5000 seconds"), runSetBacklight});
-const Registrar bluetoothCommand({QStringLiteral("bluetooth-off"), QStringLiteral("bluetooth-off"),
-                                  QStringLiteral("switch the gauge's Bluetooth off"), runBluetoothOff});
+const Registrar kReadCommand({QStringLiteral("read"), kReadUsage,
+                              QStringLiteral("connect and print N readings (default 1, every 600 ms) as the "
+                                             "real-time window shows them"),
+                              runRead});
+const Registrar kBatteryCommand({QStringLiteral("battery"), QStringLiteral("battery"),
+                                 QStringLiteral("print the gauge's battery text"), runBattery});
+const Registrar kZeroCommand({QStringLiteral("zero"), QStringLiteral("zero"),
+                              QStringLiteral("zero the gauge's pressure"), runZero});
+const Registrar kClockCommand({QStringLiteral("set-clock"), kClockUsage,
+                               QStringLiteral("set the gauge's clock (the computer's clock when omitted)"),
+                               runSetClock});
+const Registrar kPowerCommand({QStringLiteral("set-power"), QStringLiteral("set-power MIN"),
+                               QStringLiteral("set the automatic power-off time, 0 to 100 minutes"), runSetPower});
+const Registrar kFilterCommand({QStringLiteral("set-filter"), QStringLiteral("set-filter TEXT"),
+                                QStringLiteral("set the gauge's filter (0, 3 to 15)"), runSetFilter});
+const Registrar kBacklightCommand({QStringLiteral("set-backlight"), QStringLiteral("set-backlight SEC"),
+                                   QStringLiteral("set the backlight-off time, 1 to 5000 seconds"), runSetBacklight});
+const Registrar kBluetoothCommand({QStringLiteral("bluetooth-off"), QStringLiteral("bluetooth-off"),
+                                   QStringLiteral("switch the gauge's Bluetooth off"), runBluetoothOff});
 
 } // namespace
 

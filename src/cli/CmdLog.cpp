@@ -268,11 +268,11 @@ int runLog(Context &ctx)
     return summarise(logger, recording, plan, end);
 }
 
-const Registrar logCommand({QStringLiteral("log"), kLogUsage,
-                            QStringLiteral("record live readings into the archive every S seconds (default 1) for D "
-                                           "(30s, 10m, 2h; default until Ctrl-C), reconnecting when the cable "
-                                           "drops; --csv appends each reading to FILE too"),
-                            runLog});
+const Registrar kLogCommand({QStringLiteral("log"), kLogUsage,
+                             QStringLiteral("record live readings into the archive every S seconds (default 1) for D "
+                                            "(30s, 10m, 2h; default until Ctrl-C), reconnecting when the cable "
+                                            "drops; --csv appends each reading to FILE too"),
+                             runLog});
 
 } // namespace
 

@@ -1,3 +1,4 @@
+// yltx-cli's connection to the gauge: the configured or given port, and the search of other ports with --find-port.
 #include "cli/GaugeConnect.h"
 
 #include "config/PortSetting.h"

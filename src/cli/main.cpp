@@ -19,7 +19,7 @@ namespace {
 // The program's own options, before the command.
 const Syntax &programSyntax()
 {
-    static const Syntax syntax{
+    static const Syntax kSyntax{
         QStringLiteral("[--config FILE] [--port PORT] [--find-port] [--db FILE] [--trace] COMMAND [ARGS]"),
         {
             {QStringLiteral("--config"), {QStringLiteral("FILE")}, true},
@@ -33,7 +33,7 @@ const Syntax &programSyntax()
         },
         QStringLiteral(" (see --help)"),
         true};
-    return syntax;
+    return kSyntax;
 }
 
 void printHelp()

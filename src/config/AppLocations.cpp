@@ -1,8 +1,10 @@
+// Where sysfile.ini and the archive live: beside the executable, or in the user's folders when installed.
 #include "config/AppLocations.h"
 
 #include "config/AppConfig.h"
 #include "config/IniFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -89,7 +91,8 @@ bool AppLocations::prepare(QString *error) const
     };
     for (const QString &folder : {QFileInfo(configFile).absolutePath(), QFileInfo(defaultArchive).absolutePath()}) {
         if (!QDir().mkpath(folder))
-            return fail(QStringLiteral("cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
+            return fail(QCoreApplication::translate("yltx::AppLocations", "无法创建文件夹 %1")
+                            .arg(QDir::toNativeSeparators(folder)));
     }
     if (QFileInfo::exists(configFile))
         return true;
@@ -98,7 +101,8 @@ bool AppLocations::prepare(QString *error) const
     // Written as UTF-8: a new file has no earlier encoding to keep.
     if (!AppConfig::writePort(ini, AppConfig{}.port) ||
         !ini.writeString(section, QString::fromUtf8(AppConfig::kDatabaseKey), defaultArchive))
-        return fail(QStringLiteral("cannot write %1").arg(QDir::toNativeSeparators(configFile)));
+        return fail(
+            QCoreApplication::translate("yltx::AppLocations", "无法写入 %1").arg(QDir::toNativeSeparators(configFile)));
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+// The folders of the program's configuration and archive.
 
 #include <QString>
 

@@ -1,3 +1,4 @@
+// Reading and writing the saved hold-test criteria of sysfile.ini (section 保压测试).
 #include "config/HoldPresets.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 #pragma once
+// The hold-test criteria saved in sysfile.ini, offered as presets.
 
 #include "config/IniFile.h"
 

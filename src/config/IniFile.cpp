@@ -1,3 +1,4 @@
+// Reading and writing INI files in GBK or UTF-8, every other line kept as it was (see IniFile.h).
 #include "config/IniFile.h"
 
 #include "base/AtomicFile.h"

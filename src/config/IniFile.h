@@ -1,4 +1,5 @@
 #pragma once
+// The INI file reader and writer of sysfile.ini.
 
 #include <QByteArray>
 #include <QString>

@@ -1,3 +1,4 @@
+// Numbers as a numeric edit reads and writes them: lenient reading, significant-digit formatting.
 #include "convert/NumericText.h"
 
 #include "convert/Significant.h"

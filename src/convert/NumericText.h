@@ -1,4 +1,5 @@
 #pragma once
+// The text of numbers in the converter's and the live window's edits.
 
 #include <QChar>
 #include <QList>

@@ -25,11 +25,11 @@ Connection::Result Connection::identify(const QString &deviceName, QString *erro
         return Result::NoAnswer;
     case DeviceLink::Answer::WriteFailed:
         if (error)
-            *error = QStringLiteral("write failed");
+            *error = QCoreApplication::translate("yltx::Connection", "写串口失败");
         return Result::PortError;
     case DeviceLink::Answer::PortLost:
         if (error)
-            *error = QStringLiteral("the port was lost");
+            *error = QCoreApplication::translate("yltx::Connection", "串口已断开");
         return Result::PortError;
     }
     // A code made only of blanks is no answer.

@@ -73,12 +73,12 @@ bool DeviceLink::sendCommand(const QByteArray &line)
 
 void DeviceLink::forgetModelCode()
 {
-    m_rx.state().modelCode.clear();
+    m_rx.forgetModelCode();
 }
 
 void DeviceLink::setSignalModel(bool signal)
 {
-    m_rx.state().signalModel = signal;
+    m_rx.setSignalModel(signal);
 }
 
 bool DeviceLink::isPortOpen() const

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace yltx {
 
@@ -90,8 +91,16 @@ public:
     // a connection is made (Connection; the main window clears it before
     // 联机). No reply carries it.
     void setSignalModel(bool signal);
-    ReceiveHandler &receiver() { return m_rx; }
+    // A block download runs while a frame sink is set: frames go to it
+    // (ReceiveHandler::setFrameSink).
+    void setFrameSink(FrameSink sink) { m_rx.setFrameSink(std::move(sink)); }
+    void clearFrameSink() { m_rx.clearFrameSink(); }
+    // Handles now what the receive path holds for its quiet line (a reply
+    // still coming in), as if the line had gone quiet.
+    void handlePending() { m_rx.quiet(); }
     Transport &transport() { return *m_transport; }
+    // The receive path, to look at (block mode, what is pending); only the
+    // bytes from the port and the setters above change it.
     const ReceiveHandler &receiver() const { return m_rx; }
 
     // What went through the link since it was made (bytes, frames, noise,

@@ -1,3 +1,4 @@
+// Which ports a search for the gauge may ask, in which order, and asking them in turn (see GaugeFinder.h).
 #include "device/GaugeFinder.h"
 
 #include "device/Protocol.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Finding the gauge on other ports: the plan of which to ask, and the asking.
 
 #include "device/DeviceLink.h"
 #include "device/PortCatalog.h"

@@ -1,3 +1,4 @@
+// The link's trace lines: hex and text of each chunk each way, on a monotonic clock.
 #include "device/LinkTrace.h"
 
 namespace yltx {

@@ -1,4 +1,5 @@
 #pragma once
+// The link's logging category and the form of its trace lines.
 
 #include <QByteArray>
 #include <QLoggingCategory>

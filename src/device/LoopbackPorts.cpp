@@ -1,3 +1,4 @@
+// Named in-process ports that can be plugged in and unplugged (see LoopbackPorts.h).
 #include "device/LoopbackPorts.h"
 
 namespace yltx {

@@ -1,4 +1,5 @@
 #pragma once
+// Named in-process ports: a computer's serial devices as tests make them.
 
 #include "device/LoopbackTransport.h"
 

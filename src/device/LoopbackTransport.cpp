@@ -1,3 +1,4 @@
+// The in-process line: bytes each way through the event loop, paced and cut as asked (see LoopbackTransport.h).
 #include "device/LoopbackTransport.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The in-process line between the host and a simulated gauge or a test.
 
 #include "device/Transport.h"
 

@@ -1,3 +1,4 @@
+// The serial devices present on the computer, with their descriptions and serial numbers.
 #include "device/PortCatalog.h"
 
 #include <QDir>

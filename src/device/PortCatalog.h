@@ -1,4 +1,5 @@
 #pragma once
+// The serial devices present on the computer.
 
 #include <QList>
 #include <QString>

@@ -1,3 +1,4 @@
+// The gauge's wire forms: command lines and the fields of replies (see Protocol.h).
 #include "device/Protocol.h"
 
 #include <QCoreApplication>
@@ -101,7 +102,7 @@ QByteArray mdataEndMarker()
     return r;
 }
 
-QString KeepNumeric(const QString &text)
+QString keepNumeric(const QString &text)
 {
     QString kept;
     for (QChar c : text) {
@@ -146,12 +147,12 @@ std::optional<double> numericValue(const QString &kept)
 RangeResult computeRange(const QString &low, const QString &high)
 {
     RangeResult r;
-    const std::optional<double> lo = numericValue(KeepNumeric(low));
+    const std::optional<double> lo = numericValue(keepNumeric(low));
     if (!lo)
         return r;
     r.lowOk = true;
     r.info.low = std::fabs(*lo);
-    const std::optional<double> hi = numericValue(KeepNumeric(high));
+    const std::optional<double> hi = numericValue(keepNumeric(high));
     if (!hi)
         return r;
     r.highOk = true;

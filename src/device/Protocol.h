@@ -90,7 +90,7 @@ bool isMdataEndMarker(const QByteArray &record);
 QByteArray mdataEndMarker();
 
 // The characters with codes 46 to 57 ("." "/" and the digits), in order.
-QString KeepNumeric(const QString &text);
+QString keepNumeric(const QString &text);
 // Text stripped of every character with a code of 0x20 or less at both ends.
 QString stripControl(const QString &text);
 

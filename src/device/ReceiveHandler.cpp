@@ -1,3 +1,4 @@
+// The receive path: replies, echoes and download frames told apart in the bytes from the port (see ReceiveHandler.h).
 #include "device/ReceiveHandler.h"
 
 #include "device/Protocol.h"
@@ -81,8 +82,8 @@ void ReceiveHandler::feed(const QByteArray &bytes)
         // Bytes that begin a reply of their own ("1:F:", as much of it as
         // came) do not finish the held one: the gauge gave up on it (or its
         // rest was lost) and went on.
-        static const QByteArray replyStart = QByteArrayLiteral("1:F:");
-        if (bytes.startsWith(replyStart.left(std::min<qsizetype>(bytes.size(), replyStart.size()))))
+        static const QByteArray kReplyStart = QByteArrayLiteral("1:F:");
+        if (bytes.startsWith(kReplyStart.left(std::min<qsizetype>(bytes.size(), kReplyStart.size()))))
             dropHeldReply();
     }
     m_pending.append(bytes);

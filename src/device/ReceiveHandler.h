@@ -1,4 +1,5 @@
 #pragma once
+// The receive path from the port to whole replies, echoes, MDATA records and download frames.
 
 #include "device/DeviceState.h"
 
@@ -121,8 +122,15 @@ public:
 
     explicit ReceiveHandler(QObject *parent = nullptr);
 
-    DeviceState &state() { return m_state; }
+    // The gauge as its replies told it; written here alone, by the replies
+    // fed in and by the two facts no reply carries below.
     const DeviceState &state() const { return m_state; }
+    // Forgets the model code, so that an identify's answer is never taken
+    // from an earlier one.
+    void forgetModelCode() { m_state.modelCode.clear(); }
+    // Whether the gauge is signal-capable (decided from its model code when
+    // a connection is made).
+    void setSignalModel(bool signal) { m_state.signalModel = signal; }
 
     // A block download runs while a sink is set: frames go to it.
     void setFrameSink(FrameSink sink);

@@ -2,6 +2,8 @@
 // gauge answers.
 #include "device/Reconnector.h"
 
+#include <QCoreApplication>
+
 #include "device/DeviceLink.h"
 #include "device/LinkTrace.h"
 #include "device/Protocol.h"
@@ -52,7 +54,7 @@ void Reconnector::gaugeSilent()
     if (!m_watching || m_reconnecting)
         return;
     m_link.closePort();
-    lose(QStringLiteral("the gauge stopped answering"));
+    lose(QCoreApplication::translate("yltx::Reconnector", "仪表不再应答"));
 }
 
 void Reconnector::lose(const QString &reason)

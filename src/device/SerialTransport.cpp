@@ -1,3 +1,4 @@
+// The gauge on a serial port through QSerialPort, at the gauge's fixed line settings.
 #include "device/SerialTransport.h"
 
 #include <QSerialPort>

@@ -1,4 +1,5 @@
 #pragma once
+// The byte channel to a gauge on a serial port.
 
 #include "device/Transport.h"
 

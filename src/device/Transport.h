@@ -1,4 +1,5 @@
 #pragma once
+// The byte channel to the gauge, as the link uses it.
 
 #include <QByteArray>
 #include <QObject>

@@ -7,6 +7,7 @@
 #include "download/RecordDecoders.h"
 #include "download/SourceFromLink.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <algorithm>
@@ -32,7 +33,7 @@ void BlockDownload::leaveBlockMode()
 {
     m_tick.stop();
     if (blockMode() || m_state == State::Storing)
-        m_link.receiver().clearFrameSink();
+        m_link.clearFrameSink();
 }
 
 bool BlockDownload::start()
@@ -55,9 +56,9 @@ bool BlockDownload::start()
     }
     // A reply still waiting for its quiet line (the range reply after a
     // connect) is text: handle it now, before block mode takes the line.
-    m_link.receiver().quiet();
+    m_link.handlePending();
     m_source = sourceFromLink(m_link, DownloadKind::Block);
-    m_link.receiver().setFrameSink(
+    m_link.setFrameSink(
         {[this](qint64 start, qint64 end) { return m_asm.fits(start, end); },
          [this](qint64 start, qint64 end, QByteArrayView payload) { return takeFrame(start, end, payload); }});
     m_state = State::Waiting;
@@ -65,7 +66,7 @@ bool BlockDownload::start()
         leaveBlockMode();
         m_state = State::Failed;
         m_failure = Failure::PortLost;
-        m_error = QStringLiteral("the download request could not be sent");
+        m_error = QCoreApplication::translate("yltx::BlockDownload", "下载请求无法发送");
         return false;
     }
     m_sinceStart.start();
@@ -142,7 +143,7 @@ void BlockDownload::endTransfer()
 {
     if (m_state != State::Storing)
         return;
-    m_link.receiver().clearFrameSink();
+    m_link.clearFrameSink();
     Q_EMIT progress(int(m_asm.endAddress()));
     Q_EMIT transferEnded();
     // Stored from the event loop, so that whoever shows the end of the

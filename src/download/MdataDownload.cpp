@@ -7,6 +7,7 @@
 #include "download/RecordDecoders.h"
 #include "download/SourceFromLink.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace yltx {
@@ -24,7 +25,8 @@ MdataDownload::MdataDownload(DeviceLink &link, Archive &archive, QObject *parent
         ++m_dropped;
         ++m_damaged;
         addLeftOut(&m_leftOut, ++m_received, LeftOutRecord::Why::Damaged);
-        Q_EMIT recordDropped(QStringLiteral("a reply damaged on the line (a byte lost or added)"));
+        Q_EMIT recordDropped(
+            QCoreApplication::translate("yltx::MdataDownload", "一条应答在线路上损坏（丢失或多出一个字节）"));
     });
     connect(&m_link, &DeviceLink::portLost, this, [this] {
         if (m_running)
@@ -47,7 +49,7 @@ bool MdataDownload::start(QString *error)
     m_errorText.clear();
     if (!m_link.isPortOpen()) {
         if (error)
-            *error = QStringLiteral("the port is not open");
+            *error = QCoreApplication::translate("yltx::MdataDownload", "串口没有打开");
         return false;
     }
     QString why;
@@ -63,7 +65,7 @@ bool MdataDownload::start(QString *error)
     if (!m_link.sendCommand(protocol::kDownload)) {
         m_archive.deleteDownload(id);
         if (error)
-            *error = QStringLiteral("the request could not be sent");
+            *error = QCoreApplication::translate("yltx::MdataDownload", "请求无法发送");
         return false;
     }
     m_id = id;

@@ -1,6 +1,8 @@
 // Decoding block records and MDATA records (see RecordDecoders.h).
 #include "download/RecordDecoders.h"
 
+#include <QCoreApplication>
+
 #include "archive/PressureUnits.h"
 #include "archive/WallClock.h"
 #include "convert/NumericText.h"
@@ -43,7 +45,7 @@ QString blockUnitName(int code)
     return QString::fromLatin1(kNames[code]);
 }
 
-QDateTime BlockTime(QByteArrayView buf, qsizetype off)
+QDateTime blockTime(QByteArrayView buf, qsizetype off)
 {
     if (!has(buf, off, 6))
         return {};
@@ -53,7 +55,7 @@ QDateTime BlockTime(QByteArrayView buf, qsizetype off)
     return wallClock(date, time);
 }
 
-QString BlockTimeFields(QByteArrayView buf, qsizetype off)
+QString blockTimeFields(QByteArrayView buf, qsizetype off)
 {
     if (!has(buf, off, 6))
         return {};
@@ -63,14 +65,14 @@ QString BlockTimeFields(QByteArrayView buf, qsizetype off)
     return QStringLiteral("%1-%2-%3 %4:%5:%6").arg(2000 + byteAt(buf, off)).arg(two(1), two(2), two(3), two(4), two(5));
 }
 
-QString BlockUnit(QByteArrayView buf, qsizetype off)
+QString blockUnit(QByteArrayView buf, qsizetype off)
 {
     if (!has(buf, off, 1))
         return blockUnitName(0);
     return blockUnitName(byteAt(buf, off));
 }
 
-QString BlockValue(QByteArrayView buf, qsizetype decimalsOff, qsizetype rawOff, int byteCount)
+QString blockValue(QByteArrayView buf, qsizetype decimalsOff, qsizetype rawOff, int byteCount)
 {
     const QString failed = QStringLiteral("0.00");
     if (byteCount < 1 || byteCount > 4 || !has(buf, decimalsOff, 1) || !has(buf, rawOff, byteCount))
@@ -85,7 +87,7 @@ QString BlockValue(QByteArrayView buf, qsizetype decimalsOff, qsizetype rawOff, 
     return text.isEmpty() ? failed : text;
 }
 
-QString BlockTemp(QByteArrayView buf, qsizetype off)
+QString blockTemperature(QByteArrayView buf, qsizetype off)
 {
     if (!has(buf, off, 2))
         return {};
@@ -98,13 +100,13 @@ std::optional<Reading> decodeBlockRecord(QByteArrayView buf, qsizetype off)
     if (!has(buf, off, kBlockRecordSize) || byteAt(buf, off) == 0)
         return std::nullopt;
     Reading r;
-    r.time = BlockTime(buf, off);
+    r.time = blockTime(buf, off);
     if (!r.time.isValid())
         return std::nullopt;
     // The value text as the float column pressure reads it back: 15 significant digits.
-    r.pressure = BlockValue(buf, off + 7, off + 8, 4).toDouble();
-    r.unit = BlockUnit(buf, off + 6);
-    r.temperature = BlockTemp(buf, off + 12);
+    r.pressure = blockValue(buf, off + 7, off + 8, 4).toDouble();
+    r.unit = blockUnit(buf, off + 6);
+    r.temperature = blockTemperature(buf, off + 12);
     return r;
 }
 
@@ -127,7 +129,7 @@ BlockDecodeResult decodeBlockRecords(QByteArrayView buf, qsizetype len, qsizetyp
         std::optional<Reading> r = decodeBlockRecord(buf, off);
         if (!r) {
             ++result.invalidTime;
-            addLeftOut(&result.leftOut, int(k) + 1, LeftOutRecord::Why::ImpossibleTime, BlockTimeFields(buf, off));
+            addLeftOut(&result.leftOut, int(k) + 1, LeftOutRecord::Why::ImpossibleTime, blockTimeFields(buf, off));
             continue;
         }
         result.readings.append(*r);
@@ -141,13 +143,13 @@ std::optional<MdataRecord> parseMdataRecord(QByteArrayView rec)
     if (rec.size() < kMdataRecordSize)
         return std::nullopt;
     MdataRecord m;
-    m.time_offset = littleEndian(rec, 0, 4);
-    m.signal_raw = littleEndian(rec, 4, 4);
-    m.pressure_raw = littleEndian(rec, 8, 4);
-    m.unit_index = byteAt(rec, 12);
-    m.pressure_decimals = byteAt(rec, 13);
-    m.signal_type = byteAt(rec, 14);
-    m.signal_decimals = byteAt(rec, 15);
+    m.timeOffset = littleEndian(rec, 0, 4);
+    m.signalRaw = littleEndian(rec, 4, 4);
+    m.pressureRaw = littleEndian(rec, 8, 4);
+    m.unitIndex = byteAt(rec, 12);
+    m.pressureDecimals = byteAt(rec, 13);
+    m.signalType = byteAt(rec, 14);
+    m.signalDecimals = byteAt(rec, 15);
     return m;
 }
 
@@ -164,7 +166,7 @@ QDateTime mdataTime(qint32 timeOffset)
     return wallClock(t.date(), t.time());
 }
 
-QString PadDigits(qint32 v)
+QString padDigits(qint32 v)
 {
     const qint64 magnitude = v < 0 ? -qint64(v) : qint64(v);
     QString digits = QString::number(magnitude);
@@ -175,7 +177,7 @@ QString PadDigits(qint32 v)
     return digits;
 }
 
-std::optional<double> InsertPoint(const QString &t, int places)
+std::optional<double> insertPoint(const QString &t, int places)
 {
     if (places < 0)
         return std::nullopt;
@@ -213,7 +215,7 @@ std::optional<SignalColumns> signalColumns(qint32 signalRaw, quint8 signalType, 
 {
     SignalColumns c;
     if (signalType == 2 || signalType == 3) {
-        const std::optional<double> v = InsertPoint(PadDigits(signalRaw), signalDecimals);
+        const std::optional<double> v = insertPoint(padDigits(signalRaw), signalDecimals);
         if (!v)
             return std::nullopt;
         // Four decimals; a small negative value that rounds to zero shows as 0.0000.
@@ -235,33 +237,37 @@ MdataDecode decodeMdataRecord(QByteArrayView rec)
     }
     const std::optional<MdataRecord> m = parseMdataRecord(rec);
     if (!m) {
-        d.reason = QStringLiteral("record of %1 bytes, %2 expected").arg(rec.size()).arg(kMdataRecordSize);
+        d.reason = QCoreApplication::translate("yltx::RecordDecoders", "记录长 %1 字节，应为 %2 字节")
+                       .arg(rec.size())
+                       .arg(kMdataRecordSize);
         return d;
     }
     Reading &r = d.reading;
-    r.time = mdataTime(m->time_offset);
+    r.time = mdataTime(m->timeOffset);
     if (!r.time.isValid()) {
-        d.reason = QStringLiteral("time offset %1 is not a date-time").arg(m->time_offset);
+        d.reason =
+            QCoreApplication::translate("yltx::RecordDecoders", "时间偏移 %1 不是有效的日期时间").arg(m->timeOffset);
         return d;
     }
-    const std::optional<double> pressure = InsertPoint(PadDigits(m->pressure_raw), m->pressure_decimals);
+    const std::optional<double> pressure = insertPoint(padDigits(m->pressureRaw), m->pressureDecimals);
     if (!pressure) {
-        d.reason = QStringLiteral("pressure %1 with %2 decimals is not a number")
-                       .arg(m->pressure_raw)
-                       .arg(m->pressure_decimals);
+        d.reason = QCoreApplication::translate("yltx::RecordDecoders", "压力 %1（%2 位小数）不是有效的数")
+                       .arg(m->pressureRaw)
+                       .arg(m->pressureDecimals);
         return d;
     }
     r.pressure = *pressure;
-    const std::optional<QString> unit = pressureUnitByIndex(m->unit_index);
+    const std::optional<QString> unit = pressureUnitByIndex(m->unitIndex);
     if (!unit) {
-        d.reason = QStringLiteral("unit index %1 has no unit").arg(m->unit_index);
+        d.reason = QCoreApplication::translate("yltx::RecordDecoders", "单位序号 %1 没有对应的单位").arg(m->unitIndex);
         return d;
     }
     r.unit = *unit;
-    const std::optional<SignalColumns> sig = signalColumns(m->signal_raw, m->signal_type, m->signal_decimals);
+    const std::optional<SignalColumns> sig = signalColumns(m->signalRaw, m->signalType, m->signalDecimals);
     if (!sig) {
-        d.reason =
-            QStringLiteral("signal %1 with %2 decimals is not a number").arg(m->signal_raw).arg(m->signal_decimals);
+        d.reason = QCoreApplication::translate("yltx::RecordDecoders", "电信号 %1（%2 位小数）不是有效的数")
+                       .arg(m->signalRaw)
+                       .arg(m->signalDecimals);
         return d;
     }
     r.signal = sig->signal;

@@ -32,20 +32,20 @@ inline constexpr int kBlockPayloadSize = 188;
 // The record's date-time, local wall-clock time. Invalid when the fields are
 // not a date and a time (month 0 or 13, 31 February, hour 24, ...) or when the
 // record is cut short; the caller then drops the record.
-QDateTime BlockTime(QByteArrayView buf, qsizetype off);
+QDateTime blockTime(QByteArrayView buf, qsizetype off);
 // The date-time fields of the record at `off` as they stand, valid or not
 // ("2024-02-31 08:00:00", "2024-13-01 25:61:00"); empty when cut short.
-QString BlockTimeFields(QByteArrayView buf, qsizetype off);
+QString blockTimeFields(QByteArrayView buf, qsizetype off);
 // The unit text of the unit code at `off`; codes above 11 read as "kPa".
-QString BlockUnit(QByteArrayView buf, qsizetype off);
+QString blockUnit(QByteArrayView buf, qsizetype off);
 // The pressure: the signed little-endian integer of `byteCount` bytes at
 // `rawOff`, times 0.1 once per decimal given by the byte at `decimalsOff`,
 // in the shortest general form (at most 15 significant digits, exponent form
 // below 0.0001). "0.00" when the bytes are not there.
-QString BlockValue(QByteArrayView buf, qsizetype decimalsOff, qsizetype rawOff, int byteCount = 4);
+QString blockValue(QByteArrayView buf, qsizetype decimalsOff, qsizetype rawOff, int byteCount = 4);
 // The temperature: the unsigned little-endian 16-bit tenths at `off` in the
 // same general form (250 gives "25", 65535 "6553.5"). Empty when cut short.
-QString BlockTemp(QByteArrayView buf, qsizetype off);
+QString blockTemperature(QByteArrayView buf, qsizetype off);
 
 // The block unit table, codes 0 to 11.
 QString blockUnitName(int code);
@@ -79,13 +79,13 @@ inline constexpr int kMdataRecordSize = 17;
 
 struct MdataRecord
 {
-    qint32 time_offset = 0;  // seconds after 2020-01-01 00:00:00, local time
-    qint32 signal_raw = 0;   // signal with signal_decimals decimal places
-    qint32 pressure_raw = 0; // pressure with pressure_decimals decimal places
-    quint8 unit_index = 0;   // index into pressureUnitNames()
-    quint8 pressure_decimals = 0;
-    quint8 signal_type = 0; // 2 voltage, 3 current, anything else a switch contact
-    quint8 signal_decimals = 0;
+    qint32 timeOffset = 0;  // seconds after 2020-01-01 00:00:00, local time
+    qint32 signalRaw = 0;   // signal with signalDecimals decimal places
+    qint32 pressureRaw = 0; // pressure with pressureDecimals decimal places
+    quint8 unitIndex = 0;   // index into pressureUnitNames()
+    quint8 pressureDecimals = 0;
+    quint8 signalType = 0; // 2 voltage, 3 current, anything else a switch contact
+    quint8 signalDecimals = 0;
 };
 
 // The fields of a record; nothing when fewer than 17 bytes are given.
@@ -102,11 +102,11 @@ inline constexpr const char *kMdataEpochText = "2020-01-01 00:00:00";
 
 // The digits of |v|, zero-padded to at least 8, with "-" in front when v is
 // negative: 1234 -> "00001234", -5 -> "-00000005".
-QString PadDigits(qint32 v);
+QString padDigits(qint32 v);
 // Puts a point before the last `places` characters of `t` (before all of them
 // when `places` exceeds the length) and reads the result as a number.
 // Nothing when that is not a number ("-00001234" with 9 places).
-std::optional<double> InsertPoint(const QString &t, int places);
+std::optional<double> insertPoint(const QString &t, int places);
 
 // The unit name for a record's unit index; nothing above 10 (no such unit).
 std::optional<QString> pressureUnitByIndex(int index);

@@ -2,6 +2,8 @@
 // tables, directory, mini stream.
 #include "export/CompoundFile.h"
 
+#include <QCoreApplication>
+
 #include "export/LittleEndian.h"
 
 #include <algorithm>
@@ -68,7 +70,8 @@ bool buildCompoundFile(const QString &streamName, const QByteArray &stream, QByt
     const qsizetype size = stream.size();
     if (size > kCompoundFileMaxStream) {
         if (error)
-            *error = QStringLiteral("the workbook is larger than an .xls file holds (2 GB); export to .xlsx");
+            *error =
+                QCoreApplication::translate("yltx::Spreadsheet", "工作簿超过 .xls 文件的容量（2 GB），请导出为 .xlsx");
         return false;
     }
     const bool mini = size < kMiniCutoff;

@@ -2,6 +2,8 @@
 // worksheet as BIFF8 records, put into a compound file.
 #include "export/XlsWriter.h"
 
+#include <QCoreApplication>
+
 #include "base/AtomicFile.h"
 #include "export/BiffRecords.h"
 #include "export/CompoundFile.h"
@@ -451,7 +453,7 @@ bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error, in
 {
     if (table.columns.size() > kXlsMaxColumns) {
         if (error)
-            *error = QStringLiteral("a worksheet holds at most %1 columns").arg(kXlsMaxColumns);
+            *error = QCoreApplication::translate("yltx::Spreadsheet", "一个工作表最多 %1 列").arg(kXlsMaxColumns);
         return false;
     }
     rowsPerSheet = std::clamp(rowsPerSheet, 2, kXlsMaxRows);

@@ -3,6 +3,7 @@
 
 #include "base/AtomicFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -96,7 +97,7 @@ bool fill(lxw_workbook *book, const SpreadsheetTable &table, int rowsPerSheet, Q
         lxw_worksheet *ws = workbook_add_worksheet(book, name.constData());
         if (!ws) {
             if (error)
-                *error = QStringLiteral("cannot add a worksheet");
+                *error = QCoreApplication::translate("yltx::Spreadsheet", "无法添加工作表");
             return false;
         }
         for (int c = 0; c < table.columns.size(); ++c) {
@@ -145,7 +146,7 @@ bool writeXlsx(const SpreadsheetTable &table, const QString &path, QString *erro
 {
     if (table.columns.size() > kXlsxMaxColumns) {
         if (error)
-            *error = QStringLiteral("a worksheet holds at most %1 columns").arg(kXlsxMaxColumns);
+            *error = QCoreApplication::translate("yltx::Spreadsheet", "一个工作表最多 %1 列").arg(kXlsxMaxColumns);
         return false;
     }
     rowsPerSheet = std::clamp(rowsPerSheet, 2, kXlsxMaxRows);
@@ -160,7 +161,7 @@ bool writeXlsx(const SpreadsheetTable &table, const QString &path, QString *erro
         Workbook book(file.temporaryPath());
         if (!book.get()) {
             if (error)
-                *error = QStringLiteral("cannot create the workbook");
+                *error = QCoreApplication::translate("yltx::Spreadsheet", "无法创建工作簿");
             return false;
         }
         if (!fill(book.get(), table, rowsPerSheet, error))

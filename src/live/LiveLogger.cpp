@@ -2,6 +2,8 @@
 // into a recording and a CSV file.
 #include "live/LiveLogger.h"
 
+#include <QCoreApplication>
+
 #include "archive/LiveRecording.h"
 #include "device/DeviceLink.h"
 #include "device/PortCatalog.h"
@@ -45,8 +47,9 @@ LiveLogger::LiveLogger(DeviceLink &link, QObject *parent)
         m_otherRange = range;
         finish(End::OtherGauge,
                range.isEmpty()
-                   ? QStringLiteral("another gauge (%1) answers on the port").arg(model)
-                   : QStringLiteral("another gauge answers on the port: the same model %1, but range %2 instead of %3")
+                   ? QCoreApplication::translate("yltx::live::LiveLogger", "串口上应答的是另一台仪表（%1）").arg(model)
+                   : QCoreApplication::translate("yltx::live::LiveLogger",
+                                                 "串口上应答的是另一台仪表：型号同为 %1，但量程是 %2，而不是 %3")
                          .arg(model, range, m_reconnector->watchedRange()));
     });
 }
@@ -112,7 +115,7 @@ void LiveLogger::checkDuration()
         return;
     const std::optional<int> next = nextDurationCheckMs(m_durationMs, m_elapsed.elapsed());
     if (!next) {
-        finish(End::DurationOver, QStringLiteral("the duration is over"));
+        finish(End::DurationOver, QCoreApplication::translate("yltx::live::LiveLogger", "记录时长已到"));
         return;
     }
     m_durationCheck.start(*next);
@@ -224,15 +227,17 @@ void LiveLogger::loseGauge(DeviceLink::Answer answer)
         return;
     }
     m_lossAnswer = answer;
-    finish(End::GaugeLost, answer == DeviceLink::Answer::WriteFailed ? QStringLiteral("cannot write to the port")
-                           : answer == DeviceLink::Answer::PortLost  ? QStringLiteral("the port was lost")
-                                                                     : QStringLiteral("the gauge stopped answering"));
+    finish(End::GaugeLost, answer == DeviceLink::Answer::WriteFailed
+                               ? QCoreApplication::translate("yltx::live::LiveLogger", "无法写串口")
+                           : answer == DeviceLink::Answer::PortLost
+                               ? QCoreApplication::translate("yltx::live::LiveLogger", "串口已断开")
+                               : QCoreApplication::translate("yltx::live::LiveLogger", "仪表不再应答"));
 }
 
 void LiveLogger::readEnded()
 {
     if (m_running && m_readLimit > 0 && m_readsEnded >= m_readLimit)
-        finish(End::ReadsDone, QStringLiteral("the reads are done"));
+        finish(End::ReadsDone, QCoreApplication::translate("yltx::live::LiveLogger", "读数次数已完成"));
 }
 
 void LiveLogger::complete()
@@ -271,14 +276,16 @@ void LiveLogger::complete()
             ++m_refused;
         } else {
             Q_EMIT readingTaken(r);
-            finish(End::StoreFailed, QStringLiteral("the archive cannot store the reading: %1").arg(error));
+            finish(End::StoreFailed,
+                   QCoreApplication::translate("yltx::live::LiveLogger", "数据库无法保存读数：%1").arg(error));
             return;
         }
     }
     // The CSV file never runs ahead of the archive: only what it committed.
     if (m_csv && (r.stored || !m_recording) && !m_csv->append(r)) {
         Q_EMIT readingTaken(r);
-        finish(End::CsvFailed, QStringLiteral("cannot write to the CSV file %1").arg(m_csv->path()));
+        finish(End::CsvFailed,
+               QCoreApplication::translate("yltx::live::LiveLogger", "无法写入 CSV 文件 %1").arg(m_csv->path()));
         return;
     }
     Q_EMIT readingTaken(r);

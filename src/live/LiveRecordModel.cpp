@@ -32,16 +32,16 @@ bool LiveRecordModel::append(const LiveRecord &record)
     if (!m_open)
         return false;
     LiveRecord r = record;
-    r.unit = fitField(r.unit, kDwSize);
-    r.pressure = fitField(r.pressure, kSjSize);
-    r.signal = fitField(r.signal, kDxhSize);
-    r.signalUnit = fitField(r.signalUnit, kDw1Size);
+    r.unit = fitField(r.unit, kUnitSize);
+    r.pressure = fitField(r.pressure, kPressureSize);
+    r.signal = fitField(r.signal, kSignalSize);
+    r.signalUnit = fitField(r.signalUnit, kSignalUnitSize);
     const int row = int(m_records.size());
     beginInsertRows({}, row, row);
     m_records.append(r);
     endInsertRows();
     if (row == 0)
-        Q_EMIT headerDataChanged(Qt::Horizontal, kSj, kSj); // the title names the unit now
+        Q_EMIT headerDataChanged(Qt::Horizontal, kPressure, kPressure); // the title names the unit now
     return true;
 }
 
@@ -61,11 +61,11 @@ QVariant LiveRecordModel::data(const QModelIndex &index, int role) const
         return {};
     const LiveRecord &r = m_records.at(index.row());
     switch (index.column()) {
-    case kXh:
+    case kNumber:
         return r.number;
-    case kDw:
+    case kUnit:
         return r.unit;
-    case kSj:
+    case kPressure:
         if (role == Qt::EditRole) {
             // A number where the text is one; the text itself otherwise.
             if (const std::optional<double> v = parseDecimal(r.pressure, m_decimalPoint))
@@ -76,9 +76,9 @@ QVariant LiveRecordModel::data(const QModelIndex &index, int role) const
         if (role == Qt::EditRole)
             return r.time.isValid() ? QVariant(r.time) : QVariant();
         return r.time.toString(QStringLiteral("HH:mm:ss"));
-    case kDxh:
+    case kSignal:
         return r.signal;
-    case kDw1:
+    case kSignalUnit:
         return r.signalUnit;
     default:
         return {};
@@ -94,17 +94,17 @@ QVariant LiveRecordModel::headerData(int section, Qt::Orientation orientation, i
         return role == kFileHeaderRole ? QString::fromUtf8(source) : tr(source);
     };
     switch (section) {
-    case kXh:
+    case kNumber:
         return title(QT_TR_NOOP("序号"));
-    case kDw:
+    case kUnit:
         return title(QT_TR_NOOP("单位"));
-    case kSj:
+    case kPressure:
         if (!m_records.isEmpty() && !m_records.constFirst().unit.isEmpty())
             return title(QT_TR_NOOP("压力数据（%1）")).arg(m_records.constFirst().unit);
         return title(QT_TR_NOOP("压力数据"));
-    case kDxh:
+    case kSignal:
         return title(QT_TR_NOOP("电信号"));
-    case kDw1:
+    case kSignalUnit:
         return title(QT_TR_NOOP("单位"));
     case kTime:
         return title(QT_TR_NOOP("时间"));

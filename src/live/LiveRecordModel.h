@@ -31,21 +31,21 @@ class LiveRecordModel : public QAbstractTableModel
 public:
     enum Column
     {
-        kXh = 0,
-        kDw,
-        kSj,
-        kDxh,
-        kDw1,
+        kNumber = 0,
+        kUnit,
+        kPressure,
+        kSignal,
+        kSignalUnit,
         kTime,
         kColumnCount
     };
 
     // Field sizes in bytes of the system's code page, where a Chinese
     // character takes two; a longer text is cut to fit.
-    static constexpr int kDwSize = 10;
-    static constexpr int kSjSize = 20;
-    static constexpr int kDxhSize = 20;
-    static constexpr int kDw1Size = 10;
+    static constexpr int kUnitSize = 10;
+    static constexpr int kPressureSize = 20;
+    static constexpr int kSignalSize = 20;
+    static constexpr int kSignalUnitSize = 10;
 
     explicit LiveRecordModel(QObject *parent = nullptr);
 

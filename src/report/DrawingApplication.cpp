@@ -1,3 +1,4 @@
+// The application object of a program without windows (yltx-cli): a Gui application only when it draws.
 #include "report/DrawingApplication.h"
 
 #include <QGuiApplication>

@@ -1,4 +1,5 @@
 #pragma once
+// The application object a program without windows needs to draw.
 
 #include <QCoreApplication>
 

@@ -147,9 +147,9 @@ QList<QStringList> statisticsRows(const SpanStats &stats, qsizetype *columns)
     QList<QStringList> rows{head};
     const QList<StatLine> lines = statLines(stats);
     const auto figure = [&](int c, const QString &key) -> const StatLine * {
-        static const char *const keys[] = {"pressure", "temperature", "signal"};
+        static const char *const kKeys[] = {"pressure", "temperature", "signal"};
         for (const StatLine &l : lines) {
-            if (l.channelKey == QLatin1String(keys[c]) && l.key == key)
+            if (l.channelKey == QLatin1String(kKeys[c]) && l.key == key)
                 return &l;
         }
         return nullptr;

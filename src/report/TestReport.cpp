@@ -116,7 +116,7 @@ bool TestReport::writePdf(const QString &path, QString *error) const
         QPainter painter;
         if (!painter.begin(&writer)) {
             if (error)
-                *error = QStringLiteral("cannot start the PDF drawing");
+                *error = QCoreApplication::translate("yltx::TestReport", "无法开始绘制 PDF");
             return false;
         }
         paint(painter, writer);
@@ -125,7 +125,7 @@ bool TestReport::writePdf(const QString &path, QString *error) const
     AtomicFile file(path);
     if (!file.open() || !file.write(buffer.data()) || !file.commit()) {
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+            *error = QCoreApplication::translate("yltx::TestReport", "无法写入 %1：%2").arg(path, file.errorString());
         return false;
     }
     return true;

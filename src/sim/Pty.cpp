@@ -1,3 +1,4 @@
+// The pseudo-terminal pair the simulated gauge listens on (POSIX).
 #include "sim/Pty.h"
 
 #include <cerrno>

@@ -1,4 +1,5 @@
 #pragma once
+// The pseudo-terminal pair of the simulated gauge.
 
 #include <QByteArray>
 #include <QString>

@@ -1,3 +1,4 @@
+// The simulated gauge's transmit side: bytes paced at the line speed and cut into pieces (see SimLine.h).
 #include "sim/SimLine.h"
 
 #include <QScopeGuard>

@@ -1,3 +1,4 @@
+// The analysis chart: decimated lines broken at gaps, axes, zoom, pan and the crosshair (see AnalysisChartView.h).
 #include "ui/AnalysisChartView.h"
 
 #include "analysis/Decimate.h"
@@ -64,10 +65,10 @@ AnalysisChartView::AnalysisChartView(QWidget *parent) : QChartView(parent)
     m_x->setTitleText(tr("时间"));
     m_x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     c->addAxis(m_x, Qt::AlignBottom);
-    static const char *const names[] = {"Series1", "Series2", "Series3"};
+    static const char *const kNames[] = {"Series1", "Series2", "Series3"};
     for (int ch = 0; ch < SeriesSet::ChannelCount; ++ch) {
         m_lines[ch] = new QLineSeries(c);
-        m_lines[ch]->setObjectName(QLatin1String(names[ch]));
+        m_lines[ch]->setObjectName(QLatin1String(kNames[ch]));
         // One pixel wide: a dense line is drawn without the stroker, faster.
         m_lines[ch]->setPen(QPen(ch == SeriesSet::Pressure ? QColor(Qt::red) : channelColor(ch), 1));
         m_lines[ch]->setPointsVisible(false);

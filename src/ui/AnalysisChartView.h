@@ -1,4 +1,5 @@
 #pragma once
+// The chart of one download in the analysis panel.
 
 #include "analysis/Decimate.h"
 #include "analysis/Series.h"

@@ -1,3 +1,4 @@
+// The button pictures, drawn once at start-up.
 #include "ui/AppIcons.h"
 
 #include <QPainter>

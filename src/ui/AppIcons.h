@@ -1,4 +1,5 @@
 #pragma once
+// The shared button pictures of the windows.
 
 #include <QHash>
 #include <QIcon>
@@ -32,6 +33,7 @@ public:
     // The picture at index; a null icon when the list has none there.
     QIcon icon(int index) const { return m_icons.value(index); }
 
+private:
     QHash<int, QIcon> m_icons;
 };
 

@@ -1,3 +1,4 @@
+// The search and filter above the download list: its fields and the filter they make.
 #include "ui/ArchiveSearchBar.h"
 
 #include <QCheckBox>

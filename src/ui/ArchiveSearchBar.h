@@ -1,4 +1,5 @@
 #pragma once
+// The search and filter bar above the download list.
 
 #include "archive/DownloadDetails.h"
 

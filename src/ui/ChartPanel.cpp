@@ -1,3 +1,4 @@
+// The analysis panel: the chart, the statistics of the span shown, the hold test and the report.
 #include "ui/ChartPanel.h"
 
 #include "archive/ReadingSeries.h"
@@ -50,15 +51,15 @@ ChartPanel::ChartPanel(QWidget *parent) : QWidget(parent)
 
     auto *bar = new QHBoxLayout;
     bar->setSpacing(6);
-    static const char *const boxNames[] = {"showPressure", "showTemperature", "showSignal"};
-    static const char *const boxTexts[] = {QT_TR_NOOP("压力"), QT_TR_NOOP("温度"), QT_TR_NOOP("电信号")};
-    DBChart1 = new AnalysisChartView(this);
+    static const char *const kBoxNames[] = {"showPressure", "showTemperature", "showSignal"};
+    static const char *const kBoxTexts[] = {QT_TR_NOOP("压力"), QT_TR_NOOP("温度"), QT_TR_NOOP("电信号")};
+    m_chart = new AnalysisChartView(this);
     for (int c = 0; c < SeriesSet::ChannelCount; ++c) {
-        m_showBox[c] = new QCheckBox(tr(boxTexts[c]), this);
-        m_showBox[c]->setObjectName(QLatin1String(boxNames[c]));
+        m_showBox[c] = new QCheckBox(tr(kBoxTexts[c]), this);
+        m_showBox[c]->setObjectName(QLatin1String(kBoxNames[c]));
         m_showBox[c]->setChecked(true);
         connect(m_showBox[c], &QCheckBox::toggled, this, [this, c](bool on) {
-            DBChart1->setChannelVisible(c, on);
+            m_chart->setChannelVisible(c, on);
             updateStats();
         });
         bar->addWidget(m_showBox[c]);
@@ -70,14 +71,14 @@ ChartPanel::ChartPanel(QWidget *parent) : QWidget(parent)
         bar->addWidget(b);
         return b;
     };
-    connect(button("showAll", QT_TR_NOOP("全部显示")), &QPushButton::clicked, DBChart1, &AnalysisChartView::showAll);
+    connect(button("showAll", QT_TR_NOOP("全部显示")), &QPushButton::clicked, m_chart, &AnalysisChartView::showAll);
     m_reportReadings = new QCheckBox(tr("报告含读数"), this);
     m_reportReadings->setObjectName(QStringLiteral("reportReadings"));
     bar->addWidget(m_reportReadings);
     connect(button("pdfReport", QT_TR_NOOP("PDF 报告")), &QPushButton::clicked, this, &ChartPanel::saveReportDialog);
     connect(button("printReport", QT_TR_NOOP("打印")), &QPushButton::clicked, this, &ChartPanel::printReport);
-    Button1 = button("Button1", QT_TR_NOOP("关闭"));
-    connect(Button1, &QPushButton::clicked, this, &ChartPanel::closeRequested);
+    m_closeButton = button("Button1", QT_TR_NOOP("关闭"));
+    connect(m_closeButton, &QPushButton::clicked, this, &ChartPanel::closeRequested);
     layout->addLayout(bar);
 
     auto *split = new QSplitter(Qt::Horizontal, this);
@@ -86,9 +87,9 @@ ChartPanel::ChartPanel(QWidget *parent) : QWidget(parent)
     auto *left = new QWidget(split);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
-    DBChart1->setParent(left);
-    DBChart1->setMinimumSize(320, 220);
-    leftLayout->addWidget(DBChart1, 1);
+    m_chart->setParent(left);
+    m_chart->setMinimumSize(320, 220);
+    leftLayout->addWidget(m_chart, 1);
     m_readout = new QLabel(left);
     m_readout->setObjectName(QStringLiteral("readout"));
     m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -101,12 +102,12 @@ ChartPanel::ChartPanel(QWidget *parent) : QWidget(parent)
     split->setStretchFactor(1, 0);
     layout->addWidget(split, 1);
 
-    connect(DBChart1, &AnalysisChartView::visibleRangeChanged, this, [this] {
+    connect(m_chart, &AnalysisChartView::visibleRangeChanged, this, [this] {
         if (m_scope->currentIndex() == int(StatsScope::Shown))
             updateStats();
     });
-    connect(DBChart1, &AnalysisChartView::selectionChanged, this, &ChartPanel::onSelection);
-    connect(DBChart1, &AnalysisChartView::readoutChanged, this, [this](const QString &cross, const QString &delta) {
+    connect(m_chart, &AnalysisChartView::selectionChanged, this, &ChartPanel::onSelection);
+    connect(m_chart, &AnalysisChartView::readoutChanged, this, [this](const QString &cross, const QString &delta) {
         QStringList parts;
         if (!cross.isEmpty())
             parts << cross;
@@ -199,8 +200,8 @@ void ChartPanel::setReadings(const QList<Reading> &readings)
     SeriesSet series = seriesFromReadings(readings);
     // Made before the chart shows the series: showing it asks for the figures of the span shown.
     m_statsIndex = StatsIndex(series);
-    DBChart1->setSeries(std::move(series));
-    const SeriesSet &s = DBChart1->series();
+    m_chart->setSeries(std::move(series));
+    const SeriesSet &s = m_chart->series();
     for (int c = 0; c < SeriesSet::ChannelCount; ++c)
         m_showBox[c]->setEnabled(s.channels[c].present);
     // The hold span starts as the whole download; the criterion's unit as the readings'.
@@ -232,24 +233,24 @@ void ChartPanel::setStatsScope(StatsScope scope)
 
 std::pair<double, double> ChartPanel::statsSpan() const
 {
-    const SeriesSet &s = DBChart1->series();
+    const SeriesSet &s = m_chart->series();
     switch (StatsScope(m_scope->currentIndex())) {
     case StatsScope::Whole:
         return {s.firstTime(), s.lastTime()};
     case StatsScope::Selected:
-        if (hasValue(DBChart1->selectionFrom()))
-            return {DBChart1->selectionFrom(), DBChart1->selectionTo()};
+        if (hasValue(m_chart->selectionFrom()))
+            return {m_chart->selectionFrom(), m_chart->selectionTo()};
         return {s.firstTime(), s.lastTime()};
     case StatsScope::Shown:
         break;
     }
-    return {DBChart1->visibleFrom(), DBChart1->visibleTo()};
+    return {m_chart->visibleFrom(), m_chart->visibleTo()};
 }
 
 void ChartPanel::updateStats()
 {
     const auto [from, to] = statsSpan();
-    m_stats = spanStats(DBChart1->series(), from, to, &m_statsIndex);
+    m_stats = spanStats(m_chart->series(), from, to, &m_statsIndex);
     const QList<StatLine> lines = statLines(m_stats);
     m_statsTable->setRowCount(int(lines.size()));
     for (int i = 0; i < lines.size(); ++i) {
@@ -294,7 +295,7 @@ void ChartPanel::runHoldTest()
     hold.criterion = m_criterion->criterion();
     const double start = double(m_holdStart->dateTime().toMSecsSinceEpoch());
     hold.span = HoldSpan{start, start + m_holdDuration->value() * 60000.0, m_holdStabilise->value() * 60000.0};
-    hold.result = yltx::runHoldTest(DBChart1->series(), hold.span, hold.criterion);
+    hold.result = yltx::runHoldTest(m_chart->series(), hold.span, hold.criterion);
     m_hold = hold;
     showHoldResult();
 }
@@ -319,12 +320,12 @@ ReportInput ChartPanel::reportInput() const
     in.downloadId = m_downloadId;
     in.downloadTime = m_downloadTime;
     in.details = m_details;
-    in.series = &DBChart1->series();
+    in.series = &m_chart->series();
     const auto [from, to] = statsSpan();
     in.from = from;
     in.to = to;
     for (int c = 0; c < SeriesSet::ChannelCount; ++c)
-        in.showChannel[c] = DBChart1->channelVisible(c);
+        in.showChannel[c] = m_chart->channelVisible(c);
     in.hold = m_hold;
     in.includeReadings = m_reportReadings->isChecked();
     in.readings = &m_readings;

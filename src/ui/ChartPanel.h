@@ -1,4 +1,5 @@
 #pragma once
+// The analysis panel beside the record grid.
 
 #include "analysis/HoldTest.h"
 #include "analysis/Statistics.h"
@@ -51,7 +52,7 @@ public:
     // The INI file the hold-test presets are kept in (none: no presets).
     void setPresetFile(IniFile *ini);
 
-    AnalysisChartView *chartView() const { return DBChart1; }
+    AnalysisChartView *chartView() const { return m_chart; }
 
     void setStatsScope(StatsScope scope);
     // The span the statistics are taken over now, and their figures.
@@ -82,8 +83,8 @@ private:
     void saveReportDialog();
     void printReport();
 
-    AnalysisChartView *DBChart1 = nullptr;
-    QPushButton *Button1 = nullptr;
+    AnalysisChartView *m_chart = nullptr;
+    QPushButton *m_closeButton = nullptr;
     QCheckBox *m_showBox[SeriesSet::ChannelCount] = {};
     QLabel *m_readout = nullptr;
     QComboBox *m_scope = nullptr;

@@ -1,3 +1,4 @@
+// The inputs of a hold-test criterion and its presets (see HoldCriterionInputs.h).
 #include "ui/HoldCriterionInputs.h"
 
 #include "analysis/Statistics.h"

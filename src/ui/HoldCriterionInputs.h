@@ -1,4 +1,5 @@
 #pragma once
+// The inputs of a hold-test criterion, shared by the analysis panel and the real-time window.
 
 #include "analysis/HoldTest.h"
 

@@ -1,3 +1,4 @@
+// Number columns of a grid aligned on their decimals (see NumberColumns.h).
 #include "ui/NumberColumns.h"
 
 #include "convert/NumericText.h"

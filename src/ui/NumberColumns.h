@@ -1,4 +1,5 @@
 #pragma once
+// A grid's number columns shown right-aligned with their decimals lined up.
 
 #include <QHash>
 #include <QList>

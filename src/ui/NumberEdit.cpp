@@ -1,3 +1,4 @@
+// The numeric edit: its input rule, its lenient reading and its format (see NumberEdit.h).
 #include "ui/NumberEdit.h"
 
 #include "convert/Significant.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The numeric edit of the converter and the real-time window.
 
 #include "convert/NumericText.h"
 

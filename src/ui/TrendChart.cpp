@@ -1,3 +1,4 @@
+// The live trend: its lines, axes and shaded gaps (see TrendChart.h).
 #include "ui/TrendChart.h"
 
 #include <QDateTime>

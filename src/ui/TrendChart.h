@@ -1,4 +1,5 @@
 #pragma once
+// The live trend chart of the real-time window.
 
 #include "live/TrendBuffer.h"
 

@@ -1,3 +1,4 @@
+// The notice shown while a download is processed, with the busy cursor.
 #include "ui/WaitNotice.h"
 
 #include <QApplication>

@@ -1,4 +1,5 @@
 #pragma once
+// The notice over the main window while a download is processed.
 
 #include <QWidget>
 

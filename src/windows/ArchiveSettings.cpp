@@ -1,3 +1,4 @@
+// 数据库设定: the file or server setting, its connection test and its checks.
 #include "windows/ArchiveSettings.h"
 
 #include "archive/Archive.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The archive settings dialog (数据库设定).
 
 #include <QDialog>
 

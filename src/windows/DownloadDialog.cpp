@@ -1,3 +1,4 @@
+// 下载数据: the progress of a block download, its end and its cancel.
 #include "windows/DownloadDialog.h"
 
 #include "device/DeviceLink.h"

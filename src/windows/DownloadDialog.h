@@ -1,4 +1,5 @@
 #pragma once
+// The download dialog (下载数据) of a block download.
 
 #include "download/BlockDownload.h"
 

@@ -1,3 +1,4 @@
+// 下载信息: what is known of a download, its user's fields edited and their history shown.
 #include "windows/DownloadInfoDialog.h"
 
 #include "ui/Fonts.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The download information dialog (下载信息).
 
 #include "archive/Archive.h"
 

@@ -1,3 +1,4 @@
+// The question about readings archived already, and the user's answer.
 #include "windows/DuplicatePrompt.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 #pragma once
+// The question asked when a new download repeats readings archived already.
 
 #include "archive/DownloadDetails.h"
 

@@ -46,12 +46,12 @@ LiveRecordsPage::LiveRecordsPage(AppDialogs &dialogs, AppIcons &icons, QWidget *
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The fields are number, unit, pressure, signal, signalUnit, time; the grid shows the time after
     // the number, then the pressure before its unit.
-    m_grid->horizontalHeader()->moveSection(live::LiveRecordModel::kSj, 1);
+    m_grid->horizontalHeader()->moveSection(live::LiveRecordModel::kPressure, 1);
     m_grid->horizontalHeader()->moveSection(live::LiveRecordModel::kTime, 1);
     m_grid->setColumnWidth(live::LiveRecordModel::kTime, 70);
-    m_grid->setColumnWidth(live::LiveRecordModel::kXh, 43);
-    m_grid->setColumnWidth(live::LiveRecordModel::kSj, 110);
-    m_grid->setColumnWidth(live::LiveRecordModel::kDw, 51);
+    m_grid->setColumnWidth(live::LiveRecordModel::kNumber, 43);
+    m_grid->setColumnWidth(live::LiveRecordModel::kPressure, 110);
+    m_grid->setColumnWidth(live::LiveRecordModel::kUnit, 51);
     connect(m_grid, &QTableView::clicked, this, &LiveRecordsPage::gridClicked);
     v->addWidget(m_grid);
 
@@ -71,8 +71,8 @@ LiveRecordsPage::~LiveRecordsPage() = default;
 
 void LiveRecordsPage::showSignalColumns(bool signal)
 {
-    m_grid->setColumnHidden(live::LiveRecordModel::kDxh, !signal);
-    m_grid->setColumnHidden(live::LiveRecordModel::kDw1, !signal);
+    m_grid->setColumnHidden(live::LiveRecordModel::kSignal, !signal);
+    m_grid->setColumnHidden(live::LiveRecordModel::kSignalUnit, !signal);
 }
 
 void LiveRecordsPage::add(const live::StampedReading &reading)
@@ -87,7 +87,7 @@ void LiveRecordsPage::add(const live::StampedReading &reading)
     rec.signalUnit = reading.shown.signalUnit;
     rec.time = reading.time;
     m_records->append(rec);
-    m_grid->setCurrentIndex(m_records->index(m_records->rowCount() - 1, live::LiveRecordModel::kXh));
+    m_grid->setCurrentIndex(m_records->index(m_records->rowCount() - 1, live::LiveRecordModel::kNumber));
 }
 
 void LiveRecordsPage::switchToggled(bool on)
@@ -106,7 +106,7 @@ void LiveRecordsPage::gridClicked()
     const QModelIndex current = m_grid->currentIndex();
     if (!current.isValid())
         return;
-    Q_EMIT recordChosen(m_records->data(m_records->index(current.row(), live::LiveRecordModel::kSj)).toString());
+    Q_EMIT recordChosen(m_records->data(m_records->index(current.row(), live::LiveRecordModel::kPressure)).toString());
 }
 
 void LiveRecordsPage::exportClicked()

@@ -1,3 +1,4 @@
+// 压力转换: fourteen edits, one per unit, each converting into the others.
 #include "windows/PressureConverter.h"
 
 #include "convert/PressureConversion.h"

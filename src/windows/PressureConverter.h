@@ -1,4 +1,5 @@
 #pragma once
+// The pressure converter window (压力转换).
 
 #include "convert/PressureFactors.h"
 

@@ -157,9 +157,9 @@ private Q_SLOTS:
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                               QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
         };
-        click(DownloadListModel::ColSl);
+        click(DownloadListModel::ColReadingCount);
         const QList<qint64> first = listed(w);
-        click(DownloadListModel::ColSl);
+        click(DownloadListModel::ColReadingCount);
         const QList<qint64> second = listed(w);
         // One click sorts one way, the next the other way.
         QCOMPARE(QSet<QList<qint64>>({first, second}),
@@ -356,8 +356,7 @@ private Q_SLOTS:
             QVERIFY(!w.importCsvFile(bad));
             QCOMPARE(boxes.seen.size(), 1);
             QCOMPARE(boxes.seen[0].text, QStringLiteral("导入失败，没有导入任何记录。"));
-            QCOMPARE(boxes.seen[0].detail,
-                     QStringLiteral("line 3: the pressure \"\" is not a number; nothing was imported"));
+            QCOMPARE(boxes.seen[0].detail, QStringLiteral("第 3 行：压力“”不是数；没有导入任何读数"));
             QCOMPARE(listed(w), (QList<qint64>{3, 2, 1}));
         }
         {
@@ -384,10 +383,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("told");
         QTest::newRow("the configured file, read beside the configuration") << false << "bb.db" << true << "3 次下载";
         QTest::newRow("nothing entered") << false << "" << false << "请填写数据库文件。";
-        QTest::newRow("no such file") << false << "/nonexistent/x.db" << false << "not found";
+        QTest::newRow("no such file") << false << "/nonexistent/x.db" << false << "找不到数据库文件：/nonexistent/x.db";
         QTest::newRow("a file typed as a server") << true << "bb.db" << false << "postgresql://";
         QTest::newRow("a password in the URL")
-            << true << "postgresql://u:secret@127.0.0.1/x" << false << "password does not belong";
+            << true << "postgresql://u:secret@127.0.0.1/x" << false << "数据库设定中不能写密码";
     }
     void archiveSettingsTestsTheConnection()
     {

@@ -3,24 +3,33 @@
 // the offscreen platform in English (no Chinese character anywhere a person
 // reads: titles, labels, buttons, tooltips, placeholders, list items, tabs,
 // column headers, menus, the message boxes raised) and in Chinese (the
-// program's own texts, as before).
+// program's own texts, as before). Among them the core's messages as windows
+// show them: an archive that cannot be opened, a server setting that is
+// malformed, a port that only echoes, a download with a record left out, a
+// recording whose download was deleted; the English windows hold no Chinese,
+// the Chinese ones no English sentence.
 #include "../ui/appparts.h"
 #include "app/AboutBox.h"
+#include "app/GaugeConnector.h"
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
 #include "archive/DownloadDetails.h"
 #include "base/Language.h"
 #include "config/AppConfig.h"
+#include "device/Connection.h"
 #include "device/DeviceLink.h"
 #include "device/LoopbackTransport.h"
+#include "device/Protocol.h"
 #include "download/BlockDownload.h"
 #include "sim/GaugeSim.h"
 #include "ui/AppIcons.h"
 #include "ui/WaitNotice.h"
+#include "windows/ArchiveSettings.h"
 #include "windows/DownloadDialog.h"
 #include "windows/DownloadInfoDialog.h"
 #include "windows/DuplicatePrompt.h"
 #include "windows/LiveWindow.h"
+#include "windows/LiveWindowNames.h"
 #include "windows/PortSettingsDialog.h"
 #include "windows/PressureConverter.h"
 
@@ -28,6 +37,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -37,10 +47,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
@@ -135,6 +147,54 @@ QStringList chineseIn(const QStringList &texts)
     }
     return found;
 }
+
+// The texts (after "where: ") holding a run of two or more English words
+// (letters only, two or more each, one space apart) in what a person reads
+// (a rich text's words, not its markup): a sentence or a phrase
+// left untranslated. A unit (kPa, mmH2O), a model code (KV3640), a name
+// (PostgreSQL, yltx) or a path stands alone among Chinese words, so it is no
+// run.
+QStringList englishIn(const QStringList &texts)
+{
+    static const QRegularExpression run(
+        QStringLiteral("(?<![A-Za-z0-9_./-])[A-Za-z]{2,} [A-Za-z]{2,}(?![A-Za-z0-9_])"));
+    QStringList found;
+    for (const QString &t : texts) {
+        const qsizetype colon = t.indexOf(QStringLiteral(": "));
+        QString text = colon < 0 ? t : t.mid(colon + 2);
+        if (Qt::mightBeRichText(text)) // what a person reads of it, not its markup
+            text = QTextDocumentFragment::fromHtml(text).toPlainText();
+        if (run.match(text).hasMatch())
+            found << t;
+    }
+    return found;
+}
+
+// A step of the walk that did not come about: said, and false.
+bool failed(const char *step)
+{
+    qWarning("walk step failed: %s", step);
+    return false;
+}
+
+// Answers every modal dialog as a user who agrees would (a message box by
+// its default button, another dialog by accepting it) and keeps the texts
+// each showed.
+struct AgreeingUser
+{
+    QStringList texts;
+    int dialogs = 0;
+    ModalDriver driver{[this](QWidget *m) {
+        texts += visibleTexts(m);
+        ++dialogs;
+        if (auto *box = qobject_cast<QMessageBox *>(m)) {
+            QAbstractButton *b = box->defaultButton() ? box->defaultButton() : box->buttons().first();
+            b->click();
+        } else if (auto *d = qobject_cast<QDialog *>(m)) {
+            d->accept();
+        }
+    }};
+};
 
 } // namespace
 
@@ -279,7 +339,125 @@ class TstLanguage : public QObject
             parts.dialogs.infoBox(DownloadDialog::noDataText());
             texts[QStringLiteral("message boxes")] = seen;
         }
+        if (!coreMessages(parts, icons, &texts))
+            return {};
         return texts;
+    }
+
+    // The core's messages where windows show them, each by the way a user
+    // meets it; false when a step did not come about.
+    bool coreMessages(test::AppParts &parts, AppIcons &icons, QMap<QString, QStringList> *texts)
+    {
+        // Another archive that cannot be opened (数据库设定 switched to a file that is not there).
+        {
+            MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
+            AgreeingUser user;
+            if (w.switchArchive(m_root.filePath(QStringLiteral("gone/bb.db"))))
+                return failed("a missing archive was opened");
+            (*texts)[QStringLiteral("archive not opened")] = user.texts;
+        }
+        // 数据库设定 testing a server setting whose port is no port.
+        {
+            ArchiveSettings w(QStringLiteral("bb.db"), parts.settings.fileName());
+            w.serverChoice()->setChecked(true);
+            w.serverEdit()->setText(QStringLiteral("postgresql://yltx@localhost:99999/archive"));
+            if (w.testConnection())
+                return failed("a port of 99999 was taken");
+            w.show();
+            (*texts)[QStringLiteral("server setting")] = visibleTexts(&w);
+        }
+        // 联机 on a port that only gives back what it is sent.
+        {
+            auto *line = new LoopbackTransport;
+            auto options = sim::SimOptions::parse(
+                {QStringLiteral("--quiet"), QStringLiteral("--silent"), QStringLiteral("--echo")}, nullptr);
+            sim::GaugeSim gauge(*options);
+            DeviceLink link(nullptr, line);
+            if (!gauge.start(*line, nullptr))
+                return failed("the echoing gauge did not start");
+            QWidget window;
+            GaugeConnector connector(link, parts.settings, parts.dialogs, &window);
+            connector.setPortLister([] { return QList<PortEntry>{}; });
+            AgreeingUser user;
+            connector.connectGauge();
+            (*texts)[QStringLiteral("echo port")] = user.texts;
+        }
+        return leftOutRecord(parts, icons, texts) && recordingDeleted(parts, icons, texts);
+    }
+
+    // A text-record download from a signal-capable gauge on a pseudo-terminal,
+    // one of whose records names no unit: 联机, 数据下载, and the end told.
+    bool leftOutRecord(test::AppParts &parts, AppIcons &icons, QMap<QString, QStringList> *texts)
+    {
+        const QString records = m_root.filePath(QStringLiteral("records%1.json").arg(++m_n));
+        QFile f(records);
+        if (!f.open(QIODevice::WriteOnly))
+            return failed("the records file");
+        f.write(R"([{"time": "2024-06-01 10:00:00", "value": 101325, "unit": 1, "signal": 4000},
+                   {"time": "2024-06-01 10:01:00", "value": 101330, "unit": 11, "signal": 4010},
+                   {"time": "2024-06-01 10:02:00", "value": 101335, "unit": 1, "signal": 4020}])");
+        f.close();
+        auto options =
+            sim::SimOptions::parse({QStringLiteral("--quiet"), QStringLiteral("--signal"), QStringLiteral("--model"),
+                                    QStringLiteral("KV5100"), QStringLiteral("--records"), records},
+                                   nullptr);
+        if (!options)
+            return failed("the gauge options");
+        sim::GaugeSim gauge(*options);
+        if (!gauge.start(nullptr))
+            return failed("the gauge on a pseudo-terminal did not start");
+        if (!parts.settings.writePort(PortSetting::ofDevice(gauge.devicePath())))
+            return failed("the port was not set");
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
+        w.show();
+        AgreeingUser user;
+        w.connectClicked();
+        if (!w.deviceLink().state().signalModel)
+            return failed("no signal-capable gauge after 联机");
+        w.downloadClicked();
+        // 联机成功, the question before the download, and its end.
+        if (!QTest::qWaitFor([&] { return !w.downloadRunning() && user.dialogs >= 3; }, 30000))
+            return failed("the download did not end with its message");
+        (*texts)[QStringLiteral("download left out")] = user.texts;
+        return true;
+    }
+
+    // A recording into the archive from the real-time window, its download
+    // deleted by another program while it runs.
+    bool recordingDeleted(test::AppParts &parts, AppIcons &icons, QMap<QString, QStringList> *texts)
+    {
+        using Names = LiveWindowNames;
+        auto *line = new LoopbackTransport;
+        auto options = sim::SimOptions::parse({QStringLiteral("--quiet")}, nullptr);
+        sim::GaugeSim gauge(*options);
+        DeviceLink link(nullptr, line);
+        if (!gauge.start(*line, nullptr))
+            return failed("the gauge did not start");
+        Connection connection(link);
+        if (connection.identify(QStringLiteral("/dev/ttyUSB0")) != Connection::Result::Connected)
+            return failed("the gauge did not answer");
+        connection.decideKind();
+        if (link.ask(protocol::kReadRange, QStringLiteral("ORAN")) != DeviceLink::Answer::Replied)
+            return failed("no range reply");
+        LiveWindow live(parts.settings, parts.archive, parts.dialogs, link, icons);
+        live.show();
+        auto *interval = live.findChild<QComboBox *>(QLatin1String(Names::kRecordInterval));
+        interval->setCurrentIndex(interval->findData(600));
+        {
+            AgreeingUser user; // the recording's details, as they are
+            live.findChild<QCheckBox *>(QLatin1String(Names::kRecordToArchive))->setChecked(true);
+        }
+        if (!QTest::qWaitFor([&] { return live.logger() && live.logger()->stored() >= 1; }, 10000))
+            return failed("no reading recorded");
+        {
+            Archive other(QStringLiteral("other-program"));
+            if (!other.open(parts.archive.archive().path()) || !other.deleteDownload(live.recordingId()))
+                return failed("the recording could not be deleted");
+        }
+        if (!QTest::qWaitFor([&] { return !live.logger(); }, 10000))
+            return failed("the recording did not end");
+        (*texts)[QStringLiteral("recording deleted")] = visibleTexts(&live);
+        return true;
     }
 
 private Q_SLOTS:
@@ -381,7 +559,7 @@ private Q_SLOTS:
         QVERIFY(applyLanguage(UiLanguage::English, QLocale(QLocale::English, QLocale::UnitedStates)));
         const QByteArray shots = qgetenv("YLTX_SCREENSHOTS");
         const QMap<QString, QStringList> texts = openEverything(QString::fromLocal8Bit(shots));
-        QCOMPARE(texts.size(), 12);
+        QCOMPARE(texts.size(), 17);
         for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
             QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
             const QStringList chinese = chineseIn(it.value());
@@ -394,6 +572,18 @@ private Q_SLOTS:
         QVERIFY(texts[QStringLiteral("live")].join(u'\n').contains(QStringLiteral(": Read continuously")));
         QVERIFY(texts[QStringLiteral("download")].join(u'\n').contains(QStringLiteral(": Start download")));
         QVERIFY(texts[QStringLiteral("message boxes")].join(u'\n').contains(QStringLiteral(": Cancel")));
+        // The core's messages in the English yltx-cli prints.
+        const QList<std::pair<const char *, const char *>> messages = {
+            {"archive not opened", "archive file not found: "},
+            {"server setting", "the port in the server setting is not a number from 1 to 65535"},
+            {"echo port", "only echoes what is sent; it is not a gauge"},
+            {"download left out", "unit index 11 has no unit"},
+            {"recording deleted", "This recording was deleted in this or another program"},
+        };
+        for (const auto &[window, message] : messages) {
+            const QString shown = texts[QLatin1String(window)].join(u'\n');
+            QVERIFY2(shown.contains(QLatin1String(message)), qPrintable(QLatin1String(window) + u'\n' + shown));
+        }
     }
 
     // The same windows without a translation: the program's Chinese texts.
@@ -401,7 +591,7 @@ private Q_SLOTS:
     {
         QVERIFY(applyLanguage(UiLanguage::Chinese, QLocale(QLocale::Chinese, QLocale::China)));
         const QMap<QString, QStringList> texts = openEverything();
-        QCOMPARE(texts.size(), 12);
+        QCOMPARE(texts.size(), 17);
         const QList<std::pair<const char *, QStringList>> expected = {
             {"main",
              {QStringLiteral("联机"), QStringLiteral("实时控制"), QStringLiteral("数据下载"),
@@ -430,6 +620,22 @@ private Q_SLOTS:
                 });
                 QVERIFY2(found, qPrintable(QLatin1String(window) + QStringLiteral(": ") + word));
             }
+        }
+        // The core's messages in Chinese, and no English sentence anywhere.
+        const QList<std::pair<const char *, QString>> messages = {
+            {"archive not opened", QStringLiteral("找不到数据库文件：")},
+            {"server setting", QStringLiteral("服务器设定中的端口不是 1 到 65535 之间的数")},
+            {"echo port", QStringLiteral("只回显发送的内容，不是仪表")},
+            {"download left out", QStringLiteral("单位序号 11 没有对应的单位")},
+            {"recording deleted", QStringLiteral("这次记录已在本程序或另一个程序中被删除")},
+        };
+        for (const auto &[window, message] : messages) {
+            const QString shown = texts[QLatin1String(window)].join(u'\n');
+            QVERIFY2(shown.contains(message), qPrintable(QLatin1String(window) + u'\n' + shown));
+        }
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+            const QStringList english = englishIn(it.value());
+            QVERIFY2(english.isEmpty(), qPrintable(it.key() + QStringLiteral(":\n") + english.join(u'\n')));
         }
     }
 };

@@ -424,14 +424,14 @@ private Q_SLOTS:
             QTRY_VERIFY(grid->columnWidth(0) > RecordTableModel::kColumnWidths[0]);
         }
         // 100, 100.5, 101: one decimal for all, right-aligned.
-        auto *numbers = qobject_cast<NumberColumns *>(grid->itemDelegateForColumn(RecordTableModel::ColYl));
+        auto *numbers = qobject_cast<NumberColumns *>(grid->itemDelegateForColumn(RecordTableModel::ColPressure));
         QVERIFY(numbers);
         QStringList shown;
         for (int r = 0; r < 3; ++r)
-            shown << numbers->shownText(grid->model()->index(r, RecordTableModel::ColYl));
+            shown << numbers->shownText(grid->model()->index(r, RecordTableModel::ColPressure));
         QCOMPARE(shown, QStringList({QStringLiteral("100.0"), QStringLiteral("100.5"), QStringLiteral("101.0")}));
-        QCOMPARE(numbers->shownText(grid->model()->index(0, RecordTableModel::ColWd)), QStringLiteral("25.0"));
-        QCOMPARE(numbers->shownText(grid->model()->index(0, RecordTableModel::ColDw)), QStringLiteral("kPa"));
+        QCOMPARE(numbers->shownText(grid->model()->index(0, RecordTableModel::ColTemperature)), QStringLiteral("25.0"));
+        QCOMPARE(numbers->shownText(grid->model()->index(0, RecordTableModel::ColUnit)), QStringLiteral("kPa"));
     }
 
     void converterOpensAnewEachTime()

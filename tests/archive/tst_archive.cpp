@@ -1,6 +1,7 @@
 // The archive file: what it accepts, the three statements, stores that are all
 // or nothing (locks held elsewhere; the faults of a store on both engines are
 // in tst_archive_engines), and times that local time skips.
+#include "../englishmessages.h"
 #include "../localzone.h"
 #include "../testutil.h"
 #include "lockwait.h"
@@ -205,7 +206,7 @@ private Q_SLOTS:
                                  QStringLiteral("电信号"), QStringLiteral("单位"), QStringLiteral("温度 ℃")};
         for (int c = 0; c < titles.size(); ++c)
             QCOMPARE(r.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), titles[c]);
-        QVERIFY(!r.data(r.index(0, RecordTableModel::ColDxh), Qt::EditRole).isValid()); // empty field
+        QVERIFY(!r.data(r.index(0, RecordTableModel::ColSignal), Qt::EditRole).isValid()); // empty field
     }
 
     void valuesAreBoundNotPasted()
@@ -259,6 +260,8 @@ private Q_SLOTS:
     // every write fails with the database's reason and stores nothing.
     void lockHeldElsewhere()
     {
+        // The reason in the English yltx-cli prints (tst_download_cli compares the same).
+        const test::EnglishMessages english;
         const QString path = newPath();
         QList<qint64> ids;
         QVERIFY(test::makeArchive(path, {{QDateTime(QDate(2024, 1, 1), QTime(8, 0)), 2}}, &ids));
@@ -626,12 +629,12 @@ private Q_SLOTS:
         RecordTableModel m;
         QVERIFY(m.load(a, wholeId));
         QVERIFY(!m.showsMilliseconds());
-        QCOMPARE(m.index(0, RecordTableModel::ColRq).data().toString(), QStringLiteral("2024-05-01 14:30:05"));
+        QCOMPARE(m.index(0, RecordTableModel::ColTime).data().toString(), QStringLiteral("2024-05-01 14:30:05"));
         QVERIFY(m.load(a, liveId));
         QVERIFY(m.showsMilliseconds());
-        QCOMPARE(m.index(0, RecordTableModel::ColRq).data().toString(), QStringLiteral("2024-05-01 14:30:05.000"));
-        QCOMPARE(m.index(1, RecordTableModel::ColRq).data().toString(), QStringLiteral("2024-05-01 14:30:05.250"));
-        QCOMPARE(m.index(1, RecordTableModel::ColRq).data(Qt::EditRole).toDateTime().time().msec(), 250);
+        QCOMPARE(m.index(0, RecordTableModel::ColTime).data().toString(), QStringLiteral("2024-05-01 14:30:05.000"));
+        QCOMPARE(m.index(1, RecordTableModel::ColTime).data().toString(), QStringLiteral("2024-05-01 14:30:05.250"));
+        QCOMPARE(m.index(1, RecordTableModel::ColTime).data(Qt::EditRole).toDateTime().time().msec(), 250);
 
         // Readings arriving one by one, as a recording's do.
         RecordTableModel grown;
@@ -647,8 +650,10 @@ private Q_SLOTS:
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().at(0).toModelIndex().row(), 0);
         QCOMPARE(changed.first().at(1).toModelIndex().row(), 3);
-        QCOMPARE(grown.index(0, RecordTableModel::ColRq).data().toString(), QStringLiteral("2024-05-01 14:30:05.000"));
-        QCOMPARE(grown.index(4, RecordTableModel::ColRq).data().toString(), QStringLiteral("2024-05-01 15:30:06.100"));
+        QCOMPARE(grown.index(0, RecordTableModel::ColTime).data().toString(),
+                 QStringLiteral("2024-05-01 14:30:05.000"));
+        QCOMPARE(grown.index(4, RecordTableModel::ColTime).data().toString(),
+                 QStringLiteral("2024-05-01 15:30:06.100"));
     }
 
     void storingIsAllOrNothing()

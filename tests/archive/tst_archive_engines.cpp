@@ -6,6 +6,7 @@
 // open it at the same moment; and what is known of each download (details,
 // the user's fields and their history, the search, repeated readings,
 // imports, live recordings) works alike on both.
+#include "../englishmessages.h"
 #include "../localzone.h"
 #include "../pgserver.h"
 #include "../testutil.h"
@@ -218,6 +219,9 @@ class TstArchiveEngines : public QObject
         QTest::newRow("sqlite") << kSqlite;
         QTest::newRow("postgresql") << kServer;
     }
+
+    // The core's messages are compared with the English yltx-cli prints.
+    yltx::test::EnglishMessages m_english;
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY2(pg().problem().isEmpty(), qPrintable(pg().problem())); }
@@ -1018,7 +1022,7 @@ private Q_SLOTS:
             // on main it says the server's refusal).
             QString summary;
             if (Archive::probe(asRole, &summary, &error))
-                QVERIFY2(summary.contains(QStringLiteral("缺少权限：%1").arg(missing)), qPrintable(summary));
+                QVERIFY2(summary.contains(QStringLiteral("missing rights: %1").arg(missing)), qPrintable(summary));
             else
                 QVERIFY2(missing == QLatin1String("SELECT on main") && error.contains(QStringLiteral("main")),
                          qPrintable(error));

@@ -1,6 +1,7 @@
 // The archive in use: opened for browsing, created where it is missing,
 // switched with the one in use kept when the other cannot be opened, an
 // upgrade told once, and changes made by another connection noticed.
+#include "../englishmessages.h"
 #include "../testutil.h"
 
 #include "archive/CurrentArchive.h"
@@ -40,6 +41,9 @@ class TstCurrentArchive : public QObject
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+
+    // The core's messages are compared with the English yltx-cli prints.
+    yltx::test::EnglishMessages m_english;
 
 private Q_SLOTS:
     void opensForBrowsing()

@@ -228,7 +228,7 @@ private Q_SLOTS:
             QCOMPARE(a.readings(id).size(), 2);
 
             QVERIFY(!a.setNotes(id + 7, {QStringLiteral("x"), {}, {}}, at(8, 8), &error));
-            QCOMPARE(error, QStringLiteral("there is no download %1").arg(id + 7));
+            QCOMPARE(error, QStringLiteral("没有第 %1 次下载").arg(id + 7));
             QCOMPARE(count(a, QStringLiteral("select count(*) from note_history")), 5);
         }
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner));
@@ -450,9 +450,9 @@ private Q_SLOTS:
             int column;
             Qt::SortOrder order;
             QList<qint64> ids;
-        } sorts[] = {{DownloadListModel::ColXzsj, Qt::AscendingOrder, {1, 3, 2}},
-                     {DownloadListModel::ColXzsj, Qt::DescendingOrder, {2, 3, 1}},
-                     {DownloadListModel::ColSl, Qt::DescendingOrder, {2, 1, 3}},
+        } sorts[] = {{DownloadListModel::ColDownloadedAt, Qt::AscendingOrder, {1, 3, 2}},
+                     {DownloadListModel::ColDownloadedAt, Qt::DescendingOrder, {2, 3, 1}},
+                     {DownloadListModel::ColReadingCount, Qt::DescendingOrder, {2, 1, 3}},
                      {DownloadListModel::ColModel, Qt::AscendingOrder, {1, 2, 3}},
                      {DownloadListModel::ColModel, Qt::DescendingOrder, {2, 1, 3}},
                      {DownloadListModel::ColRange, Qt::DescendingOrder, {2, 1, 3}},
@@ -466,7 +466,7 @@ private Q_SLOTS:
             QCOMPARE(m.rows().at(current.row()).id, 1);
         }
         // A reload keeps the order chosen.
-        m.sort(DownloadListModel::ColSl, Qt::AscendingOrder);
+        m.sort(DownloadListModel::ColReadingCount, Qt::AscendingOrder);
         QVERIFY(m.reload(a));
         QCOMPARE(order(), (QList<qint64>{3, 1, 2}));
     }

@@ -4,6 +4,7 @@
 // made leaves the file as it was; a read-only archive is read as it is. Also
 // what yltx-cli says about it. Runs as the unprivileged user nobody, so that
 // read-only files are read-only (see unprivileged.h).
+#include "../englishmessages.h"
 #include "../testutil.h"
 #include "../unprivileged.h"
 #include "lockwait.h"
@@ -187,6 +188,9 @@ class TstMigrations : public QObject
         QCOMPARE(text[0].signalUnit, QStringLiteral("mA"));
         QVERIFY(text[0].temperature.isNull());
     }
+
+    // The core's messages are compared with the English yltx-cli prints.
+    yltx::test::EnglishMessages m_english;
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_root.isValid()); }

@@ -2,6 +2,7 @@
 // keeps the earlier file and leaves no temporary file, and targets that cannot
 // be written are refused with a reason. Runs as nobody when started as root,
 // so that permission bits apply.
+#include "../englishmessages.h"
 #include "../unprivileged.h"
 #include "base/AtomicFile.h"
 
@@ -109,6 +110,9 @@ Q_DECLARE_METATYPE(Way)
 class TestAtomicFile : public QObject
 {
     Q_OBJECT
+
+    // The core's messages are compared with the English yltx-cli prints.
+    yltx::test::EnglishMessages m_english;
 
 private Q_SLOTS:
     void replacesCompletely_data()

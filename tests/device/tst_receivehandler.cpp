@@ -84,7 +84,7 @@ struct Rig
                                  return FrameVerdict::Refused;
                              }});
         }
-        rx.state().signalModel = signal;
+        rx.setSignalModel(signal);
         QObject::connect(&rx, &ReceiveHandler::sendRequested, [this](const QByteArray &l) { out.sent << l; });
         QObject::connect(&rx, &ReceiveHandler::mdataReceived, [this](const QByteArray &r) { out.records << r; });
         QObject::connect(&rx, &ReceiveHandler::rangeTitleChanged, [this](const QString &t) { out.titles << t; });

@@ -227,12 +227,12 @@ private Q_SLOTS:
         QVERIFY(!dev.isEmpty());
         DeviceLink link;
         BlockAssembler assembler;
-        link.receiver().setFrameSink({[&](qint64 start, qint64 end) { return assembler.fits(start, end); },
-                                      [&](qint64 start, qint64 end, QByteArrayView payload) {
-                                          return assembler.offer(start, end, payload) == BlockAssembler::Verdict::Stored
-                                                     ? FrameVerdict::Stored
-                                                     : FrameVerdict::Refused;
-                                      }});
+        link.setFrameSink({[&](qint64 start, qint64 end) { return assembler.fits(start, end); },
+                           [&](qint64 start, qint64 end, QByteArrayView payload) {
+                               return assembler.offer(start, end, payload) == BlockAssembler::Verdict::Stored
+                                          ? FrameVerdict::Stored
+                                          : FrameVerdict::Refused;
+                           }});
         QSignalSpy answers(&link, &DeviceLink::frameAnswered);
         QVERIFY(link.openPort(dev));
         QVERIFY(link.sendCommand(kDownload));

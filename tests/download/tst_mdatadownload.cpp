@@ -1,6 +1,7 @@
 // The text-record download core: MDATA replies delivered over the in-process
 // line in runs of different lengths, each reading committed to a real SQLite
 // file as it arrives.
+#include "../englishmessages.h"
 #include "archive/Archive.h"
 #include "device/DeviceLink.h"
 #include "device/LoopbackTransport.h"
@@ -100,6 +101,9 @@ class TstMdataDownload : public QObject
         };
     }
     static QString pressureUnit(int i);
+
+    // The core's messages are compared with the English yltx-cli prints.
+    yltx::test::EnglishMessages m_english;
 
 private Q_SLOTS:
     // Records in different runs per write: every one stored in arrival order,

@@ -89,17 +89,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, raw);
         QFETCH(QString, expected);
         QByteArray buf = QByteArray(7, '\x11') + char(decimals) + raw;
-        QCOMPARE(BlockValue(buf, 7, 8, 4), expected);
+        QCOMPARE(yltx::blockValue(buf, 7, 8, 4), expected);
     }
 
     void blockValueFailsAsZero()
     {
         const QByteArray buf = QByteArray::fromHex("0205000000");
-        QCOMPARE(BlockValue(buf, 0, 1, 4), QStringLiteral("0.05"));
+        QCOMPARE(yltx::blockValue(buf, 0, 1, 4), QStringLiteral("0.05"));
         // Bytes missing: the conversion fails and gives "0.00".
-        QCOMPARE(BlockValue(buf, 0, 2, 4), QStringLiteral("0.00"));
-        QCOMPARE(BlockValue(buf, 9, 1, 4), QStringLiteral("0.00"));
-        QCOMPARE(BlockValue(buf, 0, 1, 5), QStringLiteral("0.00"));
+        QCOMPARE(yltx::blockValue(buf, 0, 2, 4), QStringLiteral("0.00"));
+        QCOMPARE(yltx::blockValue(buf, 9, 1, 4), QStringLiteral("0.00"));
+        QCOMPARE(yltx::blockValue(buf, 0, 1, 5), QStringLiteral("0.00"));
     }
 
     void blockTemp_data()
@@ -117,7 +117,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, expected);
-        QCOMPARE(BlockTemp(bytes, 0), expected);
+        QCOMPARE(blockTemperature(bytes, 0), expected);
     }
 
     void blockUnit_data()
@@ -135,7 +135,7 @@ private Q_SLOTS:
     {
         QFETCH(int, code);
         QFETCH(QString, expected);
-        QCOMPARE(BlockUnit(QByteArray(1, char(code)), 0), expected);
+        QCOMPARE(yltx::blockUnit(QByteArray(1, char(code)), 0), expected);
     }
 
     void blockTime_data()
@@ -161,7 +161,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, fields);
         QFETCH(QString, expected);
-        QCOMPARE(text(BlockTime(fields, 0)), expected);
+        QCOMPARE(text(yltx::blockTime(fields, 0)), expected);
     }
 
     void blockRecordToReading()
@@ -271,7 +271,7 @@ private Q_SLOTS:
         {
             const test::LocalZoneForTest berlin("Europe/Berlin");
             zoneKnown = !QDateTime(QDate(2021, 3, 28), QTime(2, 30), Qt::LocalTime).isValid();
-            t = BlockTime(QByteArray::fromHex("15031c021e00"), 0);
+            t = yltx::blockTime(QByteArray::fromHex("15031c021e00"), 0);
             m = mdataTime(int((QDate(2020, 1, 1).daysTo(QDate(2021, 3, 28))) * 86400 + 9000));
         }
         if (!zoneKnown)
@@ -300,7 +300,7 @@ private Q_SLOTS:
     {
         QFETCH(int, v);
         QFETCH(QString, expected);
-        QCOMPARE(PadDigits(v), expected);
+        QCOMPARE(yltx::padDigits(v), expected);
     }
 
     void insertPoint_data()
@@ -327,7 +327,7 @@ private Q_SLOTS:
         QFETCH(int, places);
         QFETCH(bool, ok);
         QFETCH(double, expected);
-        const std::optional<double> v = InsertPoint(t, places);
+        const std::optional<double> v = yltx::insertPoint(t, places);
         QCOMPARE(v.has_value(), ok);
         if (ok)
             QCOMPARE(*v, expected);
@@ -466,13 +466,13 @@ private Q_SLOTS:
         const QByteArray rec = mdataRecord(-7, 0x01020304, -2, 9, 200, 3, 4, 0xEE);
         const std::optional<MdataRecord> m = parseMdataRecord(rec);
         QVERIFY(m.has_value());
-        QCOMPARE(m->time_offset, -7);
-        QCOMPARE(m->signal_raw, 0x01020304);
-        QCOMPARE(m->pressure_raw, -2);
-        QCOMPARE(int(m->unit_index), 9);
-        QCOMPARE(int(m->pressure_decimals), 200);
-        QCOMPARE(int(m->signal_type), 3);
-        QCOMPARE(int(m->signal_decimals), 4);
+        QCOMPARE(m->timeOffset, -7);
+        QCOMPARE(m->signalRaw, 0x01020304);
+        QCOMPARE(m->pressureRaw, -2);
+        QCOMPARE(int(m->unitIndex), 9);
+        QCOMPARE(int(m->pressureDecimals), 200);
+        QCOMPARE(int(m->signalType), 3);
+        QCOMPARE(int(m->signalDecimals), 4);
         QVERIFY(!parseMdataRecord(rec.left(16)));
         QCOMPARE(pressureUnitByIndex(10).value_or(QString()), QStringLiteral("inHg"));
         QVERIFY(!pressureUnitByIndex(11));

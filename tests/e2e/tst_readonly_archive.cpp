@@ -2,6 +2,7 @@
 // both): the archive, yltx-cli and the main window browse and export it,
 // refuse to store or delete with a clear message, and leave nothing behind on
 // disk. Runs as the unprivileged user nobody (see unprivileged.h).
+#include "../englishmessages.h"
 #include "../ui/appparts.h"
 #include "../unprivileged.h"
 #include "../windowtest.h"
@@ -149,6 +150,8 @@ private Q_SLOTS:
         QFETCH(bool, writer);
         Fixture f;
         QVERIFY(makeFixture(f, QFile::Permissions(fileMode), QFile::Permissions(folderMode), writer));
+        // The refusals in the English yltx-cli prints, as the command line test below compares them.
+        const test::EnglishMessages english;
         {
             Archive a(QStringLiteral("ro"));
             QString error;

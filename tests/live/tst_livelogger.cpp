@@ -1,6 +1,7 @@
 // Live readings on a schedule, recorded into the archive as they come,
 // through a cable that drops: simulated gauges on named in-process ports,
 // real archive files.
+#include "../englishmessages.h"
 #include "../loopbackgauge.h"
 #include "../testutil.h"
 #include "archive/LiveRecording.h"
@@ -94,6 +95,9 @@ int recordUntilKilled(int argc, char **argv)
 class TstLiveLogger : public QObject
 {
     Q_OBJECT
+    // The core's messages are compared with the English yltx-cli prints.
+    yltx::test::EnglishMessages m_english;
+
 private Q_SLOTS:
     // N readings at a short interval: each is in the archive, in order, as
     // it was taken, and the schedule kept its rate (with margins a loaded

@@ -26,13 +26,13 @@ private Q_SLOTS:
         QVERIFY(rm.append({2, "MPa", "1.500", "12.000", "mA"}));
         QCOMPARE(rm.rowCount(), 2);
         QCOMPARE(rm.columnCount(), 6);
-        QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kXh)), QVariant(1));
-        QCOMPARE(rm.data(rm.index(1, LiveRecordModel::kDw)).toString(), QStringLiteral("MPa"));
-        QCOMPARE(rm.data(rm.index(1, LiveRecordModel::kSj)).toString(), QStringLiteral("1.500"));
-        QCOMPARE(rm.data(rm.index(1, LiveRecordModel::kDxh)).toString(), QStringLiteral("12.000"));
-        QCOMPARE(rm.data(rm.index(1, LiveRecordModel::kDw1)).toString(), QStringLiteral("mA"));
+        QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kNumber)), QVariant(1));
+        QCOMPARE(rm.data(rm.index(1, LiveRecordModel::kUnit)).toString(), QStringLiteral("MPa"));
+        QCOMPARE(rm.data(rm.index(1, LiveRecordModel::kPressure)).toString(), QStringLiteral("1.500"));
+        QCOMPARE(rm.data(rm.index(1, LiveRecordModel::kSignal)).toString(), QStringLiteral("12.000"));
+        QCOMPARE(rm.data(rm.index(1, LiveRecordModel::kSignalUnit)).toString(), QStringLiteral("mA"));
         // The number is an integer cell, so an export writes a number.
-        QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kXh), Qt::EditRole).typeId(), QMetaType::Int);
+        QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kNumber), Qt::EditRole).typeId(), QMetaType::Int);
 
         rm.close();
         QVERIFY(!rm.isOpen());
@@ -58,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(header.size(), 1);
         QCOMPARE(titles(), (QStringList{"序号", "单位", "压力数据（MPa）", "电信号", "单位", "时间"}));
         rm.close();
-        QCOMPARE(titles().at(LiveRecordModel::kSj), QStringLiteral("压力数据"));
+        QCOMPARE(titles().at(LiveRecordModel::kPressure), QStringLiteral("压力数据"));
     }
 
     // What an export takes: the pressure as a number where it is one (with the
@@ -91,10 +91,11 @@ private Q_SLOTS:
         LiveRecord rec{1, QStringLiteral("kPa"), pressure, QString(), QString()};
         rec.time = when;
         QVERIFY(rm.append(rec));
-        const QVariant edit = rm.data(rm.index(0, LiveRecordModel::kSj), Qt::EditRole);
+        const QVariant edit = rm.data(rm.index(0, LiveRecordModel::kPressure), Qt::EditRole);
         QCOMPARE(edit.typeId(), value.typeId());
         QCOMPARE(edit, value);
-        QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kSj), Qt::DisplayRole).toString(), pressure); // shown as read
+        QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kPressure), Qt::DisplayRole).toString(),
+                 pressure); // shown as read
         QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kTime), Qt::EditRole).toDateTime(), when);
         QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kTime), Qt::DisplayRole).toString(), QStringLiteral("02:48:10"));
     }

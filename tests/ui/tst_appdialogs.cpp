@@ -266,8 +266,7 @@ private Q_SLOTS:
         const bool started = parts.start(dir);
         QVERIFY(started);
         const QString backup = dir + QStringLiteral("/bb.db.bak-v0");
-        QCOMPARE(d.texts(),
-                 QStringList{QStringLiteral("archive upgraded from version 0 to 3; backup at %1").arg(backup)});
+        QCOMPARE(d.texts(), QStringList{QStringLiteral("数据库已从版本 0 升级到版本 3；备份在 %1").arg(backup)});
         QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
         QVERIFY(QFileInfo::exists(backup));
         QCOMPARE(parts.archive.archive().listDownloads().size(), 2);
@@ -296,8 +295,8 @@ private Q_SLOTS:
         QVERIFY(!started);
         QCOMPARE(d.texts(), QStringList{QStringLiteral("数据库连接出错，系统自动退出!")});
         QCOMPARE(d.boxes.last().detail,
-                 QStringLiteral("数据库文件：%1\n原因：archive %2 is version 4; this program reads archives up to "
-                                "version 3: use a newer yltx")
+                 QStringLiteral(
+                     "数据库文件：%1\n原因：数据库 %2 是版本 4；本程序只能读取版本 3 及以前的数据库：请使用更新的 yltx")
                      .arg(QDir::toNativeSeparators(path), path));
     }
 

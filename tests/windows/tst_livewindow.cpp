@@ -105,6 +105,14 @@ class TstLiveWindow : public QObject
             return sent();
         }
         QString conv(int n) const { return w->conversionEdit(n)->text(); }
+        // Lines from the gauge's side of the line, as if it had sent them
+        // unasked; true once the receive path has taken them (the line quiet
+        // after them).
+        bool gaugeSends(const QByteArray &lines)
+        {
+            line->deliver(lines);
+            return QTest::qWaitFor([&] { return line->pending() == 0 && link.receiver().pendingSize() == 0; }, 10000);
+        }
     };
 
     // A window on a gauge whose range reply gave 0 to rangeHigh (none when
@@ -121,8 +129,8 @@ class TstLiveWindow : public QObject
             return nullptr;
         r->parts = std::make_unique<test::AppParts>();
         r->link.setSignalModel(signal);
-        if (!rangeHigh.isEmpty())
-            r->link.receiver().handleText("1:F:ORAN:0:" + rangeHigh.toLatin1() + ':');
+        if (!rangeHigh.isEmpty() && !r->gaugeSends("1:F:ORAN:0:" + rangeHigh.toLatin1() + ':'))
+            return nullptr;
         r->w =
             std::make_unique<LiveWindow>(r->parts->settings, r->parts->archive, r->parts->dialogs, r->link, r->icons);
         r->w->show();
@@ -477,7 +485,7 @@ private Q_SLOTS:
         QFETCH(QStringList, simArgs);
         auto r = rig(simArgs, false, "100");
         QVERIFY(r);
-        r->link.receiver().handleText("1:F:BATER:3.9V:"); // an earlier reply
+        QVERIFY(r->gaugeSends("1:F:BATER:3.9V:")); // an earlier reply
         r->click(Names::kReadBattery);
         QTRY_COMPARE_WITH_TIMEOUT(r->text(Names::kBattery), QStringLiteral("--"), DeviceLink::kReplyDeadlineMs + 10000);
         QCOMPARE(r->text(Names::kLinkStatus), QStringLiteral("仪表无应答（端口 /dev/ttyUSB0）"));
@@ -504,7 +512,7 @@ private Q_SLOTS:
         auto r = rig(simArgs, false, "100");
         QVERIFY(r);
         r->find<QCheckBox>(Names::kRecordSwitch)->setChecked(true);
-        r->link.receiver().handleText("1:F:MRMD:55.5:kPa:"); // an earlier reply
+        QVERIFY(r->gaugeSends("1:F:MRMD:55.5:kPa:")); // an earlier reply
         QStringList boxes;
         ModalDriver driver([&](QWidget *w) {
             if (auto *box = qobject_cast<QMessageBox *>(w)) {
@@ -598,7 +606,7 @@ private Q_SLOTS:
         // A shown text converts in the unit it is shown in.
         edit->setText(QStringLiteral("12.5"));
         QCOMPARE(r->conv(1), QStringLiteral("12500"));
-        r->link.receiver().handleText("1:F:ORAN:0:1600:"); // a range in MPa
+        QVERIFY(r->gaugeSends("1:F:ORAN:0:1600:")); // a range in MPa
         edit->setText(QStringLiteral("12.50"));
         QCOMPARE(r->conv(1), QStringLiteral("12500")); // still shown as kPa
         // A range reply gives its pattern again (as when a reconnect asks
@@ -674,10 +682,9 @@ private Q_SLOTS:
         // is the line's own echo; a reply naming it before the deadline is.
         if (!confirmed) {
             r->click(Names::kSetFilter);
-            r->link.receiver().handleText("1:F:POWER:OK:");
-            r->link.receiver().handleText("1:W:AVERG:5:0\n\r");
+            QVERIFY(r->gaugeSends("1:F:POWER:OK:\n\r1:W:AVERG:5:0\n\r"));
             QCOMPARE(r->text(Names::kStatusLine), QStringLiteral("已发送：滤波 5"));
-            r->link.receiver().handleText("1:F:AVERG:OK:");
+            QVERIFY(r->gaugeSends("1:F:AVERG:OK:"));
             QCOMPARE(r->text(Names::kStatusLine), QStringLiteral("已发送：滤波 5，仪表已确认"));
         }
 
