@@ -436,6 +436,14 @@ void GaugeSim::answered(bool ack)
 void GaugeSim::onSent(bool counts, int sending)
 {
     if (sending != 0 && sending == m_sending && m_wait == Wait::Sending) {
+        // Bytes already on the line came while the gauge was still sending
+        // (a loaded machine may hand them over only now): not heard as an
+        // answer, as if they had been read on time.
+        if (m_ptySide) {
+            const QByteArray early = m_ptySide->pty.readAvailable();
+            if (!early.isEmpty())
+                receive(early);
+        }
         m_wait = Wait::Answer;
         m_ackTimer.start();
     }

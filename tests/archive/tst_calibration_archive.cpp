@@ -9,6 +9,7 @@
 // (versions 0, 1, 2) upgraded and then keeping calibrations; and copies
 // between archives carrying calibrations whole, refusing and naming one that
 // cannot be read whole or whose number is taken.
+#include "../englishmessages.h"
 #include "../pgserver.h"
 #include "../testutil.h"
 #include "calibrationsamples.h"
@@ -982,6 +983,7 @@ private Q_SLOTS:
     }
     void copyRefusesAndNames()
     {
+        const test::EnglishMessages english; // the messages as yltx-cli prints them
         QFETCH(QString, damage);
         QFETCH(QString, mend);
         QFETCH(QString, reason);
