@@ -1,5 +1,9 @@
 #pragma once
 // Starts yltx-sim as a process and reads the device path from its first line.
+// While the SimProcess lives it holds the pseudo-terminal's number: when the
+// gauge hangs up or is stopped, a program still reconnecting to that path
+// finds nothing there instead of the next test's gauge, which could otherwise
+// be given the same /dev/pts number and hear our identify lines.
 
 #include <QFile>
 #include <QProcess>
@@ -7,13 +11,19 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace yltx::test {
 
 class SimProcess
 {
 public:
-    ~SimProcess() { stop(); }
+    ~SimProcess()
+    {
+        stop();
+        release();
+    }
 
     // Returns the device path, or an empty string when the simulator did not start.
     QString start(const QStringList &args)
@@ -29,6 +39,10 @@ public:
                 return {};
         }
         m_path = QString::fromUtf8(m_proc.readLine()).trimmed();
+        // A second slave descriptor keeps the terminal (and its number) in
+        // being after the simulator closes its side; it is never read.
+        release();
+        m_hold = ::open(m_path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         return m_path;
     }
     void stop()
@@ -73,8 +87,16 @@ private:
             ::kill(pid_t(pid), sig);
     }
 
+    void release()
+    {
+        if (m_hold >= 0)
+            ::close(m_hold);
+        m_hold = -1;
+    }
+
     QProcess m_proc;
     QString m_path;
+    int m_hold = -1;
 };
 
 } // namespace yltx::test
