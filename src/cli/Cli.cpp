@@ -159,6 +159,41 @@ DownloadNotes notesFrom(const Options &options, DownloadNotes base)
     return base;
 }
 
+OptionSpec languageOption()
+{
+    return {QStringLiteral("--language"), {QStringLiteral("zh_CN|en")}};
+}
+
+std::optional<UiLanguage> documentLanguage(const Context &ctx, const Options &options)
+{
+    const QString name = QStringLiteral("--language");
+    if (!options.has(name))
+        return chooseLanguage(ctx.config().language, QLocale::system());
+    // The option names a language; an empty or unknown one is no choice.
+    const QString given = options.value(name).trimmed().toLower();
+    if (given.startsWith(QLatin1String("zh")) || given.startsWith(QLatin1String("en")))
+        return chooseLanguage(given, QLocale::system());
+    Context::err(QStringLiteral("invalid value for --language: %1; give zh_CN or en").arg(options.value(name)));
+    return std::nullopt;
+}
+
+DocumentLanguage::DocumentLanguage(UiLanguage language)
+{
+    // Only the program's texts: Qt's own, which no document shows, stay as
+    // they are.
+    installTranslations(language, QLocale::c());
+}
+
+DocumentLanguage::~DocumentLanguage()
+{
+    speakEnglish();
+}
+
+void speakEnglish()
+{
+    installTranslations(UiLanguage::English, QLocale::c());
+}
+
 namespace {
 
 // Why standard output failed, from the first write that did; empty while

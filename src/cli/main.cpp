@@ -1,5 +1,4 @@
 // yltx-cli: the program's core without windows, for scripts and tests.
-#include "base/Language.h"
 #include "base/LocalZone.h"
 #include "base/Version.h"
 #include "cli/Cli.h"
@@ -92,8 +91,9 @@ int main(int argc, char *argv[])
     QCoreApplication &app = *application;
     // yltx-cli speaks English always (it is for scripts, whatever the
     // system's language): the core's messages it prints come through the
-    // program's English translation; its numbers and dates keep their fixed forms.
-    installTranslations(UiLanguage::English, QLocale::c());
+    // program's English translation; its numbers and dates keep their fixed
+    // forms. Only a PDF it draws is in the configured language.
+    speakEnglish();
     Context ctx;
     // Installed, the configuration lives in the user's folders (the program
     // makes it on its first start; until then the defaults hold); otherwise

@@ -111,6 +111,7 @@ private Q_SLOTS:
         missing("import", {"in.csv", "--operator"}, QStringLiteral("option --operator needs a value"));
         missing("download", {"--note"}, QStringLiteral("option --note needs a value"));
         missing("log", {"--duration", "1s", "--csv"}, QStringLiteral("option --csv needs a value"));
+        missing("report", {"1", "out.pdf", "--language"}, QStringLiteral("option --language needs a value"));
 
         QTest::newRow("find: --model twice") << QStringList{"find", "x", "--model", "a", "--model", "b"}
                                              << QStringLiteral("option --model is given twice");
