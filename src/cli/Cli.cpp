@@ -37,6 +37,17 @@ const Command *Registry::find(const QString &name)
     return nullptr;
 }
 
+QStringList Registry::commandsOf(const QString &group)
+{
+    QStringList words;
+    const QString prefix = group + u' ';
+    for (const Command &c : commands()) {
+        if (c.name.startsWith(prefix))
+            words << c.name.mid(prefix.size());
+    }
+    return words;
+}
+
 AppConfig Context::config() const
 {
     return AppConfig::read(IniFile(configPath));

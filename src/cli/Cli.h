@@ -22,8 +22,9 @@ enum ExitCode
     kExitOk = 0,
     kExitFailure = 1,
     kExitUsage = 2,
-    kExitHoldFailed = 3, // report: the pressure did not hold
-    kExitLeftOut = 4     // stored, but some of the gauge's records were left out
+    kExitHoldFailed = 3,        // report: the pressure did not hold
+    kExitCalibrationFailed = 3, // calibration import: the gauge failed (stored all the same)
+    kExitLeftOut = 4            // stored, but some of the gauge's records were left out
 };
 
 // What a command does with the archive.
@@ -114,7 +115,8 @@ public:
 void speakEnglish();
 
 // One command of yltx-cli. Each source file of the CLI registers its commands
-// with a static Registrar, so adding a command touches no other file.
+// with a static Registrar, so adding a command touches no other file. A
+// command of a group is named by both words ("calibration import").
 struct Command
 {
     QString name;
@@ -129,6 +131,9 @@ public:
     static void add(Command command);
     static const QList<Command> &all();
     static const Command *find(const QString &name);
+    // The second words of the commands of a group ("import", "show", ... for
+    // "calibration"), in the order they were added; empty for no group.
+    static QStringList commandsOf(const QString &group);
 };
 
 struct Registrar

@@ -1,8 +1,8 @@
-// The PDFs yltx-cli writes (report) come out in the
+// The PDFs yltx-cli writes (report, calibration report) come out in the
 // configured language — 语言 in the configuration, else the system's
 // locale — or the one --language names, every text of them; its own lines
 // stay English. Each document read back with poppler: its title, the facts
-// it states (how the readings came, the hold test's verdict), and no word of
+// it states (certificate number, due date, verdict, failure), and no word of
 // the other language.
 #include "../testutil.h"
 
@@ -13,6 +13,27 @@
 using namespace yltx;
 
 namespace {
+
+const QByteArray kHeader = "point,direction,standard,reading,reading_after_tap\n";
+
+// A pointer gauge on 0-1.6 MPa read 0.004 high before tapping and 0.006
+// after, at 0.8 going up `at08` after tapping.
+QByteArray pointerRun(double at08 = 0.806)
+{
+    QByteArray out = kHeader;
+    const QList<double> up{0, 0.4, 0.8, 1.2, 1.6};
+    QList<std::pair<double, QByteArray>> steps;
+    for (double p : up)
+        steps.append({p, "up"});
+    for (auto it = up.crbegin(); it != up.crend(); ++it)
+        steps.append({*it, "down"});
+    for (const auto &[p, direction] : steps) {
+        const double after = p == 0.8 && direction == "up" ? at08 : p + 0.006;
+        out += QByteArray::number(p) + ',' + direction + ',' + QByteArray::number(p) + ',' + QByteArray::number(after) +
+               ',' + QByteArray::number(after) + '\n';
+    }
+    return out;
+}
 
 QString pdfText(const QString &pdf)
 {
@@ -87,12 +108,43 @@ private Q_SLOTS:
         qputenv("XDG_RUNTIME_DIR", path(QStringLiteral("runtime")).toLocal8Bit());
         m_db = path(QStringLiteral("bb.db"));
         const QStringList archive = test::cliArchiveArgs(m_dir.path(), m_db);
+        QVERIFY(writeFile(path(QStringLiteral("failing.csv")), pointerRun(0.84)));
+        QVERIFY(writeFile(path(QStringLiteral("good.csv")), pointerRun()));
         QVERIFY(writeFile(path(QStringLiteral("readings.csv")), "time,pressure,unit\n2024-05-01 10:00:00,100,kPa\n"
                                                                 "2024-05-01 10:01:00,100.2,kPa\n"
                                                                 "2024-05-01 10:02:00,100.1,kPa\n"));
+        const QStringList gauge{"--range",          "0",     "1.6",     "MPa",       "--resolution", "0.02",
+                                "--class",          "1.6",   "--model", "Y-100",     "--serial",     "P-0421",
+                                "--standard-error", "0.002", "--date",  "2025-03-10"};
+        // 1: failed; 2: failed, adjusted, passed; download 1: imported readings.
+        QCOMPARE(test::runCli(archive + QStringList{"calibration", "import", path("failing.csv")} + gauge).code, 3);
+        QCOMPARE(test::runCli(archive +
+                              QStringList{"calibration", "import", path("failing.csv"), "--as-left", path("good.csv")} +
+                              gauge)
+                     .code,
+                 0);
         QCOMPARE(test::runCli(archive + QStringList{"import", path("readings.csv")}).code, 0);
 
         m_documents = {
+            {"record",
+             {"calibration", "report", "2", "record.pdf"},
+             {"检定记录", "证书编号：YL-2025-2", "调整前结论：不合格：示值误差 0.04 MPa 超过允许值 0.0256 MPa",
+              "调整后结论：合格"},
+             {"Calibration Record", "Certificate No.: YL-2025-2",
+              "As found conclusion: Fail: Error 0.04 MPa exceeds the permissible 0.0256 MPa",
+              "As left conclusion: Pass"},
+             "calibration 2: calibration record YL-2025-2"},
+            {"certificate",
+             {"calibration", "report", "2", "certificate.pdf", "--certificate"},
+             {"检定证书", "证书编号：YL-2025-2", "检定结论：合格", "有效期至：2025年09月10日"},
+             {"Calibration Certificate", "Certificate No.: YL-2025-2", "Conclusion: Pass", "Valid until: 2025-09-10"},
+             "calibration 2: calibration certificate YL-2025-2"},
+            {"notice",
+             {"calibration", "report", "1", "notice.pdf", "--certificate"},
+             {"检定结果通知书", "YL-2025-1", "检定结论：不合格", "示值误差 0.04 MPa 超过允许值 0.0256 MPa"},
+             {"Notice of Non-conformity", "Notice No.: YL-2025-1", "Conclusion: Fail",
+              "Error 0.04 MPa exceeds the permissible 0.0256 MPa"},
+             "calibration 1: notice of non-conformity YL-2025-1"},
             {"test report",
              {"report", "1", "report.pdf", "--hold-drop", "1", "kPa"},
              {"压力测试报告", "数据来源 导入", "保压测试", "结论 合格"},
@@ -160,6 +212,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("command"); // the file to write is added
         QTest::addColumn<QString>("says");
         QTest::newRow("report") << QStringList{"report", "1"} << "report: cannot write ";
+        QTest::newRow("calibration report")
+            << QStringList{"calibration", "report", "2"} << "calibration report: cannot write ";
     }
     void failureSaidInEnglish()
     {
