@@ -3038,6 +3038,10 @@ Reason: %2</translation>
         <source>调整后一轮的检定点（%1）与调整前一轮（%2）不同。两轮须用相同的检定点。</source>
         <translation>The test points of the as-left run (%1) differ from those of the as-found run (%2). Both runs must use the same test points.</translation>
     </message>
+    <message>
+        <source>调整后一轮有 %1 次循环，调整前一轮有 %2 次。两轮须用相同的循环次数。</source>
+        <translation>The as-left run has %1 cycles, the as-found run %2. Give both runs the same number of cycles.</translation>
+    </message>
 </context>
 <context>
     <name>yltx::RunJudgement</name>

@@ -314,6 +314,16 @@ RunCsvPair RunCsv::readPair(const QString &asFoundPath, const QString &asLeftPat
                          .arg(pointsText(b), pointsText(a))};
         return out;
     }
+    if (left.run->procedure.cycles != found.run->procedure.cycles) {
+        out.error = {asLeftPath,
+                     0,
+                     {},
+                     QCoreApplication::translate("yltx::RunCsv",
+                                                 "调整后一轮有 %1 次循环，调整前一轮有 %2 次。两轮须用相同的循环次数。")
+                         .arg(left.run->procedure.cycles)
+                         .arg(found.run->procedure.cycles)};
+        return out;
+    }
     out.asFound = found.run;
     out.asLeft = left.run;
     return out;

@@ -69,8 +69,9 @@ public:
     // The run in `bytes` (UTF-8, a byte-order mark allowed) for a gauge of `range`.
     static RunCsvResult parse(const QByteArray &bytes, const PressureRange &range, AfterTapReadings afterTap);
     static RunCsvResult read(const QString &path, const PressureRange &range, AfterTapReadings afterTap);
-    // As found and as left from two files, with the same points and the same
-    // way of reading (both with readings after tapping or both without).
+    // As found and as left from two files, with the same points, the same
+    // number of cycles and the same way of reading (both with readings after
+    // tapping or both without): the two runs of one procedure.
     static RunCsvPair readPair(const QString &asFoundPath, const QString &asLeftPath, const PressureRange &range,
                                AfterTapReadings afterTap);
 };

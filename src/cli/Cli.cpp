@@ -37,6 +37,17 @@ const Command *Registry::find(const QString &name)
     return nullptr;
 }
 
+QStringList Registry::commandsOf(const QString &group)
+{
+    QStringList words;
+    const QString prefix = group + u' ';
+    for (const Command &c : commands()) {
+        if (c.name.startsWith(prefix))
+            words << c.name.mid(prefix.size());
+    }
+    return words;
+}
+
 AppConfig Context::config() const
 {
     return AppConfig::read(IniFile(configPath));
@@ -157,6 +168,41 @@ DownloadNotes notesFrom(const Options &options, DownloadNotes base)
     base.operatorName = options.value(QStringLiteral("--operator"), base.operatorName);
     base.note = options.value(QStringLiteral("--note"), base.note);
     return base;
+}
+
+OptionSpec languageOption()
+{
+    return {QStringLiteral("--language"), {QStringLiteral("zh_CN|en")}};
+}
+
+std::optional<UiLanguage> documentLanguage(const Context &ctx, const Options &options)
+{
+    const QString name = QStringLiteral("--language");
+    if (!options.has(name))
+        return chooseLanguage(ctx.config().language, QLocale::system());
+    // The option names a language; an empty or unknown one is no choice.
+    const QString given = options.value(name).trimmed().toLower();
+    if (given.startsWith(QLatin1String("zh")) || given.startsWith(QLatin1String("en")))
+        return chooseLanguage(given, QLocale::system());
+    Context::err(QStringLiteral("invalid value for --language: %1; give zh_CN or en").arg(options.value(name)));
+    return std::nullopt;
+}
+
+DocumentLanguage::DocumentLanguage(UiLanguage language)
+{
+    // Only the program's texts: Qt's own, which no document shows, stay as
+    // they are.
+    installTranslations(language, QLocale::c());
+}
+
+DocumentLanguage::~DocumentLanguage()
+{
+    speakEnglish();
+}
+
+void speakEnglish()
+{
+    installTranslations(UiLanguage::English, QLocale::c());
 }
 
 namespace {

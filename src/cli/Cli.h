@@ -4,6 +4,7 @@
 // and the registry the commands add themselves to.
 
 #include "archive/Archive.h"
+#include "base/Language.h"
 #include "cli/Options.h"
 #include "config/AppConfig.h"
 
@@ -21,8 +22,9 @@ enum ExitCode
     kExitOk = 0,
     kExitFailure = 1,
     kExitUsage = 2,
-    kExitHoldFailed = 3, // report: the pressure did not hold
-    kExitLeftOut = 4     // stored, but some of the gauge's records were left out
+    kExitHoldFailed = 3,        // report: the pressure did not hold
+    kExitCalibrationFailed = 3, // calibration import: the gauge failed (stored all the same)
+    kExitLeftOut = 4            // stored, but some of the gauge's records were left out
 };
 
 // What a command does with the archive.
@@ -88,8 +90,33 @@ std::optional<qint64> parseDownloadId(const QString &text);
 QList<OptionSpec> noteOptions(bool repeatable = false);
 DownloadNotes notesFrom(const Options &options, DownloadNotes base = {});
 
+// --language, taken by every command that writes a PDF.
+OptionSpec languageOption();
+// The language a command's PDF is drawn in: --language when given (zh_CN or
+// en, read as the configuration's 语言 is), else 语言 in the configuration,
+// else the system's locale: as the window chooses its own. nullopt after
+// saying on stderr what --language takes.
+std::optional<UiLanguage> documentLanguage(const Context &ctx, const Options &options);
+
+// While it lives, the program's texts are in `language`, so a document drawn
+// meanwhile is in it; afterwards yltx-cli speaks English again. Make it just
+// around the drawing: every message is said outside it.
+class DocumentLanguage
+{
+public:
+    explicit DocumentLanguage(UiLanguage language);
+    ~DocumentLanguage();
+    DocumentLanguage(const DocumentLanguage &) = delete;
+    DocumentLanguage &operator=(const DocumentLanguage &) = delete;
+};
+
+// The language yltx-cli speaks: the core's messages through the English
+// translation, numbers and dates in their fixed forms.
+void speakEnglish();
+
 // One command of yltx-cli. Each source file of the CLI registers its commands
-// with a static Registrar, so adding a command touches no other file.
+// with a static Registrar, so adding a command touches no other file. A
+// command of a group is named by both words ("calibration import").
 struct Command
 {
     QString name;
@@ -104,6 +131,9 @@ public:
     static void add(Command command);
     static const QList<Command> &all();
     static const Command *find(const QString &name);
+    // The second words of the commands of a group ("import", "show", ... for
+    // "calibration"), in the order they were added; empty for no group.
+    static QStringList commandsOf(const QString &group);
 };
 
 struct Registrar

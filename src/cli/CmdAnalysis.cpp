@@ -162,11 +162,11 @@ int stats(Context &ctx)
 
 const Syntax kReportSyntax{
     QStringLiteral("report ID FILE.pdf [--from T] [--to T] [--hold-drop VALUE UNIT | --hold-drop-percent P] "
-                   "[--stabilise MIN] [--readings]"),
+                   "[--stabilise MIN] [--readings] [--language zh_CN|en]"),
     spanOptions() << OptionSpec{QStringLiteral("--hold-drop"), {QStringLiteral("VALUE"), QStringLiteral("UNIT")}, true}
                   << OptionSpec{QStringLiteral("--hold-drop-percent"), {QStringLiteral("P")}, true}
                   << OptionSpec{QStringLiteral("--stabilise"), {QStringLiteral("MIN")}, true}
-                  << OptionSpec{QStringLiteral("--readings")}};
+                  << OptionSpec{QStringLiteral("--readings")} << languageOption()};
 
 // The hold criterion the options give, if any; kExitOk, or the exit code
 // after saying why it cannot be read.
@@ -203,16 +203,16 @@ int holdCriterion(const Options &o, std::optional<HoldCriterion> *criterion)
     return kExitOk;
 }
 
-// What the report shows of download d: its details from the archive, the
-// span, and the hold test's verdict when a criterion is given.
+// What the report shows of download d: its details from the archive (as
+// they are kept: their texts are made in the report's language, when it is
+// drawn), the span, and the hold test's verdict when a criterion is given.
 int reportInput(const Loaded &d, const std::optional<HoldCriterion> &criterion, double stabiliseMinutes, bool readings,
-                ReportInput *in)
+                ReportInput *in, DownloadDetails *details)
 {
     in->downloadId = d.id;
     in->downloadTime = d.downloadTime;
     QString error;
-    in->details = reportDetailsOf(*d.archive, d.id, &error);
-    if (!error.isEmpty()) {
+    if (!d.archive->details(d.id, details, &error) && !error.isEmpty()) {
         Context::err(QStringLiteral("cannot read the archive: %1").arg(error));
         return kExitFailure;
     }
@@ -255,16 +255,28 @@ int report(Context &ctx)
         Context::err(kReportSyntax.usageLine());
         return kExitUsage;
     }
+    const std::optional<UiLanguage> language = documentLanguage(ctx, o);
+    if (!language)
+        return kExitUsage;
     Loaded d;
     if (const int rc = load(ctx, QStringLiteral("report"), o.positional()[0], o, &d); rc != kExitOk)
         return rc;
     ReportInput in;
-    if (const int rc = reportInput(d, criterion, stabiliseMinutes, o.has(QStringLiteral("--readings")), &in);
+    DownloadDetails details;
+    if (const int rc = reportInput(d, criterion, stabiliseMinutes, o.has(QStringLiteral("--readings")), &in, &details);
         rc != kExitOk)
         return rc;
-    const TestReport report(in);
     QString error;
-    if (!report.writePdf(o.positional()[1], &error)) {
+    bool written = false;
+    {
+        const DocumentLanguage drawn(*language);
+        // The texts the report takes from the download (its channels' names,
+        // how it came) are made in the report's language too.
+        d.series = seriesFromReadings(d.readings);
+        in.details = reportDetailsOf(details);
+        written = TestReport(in).writePdf(o.positional()[1], &error);
+    }
+    if (!written) {
         Context::err(QStringLiteral("report: %1").arg(error));
         return kExitFailure;
     }
@@ -285,8 +297,9 @@ const Registrar kStatsCommand({QStringLiteral("stats"), kStatsSyntax.usage,
                                stats});
 const Registrar kReportCommand(
     {QStringLiteral("report"), kReportSyntax.usage,
-     QStringLiteral("write the test report of download ID as a PDF; with a hold criterion exits 0 when the "
-                    "pressure held, 3 when it did not, 1 on error"),
+     QStringLiteral("write the test report of download ID as a PDF, in the configured language (语言) unless "
+                    "--language says another; with a hold criterion exits 0 when the pressure held, 3 when it did "
+                    "not, 1 on error"),
      report});
 
 } // namespace

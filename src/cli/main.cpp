@@ -1,5 +1,4 @@
 // yltx-cli: the program's core without windows, for scripts and tests.
-#include "base/Language.h"
 #include "base/LocalZone.h"
 #include "base/Version.h"
 #include "cli/Cli.h"
@@ -63,7 +62,7 @@ void printHelp()
                        "  0  success\n"
                        "  1  failure (the reason is on stderr), output that could not be written included\n"
                        "  2  usage error\n"
-                       "  3  report: the pressure did not hold\n"
+                       "  3  report: the pressure did not hold; calibration import: the gauge failed (it is stored)\n"
                        "  4  download: stored, but records of the gauge were left out (each named on stderr)\n"
                        "\n"
                        "commands:\n");
@@ -72,15 +71,42 @@ void printHelp()
     Context::out(text.trimmed());
 }
 
-// Whether the command named on the line draws (report): it needs the Gui
-// application for its fonts.
+// Whether the command named on the line draws (report, calibration report):
+// it needs the Gui application for its fonts.
 bool commandDraws(int argc, char *argv[])
 {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
     const Options o = Options::parse(args, programSyntax());
-    return o.ok() && o.endedBy().isEmpty() && o.positional().value(0) == QLatin1String("report");
+    if (!o.ok() || !o.endedBy().isEmpty())
+        return false;
+    const QString command = o.positional().value(0);
+    return command == QLatin1String("report") ||
+           (command == QLatin1String("calibration") && o.rest().value(0) == QLatin1String("report"));
+}
+
+// The command the line names: one word, or a group's two words; the
+// command's own arguments go to *args. nullptr after saying why not.
+const Command *findCommand(const QString &name, QStringList *args)
+{
+    if (const Command *cmd = Registry::find(name))
+        return cmd;
+    const QStringList group = Registry::commandsOf(name);
+    if (group.isEmpty()) {
+        Context::err(QStringLiteral("unknown command %1 (see --help)").arg(name));
+        return nullptr;
+    }
+    const QString word = args->value(0);
+    if (const Command *cmd = Registry::find(name + u' ' + word); cmd && !word.isEmpty()) {
+        args->removeFirst();
+        return cmd;
+    }
+    Context::err(word.isEmpty() ? QStringLiteral("%1 needs one of its commands: %2 (see --help)")
+                                      .arg(name, group.join(QStringLiteral(", ")))
+                                : QStringLiteral("unknown command %1 %2; %1 takes %3 (see --help)")
+                                      .arg(name, word, group.join(QStringLiteral(", "))));
+    return nullptr;
 }
 
 } // namespace
@@ -92,8 +118,9 @@ int main(int argc, char *argv[])
     QCoreApplication &app = *application;
     // yltx-cli speaks English always (it is for scripts, whatever the
     // system's language): the core's messages it prints come through the
-    // program's English translation; its numbers and dates keep their fixed forms.
-    installTranslations(UiLanguage::English, QLocale::c());
+    // program's English translation; its numbers and dates keep their fixed
+    // forms. Only a PDF it draws is in the configured language.
+    speakEnglish();
     Context ctx;
     // Installed, the configuration lives in the user's folders (the program
     // makes it on its first start; until then the defaults hold); otherwise
@@ -125,12 +152,10 @@ int main(int argc, char *argv[])
         printHelp();
         return Context::finish(kExitUsage);
     }
-    const Command *cmd = Registry::find(commandName);
-    if (!cmd) {
-        Context::err(QStringLiteral("unknown command %1 (see --help)").arg(commandName));
-        return kExitUsage;
-    }
     ctx.args = o.rest();
+    const Command *cmd = findCommand(commandName, &ctx.args);
+    if (!cmd)
+        return kExitUsage;
     // Whatever the command did, output that did not arrive is a failure.
     return Context::finish(cmd->run(ctx));
 }

@@ -208,6 +208,16 @@ private Q_SLOTS:
         QCOMPARE(bad.error.path, withTaps);
         QCOMPARE(bad.error.line, 2);
 
+        // Two cycles after the adjustment where there was one before: not
+        // the same procedure, and the as-left file is named.
+        const QString twice =
+            writeFile(dir, QStringLiteral("twice.csv"), digitalRun(0.001) + digitalRun(0.002).mid(kHeader.size()));
+        QCOMPARE(RunCsv::read(twice, kRange, AfterTapReadings::AsGiven).run->procedure.cycles, 2);
+        bad = RunCsv::readPair(found, twice, kRange, AfterTapReadings::AsGiven);
+        QVERIFY(!bad.asFound && !bad.asLeft);
+        QCOMPARE(bad.error.path, twice);
+        QVERIFY2(bad.error.text().contains(QStringLiteral("2 次循环")), qPrintable(bad.error.text()));
+
         const QString broken = writeFile(dir, QStringLiteral("broken.csv"), kHeader + "0,up,zero,0,\n");
         bad = RunCsv::readPair(broken, left, kRange, AfterTapReadings::AsGiven);
         QVERIFY(!bad.asFound && !bad.asLeft);

@@ -6,6 +6,7 @@
 #include "../testutil.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,7 +37,34 @@ const QList<QStringList> kUnknownOption{
     {"log", "--duration", "1s", "--bogus"},
     {"init-archive", "new.db", "--bogus"},
     {"copy-archive", "bb.db", "copy.db", "--bogus"},
+    {"calibration", "import", "run.csv", "--range", "0", "1.6", "MPa", "--bogus"},
+    {"calibration", "show", "1", "--bogus"},
+    {"calibration", "report", "1", "out.pdf", "--bogus"},
+    {"calibration", "list", "--overdue", "--bogus"},
+    {"calibration", "register", "--bogus"},
 };
+
+// The name of a command as --help's usage starts with it: its words before
+// the first that is an argument or an option ("calibration import").
+QString commandName(const QString &usage)
+{
+    static const QRegularExpression word(QStringLiteral("^[a-z][a-z-]*$"));
+    QStringList words;
+    for (const QString &w : usage.split(u' ')) {
+        if (!word.match(w).hasMatch())
+            break;
+        words << w;
+    }
+    return words.join(u' ');
+}
+
+// The command a line gives: its first word, or its first two for a command
+// of a group.
+QString commandOf(const QStringList &args, const QMap<QString, QString> &usages)
+{
+    const QString two = args.mid(0, 2).join(u' ');
+    return usages.contains(two) ? two : args.first();
+}
 
 // Every file in dir with its bytes, to see that nothing was written.
 QMap<QString, QByteArray> filesIn(const QString &dir)
@@ -85,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(commands > 0);
         for (qsizetype i = commands + 1; i + 1 < lines.size(); i += 2) {
             const QString usage = lines[i].trimmed();
-            m_usage.insert(usage.section(u' ', 0, 0), usage);
+            m_usage.insert(commandName(usage), usage);
         }
         QVERIFY2(m_usage.size() > 20, qPrintable(help.out));
     }
@@ -95,12 +123,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<QString>("problem"); // the start of the one line on stderr, before "; usage: ..."
         for (const QStringList &args : kUnknownOption)
-            QTest::addRow("%s: unknown option", qPrintable(args.first()))
+            QTest::addRow("%s: unknown option", qPrintable(commandOf(args, m_usage)))
                 << args << QStringLiteral("unknown option --bogus");
 
         const auto missing = [](const char *command, const QStringList &args, const QString &problem) {
             QTest::addRow("%s: %s without its value", command, qPrintable(args.last()))
-                << QStringList{QLatin1String(command)} + args << problem;
+                << QString::fromLatin1(command).split(u' ') + args << problem;
         };
         missing("find", {"x", "--model"}, QStringLiteral("option --model needs a value"));
         missing("tag", {"1", "--site"}, QStringLiteral("option --site needs a value"));
@@ -111,6 +139,14 @@ private Q_SLOTS:
         missing("import", {"in.csv", "--operator"}, QStringLiteral("option --operator needs a value"));
         missing("download", {"--note"}, QStringLiteral("option --note needs a value"));
         missing("log", {"--duration", "1s", "--csv"}, QStringLiteral("option --csv needs a value"));
+        missing("calibration import", {"run.csv", "--range", "0", "1.6"},
+                QStringLiteral("option --range needs 3 values (LOW HIGH UNIT)"));
+        missing("calibration import", {"run.csv", "--as-left"}, QStringLiteral("option --as-left needs a value"));
+        missing("calibration report", {"1", "out.pdf", "--language"},
+                QStringLiteral("option --language needs a value"));
+        missing("report", {"1", "out.pdf", "--language"}, QStringLiteral("option --language needs a value"));
+        missing("calibration list", {"--due-within"}, QStringLiteral("option --due-within needs a value"));
+        missing("calibration register", {"--export"}, QStringLiteral("option --export needs a value"));
 
         QTest::newRow("find: --model twice") << QStringList{"find", "x", "--model", "a", "--model", "b"}
                                              << QStringLiteral("option --model is given twice");
@@ -118,6 +154,12 @@ private Q_SLOTS:
             << QStringList{"tag", "1", "--note", "a", "--note", "b"} << QStringLiteral("option --note is given twice");
         QTest::newRow("download: --site twice")
             << QStringList{"download", "--site", "a", "--site", "b"} << QStringLiteral("option --site is given twice");
+        QTest::newRow("calibration import: --class twice")
+            << QStringList{"calibration", "import", "run.csv", "--class", "1.6", "--class", "2.5"}
+            << QStringLiteral("option --class is given twice");
+        QTest::newRow("calibration list: --serial twice")
+            << QStringList{"calibration", "list", "--serial", "a", "--serial", "b"}
+            << QStringLiteral("option --serial is given twice");
     }
     // Refused in the same words by every command, with its usage, before
     // anything is opened or written.
@@ -125,7 +167,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(QString, problem);
-        const QString command = args.first();
+        const QString command = commandOf(args, m_usage);
         QVERIFY2(m_usage.contains(command), qPrintable(command));
         const QMap<QString, QByteArray> before = filesIn(m_dir.path());
         const test::CliRun r = cli(args);
@@ -167,7 +209,7 @@ private Q_SLOTS:
     {
         QStringList tabled = kOwnRefusals;
         for (const QStringList &args : kUnknownOption)
-            tabled << args.first();
+            tabled << commandOf(args, m_usage);
         for (const QString &command : m_usage.keys())
             QVERIFY2(tabled.contains(command), qPrintable(command));
     }
