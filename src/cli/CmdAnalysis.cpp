@@ -6,6 +6,7 @@
 #include "archive/WallClock.h"
 #include "cli/Cli.h"
 #include "convert/PressureFactors.h"
+#include "report/ReportLayout.h"
 #include "report/TestReport.h"
 
 #include <QJsonArray>
@@ -267,16 +268,17 @@ int report(Context &ctx)
         rc != kExitOk)
         return rc;
     QString error;
-    bool written = false;
+    QByteArray pdf;
     {
         const DocumentLanguage drawn(*language);
         // The texts the report takes from the download (its channels' names,
         // how it came) are made in the report's language too.
         d.series = seriesFromReadings(d.readings);
         in.details = reportDetailsOf(details);
-        written = TestReport(in).writePdf(o.positional()[1], &error);
+        pdf = TestReport(in).pdfBytes(&error);
     }
-    if (!written) {
+    // Written, and a failure said, in the command line's own language.
+    if (pdf.isEmpty() || !writeReportFile(o.positional()[1], pdf, &error)) {
         Context::err(QStringLiteral("report: %1").arg(error));
         return kExitFailure;
     }

@@ -7,6 +7,7 @@
 #include "convert/PressureFactors.h"
 #include "export/Spreadsheet.h"
 #include "report/CalibrationReport.h"
+#include "report/ReportLayout.h"
 
 #include <QFileInfo>
 
@@ -140,12 +141,13 @@ int reportCalibration(Context &ctx)
     }
     const QString file = o.positional()[1];
     QString error;
-    bool written = false;
+    QByteArray pdf;
     {
         const DocumentLanguage drawn(*language);
-        written = report.writePdf(file, &error);
+        pdf = report.pdfBytes(&error);
     }
-    if (!written) {
+    // Written, and a failure said, in the command line's own language.
+    if (pdf.isEmpty() || !writeReportFile(file, pdf, &error)) {
         Context::err(QStringLiteral("%1: %2").arg(command, error));
         return kExitFailure;
     }

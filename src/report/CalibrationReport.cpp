@@ -311,16 +311,22 @@ int CalibrationReport::paint(QPainter &painter, QPagedPaintDevice &device, QStri
     return layout.pageCount();
 }
 
-bool CalibrationReport::writePdf(const QString &path, QString *error, QStringList *overflows) const
+QByteArray CalibrationReport::pdfBytes(QString *error, QStringList *overflows) const
 {
     const QString why = problem();
     if (!why.isEmpty()) {
         if (error)
             *error = why;
-        return false;
+        return {};
     }
-    return writeReportPdf(
-        path, title(), [&](QPainter &painter, QPagedPaintDevice &device) { paint(painter, device, overflows); }, error);
+    return renderReportPdf(
+        title(), [&](QPainter &painter, QPagedPaintDevice &device) { paint(painter, device, overflows); }, error);
+}
+
+bool CalibrationReport::writePdf(const QString &path, QString *error, QStringList *overflows) const
+{
+    const QByteArray pdf = pdfBytes(error, overflows);
+    return !pdf.isEmpty() && writeReportFile(path, pdf, error);
 }
 
 } // namespace yltx

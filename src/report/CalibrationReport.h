@@ -60,6 +60,10 @@ public:
     // nothing is drawn).
     int paint(QPainter &painter, QPagedPaintDevice &device, QStringList *overflows = nullptr) const;
 
+    // The document as a PDF (A4, fonts embedded) in memory, drawn in the
+    // language installed now; empty with the reason when problem() is not
+    // empty or the drawing cannot start.
+    QByteArray pdfBytes(QString *error = nullptr, QStringList *overflows = nullptr) const;
     // Writes the document as a PDF file (A4, fonts embedded), all or
     // nothing; nothing when problem() is not empty.
     bool writePdf(const QString &path, QString *error = nullptr, QStringList *overflows = nullptr) const;

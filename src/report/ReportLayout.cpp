@@ -16,8 +16,6 @@
 
 #include <algorithm>
 
-#include <algorithm>
-
 namespace yltx {
 
 ReportLayout::ReportLayout(QPainter &painter, QPagedPaintDevice &device, const QString &madeAt)
@@ -270,34 +268,51 @@ void ReportLayout::paragraph(const QString &s, const QFont &font, const QColor &
     m_y += h + mm(1.5);
 }
 
-bool writeReportPdf(const QString &path, const QString &title,
-                    const std::function<void(QPainter &, QPagedPaintDevice &)> &paint, QString *error)
+QPageLayout reportPdfPageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 15, 10),
+                       QPageLayout::Millimeter);
+}
+
+QByteArray renderReportPdf(const QString &title, const std::function<void(QPainter &, QPagedPaintDevice &)> &paint,
+                           QString *error)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
-        writer.setResolution(300);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 15, 10),
-                                         QPageLayout::Millimeter));
+        writer.setResolution(kReportPdfResolution);
+        writer.setPageLayout(reportPdfPageLayout());
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("yltx %1").arg(QString::fromUtf8(kFileVersion)));
         QPainter painter;
         if (!painter.begin(&writer)) {
             if (error)
-                *error = QStringLiteral("cannot start the PDF drawing");
-            return false;
+                *error = QCoreApplication::translate("yltx::TestReport", "无法开始绘制 PDF");
+            return {};
         }
         paint(painter, writer);
         painter.end();
     }
+    return buffer.data();
+}
+
+bool writeReportFile(const QString &path, const QByteArray &pdf, QString *error)
+{
     AtomicFile file(path);
-    if (!file.open() || !file.write(buffer.data()) || !file.commit()) {
+    if (!file.open() || !file.write(pdf) || !file.commit()) {
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+            *error = QCoreApplication::translate("yltx::TestReport", "无法写入 %1：%2").arg(path, file.errorString());
         return false;
     }
     return true;
+}
+
+bool writeReportPdf(const QString &path, const QString &title,
+                    const std::function<void(QPainter &, QPagedPaintDevice &)> &paint, QString *error)
+{
+    const QByteArray pdf = renderReportPdf(title, paint, error);
+    return !pdf.isEmpty() && writeReportFile(path, pdf, error);
 }
 
 } // namespace yltx

@@ -5,10 +5,12 @@
 
 #include "report/PageText.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QPageLayout>
 #include <QPoint>
 #include <QRectF>
 #include <QString>
@@ -128,8 +130,20 @@ private:
     TextRecorder *m_recorder = nullptr;
 };
 
-// Writes a report as an A4 PDF file (fonts embedded), all or nothing: paint
-// draws every page on the writer the painter is open on; title is the file's.
+// Every report's PDF page: A4 upright with its margins, at kReportPdfResolution.
+QPageLayout reportPdfPageLayout();
+inline constexpr int kReportPdfResolution = 300;
+
+// A report drawn as an A4 PDF (fonts embedded) in memory: paint draws every
+// page on the writer the painter is open on; title is the file's. Empty with
+// the reason in *error when the drawing cannot start. The texts are drawn in
+// the language installed now.
+QByteArray renderReportPdf(const QString &title, const std::function<void(QPainter &, QPagedPaintDevice &)> &paint,
+                           QString *error);
+// Writes a rendered PDF to path, all or nothing; its message in the language
+// installed now (a command line may render in one language and speak another).
+bool writeReportFile(const QString &path, const QByteArray &pdf, QString *error);
+// Both: the report rendered and written.
 bool writeReportPdf(const QString &path, const QString &title,
                     const std::function<void(QPainter &, QPagedPaintDevice &)> &paint, QString *error);
 

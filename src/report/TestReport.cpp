@@ -99,36 +99,20 @@ int TestReport::paint(QPainter &painter, QPagedPaintDevice &device) const
 
 QPageLayout TestReport::pdfPageLayout()
 {
-    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 12, 15, 10),
-                       QPageLayout::Millimeter);
+    return reportPdfPageLayout();
+}
+
+QByteArray TestReport::pdfBytes(QString *error) const
+{
+    return renderReportPdf(
+        QCoreApplication::translate("yltx::TestReport", "压力测试报告"),
+        [this](QPainter &painter, QPagedPaintDevice &device) { paint(painter, device); }, error);
 }
 
 bool TestReport::writePdf(const QString &path, QString *error) const
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(kPdfResolution);
-        writer.setPageLayout(pdfPageLayout());
-        writer.setTitle(QCoreApplication::translate("yltx::TestReport", "压力测试报告"));
-        writer.setCreator(QStringLiteral("yltx %1").arg(QString::fromUtf8(kFileVersion)));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
-            if (error)
-                *error = QCoreApplication::translate("yltx::TestReport", "无法开始绘制 PDF");
-            return false;
-        }
-        paint(painter, writer);
-        painter.end();
-    }
-    AtomicFile file(path);
-    if (!file.open() || !file.write(buffer.data()) || !file.commit()) {
-        if (error)
-            *error = QCoreApplication::translate("yltx::TestReport", "无法写入 %1：%2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    const QByteArray pdf = pdfBytes(error);
+    return !pdf.isEmpty() && writeReportFile(path, pdf, error);
 }
 
 } // namespace yltx

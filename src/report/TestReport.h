@@ -5,6 +5,7 @@
 #include "analysis/Statistics.h"
 #include "archive/Archive.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QPageLayout>
 #include <QString>
@@ -80,6 +81,9 @@ public:
     // painter is open on. Returns the number of pages.
     int paint(QPainter &painter, QPagedPaintDevice &device) const;
 
+    // The report as a PDF (A4, fonts embedded) in memory, drawn in the
+    // language installed now; empty with the reason when it cannot be drawn.
+    QByteArray pdfBytes(QString *error = nullptr) const;
     // Writes the report as a PDF file (A4, fonts embedded), all or nothing.
     bool writePdf(const QString &path, QString *error = nullptr) const;
     // The PDF file's page (A4 upright, its margins) and resolution.
