@@ -536,6 +536,10 @@ is logged in: </translation>
         <source>其中 %1 条已在第 %2 次下载中</source>
         <translation>%1 of them are already in download %2</translation>
     </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
 </context>
 <context>
     <name>yltx::DownloadDialog</name>
@@ -1862,6 +1866,10 @@ Reason: %2</translation>
     <message>
         <source>温度 ℃</source>
         <translation>Temp. ℃</translation>
+    </message>
+    <message>
+        <source>仪表型号</source>
+        <translation>Gauge model</translation>
     </message>
 </context>
 <context>

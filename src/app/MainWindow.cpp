@@ -274,10 +274,6 @@ void MainWindow::connectClicked()
 {
     m_link->state().signalModel = false;
     m_connector->connectGauge();
-    const bool signal = m_link->state().signalModel;
-    m_recordGrid->setColumnHidden(RecordTableModel::ColDxh, !signal);
-    m_recordGrid->setColumnHidden(RecordTableModel::ColDw1, !signal);
-    fitRecordColumns();
 }
 
 void MainWindow::portSettingsClicked()

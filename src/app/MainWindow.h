@@ -153,6 +153,8 @@ private:
     void fitToScreen();
     // The size and place of the last run, kept fitting the screen.
     void restoreWindowPlace();
+    // Shows the record grid's columns the current download carries.
+    void showRecordColumns();
     void fitRecordColumns();
     void buildBrowser();
     void refreshChart();

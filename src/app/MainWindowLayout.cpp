@@ -300,6 +300,25 @@ void MainWindow::buildBrowser()
 
     connect(m_recordTable, &QAbstractItemModel::modelReset, this, &MainWindow::refreshChart);
     connect(m_recordTable, &QAbstractItemModel::rowsInserted, this, &MainWindow::refreshChart);
+    // The columns follow the download shown, never the gauge connected.
+    connect(m_recordTable, &QAbstractItemModel::modelReset, this, &MainWindow::showRecordColumns);
+    connect(m_recordTable, &QAbstractItemModel::rowsInserted, this, &MainWindow::showRecordColumns);
+    showRecordColumns();
+}
+
+void MainWindow::showRecordColumns()
+{
+    const QList<int> shown = m_recordTable->shownColumns();
+    bool changed = false;
+    for (int c = 0; c < RecordTableModel::ColumnCount; ++c) {
+        const bool hide = !shown.contains(c);
+        if (m_recordGrid->isColumnHidden(c) != hide) {
+            m_recordGrid->setColumnHidden(c, hide);
+            changed = true;
+        }
+    }
+    if (changed)
+        fitRecordColumns();
 }
 
 void MainWindow::fitRecordColumns()

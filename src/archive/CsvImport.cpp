@@ -106,12 +106,16 @@ enum Column
     Signal,
     SignalUnit,
     Temperature,
+    Model, // the gauge model, on every line of the program's own export
     ColumnCount
 };
+// A file without a header holds the reading's columns in this order.
+constexpr int kPositionalColumns = Temperature + 1;
 
-const char *const kColumnNames[ColumnCount] = {"time", "pressure", "unit", "signal", "signal unit", "temperature"};
-// The widths of the reading's text fields in the archive.
-constexpr int kWidths[ColumnCount] = {0, 0, 10, 15, 10, 20};
+const char *const kColumnNames[ColumnCount] = {"time",        "pressure",    "unit", "signal",
+                                               "signal unit", "temperature", "model"};
+// The widths of the reading's text fields and of the model in the archive.
+constexpr int kWidths[ColumnCount] = {0, 0, 10, 15, 10, 20, 40};
 
 // Which field holds which column, by a header row; false when the row is no
 // header this program knows (then *why says what was not understood).
@@ -136,9 +140,11 @@ bool readHeader(const QStringList &fields, QList<int> *map, QString *why)
             c = SignalUnit;
         else if (f.startsWith(QStringLiteral("温度")) || f == QLatin1String("temperature"))
             c = Temperature;
+        else if (f == QStringLiteral("仪表型号") || f == QLatin1String("model"))
+            c = Model;
         if (c < 0) {
             *why = QStringLiteral("the column \"%1\" is not one of time, pressure, unit, signal, signal unit, "
-                                  "temperature (or 时间, 压力, 单位, 电信号, 单位, 温度 ℃)")
+                                  "temperature, model (or 时间, 压力, 单位, 电信号, 单位, 温度 ℃, 仪表型号)")
                        .arg(raw);
             return false;
         }
@@ -165,6 +171,58 @@ QDateTime readTime(const QString &text)
     return t && t->hasTime ? t->dateTime() : QDateTime();
 }
 
+// Takes one field of a line into the reading (the model into *model, from
+// the first reading on); what is wrong with it, empty when nothing is.
+QString takeField(int column, const QString &f, bool firstReading, Reading *reading, QString *model)
+{
+    if (kWidths[column] > 0 && f.size() > kWidths[column])
+        return QStringLiteral("the %1 \"%2\" is longer than %3 characters")
+            .arg(QLatin1String(kColumnNames[column]), f)
+            .arg(kWidths[column]);
+    switch (column) {
+    case Time:
+        reading->time = readTime(f);
+        if (!reading->time.isValid())
+            return QStringLiteral("the time \"%1\" is not a date and time like 2025-03-04 09:15:00 "
+                                  "(or 2025/3/4 9:15:00.250)")
+                .arg(f);
+        break;
+    case Pressure: {
+        bool ok = false;
+        reading->pressure = f.toDouble(&ok);
+        if (!ok || !std::isfinite(reading->pressure))
+            return QStringLiteral("the pressure \"%1\" is not a number").arg(f);
+        break;
+    }
+    case Unit:
+        if (f.isEmpty())
+            return QStringLiteral("the unit is empty");
+        reading->unit = f;
+        break;
+    case Signal:
+        reading->signal = f.isEmpty() ? QString() : f;
+        break;
+    case SignalUnit:
+        reading->signalUnit = f.isEmpty() ? QString() : f;
+        break;
+    case Temperature:
+        reading->temperature = f.isEmpty() ? QString() : f;
+        break;
+    case Model:
+        // One import is one gauge's readings.
+        if (firstReading)
+            *model = f;
+        else if (f != *model)
+            return QStringLiteral("the model \"%1\" is not the model \"%2\" of the first reading; import one "
+                                  "gauge's readings at a time")
+                .arg(f, *model);
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 CsvImport CsvImport::parse(const QByteArray &bytes)
@@ -183,7 +241,7 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
     QList<int> map;
     qsizetype first = 0;
     if (readTime(records.first().fields.first()).isValid()) {
-        for (int c = 0; c < std::min<qsizetype>(records.first().fields.size(), ColumnCount); ++c)
+        for (int c = 0; c < std::min<qsizetype>(records.first().fields.size(), kPositionalColumns); ++c)
             map.append(c);
     } else {
         QString why;
@@ -203,6 +261,7 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
         const Record &rec = records[i];
         const auto fail = [&](const QString &why) {
             r.readings.clear();
+            r.model.clear();
             r.line = rec.line;
             r.error = why;
         };
@@ -212,51 +271,9 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
         }
         Reading reading;
         for (qsizetype k = 0; k < map.size(); ++k) {
-            const QString &f = rec.fields[k];
-            const int c = map[k];
-            if (kWidths[c] > 0 && f.size() > kWidths[c]) {
-                fail(QStringLiteral("the %1 \"%2\" is longer than %3 characters")
-                         .arg(QLatin1String(kColumnNames[c]), f)
-                         .arg(kWidths[c]));
+            if (const QString why = takeField(map[k], rec.fields[k], i == first, &reading, &r.model); !why.isEmpty()) {
+                fail(why);
                 return r;
-            }
-            switch (c) {
-            case Time:
-                reading.time = readTime(f);
-                if (!reading.time.isValid()) {
-                    fail(QStringLiteral("the time \"%1\" is not a date and time like 2025-03-04 09:15:00 "
-                                        "(or 2025/3/4 9:15:00.250)")
-                             .arg(f));
-                    return r;
-                }
-                break;
-            case Pressure: {
-                bool ok = false;
-                reading.pressure = f.toDouble(&ok);
-                if (!ok || !std::isfinite(reading.pressure)) {
-                    fail(QStringLiteral("the pressure \"%1\" is not a number").arg(f));
-                    return r;
-                }
-                break;
-            }
-            case Unit:
-                if (f.isEmpty()) {
-                    fail(QStringLiteral("the unit is empty"));
-                    return r;
-                }
-                reading.unit = f;
-                break;
-            case Signal:
-                reading.signal = f.isEmpty() ? QString() : f;
-                break;
-            case SignalUnit:
-                reading.signalUnit = f.isEmpty() ? QString() : f;
-                break;
-            case Temperature:
-                reading.temperature = f.isEmpty() ? QString() : f;
-                break;
-            default:
-                break;
             }
         }
         r.readings.append(reading);
@@ -294,6 +311,9 @@ qint64 importCsv(Archive &archive, const QString &path, const DownloadNotes &not
     }
     DownloadSource source;
     source.kind = DownloadKind::Import;
+    // The program's own export names its gauge, so that the readings it
+    // repeats are known (only downloads of one model are compared).
+    source.model = parsed.model;
     source.port = QFileInfo(path).fileName();
     source.started = started;
     source.ended = QDateTime::currentDateTime();

@@ -111,10 +111,11 @@ private Q_SLOTS:
         QVERIFY(child<QWidget>(w, "Image1"));
         QCOMPARE(child<QWidget>(w, "RzToolbar1")->height(), 41);
         QVERIFY(!child<QChartView>(w, "DBChart1")->isVisible());
+        // Without a download: time, pressure and unit; the gauge model is only for files.
         auto *grid = child<QTableView>(w, "DBGridEh1");
-        QCOMPARE(grid->model()->columnCount(), 6);
-        for (int c = 0; c < 6; ++c)
-            QVERIFY(!grid->isColumnHidden(c));
+        QCOMPARE(grid->model()->columnCount(), 7);
+        for (int c = 0; c < 7; ++c)
+            QVERIFY2(grid->isColumnHidden(c) == (c > RecordTableModel::ColDw), qPrintable(QString::number(c)));
         QCOMPARE(child<QWidget>(w, "RzSizePanel1")->width(), 470);
     }
 
@@ -252,8 +253,8 @@ private Q_SLOTS:
     }
 
     // The window writes the download's columns as yltx-cli export does: an
-    // ordinary gauge's download has no signal columns (though the grid shows
-    // them before any 联机) and its temperature is a number.
+    // ordinary gauge's download has no signal columns (nor does the grid show
+    // them) and its temperature is a number with its decimals.
     void excelExportsTheDownloadsColumns()
     {
         const QDateTime t(QDate(2024, 5, 1), QTime(14, 30));
@@ -286,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(sheets.size(), 1);
         const QJsonObject sheet = sheets[0].toObject();
         QCOMPARE(sheet.value(QStringLiteral("nrows")).toInt(), 3);
-        QVERIFY(!child<QTableView>(w, "DBGridEh1")->isColumnHidden(3));
+        QVERIFY(child<QTableView>(w, "DBGridEh1")->isColumnHidden(3));
         QCOMPARE(sheet.value(QStringLiteral("ncols")).toInt(), 4);
         const QJsonArray header = sheet.value(QStringLiteral("rows")).toObject().value(QStringLiteral("0")).toArray();
         QStringList captions;
@@ -300,6 +301,8 @@ private Q_SLOTS:
         QCOMPARE(first[1].toArray()[1].toDouble(), 100.0);
         QCOMPARE(first[3].toArray()[0].toString(), QStringLiteral("number"));
         QCOMPARE(first[3].toArray()[1].toDouble(), 25.0);
+        QCOMPARE(sheet.value(QStringLiteral("formats")).toArray(),
+                 QJsonArray({QStringLiteral("0.0"), QStringLiteral("yyyy-mm-dd hh:mm:ss")}));
         QCOMPARE(sheet.value(QStringLiteral("fonts")).toArray()[0].toArray()[0].toString(), QStringLiteral("宋体"));
     }
 
@@ -415,7 +418,7 @@ private Q_SLOTS:
         // grid scrolls when it is narrower than their sum).
         int standard = 0;
         for (int c = 0; c < RecordTableModel::ColumnCount; ++c)
-            standard += RecordTableModel::kColumnWidths[c];
+            standard += grid->isColumnHidden(c) ? 0 : RecordTableModel::kColumnWidths[c];
         const int expected = std::max(grid->viewport()->width(), standard);
         QVERIFY2(qAbs(sum - expected) <= 6, qPrintable(QStringLiteral("%1 of %2").arg(sum).arg(expected)));
         w.resize(w.width(), w.height()); // and after a resize to a wider window, if the screen has room

@@ -8,6 +8,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
+#include "archive/ArchiveModels.h"
 #include "ui/AppIcons.h"
 #include "windows/PortSettingsDialog.h"
 
@@ -65,10 +66,22 @@ class TstWindowDevice : public QObject
     {
         w.setPortLister([] { return QList<PortEntry>{}; });
     }
-    static bool signalColumnsShown(QWidget &w)
+    // The record grid's columns shown, in the model's order.
+    static QList<int> shownColumns(QWidget &w)
     {
         auto *grid = child<QTableView>(w, "DBGridEh1");
-        return !grid->isColumnHidden(3) && !grid->isColumnHidden(4);
+        QList<int> shown;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (!grid->isColumnHidden(c))
+                shown << c;
+        }
+        return shown;
+    }
+    // The columns of the archive's one download (an ordinary gauge's:
+    // time, pressure, unit, temperature), whatever gauge is connected.
+    static QList<int> downloadColumns()
+    {
+        return {RecordTableModel::ColRq, RecordTableModel::ColYl, RecordTableModel::ColDw, RecordTableModel::ColWd};
     }
 
     // Answers message boxes with 确定; records their texts and, per box, the
@@ -127,14 +140,15 @@ private Q_SLOTS:
         parts.start(programDir(dev));
         MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
-        QVERIFY(signalColumnsShown(w)); // all six before the first attempt
+        w.reopenList();                               // the archive's download is current
+        QCOMPARE(shownColumns(w), downloadColumns()); // its columns, before the first attempt
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts, QStringList{QStringLiteral("联机成功，机器编号：") + code});
         // The range request goes out only after the message was closed.
         QCOMPARE(answers.hostAtBox.value(0), QByteArray("1:R:OTYPE:0:0\n\r"));
         QVERIFY(deviceButtons(w));
         QCOMPARE(w.deviceLink().state().signalModel, signal);
-        QCOMPARE(signalColumnsShown(w), signal);
+        QCOMPARE(shownColumns(w), downloadColumns()); // and after it, whatever gauge answered
         QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), title, 10000);
         QCOMPARE(w.deviceLink().state().rangeScale, scale);
         QCOMPARE(w.deviceLink().state().valueFormat, format);
@@ -154,6 +168,7 @@ private Q_SLOTS:
         parts.start(programDir(dev));
         MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
+        w.reopenList();
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 1);
         QVERIFY(deviceButtons(w));
@@ -181,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(answers.texts.at(1),
                  QStringLiteral("仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。").arg(quietDev));
         QVERIFY(!deviceButtons(w));
-        QVERIFY(!signalColumnsShown(w)); // signalModel was cleared by 联机
+        QCOMPARE(shownColumns(w), downloadColumns());
         QCOMPARE(w.windowTitle(), title);
         QVERIFY(w.deviceLink().isPortOpen()); // the port stays open
     }
@@ -216,6 +231,7 @@ private Q_SLOTS:
         parts.start(programDir(missing));
         MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
+        w.reopenList();
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 1);
         const QString text = answers.texts.at(0);
@@ -242,6 +258,7 @@ private Q_SLOTS:
         parts.start(programDir(dev));
         MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
+        w.reopenList();
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 1);
         QVERIFY2(answers.texts.at(0).startsWith(
@@ -298,6 +315,7 @@ private Q_SLOTS:
         parts.start(dir);
         MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
+        w.reopenList();
         const QByteArray iniBefore = readFile(dir + QStringLiteral("/sysfile.ini"));
 
         // Cancel: nothing written, no attempt.
@@ -321,7 +339,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(log), QByteArray());
 
         // OK with the port unchanged: written again and connected; the record
-        // grid's columns keep their visibility (all six shown).
+        // grid's columns stay the download's.
         button = QStringLiteral("确定");
         QVERIFY(QFile::remove(dir + QStringLiteral("/sysfile.ini")));
         QFile ini(dir + QStringLiteral("/sysfile.ini"));
@@ -334,7 +352,7 @@ private Q_SLOTS:
                     .contains(QStringLiteral("串口号=") + dev));
         QVERIFY(deviceButtons(w));
         QVERIFY(w.deviceLink().state().signalModel);
-        QVERIFY(signalColumnsShown(w));
+        QCOMPARE(shownColumns(w), downloadColumns());
     }
 };
 

@@ -65,9 +65,9 @@ const QList<QList<QJsonArray>> kExpectedCells{
     {{"date", "2024-05-01 14:30:05"},
      {"number", 101.325},
      {"text", "kPa"},
-     {"text", "4.012"},
+     {"number", 4.012}, // a signal is a number where it reads as one, and
      {"text", "mA"},
-     {"number", 25.0}}, // a temperature is a number where it reads as one
+     {"number", 25.0}}, // a temperature too
     {{"date", "2024-05-01 14:31:05"},
      {"number", -0.5},
      {"text", "千帕"},
@@ -146,10 +146,11 @@ class TestExportGrid : public QObject
     void showDownload(qint64 id)
     {
         QVERIFY(m_model.load(*m_archive, id));
-        for (int c = 0; c < RecordTableModel::ColumnCount; ++c) {
+        for (int c = 0; c < kWidths.size(); ++c) {
             m_grid->setColumnHidden(c, false);
             m_grid->setColumnWidth(c, kWidths[c]);
         }
+        m_grid->setColumnHidden(RecordTableModel::ColModel, true); // as the main window's grid
     }
 
 private Q_SLOTS:
