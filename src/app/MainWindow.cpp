@@ -311,8 +311,7 @@ void MainWindow::deleteClicked()
     const QModelIndex cur = m_downloadGrid->currentIndex();
     const int row = cur.isValid() ? cur.row() : 0;
     const DownloadDetails download = m_downloadList->rows().at(row);
-    const QString when = Archive::toDbText(download.downloadedAt);
-    if (!m_dialogs.confirmBox(tr("确定要删除 ") + when + tr(" 导出的所有记录吗？")))
+    if (!m_dialogs.confirmBox(deleteQuestion(download)))
         return;
     QString error;
     if (!m_current.archive().deleteDownload(download.id, &error)) {
@@ -326,6 +325,25 @@ void MainWindow::deleteClicked()
         m_downloadGrid->setCurrentIndex(m_downloadList->index(std::min(row, m_downloadList->rowCount() - 1), 0));
     showCurrentDownload();
     m_dialogs.infoBox(tr("删除成功！"));
+}
+
+QString MainWindow::deleteQuestion(const DownloadDetails &listed) const
+{
+    // The list does not carry the kind: asked of the archive (an older one knows none).
+    DownloadDetails d;
+    const DownloadKind kind = m_current.archive().details(listed.id, &d) ? d.source.kind : DownloadKind::Unknown;
+    const QString when = Archive::toDbText(listed.downloadedAt);
+    switch (kind) {
+    case DownloadKind::Import:
+        return tr("确定要删除 %1 导入的所有记录吗？").arg(when);
+    case DownloadKind::Live:
+        return tr("确定要删除 %1 开始的实时记录吗？").arg(when);
+    case DownloadKind::Block:
+    case DownloadKind::TextRecord:
+    case DownloadKind::Unknown:
+        break;
+    }
+    return tr("确定要删除 %1 下载的所有记录吗？").arg(when);
 }
 
 void MainWindow::analysisClicked()

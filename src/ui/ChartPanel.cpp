@@ -169,7 +169,7 @@ QWidget *ChartPanel::buildSide()
         b->setObjectName(QLatin1String(name));
         b->setRange(0, 1e7);
         b->setDecimals(2);
-        b->setSuffix(QStringLiteral(" min"));
+        b->setSuffix(tr(" 分钟"));
         return b;
     };
     m_holdDuration = minutesBox("holdDuration");

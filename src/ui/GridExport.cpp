@@ -75,10 +75,10 @@ void GridExport::exportModel(AppDialogs &dialogs, const QAbstractItemModel &mode
         ok = false; // out of memory for a huge grid: reported like any other failure
     }
     if (!ok) {
-        dialogs.infoBox(tr("导出数据失败..."));
+        dialogs.infoBox(tr("导出数据失败，文件没有写入。请检查文件夹能否写入后重新导出。"));
         return;
     }
-    if (dialogs.confirmBox(tr("数据导出成功,是否要打开该文件?")) &&
+    if (dialogs.confirmBox(tr("数据导出成功，是否要打开该文件？")) &&
         !QDesktopServices::openUrl(QUrl::fromLocalFile(target.fileName)))
         dialogs.infoBox(tr("没有可打开此文件的程序"), QDir::toNativeSeparators(target.fileName));
 }

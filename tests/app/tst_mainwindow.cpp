@@ -142,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(desktop() + QStringLiteral("/KV3600控制.desktop")));
         QCOMPARE(answers.texts.size(), 2);
         QVERIFY(answers.texts.at(0).startsWith(QStringLiteral("找不到数据库文件：")));
-        QCOMPARE(answers.texts.at(1), QStringLiteral("数据库连接出错，系统自动退出!"));
+        QCOMPARE(answers.texts.at(1), QStringLiteral("数据库连接出错，系统自动退出！"));
     }
 
     void firstShowSteps()
@@ -206,6 +206,46 @@ private Q_SLOTS:
         QVERIFY(w.recordTable()->isOpen());
     }
 
+    // The question names what is deleted: a download, an import, a live
+    // recording (an older archive's download without details is a download).
+    void deleteQuestionNamesTheKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("block download") << int(DownloadKind::Block)
+                                        << QStringLiteral("确定要删除 2024-05-02 14:30:00 下载的所有记录吗？");
+        QTest::newRow("text-record download")
+            << int(DownloadKind::TextRecord) << QStringLiteral("确定要删除 2024-05-02 14:30:00 下载的所有记录吗？");
+        QTest::newRow("import") << int(DownloadKind::Import)
+                                << QStringLiteral("确定要删除 2024-05-02 14:30:00 导入的所有记录吗？");
+        QTest::newRow("live recording") << int(DownloadKind::Live)
+                                        << QStringLiteral("确定要删除 2024-05-02 14:30:00 开始的实时记录吗？");
+    }
+    void deleteQuestionNamesTheKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, question);
+        const QDateTime t(QDate(2024, 5, 2), QTime(14, 30));
+        const QString dir = programDir({});
+        {
+            Archive a(QStringLiteral("tst-kind"));
+            QVERIFY(a.open(dir + QStringLiteral("/bb.db")));
+            DownloadSource source;
+            source.kind = DownloadKind(kind);
+            QVERIFY(a.addDownloadWithReadings(t, test::sampleReadings(t), nullptr, nullptr, source) > 0);
+        }
+        AppIcons icons;
+        test::AppParts parts;
+        parts.start(dir);
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
+        w.show();
+        Answerer declined;
+        declined.answer = QStringLiteral("取消");
+        w.deleteClicked();
+        QCOMPARE(declined.texts, QStringList{question});
+        QCOMPARE(w.downloadList()->rowCount(), 1);
+    }
+
     void deleteDownloads()
     {
         const QDateTime t(QDate(2024, 5, 1), QTime(14, 30));
@@ -221,14 +261,14 @@ private Q_SLOTS:
             Answerer declined;
             declined.answer = QStringLiteral("取消");
             w.deleteClicked();
-            QCOMPARE(declined.texts, QStringList{QStringLiteral("确定要删除 2024-05-01 14:30:00 导出的所有记录吗？")});
+            QCOMPARE(declined.texts, QStringList{QStringLiteral("确定要删除 2024-05-01 14:30:00 下载的所有记录吗？")});
             QCOMPARE(w.downloadList()->rowCount(), 2);
         }
 
         {
             Answerer yes;
             w.deleteClicked();
-            QCOMPARE(yes.texts, QStringList({QStringLiteral("确定要删除 2024-05-01 14:30:00 导出的所有记录吗？"),
+            QCOMPARE(yes.texts, QStringList({QStringLiteral("确定要删除 2024-05-01 14:30:00 下载的所有记录吗？"),
                                              QStringLiteral("删除成功！")}));
         }
         QCOMPARE(w.downloadList()->rowCount(), 1);
@@ -279,7 +319,7 @@ private Q_SLOTS:
         });
         child<QPushButton>(w, "RzBitBtn2")->click();
         QCOMPARE(filter, QStringLiteral("EXCEL (*.xls)"));
-        QCOMPARE(texts, QStringList{QStringLiteral("数据导出成功,是否要打开该文件?")});
+        QCOMPARE(texts, QStringList{QStringLiteral("数据导出成功，是否要打开该文件？")});
 
         // Read back with an independent reader.
         const QJsonObject book = test::readSpreadsheet(target + QStringLiteral(".xls"));

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 class TstManPage : public QObject
 {
     Q_OBJECT
@@ -127,6 +129,35 @@ private Q_SLOTS:
             QVERIFY2(printedForm(text).match(q.printed).hasMatch(),
                      qPrintable(QStringLiteral("printed instead of \"%1\":\n%2").arg(text, q.printed)));
         }
+    }
+
+    // --help names the configuration file the program would read: beside the
+    // executable run from the build folder; in the user's configuration folder
+    // where the executable's folder cannot be written (as an installed
+    // program's), run as the unprivileged user nobody.
+    void helpNamesTheConfigurationInUse()
+    {
+        const auto help = yltx::test::runCli({QStringLiteral("--help")});
+        QVERIFY2(flowing(help.out).contains(
+                     QStringLiteral("by default sysfile.ini beside the executable: " YLTX_BINARY_DIR "/sysfile.ini ")),
+                 qPrintable(help.out));
+        if (::geteuid() != 0 || !QFileInfo::exists(QStringLiteral("/usr/bin/setpriv")))
+            QSKIP("the installed half needs root to run the program as a user who cannot write its folder");
+        QTemporaryDir config;
+        QFile::setPermissions(config.path(), QFileDevice::Permissions(0x7777));
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        const auto installed = yltx::test::runProgram(
+            QStringLiteral("/usr/bin/setpriv"),
+            {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+             QStringLiteral("--"), QStringLiteral(YLTX_BINARY_DIR "/yltx-cli"), QStringLiteral("--help")});
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(installed.code, 0);
+        QVERIFY2(flowing(installed.out)
+                     .contains(QStringLiteral("by default sysfile.ini in the user's configuration folder, "
+                                              "$XDG_CONFIG_HOME/yltx (made by the desktop program's first start): ") +
+                               config.path() + QStringLiteral("/yltx/sysfile.ini ")),
+                 qPrintable(installed.out));
+        QVERIFY(!installed.out.contains(QStringLiteral("beside the executable")));
     }
 
     void everyCommandHasItsEntry()

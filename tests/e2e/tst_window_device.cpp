@@ -110,17 +110,18 @@ private Q_SLOTS:
         QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("format");
         QTest::newRow("ordinary") << QStringList{"--model", "KV3640", "--range", "0:1600"} << "KV3640" << false
-                                  << "KV36 数据下载软件   量程：0～1600" << 1000.0 << "0.0000";
+                                  << "KV36 数据下载软件   量程：0～1600 kPa" << 1000.0 << "0.0000";
         QTest::newRow("signal-capable") << QStringList{"--signal", "--model", "KV5100", "--range", "-100:60"}
-                                        << "KV5100" << true << "KV36 数据下载软件   量程：-100～60" << 1.0 << "0.00";
+                                        << "KV5100" << true << "KV36 数据下载软件   量程：-100～60 kPa" << 1.0
+                                        << "0.00";
         QTest::newRow("3650 at 9600 baud")
             << QStringList{"--signal", "--model", "3650", "--range", "0:60", "--baud", "9600"} << "3650" << true
-            << "KV36 数据下载软件   量程：0～60" << 1.0 << "0.000";
+            << "KV36 数据下载软件   量程：0～60 kPa" << 1.0 << "0.000";
         QTest::newRow("garbage between replies") << QStringList{"--garbage", "64", "--range", "0:100"} << "KV3640"
-                                                 << false << "KV36 数据下载软件   量程：0～100" << 1.0 << "0.00";
+                                                 << false << "KV36 数据下载软件   量程：0～100 kPa" << 1.0 << "0.00";
         // A slow Bluetooth link: one press of 联机, no retry.
         QTest::newRow("answers after 700 ms") << QStringList{"--reply-delay", "700", "--range", "0:100"} << "KV3640"
-                                              << false << "KV36 数据下载软件   量程：0～100" << 1.0 << "0.00";
+                                              << false << "KV36 数据下载软件   量程：0～100 kPa" << 1.0 << "0.00";
     }
     void connect()
     {
@@ -143,7 +144,7 @@ private Q_SLOTS:
         w.reopenList();                               // the archive's download is current
         QCOMPARE(shownColumns(w), downloadColumns()); // its columns, before the first attempt
         child<QPushButton>(w, "RzBitBtn1")->click();
-        QCOMPARE(answers.texts, QStringList{QStringLiteral("联机成功，机器编号：") + code});
+        QCOMPARE(answers.texts, QStringList{QStringLiteral("联机成功，仪表型号：") + code});
         // The range request goes out only after the message was closed.
         QCOMPARE(answers.hostAtBox.value(0), QByteArray("1:R:OTYPE:0:0\n\r"));
         QVERIFY(deviceButtons(w));
@@ -299,7 +300,7 @@ private Q_SLOTS:
         QVERIFY(parts.settings.writePort(PortSetting::ofDevice(dev2)));
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 3);
-        QCOMPARE(answers.texts.at(2), QStringLiteral("联机成功，机器编号：KV3660"));
+        QCOMPARE(answers.texts.at(2), QStringLiteral("联机成功，仪表型号：KV3660"));
         QVERIFY(deviceButtons(w));
     }
 
@@ -347,7 +348,7 @@ private Q_SLOTS:
         ini.write("[系统]\n数据库=bb.db\n");
         ini.close();
         child<QPushButton>(w, "RzBitBtn6")->click();
-        QCOMPARE(texts, QStringList{QStringLiteral("联机成功，机器编号：KV5100")});
+        QCOMPARE(texts, QStringList{QStringLiteral("联机成功，仪表型号：KV5100")});
         QVERIFY(QString::fromUtf8(readFile(dir + QStringLiteral("/sysfile.ini")))
                     .contains(QStringLiteral("串口号=") + dev));
         QVERIFY(deviceButtons(w));

@@ -229,7 +229,7 @@ private Q_SLOTS:
         QCOMPARE(s.fileDialogs, 1);
         QCOMPARE(s.boxes.size(), 1);
         QCOMPARE(s.boxes[0].title, QStringLiteral("注意"));
-        QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功,是否要打开该文件?"));
+        QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功，是否要打开该文件？"));
         QCOMPARE(namesInFolder(dir.path()), QStringList{QStringLiteral("记录.xls")});
 
         const QJsonObject book = yltx::test::readSpreadsheet(s.file);
@@ -290,7 +290,7 @@ private Q_SLOTS:
             GridExport::exportGrid(*m_dialogs, m_grid.get(), dialog.get());
         }
         QCOMPARE(s.boxes.size(), 1);
-        QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功,是否要打开该文件?"));
+        QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功，是否要打开该文件？"));
         QCOMPARE(namesInFolder(dir.path()), QStringList{written});
         const QString path = dir.filePath(written);
         QVERIFY(fileBytes(path).startsWith(magic));
@@ -403,7 +403,7 @@ private Q_SLOTS:
         QCOMPARE(s.boxes[0].buttons, QStringList({QStringLiteral("确定"), QStringLiteral("取消")}));
         if (replaced) {
             QCOMPARE(s.boxes.size(), 2);
-            QCOMPARE(s.boxes[1].text, QStringLiteral("数据导出成功,是否要打开该文件?"));
+            QCOMPARE(s.boxes[1].text, QStringLiteral("数据导出成功，是否要打开该文件？"));
             QVERIFY(fileBytes(path).startsWith(QByteArray("\xD0\xCF\x11\xE0", 4)));
         } else {
             QCOMPARE(s.boxes.size(), 1);
@@ -433,7 +433,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->selectedFiles(), before);
     }
 
-    // Any failure: "导出数据失败...", no question, nothing half-written left,
+    // Any failure: "导出数据失败，…", no question, nothing half-written left,
     // an earlier file of that name untouched.
     void failure_data()
     {
@@ -497,7 +497,7 @@ private Q_SLOTS:
         QCOMPARE(s.boxes.size(), kind == QLatin1String("disk full") ? 2 : 1);
         const BoxRecord &failed = s.boxes.last();
         QCOMPARE(failed.title, QStringLiteral("提示"));
-        QCOMPARE(failed.text, QStringLiteral("导出数据失败..."));
+        QCOMPARE(failed.text, QStringLiteral("导出数据失败，文件没有写入。请检查文件夹能否写入后重新导出。"));
         QCOMPARE(failed.buttons, QStringList{QStringLiteral("确定")});
         if (kind == QLatin1String("disk full")) {
             QCOMPARE(namesInFolder(dir.path()), QStringList{QStringLiteral("good.xls")});
@@ -524,7 +524,7 @@ private Q_SLOTS:
             GridExport::exportGrid(*m_dialogs, m_grid.get(), dialog.get());
         }
         QCOMPARE(s.boxes.size(), 1);
-        QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功,是否要打开该文件?"));
+        QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功，是否要打开该文件？"));
         const QJsonObject sheet =
             yltx::test::readSpreadsheet(dir.filePath("空.xls")).value("sheets").toArray().at(0).toObject();
         QCOMPARE(sheet.value("nrows").toInt(), 1);
