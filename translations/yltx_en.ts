@@ -305,8 +305,12 @@ For help, contact your gauge supplier and give the gauge model, its serial numbe
         <translation>Cannot be used: </translation>
     </message>
     <message>
-        <source>数据库文件 (*.db);;所有文件 (*)</source>
-        <translation>Archive files (*.db);;All files (*)</translation>
+        <source>数据库文件 (*.db)</source>
+        <translation>Archive files (*.db)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
     </message>
 </context>
 <context>
@@ -484,8 +488,8 @@ For help, contact your gauge supplier and give the gauge model, its serial numbe
         <translation> min</translation>
     </message>
     <message>
-        <source>压力测试报告-%1.pdf</source>
-        <translation>pressure-test-report-%1.pdf</translation>
+        <source>压力测试报告</source>
+        <translation>Pressure test report</translation>
     </message>
 </context>
 <context>
@@ -1623,8 +1627,12 @@ Reason: %2</translation>
         <translation>Delete all readings downloaded at %1?</translation>
     </message>
     <message>
-        <source>CSV 文件 (*.csv);;所有文件 (*)</source>
-        <translation>CSV files (*.csv);;All files (*)</translation>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
     </message>
 </context>
 <context>

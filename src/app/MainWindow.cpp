@@ -10,6 +10,7 @@
 #include "archive/PressureUnits.h"
 #include "base/Version.h"
 #include "config/AppSettings.h"
+#include "config/FileFolders.h"
 #include "device/Protocol.h"
 #include "ui/AppDialogs.h"
 #include "ui/ArchiveSearchBar.h"
@@ -90,7 +91,7 @@ void MainWindow::closeEvent(QCloseEvent *e)
     // Size and place are kept for the next start (not the program's
     // configuration: they belong to the user and the screen).
     if (m_shown && m_current.isOpen()) {
-        QSettings settings(QStringLiteral("yltx"), QStringLiteral("yltx"));
+        QSettings settings(QString::fromUtf8(kUserSettingsOrganization), QString::fromUtf8(kUserSettingsApplication));
         settings.setValue(QStringLiteral("mainWindow/geometry"), saveGeometry());
     }
     QMainWindow::closeEvent(e);
@@ -297,7 +298,12 @@ void MainWindow::exportClicked()
     QList<ModelColumn> columns;
     for (int c : m_recordTable->exportColumns())
         columns.append({c, RecordTableModel::kColumnWidths[c]});
-    GridExport::exportModel(m_dialogs, *m_recordTable, columns, m_exportDialog);
+    // The file is named for the gauge and the download's time.
+    QString suggested;
+    if (const int row = m_downloadList->rowOfId(m_recordTable->downloadId()); row >= 0 && m_recordTable->isOpen())
+        suggested = FileFolders::downloadFileStem(
+            m_recordTable->gaugeModel(), DownloadListModel::listTime(m_downloadList->rows().at(row).downloadedAt));
+    GridExport::exportModel(m_dialogs, *m_recordTable, columns, m_exportDialog, suggested);
 }
 
 void MainWindow::deleteClicked()

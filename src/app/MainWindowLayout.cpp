@@ -6,6 +6,7 @@
 
 #include "base/Language.h"
 #include "config/AppSettings.h"
+#include "config/FileFolders.h"
 #include "ui/AppIcons.h"
 #include "ui/ArchiveSearchBar.h"
 #include "ui/ChartPanel.h"
@@ -361,7 +362,7 @@ void MainWindow::fitToScreen()
 
 void MainWindow::restoreWindowPlace()
 {
-    QSettings settings(QStringLiteral("yltx"), QStringLiteral("yltx"));
+    QSettings settings(QString::fromUtf8(kUserSettingsOrganization), QString::fromUtf8(kUserSettingsApplication));
     const QByteArray saved = settings.value(QStringLiteral("mainWindow/geometry")).toByteArray();
     if (!saved.isEmpty())
         restoreGeometry(saved);

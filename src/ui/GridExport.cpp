@@ -1,6 +1,7 @@
 // A grid's readings exported to a spreadsheet file, and the save dialog.
 #include "ui/GridExport.h"
 
+#include "config/FileFolders.h"
 #include "ui/AppDialogs.h"
 
 #include <QDesktopServices>
@@ -17,7 +18,7 @@ namespace yltx {
 
 QFileDialog *createExportDialog(QWidget *parent)
 {
-    auto *dialog = new QFileDialog(parent);
+    auto *dialog = new QFileDialog(parent, QString(), FileFolders::startFolder(FileKind::Export));
     dialog->setObjectName(QStringLiteral("SaveDialog1"));
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -47,19 +48,26 @@ void GridExport::exportGrid(AppDialogs &dialogs, QTableView *source, QFileDialog
 }
 
 void GridExport::exportModel(AppDialogs &dialogs, const QAbstractItemModel &model, const QList<ModelColumn> &columns,
-                             QFileDialog *dialog)
+                             QFileDialog *dialog, const QString &suggestedName)
 {
     if (!dialog)
         return;
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
+    if (!suggestedName.isEmpty()) {
+        const QString folder = FileFolders::startFolder(FileKind::Export);
+        dialog->setDirectory(folder);
+        dialog->selectFile(QDir(folder).filePath(suggestedName));
+    }
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return;
 
     const ExportFileName target =
         correctExportFileName(dialog->selectedFiles().constFirst(), formatOfNameFilter(dialog->selectedNameFilter()));
-    // The dialog offers the corrected name next time, whatever happens below.
+    // The dialog offers the corrected name next time, whatever happens below;
+    // a later dialog (another window, the next run) starts in its folder.
     dialog->selectFile(target.fileName);
+    FileFolders::remember(FileKind::Export, target.fileName);
 
     // Asked for the name as corrected (an extension may have been added), so
     // the dialog's own question could not cover it.

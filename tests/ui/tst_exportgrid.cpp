@@ -156,6 +156,9 @@ class TestExportGrid : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        // The export remembers its folder in the per-user settings: a home of the test's own.
+        qputenv("HOME", m_dbDir.filePath("home").toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_dbDir.filePath("home/.config").toUtf8());
         const QString path = m_dbDir.filePath("bb.db");
         QVERIFY(Archive::createEmpty(path));
         m_archive = std::make_unique<Archive>(QStringLiteral("tst_exportgrid"));
