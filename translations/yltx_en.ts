@@ -55,36 +55,24 @@
         <translation>Support</translation>
     </message>
     <message>
-        <source>压力通信软件用于手持式数字压力表：
-识别仪表、实时读取、设置时钟和参数、
-下载存储的数据并归档、浏览、绘图和导出。
-
-支持的型号：KV3500、KV3640、KV3650、KV3660
-
-使用中如有问题，请与仪表的供应商联系，
-并提供仪表型号、机器编号和本软件的版本号。
-
-以 yltx --trace 启动时，与仪表之间的通信
-记录在：</source>
-        <translation>Pressure gauge communication works with handheld digital pressure gauges:
-identify the gauge, read live, set its clock and parameters,
-download stored readings into the archive, browse, chart and export them.
-
-Supported models: KV3500, KV3640, KV3650, KV3660
-
-For help, contact your gauge supplier and give
-the gauge model, its serial number and this program&apos;s version.
-
-Started as yltx --trace, the communication with the gauge
-is logged in: </translation>
-    </message>
-    <message>
         <source>关闭</source>
         <translation>Close</translation>
     </message>
     <message>
-        <source>版本:</source>
-        <translation>Version: </translation>
+        <source>压力通信软件用于手持式数字压力表：识别仪表、实时读取、设置时钟和参数、下载存储的数据并归档、浏览、绘图和导出。
+
+支持的型号：KV3500、KV3640、KV3650、KV3660
+
+使用中如有问题，请与仪表的供应商联系，并提供仪表型号、机器编号和本软件的版本号。</source>
+        <translation>Pressure gauge communication works with handheld digital pressure gauges: it identifies the gauge, reads it live, sets its clock and parameters, downloads its stored readings into the archive, and browses, charts and exports them.
+
+Supported models: KV3500, KV3640, KV3650, KV3660
+
+For help, contact your gauge supplier and give the gauge model, its serial number and this program&apos;s version.</translation>
+    </message>
+    <message>
+        <source>以 yltx --trace 启动时，与仪表之间的通信记录在：</source>
+        <translation>Started as yltx --trace, the communication with the gauge is logged in:</translation>
     </message>
 </context>
 <context>
@@ -167,6 +155,18 @@ is logged in: </translation>
     <message>
         <source>压力</source>
         <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 分 %2 秒</source>
+        <translation>%1 min %2 s</translation>
+    </message>
+    <message>
+        <source>%1 小时 %2 分 %3 秒</source>
+        <translation>%1 h %2 min %3 s</translation>
     </message>
 </context>
 <context>
@@ -582,10 +582,6 @@ is logged in: </translation>
         <translation>Choose the archive file</translation>
     </message>
     <message>
-        <source>数据库文件 (*.db);;所有文件 (*)</source>
-        <translation>Archive files (*.db);;All files (*)</translation>
-    </message>
-    <message>
         <source>请填写数据库文件。</source>
         <translation>Enter the archive file.</translation>
     </message>
@@ -604,6 +600,14 @@ is logged in: </translation>
     <message>
         <source>无法使用：</source>
         <translation>Cannot be used: </translation>
+    </message>
+    <message>
+        <source>数据库文件 (*.db)</source>
+        <translation>Archive files (*.db)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
     </message>
 </context>
 <context>
@@ -1262,16 +1266,20 @@ is logged in: </translation>
         <translation>Save report</translation>
     </message>
     <message>
-        <source>压力测试报告-%1.pdf</source>
-        <translation>pressure-test-report-%1.pdf</translation>
-    </message>
-    <message>
         <source>报告保存失败：%1</source>
         <translation>Report not saved: %1</translation>
     </message>
     <message>
         <source>无法开始打印，请检查打印机。</source>
         <translation>Cannot start printing. Check the printer.</translation>
+    </message>
+    <message>
+        <source> 分钟</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>压力测试报告</source>
+        <translation>Pressure test report</translation>
     </message>
 </context>
 <context>
@@ -1318,10 +1326,6 @@ is logged in: </translation>
     <message>
         <source>温度</source>
         <translation>temperature</translation>
-    </message>
-    <message>
-        <source>列名“%1”不是 time、pressure、unit、signal、signal unit、temperature 之一（或 时间、压力、单位、电信号、单位、温度 ℃）</source>
-        <translation>the column &quot;%1&quot; is not one of time, pressure, unit, signal, signal unit, temperature (or 时间, 压力, 单位, 电信号, 单位, 温度 ℃)</translation>
     </message>
     <message>
         <source>列名“%1”出现了两次</source>
@@ -1375,6 +1379,18 @@ is logged in: </translation>
         <source>数据库拒绝保存其中 %1 个读数；没有导入任何读数</source>
         <translation>the archive refused %1 of the readings; nothing was imported</translation>
     </message>
+    <message>
+        <source>仪表型号</source>
+        <translation>model</translation>
+    </message>
+    <message>
+        <source>列名“%1”不是 time、pressure、unit、signal、signal unit、temperature、model 之一（或 时间、压力、单位、电信号、单位、温度 ℃、仪表型号）</source>
+        <translation>the column &quot;%1&quot; is not one of time, pressure, unit, signal, signal unit, temperature, model (or 时间, 压力, 单位, 电信号, 单位, 温度 ℃, 仪表型号)</translation>
+    </message>
+    <message>
+        <source>型号“%1”不是第一个读数的型号“%2”；请一次导入一台仪表的读数</source>
+        <translation>the model &quot;%1&quot; is not the model &quot;%2&quot; of the first reading; import one gauge&apos;s readings at a time</translation>
+    </message>
 </context>
 <context>
     <name>yltx::DemoGauge</name>
@@ -1425,7 +1441,7 @@ is logged in: </translation>
 <context>
     <name>yltx::DesktopShortcut</name>
     <message>
-        <source>快捷方式的扩展名必须是 ′′%1′′!</source>
+        <source>快捷方式的扩展名必须是“%1”！</source>
         <translation>The shortcut&apos;s extension must be &quot;%1&quot;.</translation>
     </message>
 </context>
@@ -1470,6 +1486,10 @@ is logged in: </translation>
     <message>
         <source>%1有 %2 个字符，最多只能写 %3 个</source>
         <translation>%1 holds %2 characters; at most %3 fit</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>
@@ -1525,10 +1545,6 @@ is logged in: </translation>
     <message>
         <source>确定</source>
         <translation>OK</translation>
-    </message>
-    <message>
-        <source>确定进行数据下载？</source>
-        <translation>Start the download?</translation>
     </message>
 </context>
 <context>
@@ -1723,8 +1739,8 @@ Keep all readings, or only the new ones?</translation>
         <translation>No answer from the gauge (port %1). Check the cable, the gauge&apos;s power and the port settings.</translation>
     </message>
     <message>
-        <source>联机成功，机器编号：</source>
-        <translation>Connected. Gauge serial number: </translation>
+        <source>联机成功，仪表型号：</source>
+        <translation>Connected. Gauge model: </translation>
     </message>
 </context>
 <context>
@@ -1824,16 +1840,16 @@ Keep all readings, or only the new ones?</translation>
         <translation>The file &quot;%1&quot; already exists. Replace it?</translation>
     </message>
     <message>
-        <source>导出数据失败...</source>
-        <translation>Export failed.</translation>
-    </message>
-    <message>
-        <source>数据导出成功,是否要打开该文件?</source>
-        <translation>Export done. Open the file?</translation>
-    </message>
-    <message>
         <source>没有可打开此文件的程序</source>
         <translation>No program found to open this file</translation>
+    </message>
+    <message>
+        <source>导出数据失败，文件没有写入。请检查文件夹能否写入后重新导出。</source>
+        <translation>Export failed: the file was not written. Check that the folder can be written to, then export again.</translation>
+    </message>
+    <message>
+        <source>数据导出成功，是否要打开该文件？</source>
+        <translation>Export done. Open the file?</translation>
     </message>
 </context>
 <context>
@@ -2488,14 +2504,6 @@ and exit</translation>
         <translation>Nothing to delete.</translation>
     </message>
     <message>
-        <source>确定要删除 </source>
-        <translation>Delete all readings downloaded at </translation>
-    </message>
-    <message>
-        <source> 导出的所有记录吗？</source>
-        <translation>?</translation>
-    </message>
-    <message>
         <source>删除成功！</source>
         <translation>Deleted.</translation>
     </message>
@@ -2506,10 +2514,6 @@ and exit</translation>
     <message>
         <source>导入记录</source>
         <translation>Import readings</translation>
-    </message>
-    <message>
-        <source>CSV 文件 (*.csv);;所有文件 (*)</source>
-        <translation>CSV files (*.csv);;All files (*)</translation>
     </message>
     <message>
         <source>导入失败，没有导入任何记录。</source>
@@ -2572,6 +2576,26 @@ Reason: %2</translation>
     <message>
         <source>当前选中的下载已被其他电脑删除，列表已刷新。</source>
         <translation>The selected download was deleted on another computer; the list has been refreshed.</translation>
+    </message>
+    <message>
+        <source>确定要删除 %1 导入的所有记录吗？</source>
+        <translation>Delete all readings imported at %1?</translation>
+    </message>
+    <message>
+        <source>确定要删除 %1 开始的实时记录吗？</source>
+        <translation>Delete the live recording started at %1?</translation>
+    </message>
+    <message>
+        <source>确定要删除 %1 下载的所有记录吗？</source>
+        <translation>Delete all readings downloaded at %1?</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
     </message>
 </context>
 <context>
@@ -2833,10 +2857,6 @@ COM3, or 3</translation>
 Create an empty archive there? (Cancel quits the program.)</translation>
     </message>
     <message>
-        <source>数据库连接出错，系统自动退出!</source>
-        <translation>Cannot open the archive. The program will close.</translation>
-    </message>
-    <message>
         <source>数据库文件：%1
 原因：文件不存在</source>
         <translation>Archive file: %1
@@ -2883,6 +2903,10 @@ Reason: %2</translation>
     <message>
         <source>指定的文件不正确，重新指定</source>
         <translation>That file is not the right one. Locate it again.</translation>
+    </message>
+    <message>
+        <source>数据库连接出错，系统自动退出！</source>
+        <translation>Cannot open the archive. The program will close.</translation>
     </message>
 </context>
 <context>
@@ -2958,6 +2982,10 @@ Reason: %2</translation>
     <message>
         <source>温度 ℃</source>
         <translation>Temp. ℃</translation>
+    </message>
+    <message>
+        <source>仪表型号</source>
+        <translation>Gauge model</translation>
     </message>
 </context>
 <context>
@@ -3380,10 +3408,6 @@ Reason: %2</translation>
         <translation>Download no.</translation>
     </message>
     <message>
-        <source>测点/位号</source>
-        <translation>Location/tag</translation>
-    </message>
-    <message>
         <source>操作员</source>
         <translation>Operator</translation>
     </message>
@@ -3446,14 +3470,6 @@ Reason: %2</translation>
     <message>
         <source>总变化</source>
         <translation>Total change</translation>
-    </message>
-    <message>
-        <source>变化率 (每分钟)</source>
-        <translation>Rate of change (per minute)</translation>
-    </message>
-    <message>
-        <source>变化率 (每小时)</source>
-        <translation>Rate of change (per hour)</translation>
     </message>
     <message>
         <source>保压测试</source>
@@ -3550,6 +3566,18 @@ Reason: %2</translation>
     <message>
         <source>无法写入 %1：%2</source>
         <translation>cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>位置/标签</source>
+        <translation>Location/tag</translation>
+    </message>
+    <message>
+        <source>变化率（每分钟）</source>
+        <translation>Rate of change (per minute)</translation>
+    </message>
+    <message>
+        <source>变化率（每小时）</source>
+        <translation>Rate of change (per hour)</translation>
     </message>
 </context>
 <context>

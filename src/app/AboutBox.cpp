@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
@@ -69,7 +70,11 @@ AboutBox::AboutBox(const AppIcons &icons, QWidget *parent) : QDialog(parent, Qt:
     shadow->setBlurRadius(2);
     shadow->setColor(QColor(0, 0, 0, 160));
     title->setGraphicsEffect(shadow);
-    title->setGeometry(80, 10, 300, 52);
+    // Above the version line, as wide as the strip; a longer title (English)
+    // takes a smaller size rather than being cut.
+    title->setGeometry(80, 6, 432, 38);
+    for (int px = 24; px > 12 && title->fontMetrics().horizontalAdvance(title->text()) > title->width() - 4; --px)
+        title->setFont(songti(px - 1, true));
 
     m_versionLabel = new QLabel(tr("版本："), m_banner);
     m_versionLabel->setObjectName(QStringLiteral("Label2"));
@@ -89,25 +94,7 @@ AboutBox::AboutBox(const AppIcons &icons, QWidget *parent) : QDialog(parent, Qt:
     picture->setGeometry(16, 108, 217, 217);
     picture->setPixmap(gaugePicture(217));
 
-    auto *memo = new QPlainTextEdit(m_panel);
-    memo->setObjectName(QStringLiteral("Memo1"));
-    memo->setReadOnly(true);
-    memo->setFrameShape(QFrame::NoFrame);
-    memo->setFont(songti(12));
-    memo->setStyleSheet(QStringLiteral("background: transparent;"));
-    memo->setPlainText(tr("压力通信软件用于手持式数字压力表：\n"
-                          "识别仪表、实时读取、设置时钟和参数、\n"
-                          "下载存储的数据并归档、浏览、绘图和导出。\n"
-                          "\n"
-                          "支持的型号：KV3500、KV3640、KV3650、KV3660\n"
-                          "\n"
-                          "使用中如有问题，请与仪表的供应商联系，\n"
-                          "并提供仪表型号、机器编号和本软件的版本号。\n"
-                          "\n"
-                          "以 yltx --trace 启动时，与仪表之间的通信\n"
-                          "记录在：") +
-                       TraceLog::folder());
-    memo->setGeometry(248, 108, 262, 217);
+    buildSupportText();
 
     m_closeAction = new QAction(icons.icon(AppIcons::kClose), tr("关闭"), this);
     m_closeAction->setObjectName(QStringLiteral("Action1"));
@@ -121,7 +108,8 @@ AboutBox::AboutBox(const AppIcons &icons, QWidget *parent) : QDialog(parent, Qt:
     // Clicks on the pictures, labels and the memo stay where they are.
     for (QWidget *w :
          {static_cast<QWidget *>(icon), static_cast<QWidget *>(title), static_cast<QWidget *>(m_versionLabel),
-          static_cast<QWidget *>(heading), static_cast<QWidget *>(picture)})
+          static_cast<QWidget *>(heading), static_cast<QWidget *>(picture), static_cast<QWidget *>(m_traceNote),
+          static_cast<QWidget *>(m_traceFolder)})
         w->setAttribute(Qt::WA_NoMousePropagation);
 
     m_fadeTimer = new QTimer(this);
@@ -133,6 +121,50 @@ AboutBox::AboutBox(const AppIcons &icons, QWidget *parent) : QDialog(parent, Qt:
         move(s->availableGeometry().center() - rect().center());
 }
 
+void AboutBox::buildSupportText()
+{
+    auto *memo = new QPlainTextEdit(m_panel);
+    memo->setObjectName(QStringLiteral("Memo1"));
+    memo->setReadOnly(true);
+    memo->setFrameShape(QFrame::NoFrame);
+    memo->setFont(songti(12));
+    memo->setStyleSheet(QStringLiteral("background: transparent;"));
+    // Paragraphs without line breaks of their own: they wrap to the width in
+    // either language.
+    memo->setPlainText(tr("压力通信软件用于手持式数字压力表：识别仪表、实时读取、设置时钟和参数、"
+                          "下载存储的数据并归档、浏览、绘图和导出。\n"
+                          "\n"
+                          "支持的型号：KV3500、KV3640、KV3650、KV3660\n"
+                          "\n"
+                          "使用中如有问题，请与仪表的供应商联系，并提供仪表型号、机器编号和本软件的版本号。"));
+    memo->setGeometry(248, 108, 262, 217);
+    // All of it in view: a longer translation takes a smaller size.
+    const QRect room(0, 0, memo->width() - 12, memo->height() - 12);
+    for (int px = 12; px > 9; --px) {
+        memo->setFont(songti(px));
+        if (memo->fontMetrics().boundingRect(room, Qt::TextWordWrap, memo->toPlainText()).height() <= room.height())
+            break;
+    }
+
+    // The trace folder under the picture and the text, always in view: the
+    // path is cut in the middle when it is wider than its line, and given
+    // whole in its tooltip.
+    m_traceNote = new QLabel(tr("以 yltx --trace 启动时，与仪表之间的通信记录在："), m_panel);
+    m_traceNote->setObjectName(QStringLiteral("traceNote"));
+    m_traceNote->setFont(songti(12));
+    m_traceNote->setWordWrap(true);
+    m_traceNote->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    m_traceNote->setGeometry(16, 330, 390, 34);
+    m_traceFolder = new QLabel(m_panel);
+    m_traceFolder->setObjectName(QStringLiteral("traceFolder"));
+    m_traceFolder->setFont(songti(12));
+    m_traceFolder->setGeometry(16, 364, 390, 20);
+    m_traceFolder->setToolTip(QDir::toNativeSeparators(TraceLog::folder()));
+    m_traceFolder->setText(
+        m_traceFolder->fontMetrics().elidedText(m_traceFolder->toolTip(), Qt::ElideMiddle, m_traceFolder->width()));
+    m_traceFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
 void AboutBox::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
@@ -141,7 +173,7 @@ void AboutBox::showEvent(QShowEvent *e)
 
 void AboutBox::firstShow()
 {
-    m_versionLabel->setText(tr("版本:") + QString::fromUtf8(kFileVersion));
+    m_versionLabel->setText(tr("版本：") + QString::fromUtf8(kFileVersion));
 }
 
 bool AboutBox::eventFilter(QObject *watched, QEvent *event)

@@ -27,6 +27,7 @@ public:
 
     int alpha() const { return m_alpha; }
     int fadeTicks() const { return m_ticks; }
+    QLabel *traceFolderLabel() const { return m_traceFolder; }
     QTimer *timer() const { return m_fadeTimer; }
 
 protected:
@@ -34,6 +35,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The support text beside the picture, and the trace folder's lines under both.
+    void buildSupportText();
     void firstShow();
     void panelClicked();
     void bannerClicked();
@@ -43,6 +46,8 @@ private:
     QFrame *m_panel = nullptr;
     QFrame *m_banner = nullptr;
     QLabel *m_versionLabel = nullptr;
+    QLabel *m_traceNote = nullptr;
+    QLabel *m_traceFolder = nullptr; // the trace log's folder, whole or cut in the middle (whole in its tooltip)
     QPushButton *m_closeButton = nullptr;
     QAction *m_closeAction = nullptr;
     QTimer *m_fadeTimer = nullptr;

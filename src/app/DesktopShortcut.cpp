@@ -67,7 +67,7 @@ bool DesktopShortcut::makeShellLink(const QString &target, const QString &argume
 {
     const QString ext = extension();
     if (!linkFile.endsWith(ext, Qt::CaseInsensitive)) {
-        const QString message = QCoreApplication::translate("yltx::DesktopShortcut", "快捷方式的扩展名必须是 ′′%1′′!")
+        const QString message = QCoreApplication::translate("yltx::DesktopShortcut", "快捷方式的扩展名必须是“%1”！")
                                     .arg(ext.mid(1).toUpper());
         throw std::runtime_error(message.toStdString());
     }

@@ -42,7 +42,7 @@ void GaugeConnector::connectGauge()
     QString reason;
     switch (result) {
     case Connection::Result::Connected:
-        m_dialogs.infoBox(tr("联机成功，机器编号：") + m_link.state().modelCode);
+        m_dialogs.infoBox(tr("联机成功，仪表型号：") + m_link.state().modelCode);
         connection.decideKind();
         Q_EMIT gaugeAnswered(true);
         // The range reply sets the title, scale and format whenever it comes.

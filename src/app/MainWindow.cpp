@@ -10,6 +10,7 @@
 #include "archive/PressureUnits.h"
 #include "base/Version.h"
 #include "config/AppSettings.h"
+#include "config/FileFolders.h"
 #include "device/Protocol.h"
 #include "ui/AppDialogs.h"
 #include "ui/ArchiveSearchBar.h"
@@ -90,7 +91,7 @@ void MainWindow::closeEvent(QCloseEvent *e)
     // Size and place are kept for the next start (not the program's
     // configuration: they belong to the user and the screen).
     if (m_shown && m_current.isOpen()) {
-        QSettings settings(QStringLiteral("yltx"), QStringLiteral("yltx"));
+        QSettings settings(QString::fromUtf8(kUserSettingsOrganization), QString::fromUtf8(kUserSettingsApplication));
         settings.setValue(QStringLiteral("mainWindow/geometry"), saveGeometry());
     }
     QMainWindow::closeEvent(e);
@@ -274,10 +275,6 @@ void MainWindow::connectClicked()
 {
     m_link->setSignalModel(false);
     m_connector->connectGauge();
-    const bool signal = m_link->state().signalModel;
-    m_recordGrid->setColumnHidden(RecordTableModel::ColSignal, !signal);
-    m_recordGrid->setColumnHidden(RecordTableModel::ColSignalUnit, !signal);
-    fitRecordColumns();
 }
 
 void MainWindow::portSettingsClicked()
@@ -303,7 +300,12 @@ void MainWindow::exportClicked()
     QList<ModelColumn> columns;
     for (int c : m_recordTable->exportColumns())
         columns.append({c, RecordTableModel::kColumnWidths[c]});
-    GridExport::exportModel(m_dialogs, *m_recordTable, columns, m_exportDialog);
+    // The file is named for the gauge and the download's time.
+    QString suggested;
+    if (const int row = m_downloadList->rowOfId(m_recordTable->downloadId()); row >= 0 && m_recordTable->isOpen())
+        suggested = FileFolders::downloadFileStem(
+            m_recordTable->gaugeModel(), DownloadListModel::listTime(m_downloadList->rows().at(row).downloadedAt));
+    GridExport::exportModel(m_dialogs, *m_recordTable, columns, m_exportDialog, suggested);
 }
 
 void MainWindow::deleteClicked()
@@ -317,8 +319,7 @@ void MainWindow::deleteClicked()
     const QModelIndex cur = m_downloadGrid->currentIndex();
     const int row = cur.isValid() ? cur.row() : 0;
     const DownloadDetails download = m_downloadList->rows().at(row);
-    const QString when = Archive::toDbText(download.downloadedAt);
-    if (!m_dialogs.confirmBox(tr("确定要删除 ") + when + tr(" 导出的所有记录吗？")))
+    if (!m_dialogs.confirmBox(deleteQuestion(download)))
         return;
     QString error;
     if (!m_current.archive().deleteDownload(download.id, &error)) {
@@ -332,6 +333,25 @@ void MainWindow::deleteClicked()
         m_downloadGrid->setCurrentIndex(m_downloadList->index(std::min(row, m_downloadList->rowCount() - 1), 0));
     showCurrentDownload();
     m_dialogs.infoBox(tr("删除成功！"));
+}
+
+QString MainWindow::deleteQuestion(const DownloadDetails &listed) const
+{
+    // The list does not carry the kind: asked of the archive (an older one knows none).
+    DownloadDetails d;
+    const DownloadKind kind = m_current.archive().details(listed.id, &d) ? d.source.kind : DownloadKind::Unknown;
+    const QString when = Archive::toDbText(listed.downloadedAt);
+    switch (kind) {
+    case DownloadKind::Import:
+        return tr("确定要删除 %1 导入的所有记录吗？").arg(when);
+    case DownloadKind::Live:
+        return tr("确定要删除 %1 开始的实时记录吗？").arg(when);
+    case DownloadKind::Block:
+    case DownloadKind::TextRecord:
+    case DownloadKind::Unknown:
+        break;
+    }
+    return tr("确定要删除 %1 下载的所有记录吗？").arg(when);
 }
 
 void MainWindow::analysisClicked()

@@ -153,6 +153,11 @@ private:
     void fitToScreen();
     // The size and place of the last run, kept fitting the screen.
     void restoreWindowPlace();
+    // The question before deleting a download, naming it for what it is: a
+    // download, an import or a live recording.
+    QString deleteQuestion(const DownloadDetails &listed) const;
+    // Shows the record grid's columns the current download carries.
+    void showRecordColumns();
     void fitRecordColumns();
     void buildBrowser();
     void refreshChart();

@@ -7,10 +7,10 @@
 #include "archive/CsvImport.h"
 #include "archive/CurrentArchive.h"
 #include "ui/AppDialogs.h"
+#include "ui/FileChooser.h"
 #include "windows/DownloadInfoDialog.h"
 #include "windows/DuplicatePrompt.h"
 
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -53,8 +53,12 @@ void MainWindow::importClick()
 {
     if (m_downloadRunning || !archiveWritable())
         return;
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("导入记录"), QString(), tr("CSV 文件 (*.csv);;所有文件 (*)"));
+    FileChoice choice;
+    choice.kind = FileKind::Import;
+    choice.title = tr("导入记录");
+    choice.nameFilters = {tr("CSV 文件 (*.csv)"), tr("所有文件 (*)")};
+    choice.objectName = QStringLiteral("importDialog");
+    const QString path = FileChooser::choose(this, choice);
     if (!path.isEmpty())
         importCsvFile(path);
 }

@@ -6,6 +6,7 @@
 
 #include "base/Language.h"
 #include "config/AppSettings.h"
+#include "config/FileFolders.h"
 #include "ui/AppIcons.h"
 #include "ui/ArchiveSearchBar.h"
 #include "ui/ChartPanel.h"
@@ -302,6 +303,25 @@ void MainWindow::buildBrowser()
 
     connect(m_recordTable, &QAbstractItemModel::modelReset, this, &MainWindow::refreshChart);
     connect(m_recordTable, &QAbstractItemModel::rowsInserted, this, &MainWindow::refreshChart);
+    // The columns follow the download shown, never the gauge connected.
+    connect(m_recordTable, &QAbstractItemModel::modelReset, this, &MainWindow::showRecordColumns);
+    connect(m_recordTable, &QAbstractItemModel::rowsInserted, this, &MainWindow::showRecordColumns);
+    showRecordColumns();
+}
+
+void MainWindow::showRecordColumns()
+{
+    const QList<int> shown = m_recordTable->shownColumns();
+    bool changed = false;
+    for (int c = 0; c < RecordTableModel::ColumnCount; ++c) {
+        const bool hide = !shown.contains(c);
+        if (m_recordGrid->isColumnHidden(c) != hide) {
+            m_recordGrid->setColumnHidden(c, hide);
+            changed = true;
+        }
+    }
+    if (changed)
+        fitRecordColumns();
 }
 
 void MainWindow::fitRecordColumns()
@@ -344,7 +364,7 @@ void MainWindow::fitToScreen()
 
 void MainWindow::restoreWindowPlace()
 {
-    QSettings settings(QStringLiteral("yltx"), QStringLiteral("yltx"));
+    QSettings settings(QString::fromUtf8(kUserSettingsOrganization), QString::fromUtf8(kUserSettingsApplication));
     const QByteArray saved = settings.value(QStringLiteral("mainWindow/geometry")).toByteArray();
     if (!saved.isEmpty())
         restoreGeometry(saved);

@@ -262,7 +262,8 @@ public:
         All,
         Shown
     };
-    // The downloads the filter lets through with their details, newest first.
+    // The downloads the filter lets through with their details, newest first
+    // by download time (listedBefore).
     QList<DownloadDetails> listDetails(const DownloadFilter &filter = {}, QString *error = nullptr,
                                        ListedFields fields = ListedFields::All) const;
     // Every gauge model code in the archive, sorted.

@@ -265,7 +265,8 @@ bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
         *error = QCoreApplication::translate("yltx::ArchiveCopy", "无法读取 %1：%2").arg(from.path(), why);
         return false;
     }
-    std::reverse(downloads.begin(), downloads.end()); // oldest first
+    // In the order they were stored (the list's order is by time).
+    std::sort(downloads.begin(), downloads.end(), [](const auto &a, const auto &b) { return a.id < b.id; });
     for (DownloadDetails &d : downloads) {
         if (!d.uuid.isEmpty() && present.contains(d.uuid)) {
             ++counts->present;

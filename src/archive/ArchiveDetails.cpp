@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace yltx {
 
 namespace {
@@ -198,8 +200,9 @@ QList<DownloadDetails> Archive::listDetails(const DownloadFilter &filter, QStrin
         values << toDbText(wallClock(filter.to.addDays(1), QTime(0, 0)));
     }
     if (!filter.model.isEmpty()) {
-        where << QStringLiteral("x.model = ?");
-        values << filter.model;
+        // As the text search: kv5100 finds KV5100.
+        where << QStringLiteral("lower(x.model) = ?");
+        values << filter.model.toLower();
     }
     QString statement = QStringLiteral("select %1 from (%2) x")
                             .arg(fields == ListedFields::Shown ? shownColumns(isServer()) : allColumns(isServer()),
@@ -215,6 +218,8 @@ QList<DownloadDetails> Archive::listDetails(const DownloadFilter &filter, QStrin
     if (!sql::forEachRow(
             q, [&] { rows.append(detailsOf(q)); }, error))
         return {};
+    // By download time, whatever order the ids have (a copy gives new ones).
+    std::stable_sort(rows.begin(), rows.end(), listedBefore);
     return rows;
 }
 

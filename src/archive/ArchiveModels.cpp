@@ -54,11 +54,6 @@ int DownloadListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QString DownloadListModel::displayTime(const QDateTime &downloadedAt)
-{
-    return downloadedAt.toString(QStringLiteral("yyyy-MM-dd HH-mm"));
-}
-
 QString DownloadListModel::listTime(const QDateTime &downloadedAt)
 {
     return wallClockText(downloadedAt);
@@ -216,7 +211,7 @@ void DownloadListModel::applySort()
         }
         if (c != 0)
             return descending ? c > 0 : c < 0;
-        return a.id > b.id; // ties, and the list statement's order: newest first
+        return listedBefore(a, b); // ties, and the list statement's order: newest first
     });
 }
 
@@ -226,8 +221,17 @@ bool RecordTableModel::load(const Archive &archive, qint64 downloadId, QString *
 {
     QString err;
     QList<Reading> rows = archive.readings(downloadId, &err);
+    // The gauge model goes with the readings into a file; a download the
+    // details cannot be read of has none (its readings are still shown).
+    DownloadDetails details;
+    const QString model = err.isEmpty() && archive.details(downloadId, &details) ? details.source.model : QString();
     beginResetModel();
     m_rows = std::move(rows);
+    m_gaugeModel = model;
+    m_signals = false;
+    m_temperatures = false;
+    for (const Reading &r : std::as_const(m_rows))
+        noteCarried(r);
     m_milliseconds = hasMilliseconds(m_rows);
     m_downloadId = downloadId;
     m_open = err.isEmpty();
@@ -244,6 +248,9 @@ void RecordTableModel::close()
 {
     beginResetModel();
     m_rows.clear();
+    m_gaugeModel.clear();
+    m_signals = false;
+    m_temperatures = false;
     m_milliseconds = false;
     m_downloadId = 0;
     m_open = false;
@@ -255,6 +262,7 @@ void RecordTableModel::append(const Reading &r)
     const int n = int(m_rows.size());
     beginInsertRows({}, n, n);
     m_rows.append(r);
+    noteCarried(r);
     endInsertRows();
     if (!m_milliseconds && hasMilliseconds({r})) {
         // The first fraction of a second: the times above show theirs too.
@@ -290,13 +298,44 @@ QString RecordTableModel::displayNumber(double v)
     return QString::number(v, 'g', 15);
 }
 
+std::optional<std::pair<double, int>> RecordTableModel::storedNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    const qsizetype point = t.indexOf(u'.');
+    const int decimals = point < 0 ? 0 : int(t.size() - point - 1);
+    if (t.isEmpty() || decimals > 15)
+        return std::nullopt;
+    for (const QChar c : t) {
+        if (!(c.isDigit() && c.unicode() < 0x80) && c != u'.' && c != u'-')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    // Only a text the number gives back digit for digit: a file shows what is stored.
+    if (!ok || !std::isfinite(v) || QString::number(v, 'f', decimals) != t)
+        return std::nullopt;
+    return std::pair<double, int>(v, decimals);
+}
+
 QVariant RecordTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const Reading &r = m_rows[index.row()];
     const auto text = [](const QString &s) { return s.isNull() ? QVariant() : QVariant(s); };
+    // The signal and the temperature are stored as text: numbers where they read as one.
+    const auto numberKeptAsText = [&]() -> const QString * {
+        if (index.column() == ColSignal)
+            return &r.signal;
+        if (index.column() == ColTemperature)
+            return &r.temperature;
+        return nullptr;
+    };
     if (role == Qt::EditRole) {
+        if (const QString *stored = numberKeptAsText()) {
+            const auto n = storedNumber(*stored);
+            return n ? QVariant(n->first) : text(*stored);
+        }
         switch (index.column()) {
         case ColTime:
             return r.time.isValid() ? QVariant(r.time) : QVariant();
@@ -304,19 +343,18 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
             return r.pressure;
         case ColUnit:
             return text(r.unit);
-        case ColSignal:
-            return text(r.signal);
         case ColSignalUnit:
             return text(r.signalUnit);
-        case ColTemperature: {
-            // The temperature is stored as text; a number where it reads as one.
-            bool ok = false;
-            const double v = r.temperature.toDouble(&ok);
-            return ok && std::isfinite(v) ? QVariant(v) : text(r.temperature);
-        }
+        case ColModel:
+            return text(m_gaugeModel);
         default:
             return {};
         }
+    }
+    if (role == kNumberDecimalsRole) {
+        const QString *stored = numberKeptAsText();
+        const auto n = stored ? storedNumber(*stored) : std::nullopt;
+        return n ? QVariant(n->second) : QVariant();
     }
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
@@ -332,6 +370,8 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
             return r.signalUnit;
         case ColTemperature:
             return r.temperature;
+        case ColModel:
+            return m_gaugeModel;
         default:
             return {};
         }
@@ -341,19 +381,27 @@ QVariant RecordTableModel::data(const QModelIndex &index, int role) const
     return {};
 }
 
+QList<int> RecordTableModel::shownColumns() const
+{
+    QList<int> out{ColTime, ColPressure, ColUnit};
+    if (m_signals)
+        out << ColSignal << ColSignalUnit;
+    if (m_temperatures)
+        out << ColTemperature;
+    return out;
+}
+
+void RecordTableModel::noteCarried(const Reading &r)
+{
+    m_signals = m_signals || !r.signal.isNull() || !r.signalUnit.isNull();
+    m_temperatures = m_temperatures || !r.temperature.isNull();
+}
+
 QList<int> RecordTableModel::exportColumns() const
 {
-    bool signal = false;
-    bool temperature = false;
-    for (const Reading &r : m_rows) {
-        signal = signal || !r.signal.isNull() || !r.signalUnit.isNull();
-        temperature = temperature || !r.temperature.isNull();
-    }
-    QList<int> out{ColTime, ColPressure, ColUnit};
-    if (signal)
-        out << ColSignal << ColSignalUnit;
-    if (temperature)
-        out << ColTemperature;
+    QList<int> out = shownColumns();
+    if (!m_gaugeModel.isEmpty())
+        out << ColModel;
     return out;
 }
 
@@ -378,6 +426,8 @@ QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, 
         return title(QT_TR_NOOP("单位"));
     case ColTemperature:
         return title(QT_TR_NOOP("温度 ℃"));
+    case ColModel:
+        return title(QT_TR_NOOP("仪表型号"));
     default:
         return {};
     }

@@ -5,13 +5,17 @@
 
 #include <QAbstractTableModel>
 
+#include <optional>
+#include <utility>
+
 namespace yltx {
 
 // The download list: every download with its details, one row each; the
 // list statement's two columns first (下载时间 to the second, 记录数), then
 // 仪表型号, 量程, 时间范围, 位置/标签, 备注. A filter narrows it; sort()
-// orders it by any column (until then it is newest first). DisplayRole gives
-// the grid's text, EditRole the typed value.
+// orders it by any column (until then newest first by download time, as
+// Archive::listDetails gives it). DisplayRole gives the grid's text, EditRole
+// the typed value.
 class DownloadListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -49,10 +53,8 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     int sortColumn() const { return m_sortColumn; }
 
-    // The time as yltx-cli list prints it (to the minute, "14-30"), the
-    // form scripts read.
-    static QString displayTime(const QDateTime &downloadedAt);
-    // The time as the list shows it, to the second.
+    // The time as the list shows it and yltx-cli list prints it, to the
+    // second ("2026-12-16 23:33:05"): two downloads a minute apart differ.
     static QString listTime(const QDateTime &downloadedAt);
 
 private:
@@ -65,8 +67,14 @@ private:
 };
 
 // The readings of one download (the detail statement's rows), in the record
-// grid's six columns; the times to the second, or to the millisecond in a
-// download whose readings have fractions of a second. Closed (no rows) while no download is current.
+// grid's six columns, and the download's gauge model as a seventh for files
+// (the grid never shows it); the times to the second, or to the millisecond
+// in a download whose readings have fractions of a second. Closed (no rows)
+// while no download is current.
+//
+// EditRole gives the typed value: a signal or a temperature the archive keeps
+// as a plain decimal text ("4.0000") is a number, with the decimals of its
+// text under kNumberDecimalsRole, so that an export shows the digits stored.
 class RecordTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -79,10 +87,11 @@ public:
         ColSignal,
         ColSignalUnit,
         ColTemperature,
+        ColModel,
         ColumnCount
     };
     // The record grid's column widths in pixels (also the exported widths).
-    static constexpr int kColumnWidths[ColumnCount] = {150, 100, 70, 100, 70, 80};
+    static constexpr int kColumnWidths[ColumnCount] = {150, 100, 70, 100, 70, 80, 80};
 
     explicit RecordTableModel(QObject *parent = nullptr);
 
@@ -94,9 +103,15 @@ public:
     void append(const Reading &r);
 
     const QList<Reading> &rows() const { return m_rows; }
-    // The columns an export of this download writes, in order: time, pressure,
-    // unit; the signal and its unit when the download carries signals (a
-    // signal-capable gauge's); the temperature when it carries temperatures.
+    // The gauge model the download came from (empty when the archive does not know it).
+    const QString &gaugeModel() const { return m_gaugeModel; }
+    // The columns the record grid shows for this download, in order: time,
+    // pressure, unit; the signal and its unit when the download carries
+    // signals (a signal-capable gauge's); the temperature when it carries
+    // temperatures. The same whatever gauge is connected.
+    QList<int> shownColumns() const;
+    // The columns an export of this download writes: the shown ones, then the
+    // gauge model when it is known (so that an import of the file knows it).
     QList<int> exportColumns() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -112,9 +127,20 @@ public:
 
     static QString displayTime(const QDateTime &time, bool milliseconds = false);
     static QString displayNumber(double v);
+    // A plain decimal text ("4.0000", "-12", "25.0") as its value and the
+    // number of its decimals, when that many decimals give the text back
+    // digit for digit; nothing for any other text (an exponent, a word, a
+    // unit after the digits, leading zeros, more digits than a double keeps).
+    static std::optional<std::pair<double, int>> storedNumber(const QString &text);
 
 private:
+    // What the reading adds to the columns the download carries.
+    void noteCarried(const Reading &r);
+
     QList<Reading> m_rows;
+    QString m_gaugeModel;
+    bool m_signals = false;      // some reading has a signal or its unit
+    bool m_temperatures = false; // some reading has a temperature
     bool m_milliseconds = false;
     qint64 m_downloadId = 0;
     bool m_open = false;

@@ -107,16 +107,20 @@ enum Column
     Signal,
     SignalUnit,
     Temperature,
+    Model, // the gauge model, on every line of the program's own export
     ColumnCount
 };
+// A file without a header holds the reading's columns in this order.
+constexpr int kPositionalColumns = Temperature + 1;
 
 // The columns as messages name them.
 const char *const kColumnNames[ColumnCount] = {
     QT_TRANSLATE_NOOP("yltx::CsvImport", "时间"),       QT_TRANSLATE_NOOP("yltx::CsvImport", "压力"),
     QT_TRANSLATE_NOOP("yltx::CsvImport", "单位"),       QT_TRANSLATE_NOOP("yltx::CsvImport", "电信号"),
-    QT_TRANSLATE_NOOP("yltx::CsvImport", "电信号单位"), QT_TRANSLATE_NOOP("yltx::CsvImport", "温度")};
-// The widths of the reading's text fields in the archive.
-constexpr int kWidths[ColumnCount] = {0, 0, 10, 15, 10, 20};
+    QT_TRANSLATE_NOOP("yltx::CsvImport", "电信号单位"), QT_TRANSLATE_NOOP("yltx::CsvImport", "温度"),
+    QT_TRANSLATE_NOOP("yltx::CsvImport", "仪表型号")};
+// The widths of the reading's text fields and of the model in the archive.
+constexpr int kWidths[ColumnCount] = {0, 0, 10, 15, 10, 20, 40};
 
 // Which field holds which column, by a header row; false when the row is no
 // header this program knows (then *why says what was not understood).
@@ -141,10 +145,12 @@ bool readHeader(const QStringList &fields, QList<int> *map, QString *why)
             c = SignalUnit;
         else if (f.startsWith(QStringLiteral("温度")) || f == QLatin1String("temperature"))
             c = Temperature;
+        else if (f == QStringLiteral("仪表型号") || f == QLatin1String("model"))
+            c = Model;
         if (c < 0) {
-            *why = QCoreApplication::translate("yltx::CsvImport",
-                                               "列名“%1”不是 time、pressure、unit、signal、signal unit、temperature "
-                                               "之一（或 时间、压力、单位、电信号、单位、温度 ℃）")
+            *why = QCoreApplication::translate(
+                       "yltx::CsvImport", "列名“%1”不是 time、pressure、unit、signal、signal unit、temperature、model "
+                                          "之一（或 时间、压力、单位、电信号、单位、温度 ℃、仪表型号）")
                        .arg(raw);
             return false;
         }
@@ -172,6 +178,58 @@ QDateTime readTime(const QString &text)
     return t && t->hasTime ? t->dateTime() : QDateTime();
 }
 
+// Takes one field of a line into the reading (the model into *model, from
+// the first reading on); what is wrong with it, empty when nothing is.
+QString takeField(int column, const QString &f, bool firstReading, Reading *reading, QString *model)
+{
+    if (kWidths[column] > 0 && f.size() > kWidths[column])
+        return QCoreApplication::translate("yltx::CsvImport", "%1“%2”超过 %3 个字符")
+            .arg(QCoreApplication::translate("yltx::CsvImport", kColumnNames[column]), f)
+            .arg(kWidths[column]);
+    switch (column) {
+    case Time:
+        reading->time = readTime(f);
+        if (!reading->time.isValid())
+            return QCoreApplication::translate(
+                       "yltx::CsvImport", "时间“%1”不是形如 2025-03-04 09:15:00（或 2025/3/4 9:15:00.250）的日期时间")
+                .arg(f);
+        break;
+    case Pressure: {
+        bool ok = false;
+        reading->pressure = f.toDouble(&ok);
+        if (!ok || !std::isfinite(reading->pressure))
+            return QCoreApplication::translate("yltx::CsvImport", "压力“%1”不是数").arg(f);
+        break;
+    }
+    case Unit:
+        if (f.isEmpty())
+            return QCoreApplication::translate("yltx::CsvImport", "单位为空");
+        reading->unit = f;
+        break;
+    case Signal:
+        reading->signal = f.isEmpty() ? QString() : f;
+        break;
+    case SignalUnit:
+        reading->signalUnit = f.isEmpty() ? QString() : f;
+        break;
+    case Temperature:
+        reading->temperature = f.isEmpty() ? QString() : f;
+        break;
+    case Model:
+        // One import is one gauge's readings.
+        if (firstReading)
+            *model = f;
+        else if (f != *model)
+            return QCoreApplication::translate("yltx::CsvImport",
+                                               "型号“%1”不是第一个读数的型号“%2”；请一次导入一台仪表的读数")
+                .arg(f, *model);
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 CsvImport CsvImport::parse(const QByteArray &bytes)
@@ -190,7 +248,7 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
     QList<int> map;
     qsizetype first = 0;
     if (readTime(records.first().fields.first()).isValid()) {
-        for (int c = 0; c < std::min<qsizetype>(records.first().fields.size(), ColumnCount); ++c)
+        for (int c = 0; c < std::min<qsizetype>(records.first().fields.size(), kPositionalColumns); ++c)
             map.append(c);
     } else {
         QString why;
@@ -210,6 +268,7 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
         const Record &rec = records[i];
         const auto fail = [&](const QString &why) {
             r.readings.clear();
+            r.model.clear();
             r.line = rec.line;
             r.error = why;
         };
@@ -221,52 +280,9 @@ CsvImport CsvImport::parse(const QByteArray &bytes)
         }
         Reading reading;
         for (qsizetype k = 0; k < map.size(); ++k) {
-            const QString &f = rec.fields[k];
-            const int c = map[k];
-            if (kWidths[c] > 0 && f.size() > kWidths[c]) {
-                fail(QCoreApplication::translate("yltx::CsvImport", "%1“%2”超过 %3 个字符")
-                         .arg(QCoreApplication::translate("yltx::CsvImport", kColumnNames[c]), f)
-                         .arg(kWidths[c]));
+            if (const QString why = takeField(map[k], rec.fields[k], i == first, &reading, &r.model); !why.isEmpty()) {
+                fail(why);
                 return r;
-            }
-            switch (c) {
-            case Time:
-                reading.time = readTime(f);
-                if (!reading.time.isValid()) {
-                    fail(QCoreApplication::translate(
-                             "yltx::CsvImport",
-                             "时间“%1”不是形如 2025-03-04 09:15:00（或 2025/3/4 9:15:00.250）的日期时间")
-                             .arg(f));
-                    return r;
-                }
-                break;
-            case Pressure: {
-                bool ok = false;
-                reading.pressure = f.toDouble(&ok);
-                if (!ok || !std::isfinite(reading.pressure)) {
-                    fail(QCoreApplication::translate("yltx::CsvImport", "压力“%1”不是数").arg(f));
-                    return r;
-                }
-                break;
-            }
-            case Unit:
-                if (f.isEmpty()) {
-                    fail(QCoreApplication::translate("yltx::CsvImport", "单位为空"));
-                    return r;
-                }
-                reading.unit = f;
-                break;
-            case Signal:
-                reading.signal = f.isEmpty() ? QString() : f;
-                break;
-            case SignalUnit:
-                reading.signalUnit = f.isEmpty() ? QString() : f;
-                break;
-            case Temperature:
-                reading.temperature = f.isEmpty() ? QString() : f;
-                break;
-            default:
-                break;
             }
         }
         r.readings.append(reading);
@@ -305,6 +321,9 @@ qint64 importCsv(Archive &archive, const QString &path, const DownloadNotes &not
     }
     DownloadSource source;
     source.kind = DownloadKind::Import;
+    // The program's own export names its gauge, so that the readings it
+    // repeats are known (only downloads of one model are compared).
+    source.model = parsed.model;
     source.port = QFileInfo(path).fileName();
     source.started = started;
     source.ended = QDateTime::currentDateTime();

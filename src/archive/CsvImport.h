@@ -11,15 +11,17 @@ namespace yltx {
 
 // Readings from a CSV file, the way readings from another computer or an
 // older tool come into the archive: the program's own export (a header of
-// 时间, 压力, 单位[, 电信号, 单位][, 温度 ℃], any of the optional columns
-// left out as the export leaves hidden columns out), or the columns time,
-// pressure, unit[, signal, signal unit, temperature] with or without an
-// English header. UTF-8 (with or without its mark) or GB18030 text; commas;
+// 时间, 压力, 单位[, 电信号, 单位][, 温度 ℃][, 仪表型号], any of the optional
+// columns left out as the export leaves them out; an older export has no
+// 仪表型号), or the columns time, pressure, unit[, signal, signal unit,
+// temperature] with or without an English header (which may add model).
+// The model, when there is one, is the same on every line. UTF-8 (with or without its mark) or GB18030 text; commas;
 // fields quoted as a spreadsheet quotes them; blank lines are passed over.
 // Any line that is not a reading stops the whole import.
 struct CsvImport
 {
     QList<Reading> readings;
+    QString model; // the gauge model the file names, empty when it names none
     int line = 0;  // the line of the first fault (1 = the first line), 0 when none
     QString error; // what is wrong there, empty when the file was read
 

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <limits>
+
 namespace yltx {
 
 namespace {
@@ -88,6 +90,29 @@ QString DownloadDetails::spanText() const
     return wallClockText(firstReading) + QStringLiteral(" – ") + wallClockText(lastReading);
 }
 
+namespace {
+
+// A download time's wall-clock fields as one number (the list compares the
+// fields it shows, without a time zone's conversion per comparison); the
+// lowest for a time that cannot be read.
+qint64 listKey(const QDateTime &t)
+{
+    if (!t.isValid())
+        return std::numeric_limits<qint64>::min();
+    return t.date().toJulianDay() * 86400000 + t.time().msecsSinceStartOfDay();
+}
+
+} // namespace
+
+bool listedBefore(const DownloadDetails &a, const DownloadDetails &b)
+{
+    const qint64 ka = listKey(a.downloadedAt);
+    const qint64 kb = listKey(b.downloadedAt);
+    if (ka != kb)
+        return ka > kb;
+    return a.id > b.id;
+}
+
 QString DuplicateReport::message() const
 {
     if (whole()) {
@@ -101,9 +126,10 @@ QString DuplicateReport::message() const
     QStringList ids;
     for (const Holder &h : holders)
         ids << QString::number(h.id);
+    // The list's separator is the language's own (an enumeration comma in Chinese).
     return QCoreApplication::translate("yltx::DownloadDetails", "其中 %1 条已在第 %2 次下载中")
         .arg(repeated)
-        .arg(ids.join(QStringLiteral("、")));
+        .arg(ids.join(QCoreApplication::translate("yltx::DownloadDetails", "、")));
 }
 
 } // namespace yltx

@@ -83,6 +83,12 @@ struct DownloadDetails
     QString spanText() const;
 };
 
+// The order of every list of downloads: the later download time first, and
+// of two at the same time (or whose time cannot be read) the higher id. The
+// time decides, not the id: a download copied from another archive gets a new
+// id but keeps its time.
+bool listedBefore(const DownloadDetails &a, const DownloadDetails &b);
+
 // One change of a user's field, kept for good.
 struct NoteChange
 {
@@ -129,7 +135,7 @@ struct DownloadFilter
     // at least partly within these days, both included.
     QDate from;
     QDate to;
-    QString model; // this model code exactly
+    QString model; // this model code (case-insensitive for Latin letters, as text)
     bool isEmpty() const { return text.isEmpty() && !from.isValid() && !to.isValid() && model.isEmpty(); }
 };
 

@@ -47,8 +47,8 @@ QString oneField(const QString &s)
     return t;
 }
 
-// The downloads the filter lets through, one line each: id, time, number of
-// readings (the first three as they always were), model, site, note.
+// The downloads the filter lets through, newest first, one line each: id,
+// download time to the second, number of readings, model, site, note.
 int printDownloads(Context &ctx, const DownloadFilter &filter)
 {
     Archive *archive = ctx.archive(ArchiveAccess::Browse);
@@ -61,7 +61,7 @@ int printDownloads(Context &ctx, const DownloadFilter &filter)
         return kExitFailure;
     }
     for (const DownloadDetails &d : rows) {
-        Context::out(QStringList{QString::number(d.id), DownloadListModel::displayTime(d.downloadedAt),
+        Context::out(QStringList{QString::number(d.id), DownloadListModel::listTime(d.downloadedAt),
                                  QString::number(d.readings), oneField(d.source.model), oneField(d.notes.site),
                                  oneField(d.notes.note)}
                          .join(u'\t'));
@@ -187,7 +187,8 @@ int show(Context &ctx)
     if (header) {
         const RecordTableModel model;
         QStringList titles;
-        for (int c = 0; c < RecordTableModel::ColumnCount; ++c)
+        // The reading's own columns, the ones printed below.
+        for (int c = 0; c <= RecordTableModel::ColTemperature; ++c)
             titles << model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
         Context::out(titles.join(u'\t'));
     }

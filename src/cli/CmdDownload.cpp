@@ -212,8 +212,8 @@ const Registrar kRegistrar({QStringLiteral("download"), kDownloadSyntax.usage,
                                            "archive, damaged) is named on stderr, and the exit code is 4"),
                             download});
 
-const Syntax kImportSyntax{QStringLiteral("import FILE.csv [--site TEXT] [--operator TEXT] [--note TEXT]"),
-                           noteOptions()};
+const Syntax kImportSyntax{QStringLiteral("import FILE.csv [--site TEXT] [--operator TEXT] [--note TEXT] [--only-new]"),
+                           noteOptions() << OptionSpec{QStringLiteral("--only-new")}};
 
 int import(Context &ctx)
 {
@@ -228,26 +228,30 @@ int import(Context &ctx)
     Archive *archive = ctx.archive(ArchiveAccess::WriteOrCreate);
     if (!archive)
         return kExitFailure;
-    const DownloadNotes notes = notesFrom(o);
-    if (const QString problem = notes.problem(); !problem.isEmpty()) {
+    Wishes wishes;
+    wishes.notes = notesFrom(o);
+    wishes.onlyNew = o.has(QStringLiteral("--only-new"));
+    if (const QString problem = wishes.notes.problem(); !problem.isEmpty()) {
         Context::err(problem);
         return kExitUsage;
     }
     int stored = 0;
     QString error;
-    const qint64 id = importCsv(*archive, file, notes, &stored, &error);
+    const qint64 id = importCsv(*archive, file, wishes.notes, &stored, &error);
     if (id == 0) {
         Context::err(QStringLiteral("cannot import %1: %2").arg(file, error));
         return kExitFailure;
     }
     Context::out(QStringLiteral("download %1: %2 readings").arg(id).arg(stored));
-    return reportDuplicates(*archive, id, {});
+    return reportDuplicates(*archive, id, wishes);
 }
 
 const Registrar kImportCommand({QStringLiteral("import"), kImportSyntax.usage,
                                 QStringLiteral("store the readings of a CSV file (the program's own export, or "
                                                "time, pressure, unit[, signal, signal unit, temperature]) as a new "
-                                               "download; a bad line stops it and nothing is stored"),
+                                               "download and print: download ID: N readings; then how many of them "
+                                               "were archived already from the same gauge model (--only-new keeps "
+                                               "only the new ones); a bad line stops it and nothing is stored"),
                                 import});
 
 } // namespace

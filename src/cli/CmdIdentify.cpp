@@ -2,6 +2,7 @@
 #include "cli/Cli.h"
 #include "cli/GaugeConnect.h"
 #include "device/DeviceLink.h"
+#include "device/Protocol.h"
 
 namespace yltx::cli {
 
@@ -26,8 +27,10 @@ int identify(Context &ctx)
     Context::out(QStringLiteral("model: ") + link.state().modelCode);
     Context::out(QStringLiteral("signal-capable: ") +
                  (link.state().signalModel ? QStringLiteral("yes") : QStringLiteral("no")));
+    // Plain ASCII: the output is for scripts and any terminal.
     Context::out(QStringLiteral("range: ") +
-                 (range.received ? range.low + QStringLiteral("～") + range.high : QStringLiteral("(no reply)")));
+                 (range.received ? range.low + u'~' + range.high + u' ' + QLatin1String(protocol::kRangeUnit)
+                                 : QStringLiteral("(no reply)")));
     return kExitOk;
 }
 

@@ -35,15 +35,29 @@ const Syntax &programSyntax()
     return kSyntax;
 }
 
-void printHelp()
+// Where the configuration is by default, as this program finds it: beside
+// the executable, or (installed) in the user's configuration folder.
+QString configurationHelp(const AppLocations &locations)
+{
+    const QString where = locations.installed
+                              ? QStringLiteral("in the user's configuration\n"
+                                               "                 folder, $XDG_CONFIG_HOME/yltx (made by the desktop "
+                                               "program's first start)")
+                              : QStringLiteral("beside the executable");
+    return QStringLiteral("  --config FILE  the configuration file; by default sysfile.ini %1:\n"
+                          "                 %2\n")
+        .arg(where, QDir::toNativeSeparators(locations.configFile));
+}
+
+void printHelp(const AppLocations &locations)
 {
     QString text =
         QStringLiteral("usage: yltx-cli ") + programSyntax().usage +
         QStringLiteral("\n"
                        "\n"
-                       "options:\n"
-                       "  --config FILE  the configuration file (default: sysfile.ini beside the executable)\n"
-                       "  --port PORT    the serial port: a number (1 = /dev/ttyS0) or a device path\n"
+                       "options:\n") +
+        configurationHelp(locations) +
+        QStringLiteral("  --port PORT    the serial port: a number (1 = /dev/ttyS0) or a device path\n"
                        "  --find-port    when no gauge answers on the port, ask the other serial devices\n"
                        "                 (the adapter 串口序列号 names, USB and Bluetooth adapters, then the\n"
                        "                 computer's own ports; ports another program holds are passed over)\n"
@@ -138,7 +152,7 @@ int main(int argc, char *argv[])
         return Context::finish(kExitOk);
     }
     if (!o.endedBy().isEmpty()) {
-        printHelp();
+        printHelp(locations);
         return Context::finish(kExitOk);
     }
     if (o.has(QStringLiteral("--trace")))
@@ -149,7 +163,7 @@ int main(int argc, char *argv[])
     ctx.dbOverride = o.value(QStringLiteral("--db"));
     const QString commandName = o.positional().value(0);
     if (commandName.isEmpty()) {
-        printHelp();
+        printHelp(locations);
         return Context::finish(kExitUsage);
     }
     ctx.args = o.rest();

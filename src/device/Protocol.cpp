@@ -178,7 +178,7 @@ RangeResult computeRange(const QString &low, const QString &high)
 QString rangeTitle(const QString &low, const QString &high)
 {
     return QCoreApplication::translate("yltx::Protocol", "KV36 数据下载软件   量程：") + low + QStringLiteral("～") +
-           high;
+           high + u' ' + QLatin1String(kRangeUnit);
 }
 
 bool isSignalModel(const QString &modelCode)

@@ -114,7 +114,10 @@ struct RangeResult
     RangeInfo info;
 };
 RangeResult computeRange(const QString &low, const QString &high);
-// The window title a range reply gives.
+// The unit a gauge gives its range limits in (the display turns a large
+// range into MPa; the limits themselves are kPa).
+inline constexpr const char *kRangeUnit = "kPa";
+// The window title a range reply gives: "… 量程：0～1600 kPa".
 QString rangeTitle(const QString &low, const QString &high);
 
 // A gauge is signal-capable when its code starts with "KV5" or "3650".

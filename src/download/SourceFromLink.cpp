@@ -17,7 +17,7 @@ DownloadSource sourceFromLink(const DeviceLink &link, DownloadKind kind)
     s.rangeHigh = state.rangeHighText;
     // The gauge gives its range in kPa (the display turns a large one into MPa).
     if (!s.rangeLow.isEmpty() || !s.rangeHigh.isEmpty())
-        s.rangeUnit = QStringLiteral("kPa");
+        s.rangeUnit = QLatin1String(protocol::kRangeUnit);
     if (!s.model.isEmpty())
         s.signalModel = state.signalModel;
     s.port = link.portName();

@@ -12,6 +12,7 @@
 
 #include "base/HeaderRoles.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace yltx {
@@ -38,6 +39,10 @@ SpreadsheetTable tableFromModel(const QAbstractItemModel &model, const QList<Mod
             QVariant v = model.data(index, Qt::EditRole);
             if (!v.isValid())
                 v = model.data(index, Qt::DisplayRole);
+            // A number kept as text keeps its decimals in the file.
+            if (const QVariant decimals = model.data(index, kNumberDecimalsRole);
+                decimals.isValid() && cellKind(v) == CellKind::Number)
+                v = QVariant::fromValue(FixedNumber{v.toDouble(), std::clamp(decimals.toInt(), 0, kMaxFixedDecimals)});
             row.append(std::move(v));
         }
         table.rows.append(std::move(row));
@@ -49,6 +54,8 @@ CellKind cellKind(const QVariant &v)
 {
     if (!v.isValid())
         return CellKind::Empty;
+    if (v.typeId() == qMetaTypeId<FixedNumber>())
+        return std::isfinite(v.value<FixedNumber>().value) ? CellKind::Number : CellKind::Text;
     switch (v.typeId()) {
     case QMetaType::QDateTime:
         return v.toDateTime().isValid() ? CellKind::DateTime : CellKind::Empty;
@@ -71,6 +78,13 @@ CellKind cellKind(const QVariant &v)
     default:
         return v.toString().isEmpty() ? CellKind::Empty : CellKind::Text;
     }
+}
+
+double cellNumber(const QVariant &v)
+{
+    if (v.typeId() == qMetaTypeId<FixedNumber>())
+        return v.value<FixedNumber>().value;
+    return v.toDouble();
 }
 
 QDateTime cellDateTime(const QVariant &v)
@@ -116,8 +130,30 @@ QString numberText(double v)
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
+QString fixedNumberText(const FixedNumber &n)
+{
+    return QString::number(n.value, 'f', std::clamp(n.decimals, 0, kMaxFixedDecimals));
+}
+
+QString decimalsNumberFormat(int decimals)
+{
+    decimals = std::clamp(decimals, 0, kMaxFixedDecimals);
+    return decimals == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(decimals, u'0');
+}
+
+int cellDecimals(const QVariant &v)
+{
+    if (v.typeId() != qMetaTypeId<FixedNumber>())
+        return -1;
+    return std::clamp(v.value<FixedNumber>().decimals, 0, kMaxFixedDecimals);
+}
+
 QString cellText(const QVariant &v, bool milliseconds)
 {
+    if (v.typeId() == qMetaTypeId<FixedNumber>()) {
+        const FixedNumber n = v.value<FixedNumber>();
+        return std::isfinite(n.value) ? fixedNumberText(n) : numberText(n.value);
+    }
     switch (cellKind(v)) {
     case CellKind::Empty:
         return {};

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -29,9 +30,18 @@ struct SpreadsheetColumn
     int widthPx = 64; // the grid column's width on screen
 };
 
+// A number shown with the decimals its source carries: a signal the archive
+// keeps as the text "4.0000" is 4 shown as 4.0000, not 4.
+struct FixedNumber
+{
+    double value = 0.0;
+    int decimals = 0; // 0 to kMaxFixedDecimals
+};
+inline constexpr int kMaxFixedDecimals = 15;
+
 // One table to export. Every row holds one cell per column; a cell is a
-// QDateTime (or QDate), a number, a text, or an invalid QVariant / empty text
-// for an empty cell.
+// QDateTime (or QDate), a number (a FixedNumber for one that keeps its
+// decimals), a text, or an invalid QVariant / empty text for an empty cell.
 struct SpreadsheetTable
 {
     QList<SpreadsheetColumn> columns;
@@ -48,7 +58,8 @@ struct ModelColumn
 // Builds the table from all rows of model, taking the given columns in the
 // given order: the caption is the horizontal header's text, a cell is the
 // item's EditRole value (the typed value), or its DisplayRole value when the
-// model gives no EditRole.
+// model gives no EditRole. A number for which the model gives its decimals
+// (kNumberDecimalsRole) becomes a FixedNumber.
 SpreadsheetTable tableFromModel(const QAbstractItemModel &model, const QList<ModelColumn> &columns);
 
 // How a cell is written.
@@ -60,6 +71,8 @@ enum class CellKind
     Text
 };
 CellKind cellKind(const QVariant &v);
+// The value of a Number cell.
+double cellNumber(const QVariant &v);
 // The date-time of a DateTime cell (a QDate counts as its midnight).
 QDateTime cellDateTime(const QVariant &v);
 
@@ -81,6 +94,13 @@ QString dateTimeText(const QDateTime &dt, bool milliseconds = false);
 QList<bool> millisecondColumns(const SpreadsheetTable &table);
 // A number as text, shortest form that reads back to the same value.
 QString numberText(double v);
+// A FixedNumber as text, with its decimals ("4.0000").
+QString fixedNumberText(const FixedNumber &n);
+// The cell format that shows a number with this many decimals: "0", "0.0000".
+QString decimalsNumberFormat(int decimals);
+// The decimals of a FixedNumber cell; -1 for any other cell (shown in the
+// spreadsheet's general format).
+int cellDecimals(const QVariant &v);
 // A cell as text (CSV and cells that cannot be numbers); empty for an empty
 // cell. A date-time with its milliseconds when `milliseconds` is set.
 QString cellText(const QVariant &v, bool milliseconds = false);
@@ -125,3 +145,5 @@ bool writeSpreadsheet(const SpreadsheetTable &table, const QString &path, Spread
                       QString *error = nullptr);
 
 } // namespace yltx
+
+Q_DECLARE_METATYPE(yltx::FixedNumber)

@@ -96,8 +96,45 @@ struct CellOut
     quint16 xf = kXfText;
 };
 
+// The number formats and XFs a workbook needs beyond the fixed ones: the
+// date-time with milliseconds, and one per number of decimals its fixed
+// numbers carry. Only what the table uses, so that a workbook without them
+// stays as it always was, byte for byte.
+class CellStyles
+{
+public:
+    CellStyles(const SpreadsheetTable &table, const QList<bool> &milliseconds)
+        : m_milliseconds(milliseconds.contains(true))
+    {
+        for (const QVariantList &row : table.rows) {
+            for (const QVariant &v : row) {
+                const int d = cellDecimals(v);
+                if (d >= 0 && cellKind(v) == CellKind::Number &&
+                    std::find(m_decimals.begin(), m_decimals.end(), d) == m_decimals.end())
+                    m_decimals.push_back(d);
+            }
+        }
+        std::sort(m_decimals.begin(), m_decimals.end());
+    }
+
+    bool anyMilliseconds() const { return m_milliseconds; }
+    const std::vector<int> &decimals() const { return m_decimals; }
+    // The format index and the XF of the k-th number of decimals.
+    quint16 decimalsFormat(size_t k) const { return quint16(kDateFormatIndex + 1 + (m_milliseconds ? 1 : 0) + k); }
+    quint16 decimalsXf(size_t k) const { return quint16(kXfDate + 1 + (m_milliseconds ? 1 : 0) + k); }
+    quint16 xfOfDecimals(int d) const
+    {
+        const auto at = std::find(m_decimals.begin(), m_decimals.end(), d);
+        return at == m_decimals.end() ? kXfText : decimalsXf(size_t(at - m_decimals.begin()));
+    }
+
+private:
+    bool m_milliseconds = false;
+    std::vector<int> m_decimals;
+};
+
 // `milliseconds`: the cell's column shows its times with milliseconds.
-CellOut toCell(const QVariant &v, bool milliseconds)
+CellOut toCell(const QVariant &v, bool milliseconds, const CellStyles &styles)
 {
     CellOut c;
     switch (cellKind(v)) {
@@ -105,7 +142,9 @@ CellOut toCell(const QVariant &v, bool milliseconds)
         break;
     case CellKind::Number:
         c.kind = CellOut::Number;
-        c.number = v.toDouble();
+        c.number = cellNumber(v);
+        if (const int d = cellDecimals(v); d >= 0)
+            c.xf = styles.xfOfDecimals(d);
         break;
     case CellKind::DateTime: {
         const QDateTime dt = cellDateTime(v);
@@ -158,9 +197,11 @@ void putCell(QByteArray &b, quint16 row, quint16 col, const CellOut &c, const Sh
 class SheetCells
 {
 public:
-    SheetCells(const SpreadsheetTable &table, const QList<bool> &milliseconds, const SheetPart &part)
-        : m_table(table), m_milliseconds(milliseconds), m_part(part), m_columns(int(table.columns.size())),
-          m_rows(1 + (part.last - part.first)), m_firstCol(size_t(m_rows), -1), m_lastCol(size_t(m_rows), -1)
+    SheetCells(const SpreadsheetTable &table, const QList<bool> &milliseconds, const CellStyles &styles,
+               const SheetPart &part)
+        : m_table(table), m_milliseconds(milliseconds), m_styles(styles), m_part(part),
+          m_columns(int(table.columns.size())), m_rows(1 + (part.last - part.first)), m_firstCol(size_t(m_rows), -1),
+          m_lastCol(size_t(m_rows), -1)
     {
         // Which rows hold at least one cell, and where each row's first and last cell are.
         for (qsizetype r = 0; r < m_rows; ++r) {
@@ -211,7 +252,7 @@ public:
         } else {
             const QVariantList &values = m_table.rows[m_part.first + r - 1];
             for (int c = 0; c < m_columns && c < values.size(); ++c)
-                m_cells[size_t(c)] = toCell(values[c], m_milliseconds[c]);
+                m_cells[size_t(c)] = toCell(values[c], m_milliseconds[c], m_styles);
         }
         return m_cells;
     }
@@ -219,6 +260,7 @@ public:
 private:
     const SpreadsheetTable &m_table;
     const QList<bool> &m_milliseconds;
+    const CellStyles &m_styles;
     SheetPart m_part;
     int m_columns;
     qsizetype m_rows;
@@ -335,10 +377,10 @@ void putWindow2(QByteArray &b, bool firstSheet)
     endRecord(b, at);
 }
 
-void putSheet(QByteArray &b, const SpreadsheetTable &table, const QList<bool> &milliseconds, const SheetPart &part,
-              bool firstSheet, const SharedStrings &sst)
+void putSheet(QByteArray &b, const SpreadsheetTable &table, const QList<bool> &milliseconds, const CellStyles &styles,
+              const SheetPart &part, bool firstSheet, const SharedStrings &sst)
 {
-    const SheetCells sheet(table, milliseconds, part);
+    const SheetCells sheet(table, milliseconds, styles, part);
     putBof(b, 0x0010);
     const qsizetype dbCellPosAt = putIndexAndColumns(b, table, sheet);
     putDimensions(b, sheet);
@@ -350,7 +392,8 @@ void putSheet(QByteArray &b, const SpreadsheetTable &table, const QList<bool> &m
 
 // Every text of the workbook in the shared string table: each sheet's
 // captions, then the cells' texts.
-void addStrings(SharedStrings &sst, const SpreadsheetTable &table, const QList<bool> &milliseconds, size_t sheets)
+void addStrings(SharedStrings &sst, const SpreadsheetTable &table, const QList<bool> &milliseconds,
+                const CellStyles &styles, size_t sheets)
 {
     for (size_t p = 0; p < sheets; ++p) {
         for (const SpreadsheetColumn &c : table.columns) {
@@ -360,7 +403,7 @@ void addStrings(SharedStrings &sst, const SpreadsheetTable &table, const QList<b
     }
     for (const QVariantList &row : table.rows) {
         for (qsizetype c = 0; c < row.size() && c < table.columns.size(); ++c) {
-            const CellOut cell = toCell(row[c], milliseconds[c]);
+            const CellOut cell = toCell(row[c], milliseconds[c], styles);
             if (cell.kind == CellOut::String)
                 sst.add(cell.text);
         }
@@ -394,10 +437,11 @@ void putWorkbookSettings(QByteArray &b)
 }
 
 // Fonts, number formats, XFs and the Normal style. A second date format
-// only in a workbook that needs it: one without fractions of a second stays
-// as it always was, byte for byte.
-void putFontsAndFormats(QByteArray &b, bool anyMilliseconds)
+// and the decimals' formats only in a workbook that needs them: one without
+// stays as it always was, byte for byte.
+void putFontsAndFormats(QByteArray &b, const CellStyles &styles)
 {
+    const bool anyMilliseconds = styles.anyMilliseconds();
     // Fonts 0-3 are the workbook's standard font (its digit width sets the
     // column width unit); font 5 is the cells' 宋体.
     for (int i = 0; i < 4; ++i)
@@ -415,6 +459,12 @@ void putFontsAndFormats(QByteArray &b, bool anyMilliseconds)
         putString16(b, QString::fromLatin1(kDateTimeMsNumberFormat));
         endRecord(b, at);
     }
+    for (size_t k = 0; k < styles.decimals().size(); ++k) {
+        const qsizetype at = beginRecord(b, kFormat);
+        put16(b, styles.decimalsFormat(k));
+        putString16(b, decimalsNumberFormat(styles.decimals()[k]));
+        endRecord(b, at);
+    }
     // Style XFs 0-14 (0 is the Normal style), then the cell XFs.
     putXf(b, 0, 0, true, 0x00);
     for (int i = 1; i < 15; ++i)
@@ -423,6 +473,8 @@ void putFontsAndFormats(QByteArray &b, bool anyMilliseconds)
     putXf(b, kFontCells, kDateFormatIndex, false, 0x0C);
     if (anyMilliseconds)
         putXf(b, kFontCells, kDateFormatIndex + 1, false, 0x0C);
+    for (size_t k = 0; k < styles.decimals().size(); ++k)
+        putXf(b, kFontCells, styles.decimalsFormat(k), false, 0x0C);
     const qsizetype at = beginRecord(b, kStyle);
     put16(b, 0x8000); // built-in style on XF 0
     put8(b, 0);       // Normal
@@ -464,8 +516,9 @@ bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error, in
         parts.push_back({first, std::min(first + perSheet, table.rows.size())});
 
     const QList<bool> milliseconds = millisecondColumns(table);
+    const CellStyles styles(table, milliseconds);
     SharedStrings sst;
-    addStrings(sst, table, milliseconds, parts.size());
+    addStrings(sst, table, milliseconds, styles, parts.size());
 
     QByteArray b;
     b.reserve(1024 + table.rows.size() * table.columns.size() * 16);
@@ -473,14 +526,14 @@ bool buildXls(const SpreadsheetTable &table, QByteArray *out, QString *error, in
     // Workbook globals.
     putBof(b, 0x0005);
     putWorkbookSettings(b);
-    putFontsAndFormats(b, milliseconds.contains(true));
+    putFontsAndFormats(b, styles);
     const std::vector<qsizetype> sheetPosAt = putSheetNames(b, parts.size());
     sst.write(b);
     putEof(b);
 
     for (size_t p = 0; p < parts.size(); ++p) {
         patch32(b, sheetPosAt[p], quint32(b.size()));
-        putSheet(b, table, milliseconds, parts[p], p == 0, sst);
+        putSheet(b, table, milliseconds, styles, parts[p], p == 0, sst);
     }
 
     return buildCompoundFile(QStringLiteral("Workbook"), b, out, error);

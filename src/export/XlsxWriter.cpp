@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <xlsxwriter.h>
 
@@ -74,6 +75,18 @@ bool fill(lxw_workbook *book, const SpreadsheetTable &table, int rowsPerSheet, Q
     format_set_font_size(dateMsFormat, kSpreadsheetFontPt);
     format_set_num_format(dateMsFormat, kDateTimeMsNumberFormat);
     const QList<bool> milliseconds = millisecondColumns(table);
+    // One format per number of decimals the fixed numbers carry, made when first needed.
+    QHash<int, lxw_format *> decimalsFormats;
+    const auto formatOfDecimals = [&](int decimals) {
+        lxw_format *&f = decimalsFormats[decimals];
+        if (!f) {
+            f = workbook_add_format(book);
+            format_set_font_name(f, font.constData());
+            format_set_font_size(f, kSpreadsheetFontPt);
+            format_set_num_format(f, decimalsNumberFormat(decimals).toLatin1().constData());
+        }
+        return f;
+    };
 
     const auto failed = [error](lxw_error e) {
         if (e == LXW_NO_ERROR)
@@ -118,9 +131,12 @@ bool fill(lxw_workbook *book, const SpreadsheetTable &table, int rowsPerSheet, Q
                 switch (cellKind(v)) {
                 case CellKind::Empty:
                     break;
-                case CellKind::Number:
-                    e = worksheet_write_number(ws, r, lxw_col_t(c), v.toDouble(), textFormat);
+                case CellKind::Number: {
+                    const int decimals = cellDecimals(v);
+                    e = worksheet_write_number(ws, r, lxw_col_t(c), cellNumber(v),
+                                               decimals >= 0 ? formatOfDecimals(decimals) : textFormat);
                     break;
+                }
                 case CellKind::DateTime: {
                     const QDateTime dt = cellDateTime(v);
                     e = hasSpreadsheetSerial(dt) ? worksheet_write_number(ws, r, lxw_col_t(c), spreadsheetSerial(dt),

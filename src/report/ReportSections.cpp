@@ -66,7 +66,7 @@ QList<QStringList> detailRows(const ReportInput &in)
          QCoreApplication::translate("yltx::TestReport", "下载编号"), QString::number(in.downloadId)},
     };
     if (!in.details.site.isEmpty() || !in.details.operatorName.isEmpty())
-        details.append({QCoreApplication::translate("yltx::TestReport", "测点/位号"), orDash(in.details.site),
+        details.append({QCoreApplication::translate("yltx::TestReport", "位置/标签"), orDash(in.details.site),
                         QCoreApplication::translate("yltx::TestReport", "操作员"), orDash(in.details.operatorName)});
     if (!in.details.kind.isEmpty())
         details.append(
@@ -165,8 +165,8 @@ QList<QStringList> statisticsRows(const SpanStats &stats, qsizetype *columns)
         {QStringLiteral("mean"), QCoreApplication::translate("yltx::TestReport", "平均值")},
         {QStringLiteral("stddev"), QCoreApplication::translate("yltx::TestReport", "标准差")},
         {QStringLiteral("change"), QCoreApplication::translate("yltx::TestReport", "总变化")},
-        {QStringLiteral("rate_per_min"), QCoreApplication::translate("yltx::TestReport", "变化率 (每分钟)")},
-        {QStringLiteral("rate_per_hour"), QCoreApplication::translate("yltx::TestReport", "变化率 (每小时)")},
+        {QStringLiteral("rate_per_min"), QCoreApplication::translate("yltx::TestReport", "变化率（每分钟）")},
+        {QStringLiteral("rate_per_hour"), QCoreApplication::translate("yltx::TestReport", "变化率（每小时）")},
     };
     for (const auto &[key, label] : order) {
         QStringList row{label};

@@ -10,6 +10,7 @@
 
 #include <QCategoryAxis>
 #include <QChart>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QLegend>
 #include <QLegendMarker>
@@ -28,15 +29,19 @@ constexpr double kMinSpanMs = 2000; // the deepest zoom: two seconds
 constexpr double kClickSlop = 4;    // pixels a click may move and stay a click
 constexpr int kMinColumns = 50;     // pixel columns decimated for at least
 
+// A time span in the interface language's words ("6 分 0 秒", "6 min 0 s").
 QString durationText(double ms)
 {
     const qint64 s = qint64(std::llround(std::fabs(ms) / 1000.0));
     const QString sign = ms < 0 ? QStringLiteral("-") : QString();
     if (s < 60)
-        return sign + QStringLiteral("%1 s").arg(s);
+        return sign + QCoreApplication::translate("yltx::AnalysisChartView", "%1 秒").arg(s);
     if (s < 3600)
-        return sign + QStringLiteral("%1 min %2 s").arg(s / 60).arg(s % 60);
-    return sign + QStringLiteral("%1 h %2 min %3 s").arg(s / 3600).arg(s / 60 % 60).arg(s % 60);
+        return sign + QCoreApplication::translate("yltx::AnalysisChartView", "%1 分 %2 秒").arg(s / 60).arg(s % 60);
+    return sign + QCoreApplication::translate("yltx::AnalysisChartView", "%1 小时 %2 分 %3 秒")
+                      .arg(s / 3600)
+                      .arg(s / 60 % 60)
+                      .arg(s % 60);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "ui/ChartPanel.h"
 
 #include "archive/ReadingSeries.h"
+#include "archive/WallClock.h"
 #include "config/HoldPresets.h"
 #include "convert/PressureFactors.h"
 #include "ui/AnalysisChartView.h"
@@ -13,7 +14,6 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -171,7 +171,7 @@ QWidget *ChartPanel::buildSide()
         b->setObjectName(QLatin1String(name));
         b->setRange(0, 1e7);
         b->setDecimals(2);
-        b->setSuffix(QStringLiteral(" min"));
+        b->setSuffix(tr(" 分钟"));
         return b;
     };
     m_holdDuration = minutesBox("holdDuration");
@@ -337,10 +337,25 @@ bool ChartPanel::writeReport(const QString &path, QString *error) const
     return TestReport(reportInput()).writePdf(path, error);
 }
 
+FileChoice ChartPanel::reportFileChoice() const
+{
+    FileChoice c;
+    c.kind = FileKind::Report;
+    c.save = true;
+    c.title = tr("保存报告");
+    c.nameFilters = {QStringLiteral("PDF (*.pdf)")};
+    c.defaultSuffix = QStringLiteral("pdf");
+    // The gauge and the download's time name the file.
+    c.suggestedName = tr("压力测试报告") + u'_' +
+                      FileFolders::downloadFileStem(m_details.gaugeModel, wallClockText(m_downloadTime)) +
+                      QStringLiteral(".pdf");
+    c.objectName = QStringLiteral("reportDialog");
+    return c;
+}
+
 void ChartPanel::saveReportDialog()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("保存报告"), tr("压力测试报告-%1.pdf").arg(m_downloadId),
-                                                      QStringLiteral("PDF (*.pdf)"));
+    const QString path = FileChooser::choose(this, reportFileChoice());
     if (path.isEmpty())
         return;
     QString error;

@@ -5,6 +5,7 @@
 #include "analysis/Statistics.h"
 #include "archive/Archive.h"
 #include "report/TestReport.h"
+#include "ui/FileChooser.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -70,6 +71,9 @@ public:
     // The report as the panel would print it now.
     ReportInput reportInput() const;
     bool writeReport(const QString &path, QString *error = nullptr) const;
+    // The save dialog of the report: its start folder, the name it suggests
+    // (the gauge model and the download time).
+    FileChoice reportFileChoice() const;
 
 Q_SIGNALS:
     // The panel's 关闭 was pressed.

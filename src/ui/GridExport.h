@@ -17,7 +17,8 @@ class AppDialogs;
 
 // A save dialog for the export (object name SaveDialog1): the filter
 // "EXCEL (*.xls)" first, then .xlsx and CSV; the toolkit's own (non-native)
-// dialog; an existing file is overwritten without a question (the export
+// dialog, in the folder of the last export (or the user's documents
+// folder); an existing file is overwritten without a question (the export
 // asks itself, for the name as corrected). Keep one per window so it offers
 // the last corrected file name again.
 QFileDialog *createExportDialog(QWidget *parent);
@@ -31,9 +32,12 @@ public:
     static void exportGrid(AppDialogs &dialogs, QTableView *source, QFileDialog *dialog);
     // Exports the given columns of model the same way: asks before replacing
     // an existing file, offers to open the written one and says so when no
-    // program can.
+    // program can. A suggested name (without its extension, which the chosen
+    // filter gives) is offered in the folder of the last export; without one
+    // the dialog offers the name it offered last. The folder chosen is
+    // remembered for the next export.
     static void exportModel(AppDialogs &dialogs, const QAbstractItemModel &model, const QList<ModelColumn> &columns,
-                            QFileDialog *dialog);
+                            QFileDialog *dialog, const QString &suggestedName = {});
 };
 
 } // namespace yltx

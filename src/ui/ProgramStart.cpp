@@ -44,7 +44,7 @@ bool ProgramStart::openArchive(const QString &path, CurrentArchive &archive, App
     if (!server && !QFileInfo::exists(path)) {
         if (!dialogs.confirmBox(
                 tr("找不到数据库文件：%1\n是否在该位置新建一个空的数据库？（取消则退出系统）").arg(where))) {
-            dialogs.infoBox(tr("数据库连接出错，系统自动退出!"), tr("数据库文件：%1\n原因：文件不存在").arg(where));
+            dialogs.infoBox(tr("数据库连接出错，系统自动退出！"), tr("数据库文件：%1\n原因：文件不存在").arg(where));
             return false;
         }
         if (archive.createAndOpen(path, &why))
@@ -52,7 +52,7 @@ bool ProgramStart::openArchive(const QString &path, CurrentArchive &archive, App
     }
     // The reason (a newer archive, one that cannot be upgraded, a folder
     // that is missing) goes under the message: it says what to do.
-    dialogs.infoBox(tr("数据库连接出错，系统自动退出!"), tr("数据库文件：%1\n原因：%2").arg(where, why));
+    dialogs.infoBox(tr("数据库连接出错，系统自动退出！"), tr("数据库文件：%1\n原因：%2").arg(where, why));
     return false;
 }
 

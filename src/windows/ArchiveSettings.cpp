@@ -4,11 +4,11 @@
 #include "archive/Archive.h"
 #include "archive/ArchiveLocation.h"
 #include "config/AppConfig.h"
+#include "ui/FileChooser.h"
 #include "ui/FitToText.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -83,9 +83,12 @@ ArchiveSettings::ArchiveSettings(const QString &current, QString iniPath, QWidge
     updateEnabled();
     connect(m_fileChoice, &QRadioButton::toggled, this, &ArchiveSettings::updateEnabled);
     connect(m_browse, &QPushButton::clicked, this, [this] {
-        const QString start = AppConfig::resolveDatabase(m_file->text().trimmed(), m_iniPath);
-        const QString path =
-            QFileDialog::getOpenFileName(this, tr("选择数据库文件"), start, tr("数据库文件 (*.db);;所有文件 (*)"));
+        FileChoice choice;
+        choice.kind = FileKind::Archive;
+        choice.title = tr("选择数据库文件");
+        choice.nameFilters = {tr("数据库文件 (*.db)"), tr("所有文件 (*)")};
+        choice.objectName = QStringLiteral("archiveFileDialog");
+        const QString path = FileChooser::choose(this, choice);
         if (!path.isEmpty())
             m_file->setText(QDir::toNativeSeparators(path));
     });

@@ -132,8 +132,7 @@ void DownloadDialog::startClicked()
         box.exec();
         return;
     }
-    if (!m_dialogs.confirmBox(tr("确定进行数据下载？")))
-        return;
+    // Pressing 开始下载 is the user's word: no question after it.
     m_startButton->setEnabled(false);
     if (!m_download.start()) {
         onFailed(m_download.failure());

@@ -56,6 +56,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace yltx;
@@ -550,6 +551,47 @@ private Q_SLOTS:
         menu->findChild<QAction *>(QStringLiteral("languageSystem"))->trigger();
         QCOMPARE(AppConfig::read(ini).language, QString());
         QCOMPARE(said.size(), 2);
+    }
+
+    // Every Chinese text of the program (as the translation file lists them)
+    // writes its sentences with full-width punctuation: no "," "?" "!" ";"
+    // ":" "..." or brackets beside a Chinese character ("数据导出成功，是否
+    // 要打开该文件？", "版本：…"), file dialogs' filters apart; and no
+    // English word in place of 分钟 / 秒. The caption of the wait notice stays
+    // as it always was; the real-time window's texts (its trend, its hold
+    // test's note) are that window's own work.
+    void chinesePunctuation()
+    {
+        QFile ts(QStringLiteral(YLTX_SOURCE_DIR "/translations/yltx_en.ts"));
+        QVERIFY(ts.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&ts);
+        static const QRegularExpression halfWidth(QStringLiteral(
+            "\\p{Han}\\s*[,?!;:]|[,?!;:]\\s*\\p{Han}|\\p{Han}\\s*\\((?!\\*)|\\)\\s*\\p{Han}|\\p{Han}\\.\\.\\."));
+        static const QRegularExpression filePatterns(QStringLiteral("\\(\\*[^)]*\\)|;;"));
+        static const QRegularExpression englishTime(QStringLiteral("\\d\\s*(min|s|h)\\b|^\\s*(min|s)\\s*$"));
+        const QStringList leftAlone{QStringLiteral("yltx::TrendChart"), QStringLiteral("yltx::live::LiveHoldTest"),
+                                    QStringLiteral("yltx::WaitNotice")};
+        QString context;
+        QStringList wrong;
+        int read = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("name")) {
+                context = xml.readElementText();
+            } else if (xml.name() == QLatin1String("source")) {
+                QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                ++read;
+                // A file dialog's filters are no sentence: "CSV 文件 (*.csv);;所有文件 (*)".
+                text.replace(filePatterns, QStringLiteral(" "));
+                if (!leftAlone.contains(context) && hasChinese(text) &&
+                    (halfWidth.match(text).hasMatch() || englishTime.match(text).hasMatch()))
+                    wrong << context + QStringLiteral(": ") + text;
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QVERIFY(read > 100);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     // Every window in English: nothing Chinese left, and the gauge words a

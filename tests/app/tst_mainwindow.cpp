@@ -111,10 +111,11 @@ private Q_SLOTS:
         QVERIFY(child<QWidget>(w, "Image1"));
         QCOMPARE(child<QWidget>(w, "RzToolbar1")->height(), 41);
         QVERIFY(!child<QChartView>(w, "DBChart1")->isVisible());
+        // Without a download: time, pressure and unit; the gauge model is only for files.
         auto *grid = child<QTableView>(w, "DBGridEh1");
-        QCOMPARE(grid->model()->columnCount(), 6);
-        for (int c = 0; c < 6; ++c)
-            QVERIFY(!grid->isColumnHidden(c));
+        QCOMPARE(grid->model()->columnCount(), 7);
+        for (int c = 0; c < 7; ++c)
+            QVERIFY2(grid->isColumnHidden(c) == (c > RecordTableModel::ColUnit), qPrintable(QString::number(c)));
         QCOMPARE(child<QWidget>(w, "RzSizePanel1")->width(), 470);
     }
 
@@ -141,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(desktop() + QStringLiteral("/KV3600控制.desktop")));
         QCOMPARE(answers.texts.size(), 2);
         QVERIFY(answers.texts.at(0).startsWith(QStringLiteral("找不到数据库文件：")));
-        QCOMPARE(answers.texts.at(1), QStringLiteral("数据库连接出错，系统自动退出!"));
+        QCOMPARE(answers.texts.at(1), QStringLiteral("数据库连接出错，系统自动退出！"));
     }
 
     void firstShowSteps()
@@ -205,6 +206,46 @@ private Q_SLOTS:
         QVERIFY(w.recordTable()->isOpen());
     }
 
+    // The question names what is deleted: a download, an import, a live
+    // recording (an older archive's download without details is a download).
+    void deleteQuestionNamesTheKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("block download") << int(DownloadKind::Block)
+                                        << QStringLiteral("确定要删除 2024-05-02 14:30:00 下载的所有记录吗？");
+        QTest::newRow("text-record download")
+            << int(DownloadKind::TextRecord) << QStringLiteral("确定要删除 2024-05-02 14:30:00 下载的所有记录吗？");
+        QTest::newRow("import") << int(DownloadKind::Import)
+                                << QStringLiteral("确定要删除 2024-05-02 14:30:00 导入的所有记录吗？");
+        QTest::newRow("live recording") << int(DownloadKind::Live)
+                                        << QStringLiteral("确定要删除 2024-05-02 14:30:00 开始的实时记录吗？");
+    }
+    void deleteQuestionNamesTheKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, question);
+        const QDateTime t(QDate(2024, 5, 2), QTime(14, 30));
+        const QString dir = programDir({});
+        {
+            Archive a(QStringLiteral("tst-kind"));
+            QVERIFY(a.open(dir + QStringLiteral("/bb.db")));
+            DownloadSource source;
+            source.kind = DownloadKind(kind);
+            QVERIFY(a.addDownloadWithReadings(t, test::sampleReadings(t), nullptr, nullptr, source) > 0);
+        }
+        AppIcons icons;
+        test::AppParts parts;
+        parts.start(dir);
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
+        w.show();
+        Answerer declined;
+        declined.answer = QStringLiteral("取消");
+        w.deleteClicked();
+        QCOMPARE(declined.texts, QStringList{question});
+        QCOMPARE(w.downloadList()->rowCount(), 1);
+    }
+
     void deleteDownloads()
     {
         const QDateTime t(QDate(2024, 5, 1), QTime(14, 30));
@@ -220,14 +261,14 @@ private Q_SLOTS:
             Answerer declined;
             declined.answer = QStringLiteral("取消");
             w.deleteClicked();
-            QCOMPARE(declined.texts, QStringList{QStringLiteral("确定要删除 2024-05-01 14:30:00 导出的所有记录吗？")});
+            QCOMPARE(declined.texts, QStringList{QStringLiteral("确定要删除 2024-05-01 14:30:00 下载的所有记录吗？")});
             QCOMPARE(w.downloadList()->rowCount(), 2);
         }
 
         {
             Answerer yes;
             w.deleteClicked();
-            QCOMPARE(yes.texts, QStringList({QStringLiteral("确定要删除 2024-05-01 14:30:00 导出的所有记录吗？"),
+            QCOMPARE(yes.texts, QStringList({QStringLiteral("确定要删除 2024-05-01 14:30:00 下载的所有记录吗？"),
                                              QStringLiteral("删除成功！")}));
         }
         QCOMPARE(w.downloadList()->rowCount(), 1);
@@ -252,8 +293,8 @@ private Q_SLOTS:
     }
 
     // The window writes the download's columns as yltx-cli export does: an
-    // ordinary gauge's download has no signal columns (though the grid shows
-    // them before any 联机) and its temperature is a number.
+    // ordinary gauge's download has no signal columns (nor does the grid show
+    // them) and its temperature is a number with its decimals.
     void excelExportsTheDownloadsColumns()
     {
         const QDateTime t(QDate(2024, 5, 1), QTime(14, 30));
@@ -278,7 +319,7 @@ private Q_SLOTS:
         });
         child<QPushButton>(w, "RzBitBtn2")->click();
         QCOMPARE(filter, QStringLiteral("EXCEL (*.xls)"));
-        QCOMPARE(texts, QStringList{QStringLiteral("数据导出成功,是否要打开该文件?")});
+        QCOMPARE(texts, QStringList{QStringLiteral("数据导出成功，是否要打开该文件？")});
 
         // Read back with an independent reader.
         const QJsonObject book = test::readSpreadsheet(target + QStringLiteral(".xls"));
@@ -286,7 +327,7 @@ private Q_SLOTS:
         QCOMPARE(sheets.size(), 1);
         const QJsonObject sheet = sheets[0].toObject();
         QCOMPARE(sheet.value(QStringLiteral("nrows")).toInt(), 3);
-        QVERIFY(!child<QTableView>(w, "DBGridEh1")->isColumnHidden(3));
+        QVERIFY(child<QTableView>(w, "DBGridEh1")->isColumnHidden(3));
         QCOMPARE(sheet.value(QStringLiteral("ncols")).toInt(), 4);
         const QJsonArray header = sheet.value(QStringLiteral("rows")).toObject().value(QStringLiteral("0")).toArray();
         QStringList captions;
@@ -300,6 +341,8 @@ private Q_SLOTS:
         QCOMPARE(first[1].toArray()[1].toDouble(), 100.0);
         QCOMPARE(first[3].toArray()[0].toString(), QStringLiteral("number"));
         QCOMPARE(first[3].toArray()[1].toDouble(), 25.0);
+        QCOMPARE(sheet.value(QStringLiteral("formats")).toArray(),
+                 QJsonArray({QStringLiteral("0.0"), QStringLiteral("yyyy-mm-dd hh:mm:ss")}));
         QCOMPARE(sheet.value(QStringLiteral("fonts")).toArray()[0].toArray()[0].toString(), QStringLiteral("宋体"));
     }
 
@@ -415,7 +458,7 @@ private Q_SLOTS:
         // grid scrolls when it is narrower than their sum).
         int standard = 0;
         for (int c = 0; c < RecordTableModel::ColumnCount; ++c)
-            standard += RecordTableModel::kColumnWidths[c];
+            standard += grid->isColumnHidden(c) ? 0 : RecordTableModel::kColumnWidths[c];
         const int expected = std::max(grid->viewport()->width(), standard);
         QVERIFY2(qAbs(sum - expected) <= 6, qPrintable(QStringLiteral("%1 of %2").arg(sum).arg(expected)));
         w.resize(w.width(), w.height()); // and after a resize to a wider window, if the screen has room

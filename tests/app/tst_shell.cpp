@@ -102,7 +102,7 @@ private Q_SLOTS:
             DesktopShortcut::makeShellLink(QStringLiteral("/bin/true"), QString(), link, QStringLiteral("d"));
             QFAIL("no error raised");
         } catch (const std::runtime_error &e) {
-            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("快捷方式的扩展名必须是 ′′DESKTOP′′!"));
+            QCOMPARE(QString::fromUtf8(e.what()), QStringLiteral("快捷方式的扩展名必须是“DESKTOP”！"));
         }
         QVERIFY(!QFileInfo::exists(link));
         // The extension test ignores letter case.
@@ -139,6 +139,51 @@ private Q_SLOTS:
         QVERIFY(!splash.isVisible());
     }
 
+    // The trace folder's line is whole in view: the folder itself when it
+    // fits, else cut in the middle (its start and its end shown), and whole
+    // in the tooltip; nothing overlaps the 关闭 button or leaves the box.
+    void aboutBoxShowsTheTraceFolder_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short folder") << "/tmp/st" << false;
+        QTest::newRow("long folder") << QStringLiteral("/tmp/") +
+                                            QStringLiteral("a-rather-long-folder-name/").repeated(8)
+                                     << true;
+    }
+    void aboutBoxShowsTheTraceFolder()
+    {
+        QFETCH(QString, state);
+        QFETCH(bool, cut);
+        const QByteArray saved = qgetenv("XDG_STATE_HOME");
+        qputenv("XDG_STATE_HOME", state.toUtf8());
+        AppIcons icons;
+        AboutBox about(icons);
+        saved.isNull() ? qunsetenv("XDG_STATE_HOME") : qputenv("XDG_STATE_HOME", saved);
+        about.show();
+        const QString folder = state + QStringLiteral("/yltx");
+        QLabel *line = about.traceFolderLabel();
+        QCOMPARE(line->toolTip(), folder);
+        QVERIFY2(line->fontMetrics().horizontalAdvance(line->text()) <= line->contentsRect().width(),
+                 qPrintable(line->text()));
+        if (cut) {
+            QVERIFY2(line->text().contains(QChar(0x2026)), qPrintable(line->text()));
+            QVERIFY(line->text().startsWith(QStringLiteral("/tmp/a-")));
+            QVERIFY(line->text().endsWith(QStringLiteral("/yltx")));
+        } else {
+            QCOMPARE(line->text(), folder);
+        }
+        const auto inBox = [&](QWidget *w) { return QRect(w->mapTo(&about, QPoint(0, 0)), w->size()); };
+        auto *note = about.findChild<QLabel *>(QStringLiteral("traceNote"));
+        QVERIFY(note);
+        QVERIFY(note->heightForWidth(note->width()) <= note->height());
+        const QRect button = inBox(about.findChild<QWidget *>(QStringLiteral("RzBitBtn2")));
+        for (QWidget *w : {static_cast<QWidget *>(note), static_cast<QWidget *>(line)}) {
+            QVERIFY(about.rect().contains(inBox(w)));
+            QVERIFY(!inBox(w).intersects(button));
+        }
+    }
+
     void aboutBoxVersionAndFade_data()
     {
         QTest::addColumn<QString>("trigger");
@@ -159,7 +204,7 @@ private Q_SLOTS:
         QTimer::singleShot(0, &about, [&] {
             auto *label = about.findChild<QLabel *>(QStringLiteral("Label2"));
             QVERIFY(label);
-            QCOMPARE(label->text(), QStringLiteral("版本:2.0.0.0"));
+            QCOMPARE(label->text(), QStringLiteral("版本：2.0.0.0"));
             // Clicks on pictures and labels do not start the fade.
             QTest::mouseClick(about.findChild<QLabel *>(QStringLiteral("Image1")), Qt::LeftButton);
             QTest::mouseClick(label, Qt::LeftButton);

@@ -429,12 +429,13 @@ private Q_SLOTS:
                 cells << m.data(m.index(r, c), Qt::DisplayRole).toString();
             return cells;
         };
-        QCOMPARE(row(0), (QStringList{QStringLiteral("2025-03-02 09:05:00"), QStringLiteral("0"), {}, {}, {}, {}, {}}));
-        QCOMPARE(row(1), (QStringList{QStringLiteral("2025-03-03 12:00:00"), QStringLiteral("10"),
+        // Newest first by download time, not by id.
+        QCOMPARE(row(0), (QStringList{QStringLiteral("2025-03-03 12:00:00"), QStringLiteral("10"),
                                       QStringLiteral("KV5100"), QStringLiteral("0～60000 kPa"),
                                       QStringLiteral("2025-03-02 08:00:00 – 2025-03-02 08:09:00"),
                                       QStringLiteral("A 站"), QStringLiteral("备注 第二行")}));
-        QCOMPARE(m.data(m.index(1, DownloadListModel::ColNote), Qt::ToolTipRole).toString(),
+        QCOMPARE(row(1), (QStringList{QStringLiteral("2025-03-02 09:05:00"), QStringLiteral("0"), {}, {}, {}, {}, {}}));
+        QCOMPARE(m.data(m.index(0, DownloadListModel::ColNote), Qt::ToolTipRole).toString(),
                  QStringLiteral("备注\n第二行"));
 
         const auto order = [&] {
@@ -443,7 +444,7 @@ private Q_SLOTS:
                 ids << d.id;
             return ids;
         };
-        QCOMPARE(order(), (QList<qint64>{3, 2, 1}));
+        QCOMPARE(order(), (QList<qint64>{2, 3, 1}));
         QPersistentModelIndex current = m.index(m.rowOfId(1), 0);
         const struct
         {
@@ -459,7 +460,7 @@ private Q_SLOTS:
                      {DownloadListModel::ColSpan, Qt::AscendingOrder, {3, 1, 2}},
                      {DownloadListModel::ColSite, Qt::AscendingOrder, {2, 1, 3}},
                      {DownloadListModel::ColNote, Qt::DescendingOrder, {2, 3, 1}},
-                     {-1, Qt::AscendingOrder, {3, 2, 1}}};
+                     {-1, Qt::AscendingOrder, {2, 3, 1}}};
         for (const auto &s : sorts) {
             m.sort(s.column, s.order);
             QCOMPARE(order(), s.ids);

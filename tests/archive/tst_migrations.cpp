@@ -712,7 +712,7 @@ private Q_SLOTS:
         const QString path = newArchivePath();
         QVERIFY(test::makeOriginalArchive(path));
         const QByteArray before = fileBytes(path);
-        const QString list = QStringLiteral("2\t2024-06-02 09-15\t1\t\t\t\n1\t2024-05-01 14-30\t2\t\t\t\n");
+        const QString list = QStringLiteral("2\t2024-06-02 09:15:00\t1\t\t\t\n1\t2024-05-01 14:30:00\t2\t\t\t\n");
         const QString pending =
             QStringLiteral("this archive is of an older version; it will be upgraded when something is stored\n");
         test::CliRun r;
@@ -731,7 +731,7 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(path + QStringLiteral(".bak-v0")), before);
         r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("list")});
         QCOMPARE(r.err, QString());
-        QCOMPARE(r.out, list.left(list.indexOf(u'\n')) + QStringLiteral("\n1\t2024-05-01 14-30\t2\t\t\tchecked\n"));
+        QCOMPARE(r.out, list.left(list.indexOf(u'\n')) + QStringLiteral("\n1\t2024-05-01 14:30:00\t2\t\t\tchecked\n"));
         QCOMPARE(r.code, 0);
 
         QVERIFY(Conn(QStringLiteral("setup"), path).exec(QStringLiteral("PRAGMA user_version=99")));

@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,6 +19,36 @@ namespace {
 
 const QString kCli = QStringLiteral(YLTX_BINARY_DIR "/yltx-cli");
 const QDateTime kWhen(QDate(2024, 5, 1), QTime(14, 30, 5));
+
+// What a spreadsheet program shows for a number cell in the format the file
+// gives it: the general format's shortest digits, or "0.000…" with its
+// decimals. Any other format is not one this program writes for a number.
+QString shownNumber(double value, const QString &format)
+{
+    if (format.isEmpty())
+        return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    static const QRegularExpression decimals(QStringLiteral("^0(?:\\.(0+))?$"));
+    const QRegularExpressionMatch m = decimals.match(format);
+    if (!m.hasMatch())
+        return QStringLiteral("(format %1)").arg(format);
+    return QString::number(value, 'f', int(m.capturedLength(1)));
+}
+
+// A signal-capable gauge's readings as the archive keeps them: signals and
+// temperatures are texts with the gauge's decimals, one signal a switch word.
+struct StoredRow
+{
+    double pressure;
+    const char *signal;
+    const char *signalUnit;
+    const char *temperature;
+};
+const StoredRow kStoredRows[] = {
+    {101.325, "4.0000", "mA", "25.0"}, {-0.5, "20.0000", "mA", "-3.50"},
+    {0.0, "-0.125", "V", "100"},       {12.5, "12", "mA", ""},
+    {1e-7, "ON", "", "零下 3℃"},
+};
+const char *const kSignalModel = "KV5100";
 
 } // namespace
 
@@ -32,6 +63,7 @@ class TestExportCli : public QObject
     qint64 m_ordinaryId = 0; // a block download: temperatures, no signals
     qint64 m_signalId = 0;   // a signal-capable gauge's: signals, no temperatures
     qint64 m_liveId = 0;     // a live recording's: several readings a second
+    qint64 m_storedId = 0;   // kStoredRows from a gauge of model kSignalModel
 
     yltx::test::CliRun cli(const QStringList &args)
     {
@@ -77,6 +109,140 @@ private Q_SLOTS:
             live << r;
         }
         QVERIFY(a.addReadings(m_liveId, live));
+
+        QList<Reading> stored;
+        for (const StoredRow &row : kStoredRows) {
+            Reading r;
+            r.time = kWhen.addSecs(stored.size() * 60);
+            r.pressure = row.pressure;
+            r.unit = QStringLiteral("kPa");
+            r.signal = QString::fromUtf8(row.signal);
+            r.signalUnit = *row.signalUnit ? QString::fromUtf8(row.signalUnit) : QString();
+            r.temperature = *row.temperature ? QString::fromUtf8(row.temperature) : QString();
+            stored << r;
+        }
+        DownloadSource source;
+        source.kind = DownloadKind::TextRecord;
+        source.model = QString::fromUtf8(kSignalModel);
+        m_storedId = a.addDownloadWithReadings(kWhen.addDays(5), stored, nullptr, nullptr, source);
+        QVERIFY(m_storedId > 0);
+    }
+
+    // Every number is a number cell, the signal and the temperature included,
+    // and shows the digits the archive holds ("4.0000", not 4); a text that is
+    // no plain number (a switch word) stays text. The gauge model is the last
+    // column. Read back with an independent reader.
+    void numbersShowTheirStoredDigits_data()
+    {
+        QTest::addColumn<QString>("ext");
+        QTest::newRow("xls") << "xls";
+        QTest::newRow("xlsx") << "xlsx";
+    }
+    void numbersShowTheirStoredDigits()
+    {
+        QFETCH(QString, ext);
+        const QString file = m_dir.filePath(QStringLiteral("stored.") + ext);
+        const yltx::test::CliRun r = cli({QStringLiteral("export"), QString::number(m_storedId), file});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QJsonObject book = yltx::test::readSpreadsheet(file);
+        QCOMPARE(book.value("log").toString(), QString());
+        const QJsonObject s = book.value("sheets").toArray().at(0).toObject();
+        const QJsonObject rows = s.value("rows").toObject();
+        const QJsonObject formats = s.value("cellFormats").toObject();
+        QCOMPARE(rows.value("0").toArray(),
+                 QJsonArray({QJsonArray{"text", "时间"}, QJsonArray{"text", "压力"}, QJsonArray{"text", "单位"},
+                             QJsonArray{"text", "电信号"}, QJsonArray{"text", "单位"}, QJsonArray{"text", "温度 ℃"},
+                             QJsonArray{"text", "仪表型号"}}));
+        int k = 1;
+        for (const StoredRow &row : kStoredRows) {
+            const QJsonArray cells = rows.value(QString::number(k)).toArray();
+            const QJsonArray cellFormats = formats.value(QString::number(k)).toArray();
+            const QString where = QStringLiteral("row %1").arg(k);
+            // A number column shows what the record grid shows.
+            const auto shows = [&](int column, const QString &stored) {
+                const QJsonArray cell = cells.at(column).toArray();
+                if (stored.isEmpty())
+                    return cell.at(0).toString() == QLatin1String("empty");
+                return cell.at(0).toString() == QLatin1String("number") &&
+                       shownNumber(cell.at(1).toDouble(), cellFormats.at(column).toString()) == stored;
+            };
+            QVERIFY2(shows(1, QString::number(row.pressure, 'g', 15)), qPrintable(where + " pressure"));
+            const QString signal = QString::fromUtf8(row.signal);
+            if (signal == QLatin1String("ON"))
+                QCOMPARE(cells.at(3).toArray(), QJsonArray({"text", "ON"}));
+            else
+                QVERIFY2(shows(3, signal), qPrintable(where + " signal " + cellFormats.at(3).toString()));
+            const QString temperature = QString::fromUtf8(row.temperature);
+            if (temperature.startsWith(u'零'))
+                QCOMPARE(cells.at(5).toArray(), QJsonArray({"text", temperature}));
+            else
+                QVERIFY2(shows(5, temperature), qPrintable(where + " temperature " + cellFormats.at(5).toString()));
+            QCOMPARE(cells.at(6).toArray(), QJsonArray({"text", QString::fromUtf8(kSignalModel)}));
+            ++k;
+        }
+        QCOMPARE(s.value("nrows").toInt(), k);
+    }
+
+    // The CSV export writes what is stored, the model on every line; imported
+    // again, the file's readings are known as the ones archived already from
+    // that gauge (the import keeps the model), and --only-new keeps only new
+    // ones. A file without the model column (an older export) still imports.
+    void csvRoundTripKeepsTheModel()
+    {
+        const QString csv = m_dir.filePath("stored.csv");
+        QCOMPARE(cli({QStringLiteral("export"), QString::number(m_storedId), csv}).code, 0);
+        QCOMPARE(yltx::test::readBytes(csv), QByteArray("\xEF\xBB\xBF"
+                                                        "时间,压力,单位,电信号,单位,温度 ℃,仪表型号\r\n"
+                                                        "2024-05-01 14:30:05,101.325,kPa,4.0000,mA,25.0,KV5100\r\n"
+                                                        "2024-05-01 14:31:05,-0.5,kPa,20.0000,mA,-3.50,KV5100\r\n"
+                                                        "2024-05-01 14:32:05,0,kPa,-0.125,V,100,KV5100\r\n"
+                                                        "2024-05-01 14:33:05,12.5,kPa,12,mA,,KV5100\r\n"
+                                                        "2024-05-01 14:34:05,1e-07,kPa,ON,,零下 3℃,KV5100\r\n"));
+
+        // Into a copy of this archive: every reading is there already.
+        const QString copy = m_dir.filePath("roundtrip.db");
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(m_db, copy));
+        const auto inCopy = [&](const QStringList &args) {
+            return yltx::test::runCli(yltx::test::cliArchiveArgs(m_dir.path(), copy) + args);
+        };
+        yltx::test::CliRun r = inCopy({QStringLiteral("import"), csv});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const qint64 imported = r.out.section(u':', 0, 0).section(u' ', 1).toLongLong();
+        QVERIFY2(imported > m_storedId, qPrintable(r.out));
+        QCOMPARE(r.out, QStringLiteral("download %1: 5 readings\nAll 5 readings of this download are the same as "
+                                       "download %2 (2024-05-06 14:30:05)\n")
+                            .arg(imported)
+                            .arg(m_storedId));
+        r = inCopy({QStringLiteral("find"), QString(), QStringLiteral("--model"), QStringLiteral("kv5100")});
+        QCOMPARE(r.out.count(QStringLiteral("\tKV5100\t")), 2); // the import names its gauge as the export did
+        QCOMPARE(inCopy({QStringLiteral("show"), QString::number(imported)}).out,
+                 inCopy({QStringLiteral("show"), QString::number(m_storedId)}).out);
+
+        // --only-new: nothing new, nothing kept.
+        r = inCopy({QStringLiteral("import"), csv, QStringLiteral("--only-new")});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const qint64 second = r.out.section(u':', 0, 0).section(u' ', 1).toLongLong();
+        QVERIFY2(r.out.endsWith(QStringLiteral("download %1 removed: it held no new reading\n").arg(second)),
+                 qPrintable(r.out));
+        QVERIFY(!inCopy({QStringLiteral("list")}).out.contains(QStringLiteral("\n%1\t").arg(second)));
+
+        // An older export, without the model: imported, its gauge unknown, and
+        // so not taken for the readings of the KV5100 downloads (only the one
+        // reading a download of no known model holds is).
+        QByteArray older = yltx::test::readBytes(csv);
+        older.replace(",仪表型号", "").replace(",KV5100", "");
+        const QString olderCsv = m_dir.filePath("older.csv");
+        {
+            QFile f(olderCsv);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(older) == older.size());
+        }
+        r = inCopy({QStringLiteral("import"), olderCsv});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const qint64 third = r.out.section(u':', 0, 0).section(u' ', 1).toLongLong();
+        QCOMPARE(
+            r.out,
+            QStringLiteral("download %1: 5 readings\n1 of them are already in download %2\n").arg(third).arg(m_id));
     }
 
     // A download whose times have fractions of a second is written with
@@ -98,13 +264,14 @@ private Q_SLOTS:
                 const QString shown = times[i].endsWith(QLatin1String(".000")) ? times[i].left(19) : times[i];
                 QCOMPARE(rows.value(QString::number(i + 1)).toArray().at(0).toArray(), QJsonArray({"date", shown}));
             }
-            QCOMPARE(s.value("formats").toArray(), QJsonArray{"yyyy-mm-dd hh:mm:ss.000"});
+            // (The temperature 25.3 keeps its one decimal.)
+            QCOMPARE(s.value("formats").toArray(), QJsonArray({"0.0", "yyyy-mm-dd hh:mm:ss.000"}));
 
             // Whole seconds keep the format they always had.
             const QString whole = m_dir.filePath(QStringLiteral("whole.%1").arg(QLatin1String(ext)));
             QCOMPARE(cli({QStringLiteral("export"), QString::number(m_ordinaryId), whole}).code, 0);
             QCOMPARE(yltx::test::readSpreadsheet(whole).value("sheets").toArray().at(0).toObject().value("formats"),
-                     QJsonArray{"yyyy-mm-dd hh:mm:ss"});
+                     QJsonArray({"0.0", "yyyy-mm-dd hh:mm:ss"}));
         }
 
         const QString csv = m_dir.filePath("live.csv");
@@ -133,7 +300,7 @@ private Q_SLOTS:
     }
 
     // The columns follow the download: signal columns only where there are
-    // signals, the temperature only where there are temperatures (as a number).
+    // signals, the temperature only where there are temperatures (numbers both).
     void columnsOfTheDownload_data()
     {
         QTest::addColumn<int>("which");
@@ -150,7 +317,7 @@ private Q_SLOTS:
             << QJsonArray({QJsonArray{"text", "时间"}, QJsonArray{"text", "压力"}, QJsonArray{"text", "单位"},
                            QJsonArray{"text", "电信号"}, QJsonArray{"text", "单位"}})
             << QJsonArray({QJsonArray{"date", "2024-05-01 14:30:05"}, QJsonArray{"number", 1.5},
-                           QJsonArray{"text", "kPa"}, QJsonArray{"text", "12.000"}, QJsonArray{"text", "mA"}});
+                           QJsonArray{"text", "kPa"}, QJsonArray{"number", 12.0}, QJsonArray{"text", "mA"}});
     }
     void columnsOfTheDownload()
     {
@@ -199,7 +366,7 @@ private Q_SLOTS:
                              QJsonArray{"text", "电信号"}, QJsonArray{"text", "单位"}, QJsonArray{"text", "温度 ℃"}}));
         QCOMPARE(rows.value("1").toArray(),
                  QJsonArray({QJsonArray{"date", "2024-05-01 14:30:05"}, QJsonArray{"number", 101.325},
-                             QJsonArray{"text", "kPa"}, QJsonArray{"text", "4.012"}, QJsonArray{"text", "mA"},
+                             QJsonArray{"text", "kPa"}, QJsonArray{"number", 4.012}, QJsonArray{"text", "mA"},
                              QJsonArray{"number", 25.0}}));
         QCOMPARE(rows.value("2").toArray(),
                  QJsonArray({QJsonArray{"date", "2024-05-01 14:31:05"}, QJsonArray{"number", -0.5},
@@ -216,7 +383,7 @@ private Q_SLOTS:
         QVERIFY2(r.code == 0, qPrintable(r.err));
         QCOMPARE(yltx::test::readBytes(file), QByteArray("\xEF\xBB\xBF"
                                                          "时间,压力,单位,电信号,单位,温度 ℃\r\n"
-                                                         "2024-05-01 14:30:05,101.325,kPa,4.012,mA,25\r\n"
+                                                         "2024-05-01 14:30:05,101.325,kPa,4.012,mA,25.0\r\n"
                                                          "2024-05-01 14:31:05,-0.5,千帕,,,零下 3℃\r\n"));
     }
 

@@ -8,8 +8,11 @@ For every sheet: its name, row and column counts, the cells of the first N
 rows and of the last row (all rows without --rows) as [type, value] pairs
 (type "empty", "text", "number" or "date"; a date as "YYYY-MM-DD HH:MM:SS",
 with ".mmm" after it when it has milliseconds),
-the column widths and the fonts the cells use (for .xls, of the dumped rows); "log" holds whatever xlrd
-reported while reading (warnings about a malformed file), normally nothing.
+the column widths and the fonts the cells use (for .xls, of the dumped rows),
+the number format of every dumped cell ("cellFormats": per row, one format
+string per column, "" for the general format or an empty cell); "log" holds
+whatever xlrd reported while reading (warnings about a malformed file),
+normally nothing.
 
 Column widths: for .xls the COLINFO width (1/256 of a digit width); for .xlsx
 the <col width> attribute of the sheet XML. Fonts: the name and height in
@@ -66,7 +69,9 @@ def xlsx_extras(path):
         fonts.append([name.get("val") if name is not None else None,
                       round(float(size.get("val")) * 20) if size is not None else None])
     xf_fonts = [int(xf.get("fontId", "0")) for xf in styles.find("m:cellXfs", NS)]
-    numfmts = {}
+    # The standard's built-in number formats a writer may refer to without
+    # writing them out (those a number of decimals can become).
+    numfmts = {1: "0", 2: "0.00"}
     nf = styles.find("m:numFmts", NS)
     if nf is not None:
         for f in nf:
@@ -86,13 +91,20 @@ def xlsx_extras(path):
                     widths[str(i - 1)] = float(c.get("width"))
         used = set()
         formats = set()
+        cell_formats = {}
         for c in root.iter("{%s}c" % NS["m"]):
             s = int(c.get("s", "0"))
             used.add(tuple(fonts[xf_fonts[s]]))
             if xf_formats[s]:
                 formats.add(xf_formats[s])
+            m = re.match(r"([A-Z]+)(\d+)$", c.get("r", ""))
+            if m:
+                col = 0
+                for ch in m.group(1):
+                    col = col * 26 + ord(ch) - ord("A") + 1
+                cell_formats[(int(m.group(2)) - 1, col - 1)] = xf_formats[s]
         out.append({"widths": widths, "fonts": sorted(list(f) for f in used),
-                    "formats": sorted(formats)})
+                    "formats": sorted(formats), "_cellFormats": cell_formats})
     return out
 
 
@@ -113,12 +125,19 @@ def main():
             rows[str(r)] = [cell_json(book, sh.cell(r, c)) for c in range(sh.ncols)]
         s = {"name": sh.name, "nrows": sh.nrows, "ncols": sh.ncols, "rows": rows}
         if is_xlsx:
+            cell_formats = extras[si].pop("_cellFormats")
             s.update(extras[si])
+            s["cellFormats"] = {
+                str(r): [cell_formats.get((r, c), "") if sh.cell_type(r, c) not in
+                         (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK) else "" for c in range(sh.ncols)]
+                for r in rows_to_dump(sh, limit)}
         else:
             s["widths"] = {str(c): info.width for c, info in sh.colinfo_map.items()}
             fonts = set()
             formats = set()
+            cell_formats = {}
             for r in rows_to_dump(sh, limit):
+                cell_formats[str(r)] = [""] * sh.ncols
                 for c in range(sh.ncols):
                     if sh.cell_type(r, c) in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK):
                         continue
@@ -128,8 +147,10 @@ def main():
                     fmt = book.format_map.get(xf.format_key)
                     if fmt is not None and fmt.format_str != "General":
                         formats.add(fmt.format_str)
+                        cell_formats[str(r)][c] = fmt.format_str
             s["fonts"] = sorted(list(f) for f in fonts)
             s["formats"] = sorted(formats)
+            s["cellFormats"] = cell_formats
         result["sheets"].append(s)
     result["log"] = log.getvalue()
     json.dump(result, sys.stdout, ensure_ascii=False)

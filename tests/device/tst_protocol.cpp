@@ -210,7 +210,7 @@ private Q_SLOTS:
     void titleAndNumeric()
     {
         QCOMPARE(rangeTitle(QStringLiteral("-100"), QStringLiteral("50")),
-                 QStringLiteral("KV36 数据下载软件   量程：-100～50"));
+                 QStringLiteral("KV36 数据下载软件   量程：-100～50 kPa"));
         QCOMPARE(keepNumeric(QStringLiteral("-1,600.5 kPa/x")), QStringLiteral("1600.5/"));
         QCOMPARE(stripControl(QStringLiteral("\r\n  KV 36\x01 \t")), QStringLiteral("KV 36"));
     }

@@ -362,13 +362,13 @@ private Q_SLOTS:
                                << ""
                                << ""
                                << ""
-                               << "" << QStringList{QStringLiteral("KV36 数据下载软件   量程：-100～50")};
+                               << "" << QStringList{QStringLiteral("KV36 数据下载软件   量程：-100～50 kPa")};
         QTest::newRow("range that fails still titles")
             << Stream{{"1:F:ORAN:abc:50:1:F:BATER:x:"}} << ""
             << ""
             << ""
             << ""
-            << "" << QStringList{QStringLiteral("KV36 数据下载软件   量程：abc～50")};
+            << "" << QStringList{QStringLiteral("KV36 数据下载软件   量程：abc～50 kPa")};
         QTest::newRow("line ends only") << Stream{{"\n\r\n\r"}} << ""
                                         << ""
                                         << ""
@@ -445,7 +445,7 @@ private Q_SLOTS:
         QCOMPARE(rig.rx.state().rangeLow, 20.0);
         QCOMPARE(rig.rx.state().valueFormat, QStringLiteral("0.0000"));
         QCOMPARE(rig.out.titles.size(), 3);
-        QCOMPARE(rig.out.titles.last(), QStringLiteral("KV36 数据下载软件   量程：～60"));
+        QCOMPARE(rig.out.titles.last(), QStringLiteral("KV36 数据下载软件   量程：～60 kPa"));
     }
 
     void mdataReplies_data()

@@ -208,7 +208,7 @@ private Q_SLOTS:
         QTRY_COMPARE(link.state().modelCode, QStringLiteral("KV3640"));
         QVERIFY(link.sendCommand(kReadRange));
         QTRY_COMPARE(titles.size(), 1);
-        QCOMPARE(titles.at(0).at(0).toString(), QStringLiteral("KV36 数据下载软件   量程：-100～50"));
+        QCOMPARE(titles.at(0).at(0).toString(), QStringLiteral("KV36 数据下载软件   量程：-100～50 kPa"));
         QCOMPARE(link.state().rangeLow, 100.0);
         QCOMPARE(link.state().valueFormat, QStringLiteral("0.00"));
         QVERIFY(link.sendCommand(kReadPressure));

@@ -22,33 +22,33 @@ private Q_SLOTS:
         QTest::addColumn<QString>("out");
         QTest::addColumn<QString>("err");
         QTest::newRow("ordinary") << QStringList{"--model", "KV3640", "--range", "0:1600"} << 0
-                                  << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n"
+                                  << "model: KV3640\nsignal-capable: no\nrange: 0~1600 kPa\n"
                                   << "";
         QTest::newRow("signal-capable") << QStringList{"--signal", "--model", "3650A", "--range", "-100:60"} << 0
-                                        << "model: 3650A\nsignal-capable: yes\nrange: -100～60\n"
+                                        << "model: 3650A\nsignal-capable: yes\nrange: -100~60 kPa\n"
                                         << "";
         QTest::newRow("code with spaces as received")
-            << QStringList{"--model", " KV5 "} << 0 << "model:  KV5 \nsignal-capable: no\nrange: 0～1600\n"
+            << QStringList{"--model", " KV5 "} << 0 << "model:  KV5 \nsignal-capable: no\nrange: 0~1600 kPa\n"
             << "";
         QTest::newRow("at 9600 baud") << QStringList{"--baud", "9600", "--model", "KV5200"} << 0
-                                      << "model: KV5200\nsignal-capable: yes\nrange: 0～1600\n"
+                                      << "model: KV5200\nsignal-capable: yes\nrange: 0~1600 kPa\n"
                                       << "";
         QTest::newRow("silent") << QStringList{"--silent"} << 1 << ""
                                 << "no answer from the gauge";
         QTest::newRow("only spaces for a code") << QStringList{"--model", "   "} << 1 << ""
                                                 << "no answer from the gauge";
         QTest::newRow("garbage between replies")
-            << QStringList{"--garbage", "40"} << 0 << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n"
+            << QStringList{"--garbage", "40"} << 0 << "model: KV3640\nsignal-capable: no\nrange: 0~1600 kPa\n"
             << "";
         QTest::newRow("left in cooked mode")
-            << QStringList{"--cooked"} << 0 << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n"
+            << QStringList{"--cooked"} << 0 << "model: KV3640\nsignal-capable: no\nrange: 0~1600 kPa\n"
             << "";
         // A slow Bluetooth link: the reply after 700 ms is waited for, no retry.
         QTest::newRow("answers after 700 ms")
-            << QStringList{"--reply-delay", "700"} << 0 << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n"
+            << QStringList{"--reply-delay", "700"} << 0 << "model: KV3640\nsignal-capable: no\nrange: 0~1600 kPa\n"
             << "";
         QTest::newRow("behind a half-duplex adapter")
-            << QStringList{"--echo"} << 0 << "model: KV3640\nsignal-capable: no\nrange: 0～1600\n"
+            << QStringList{"--echo"} << 0 << "model: KV3640\nsignal-capable: no\nrange: 0~1600 kPa\n"
             << "";
         QTest::newRow("silent after identifying")
             << QStringList{"--silent-after", "1"} << 0 << "model: KV3640\nsignal-capable: no\nrange: (no reply)\n"

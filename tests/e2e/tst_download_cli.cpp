@@ -70,9 +70,10 @@ private Q_SLOTS:
         const yltx::test::CliRun list = yltx::test::runCli(base(db) << QStringLiteral("list"));
         QCOMPARE(list.code, 0);
         const QRegularExpression line(
-            QStringLiteral("^1\\t\\d{4}-\\d\\d-\\d\\d \\d\\d-\\d\\d\\t%1\\t[^\\t\\n]*\\t\\t\\n$").arg(records));
+            QStringLiteral("^1\\t\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\t%1\\t[^\\t\\n]*\\t\\t\\n$").arg(records));
         QVERIFY2(line.match(list.out).hasMatch(), qPrintable(list.out));
-        const QDateTime when = QDateTime::fromString(list.out.section(u'\t', 1, 1), QStringLiteral("yyyy-MM-dd HH-mm"));
+        const QDateTime when =
+            QDateTime::fromString(list.out.section(u'\t', 1, 1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         QVERIFY(qAbs(when.secsTo(QDateTime::currentDateTime())) < 180);
 
         const yltx::test::CliRun show = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
@@ -301,7 +302,7 @@ private Q_SLOTS:
         }
         yltx::test::CliRun r = yltx::test::runCli(base(db) << QStringLiteral("list"));
         QCOMPARE(r.code, 0);
-        QCOMPARE(r.out, QStringLiteral("2\t2024-12-31 09-05\t0\t\t\t\n1\t2024-05-01 14-30\t2\t\t\t\n"));
+        QCOMPARE(r.out, QStringLiteral("2\t2024-12-31 09:05:00\t0\t\t\t\n1\t2024-05-01 14:30:59\t2\t\t\t\n"));
         r = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("2024-04-30 23:59:59\t-0.5\tMPa\t\t\t6553.5\n"
@@ -322,7 +323,7 @@ private Q_SLOTS:
         QCOMPARE(r.code, 1);
         QCOMPARE(r.err, QStringLiteral("no download 1\n"));
         r = yltx::test::runCli(base(db) << QStringLiteral("list"));
-        QCOMPARE(r.out, QStringLiteral("2\t2024-12-31 09-05\t0\t\t\t\n"));
+        QCOMPARE(r.out, QStringLiteral("2\t2024-12-31 09:05:00\t0\t\t\t\n"));
     }
 
     // Only download creates an archive; every other command on a missing
@@ -481,7 +482,7 @@ private Q_SLOTS:
             // Reading is not held up.
             r = yltx::test::runCli(base(db) << QStringLiteral("list"));
             QCOMPARE(r.code, 0);
-            QCOMPARE(r.out, QStringLiteral("1\t2024-05-01 08-00\t2\t\t\t\n"));
+            QCOMPARE(r.out, QStringLiteral("1\t2024-05-01 08:00:00\t2\t\t\t\n"));
             QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
             other.close();
         }
@@ -512,7 +513,7 @@ private Q_SLOTS:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("raw"));
         yltx::test::CliRun r = yltx::test::runCli(base(db) << QStringLiteral("list"));
-        QCOMPARE(r.out, QStringLiteral("1\t2026-03-29 02-10\t3\t\t\t\n"));
+        QCOMPARE(r.out, QStringLiteral("1\t2026-03-29 02:10:00\t3\t\t\t\n"));
         r = yltx::test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("2026-03-29 01:59:59\t1.25\tkPa\t\t\t\n"

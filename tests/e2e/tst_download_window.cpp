@@ -177,10 +177,12 @@ private Q_SLOTS:
             QVERIFY(!app.w->findChild<QToolButton *>(QStringLiteral("archiveButton"))->isEnabled());
             QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         }
-        // The end is said once, with the count stored.
-        const QString confirm =
-            signal ? QStringLiteral("确定要下载数据记录吗？") : QStringLiteral("确定进行数据下载？");
-        QTRY_COMPARE(app.boxes, (QStringList{confirm, QStringLiteral("下载完成：%1 条记录").arg(records)}));
+        // The end is said once, with the count stored. A text-record download
+        // asks once before it starts; a block download's 开始下载 is the question.
+        const QString done = QStringLiteral("下载完成：%1 条记录").arg(records);
+        const QStringList told =
+            signal ? QStringList{QStringLiteral("确定要下载数据记录吗？"), done} : QStringList{done};
+        QTRY_COMPARE(app.boxes, told);
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QVERIFY(!app.wait->isVisible());
         for (const char *b : {"RzBitBtn5", "RzBitBtn1", "RzBitBtn6", "RzBitBtn7", "RzBitBtn4"})
@@ -228,7 +230,8 @@ private Q_SLOTS:
         QVERIFY(app.open(dir));
         app.w->downloadClicked();
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
-        QTRY_COMPARE(app.boxes.size(), 2);
+        // (A text-record download asked before it started.)
+        QTRY_COMPARE(app.boxes.size(), simArgs.contains(QStringLiteral("--signal")) ? 2 : 1);
         QCOMPARE(app.boxes.last(), QStringLiteral("下载完成：19 条记录\n另有 1 条记录未保存：\n"
                                                   "第 5 条记录：数据库拒绝保存（not this one），未保存"));
         QCOMPARE(app.count("select count(*) from sub"), 19);
@@ -301,7 +304,7 @@ private Q_SLOTS:
         app.w->downloadClicked();
         QTRY_VERIFY_WITH_TIMEOUT(!app.w->downloadRunning(), 20000);
         sim.resume();
-        QCOMPARE(app.boxes, (QStringList{QStringLiteral("确定进行数据下载？"), DownloadDialog::noDataText()}));
+        QCOMPARE(app.boxes, QStringList{DownloadDialog::noDataText()});
         QVERIFY(!app.w->deviceLink().receiver().blockModeActive());
         QCOMPARE(app.count("select count(*) from main"), 0);
         QVERIFY(app.button("RzBitBtn5")->isEnabled());

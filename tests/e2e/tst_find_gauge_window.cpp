@@ -169,7 +169,7 @@ private Q_SLOTS:
                 QCOMPARE(other.heard(), QByteArray());
         }
         if (connected) {
-            QCOMPARE(boxes.texts.value(2), QStringLiteral("联机成功，机器编号：KV3640"));
+            QCOMPARE(boxes.texts.value(2), QStringLiteral("联机成功，仪表型号：KV3640"));
             QCOMPARE(parts.settings.port().device, gauge.path);
             QVERIFY(iniText(dir).contains(QStringLiteral("串口号=%1").arg(gauge.path)));
             QVERIFY(w.findChild<QPushButton *>(QStringLiteral("RzBitBtn4"))->isEnabled());
@@ -226,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.heardAtBox.at(1), (QList<QByteArray>{{}, identify, identify, {}}));
         // The echo was not offered; the gauge on the computer's own port was.
         QCOMPARE(boxes.texts.at(2), QStringLiteral("在 %1 上找到仪表 KV3660，是否使用此端口？").arg(builtIn.path));
-        QCOMPARE(boxes.texts.at(3), QStringLiteral("联机成功，机器编号：KV3660"));
+        QCOMPARE(boxes.texts.at(3), QStringLiteral("联机成功，仪表型号：KV3660"));
         QCOMPARE(held.heard(), QByteArray()); // held by another program: never written
         QCOMPARE(parts.settings.port().device, builtIn.path);
     }
@@ -251,7 +251,7 @@ private Q_SLOTS:
                                     entry(gauge.path, true, false, QStringLiteral("A9X7"))};
         });
         w.findChild<QPushButton *>(QStringLiteral("RzBitBtn1"))->click();
-        QVERIFY2(boxes.texts == QStringList{QStringLiteral("联机成功，机器编号：KV3640")},
+        QVERIFY2(boxes.texts == QStringList{QStringLiteral("联机成功，仪表型号：KV3640")},
                  qPrintable(boxes.texts.join(QStringLiteral(" | "))));
         QCOMPARE(parts.settings.port().device, gauge.path);
         QVERIFY(iniText(dir).contains(QStringLiteral("串口号=%1").arg(gauge.path)));

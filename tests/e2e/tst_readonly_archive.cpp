@@ -204,10 +204,9 @@ private Q_SLOTS:
         test::CliRun r = test::runCli(base + QStringList{QStringLiteral("list")});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
-        QCOMPARE(
-            r.out,
-            QString::fromLatin1(writer ? "3\t2025-01-01 00-00\t0\t\t\t\n" : "") +
-                QStringLiteral("2\t2024-12-31 09-05\t0\t\t\t\n1\t2024-05-01 14-30\t%1\t\t\t\n").arg(writer ? 3 : 2));
+        QCOMPARE(r.out, QString::fromLatin1(writer ? "3\t2025-01-01 00:00:00\t0\t\t\t\n" : "") +
+                            QStringLiteral("2\t2024-12-31 09:05:00\t0\t\t\t\n1\t2024-05-01 14:30:00\t%1\t\t\t\n")
+                                .arg(writer ? 3 : 2));
 
         const QString rows = QStringLiteral("2024-05-01 14:28:00\t100\tkPa\t\t\t25.0\n"
                                             "2024-05-01 14:29:00\t100.5\tkPa\t\t\t25.0\n") +
@@ -221,11 +220,11 @@ private Q_SLOTS:
         r = test::runCli(base + QStringList{QStringLiteral("export"), QStringLiteral("1"), csv});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.code, 0);
-        // No signal columns in an ordinary gauge's download; the temperature a number.
+        // No signal columns in an ordinary gauge's download; the temperature as stored.
         QCOMPARE(test::readBytes(csv), QByteArray("\xEF\xBB\xBF"
                                                   "时间,压力,单位,温度 ℃\r\n"
-                                                  "2024-05-01 14:28:00,100,kPa,25\r\n"
-                                                  "2024-05-01 14:29:00,100.5,kPa,25\r\n") +
+                                                  "2024-05-01 14:28:00,100,kPa,25.0\r\n"
+                                                  "2024-05-01 14:29:00,100.5,kPa,25.0\r\n") +
                                            QByteArray(writer ? "2024-05-01 14:29:30,7.5,MPa,\r\n" : ""));
 
         const QString refused = QStringLiteral("cannot open archive %1 for writing: %2\n").arg(f.db, kReadOnlyOpen);

@@ -6,6 +6,7 @@
 #include "simprocess.h"
 
 #include "archive/Archive.h"
+#include "archive/ArchiveModels.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -143,8 +144,8 @@ private Q_SLOTS:
         QCOMPARE(r.code, 0);
         r = test::runCli(base(db) << QStringLiteral("list"));
         QCOMPARE(r.code, 0);
-        const QRegularExpression lines(QStringLiteral("^2\\t[-0-9 ]{16}\\t2\\tKV5100\\t\\t\\n"
-                                                      "1\\t[-0-9 ]{16}\\t3\\tKV3640\\t泵站 3 出口\\t年检\\n$"));
+        const QRegularExpression lines(QStringLiteral("^2\\t[-0-9 :]{19}\\t2\\tKV5100\\t\\t\\n"
+                                                      "1\\t[-0-9 :]{19}\\t3\\tKV3640\\t泵站 3 出口\\t年检\\n$"));
         QVERIFY2(lines.match(r.out).hasMatch(), qPrintable(r.out));
 
         r = test::runCli(base(db) << QStringLiteral("tag") << QStringLiteral("2") << QStringLiteral("--site")
@@ -173,6 +174,9 @@ private Q_SLOTS:
                      {{QStringLiteral("王")}, {1}},
                      {{QStringLiteral("kv")}, {2, 1}},
                      {{QStringLiteral(""), QStringLiteral("--model"), QStringLiteral("KV3640")}, {1}},
+                     // The model in any case, as the text search takes its text.
+                     {{QStringLiteral(""), QStringLiteral("--model"), QStringLiteral("kv5100")}, {2}},
+                     {{QStringLiteral("kv5"), QStringLiteral("--model"), QStringLiteral("Kv3640")}, {}},
                      {{QStringLiteral("复检"), QStringLiteral("--from"), QStringLiteral("2024-05-01"),
                        QStringLiteral("--to"), QStringLiteral("2024-05-01")},
                       {2}},
@@ -253,66 +257,93 @@ private Q_SLOTS:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("out"); // %1: the file
         QTest::addColumn<QString>("err");
-        QTest::addColumn<QString>("show"); // what show prints of the new download
-        QTest::newRow("the program's own export") << QByteArray("\xEF\xBB\xBF时间,压力,单位,电信号,单位,温度 ℃\r\n"
-                                                                "2024-05-01 08:00:00,101.325,kPa,4.0120,mA,\r\n"
-                                                                "2024-05-01 08:01:00,-0.5,\"k,Pa\",,,25.5\r\n")
-                                                  << 0 << QStringLiteral("download 1: 2 readings\n") << QString()
-                                                  << QStringLiteral("2024-05-01 08:00:00\t101.325\tkPa\t4.0120\tmA\t\n"
-                                                                    "2024-05-01 08:01:00\t-0.5\tk,Pa\t\t\t25.5\n");
+        QTest::addColumn<QString>("show");  // what show prints of the new download
+        QTest::addColumn<QString>("model"); // the gauge model the new download names
+        QTest::newRow("the program's own export")
+            << QByteArray("\xEF\xBB\xBF时间,压力,单位,电信号,单位,温度 ℃,仪表型号\r\n"
+                          "2024-05-01 08:00:00,101.325,kPa,4.0120,mA,,KV5100\r\n"
+                          "2024-05-01 08:01:00,-0.5,\"k,Pa\",,,25.5,KV5100\r\n")
+            << 0 << QStringLiteral("download 1: 2 readings\n") << QString()
+            << QStringLiteral("2024-05-01 08:00:00\t101.325\tkPa\t4.0120\tmA\t\n"
+                              "2024-05-01 08:01:00\t-0.5\tk,Pa\t\t\t25.5\n")
+            << "KV5100";
+        QTest::newRow("an older export, without the model")
+            << QByteArray("\xEF\xBB\xBF时间,压力,单位,电信号,单位,温度 ℃\r\n"
+                          "2024-05-01 08:00:00,101.325,kPa,4.0120,mA,\r\n")
+            << 0 << QStringLiteral("download 1: 1 readings\n") << QString()
+            << QStringLiteral("2024-05-01 08:00:00\t101.325\tkPa\t4.0120\tmA\t\n") << QString();
+        QTest::newRow("English header with a model")
+            << QByteArray("model,time,pressure,unit\nKV3640,2024-05-01 08:00:00,1.25,bar\n") << 0
+            << QStringLiteral("download 1: 1 readings\n") << QString()
+            << QStringLiteral("2024-05-01 08:00:00\t1.25\tbar\t\t\t\n") << "KV3640";
+        QTest::newRow("two models in one file")
+            << QByteArray("时间,压力,单位,仪表型号\n2024-05-01 08:00:00,1,kPa,KV3640\n"
+                          "2024-05-01 08:01:00,2,kPa,KV3650\n")
+            << 1 << QString()
+            << QStringLiteral("cannot import %1: line 3: the model \"KV3650\" is not the model \"KV3640\" of the "
+                              "first reading; import one gauge's readings at a time; nothing was imported\n")
+            << QString() << QString();
+        QTest::newRow("a model too long for the archive")
+            << (QByteArray("时间,压力,单位,仪表型号\n2024-05-01 08:00:00,1,kPa,") + QByteArray(41, 'K') + '\n') << 1
+            << QString()
+            << QStringLiteral("cannot import %1: line 2: the model \"%2\" is longer than 40 characters; nothing was "
+                              "imported\n")
+                   .arg(QStringLiteral("%1"), QString(41, u'K'))
+            << QString() << QString();
         QTest::newRow("export without the signal columns, GB18030")
             << QByteArray("\xca\xb1\xbc\xe4,\xd1\xb9\xc1\xa6,\xb5\xa5\xce\xbb,\xce\xc2\xb6\xc8 \xa1\xe6\r\n"
                           "2024-05-01 08:00:00,1.5,MPa,20.1\r\n\r\n")
             << 0 << QStringLiteral("download 1: 1 readings\n") << QString()
-            << QStringLiteral("2024-05-01 08:00:00\t1.5\tMPa\t\t\t20.1\n");
+            << QStringLiteral("2024-05-01 08:00:00\t1.5\tMPa\t\t\t20.1\n") << QString();
         QTest::newRow("plain columns, no header")
             << QByteArray("2024-05-01 08:00:00,12,kPa\n2024-05-01 08:00:30,13,kPa\n") << 0
             << QStringLiteral("download 1: 2 readings\n") << QString()
-            << QStringLiteral("2024-05-01 08:00:00\t12\tkPa\t\t\t\n2024-05-01 08:00:30\t13\tkPa\t\t\t\n");
+            << QStringLiteral("2024-05-01 08:00:00\t12\tkPa\t\t\t\n2024-05-01 08:00:30\t13\tkPa\t\t\t\n") << QString();
         QTest::newRow("English header, columns in another order")
             << QByteArray("unit,time,pressure,temperature\nbar,2024-05-01 08:00:00,1.25,19\n") << 0
             << QStringLiteral("download 1: 1 readings\n") << QString()
-            << QStringLiteral("2024-05-01 08:00:00\t1.25\tbar\t\t\t19\n");
+            << QStringLiteral("2024-05-01 08:00:00\t1.25\tbar\t\t\t19\n") << QString();
         // Run in Berlin: 02:00 to 03:00 on 2024-03-31 is the hour local time skips.
         QTest::newRow("times in the skipped hour, every form, with fractions")
             << QByteArray("time,pressure,unit\n2024/3/31 2:30:00,1,kPa\n2024-03-31 02:30:00.25,2,kPa\n"
                           "2024-03-31T02:59:59.999,3,kPa\n2024/3/31 3:00,4,kPa\n")
             << 0 << QStringLiteral("download 1: 4 readings\n") << QString()
             << QStringLiteral("2024-03-31 02:30:00.000\t1\tkPa\t\t\t\n2024-03-31 02:30:00.250\t2\tkPa\t\t\t\n"
-                              "2024-03-31 02:59:59.999\t3\tkPa\t\t\t\n2024-03-31 03:00:00.000\t4\tkPa\t\t\t\n");
+                              "2024-03-31 02:59:59.999\t3\tkPa\t\t\t\n2024-03-31 03:00:00.000\t4\tkPa\t\t\t\n")
+            << QString();
         QTest::newRow("a pressure that is no number")
             << QByteArray("time,pressure,unit\n2024-05-01 08:00:00,12,kPa\n\n2024-05-01 08:01:00,12x,kPa\n") << 1
             << QString()
             << QStringLiteral("cannot import %1: line 4: the pressure \"12x\" is not a number; nothing was imported\n")
-            << QString();
+            << QString() << QString();
         QTest::newRow("a time that is no time")
             << QByteArray("2024-05-01 08:00:00,12,kPa\n2024-02-30 08:00:00,12,kPa\n") << 1 << QString()
             << QStringLiteral("cannot import %1: line 2: the time \"2024-02-30 08:00:00\" is not a date and time like "
                               "2025-03-04 09:15:00 (or 2025/3/4 9:15:00.250); nothing was imported\n")
-            << QString();
+            << QString() << QString();
         QTest::newRow("a field missing")
             << QByteArray("2024-05-01 08:00:00,12,kPa\n2024-05-01 08:01:00,12\n") << 1 << QString()
             << QStringLiteral("cannot import %1: line 2: 2 fields where 3 are expected; nothing was imported\n")
-            << QString();
+            << QString() << QString();
         QTest::newRow("a quote never closed")
             << QByteArray("2024-05-01 08:00:00,12,kPa\n2024-05-01 08:01:00,\"12,kPa\n") << 1 << QString()
             << QStringLiteral("cannot import %1: line 2: a quoted field is not closed; nothing was imported\n")
-            << QString();
+            << QString() << QString();
         QTest::newRow("a unit too wide for the archive")
             << QByteArray("2024-05-01 08:00:00,12,kilopascals\n") << 1 << QString()
             << QStringLiteral("cannot import %1: line 1: the unit \"kilopascals\" is longer than 10 characters; "
                               "nothing was imported\n")
-            << QString();
+            << QString() << QString();
         QTest::newRow("an unknown column")
             << QByteArray("time,pressure,unit,humidity\n") << 1 << QString()
             << QStringLiteral("cannot import %1: line 1: the column \"humidity\" is not one of time, pressure, unit, "
-                              "signal, signal unit, temperature (or 时间, 压力, 单位, 电信号, 单位, 温度 ℃); nothing "
-                              "was imported\n")
-            << QString();
+                              "signal, signal unit, temperature, model (or 时间, 压力, 单位, 电信号, 单位, 温度 ℃, "
+                              "仪表型号); nothing was imported\n")
+            << QString() << QString();
         QTest::newRow("a header alone") << QByteArray("time,pressure,unit\r\n") << 1 << QString()
                                         << QStringLiteral("cannot import %1: line 1: the file holds no readings; "
                                                           "nothing was imported\n")
-                                        << QString();
+                                        << QString() << QString();
     }
     void import()
     {
@@ -321,6 +352,7 @@ private Q_SLOTS:
         QFETCH(QString, out);
         QFETCH(QString, err);
         QFETCH(QString, show);
+        QFETCH(QString, model);
         const test::LocalZoneForTest berlin("Europe/Berlin"); // also for the yltx-cli processes
         const QString db = newDb();
         const QString file = newFile(csv);
@@ -342,6 +374,7 @@ private Q_SLOTS:
         QCOMPARE(list[0].source.kind, DownloadKind::Import);
         QCOMPARE(list[0].source.port, QFileInfo(file).fileName());
         QCOMPARE(list[0].notes.site, QStringLiteral("外来"));
+        QCOMPARE(list[0].source.model, model);
         a.close();
         r = test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("1"));
         QCOMPARE(r.out, show);
@@ -350,6 +383,49 @@ private Q_SLOTS:
         r = test::runCli(base(db) << QStringLiteral("import") << file);
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains(QStringLiteral("the same as download 1")), qPrintable(r.out));
+    }
+
+    // Archives copied into one another give ids in the order of the copies,
+    // not of the downloads' times: every list (the CLI's list and find, the
+    // window's list) is still newest first by download time, to the second.
+    void listsByDownloadTimeAfterCopies()
+    {
+        const QDateTime day(QDate(2026, 12, 16), QTime(23, 33, 5));
+        const QString first = newDb();
+        const QString second = newDb();
+        // Two downloads of one minute (seconds apart) and one a day later in
+        // the first archive; one in between in the second.
+        QVERIFY(test::makeArchive(first, {{day, 1}, {day.addSecs(20), 1}, {day.addDays(1), 1}}));
+        QVERIFY(test::makeArchive(second, {{day.addSecs(3600), 1}}));
+        const QString target = newDb();
+        QCOMPARE(test::runCli({QStringLiteral("copy-archive"), first, target}).code, 0);
+        QCOMPARE(test::runCli({QStringLiteral("copy-archive"), second, target}).code, 0);
+        // Ids 1 to 3 from the first archive, 4 (in between) from the second.
+        const QString expected = QStringLiteral("3\t2026-12-17 23:33:05\t1\t\t\t\n"
+                                                "4\t2026-12-17 00:33:05\t1\t\t\t\n"
+                                                "2\t2026-12-16 23:33:25\t1\t\t\t\n"
+                                                "1\t2026-12-16 23:33:05\t1\t\t\t\n");
+        test::CliRun r = test::runCli(base(target) << QStringLiteral("list"));
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, expected);
+        r = test::runCli(base(target) << QStringLiteral("find") << QString());
+        QCOMPARE(r.out, expected);
+
+        Archive a(QStringLiteral("tst-list-order"));
+        QVERIFY(a.open(target));
+        DownloadListModel list;
+        QVERIFY(list.reload(a));
+        QList<qint64> ids;
+        for (const DownloadDetails &d : list.rows())
+            ids << d.id;
+        QCOMPARE(ids, (QList<qint64>{3, 4, 2, 1}));
+        // Sorted by another column and back: the same order again.
+        list.sort(DownloadListModel::ColReadingCount);
+        list.sort(-1);
+        ids.clear();
+        for (const DownloadDetails &d : list.rows())
+            ids << d.id;
+        QCOMPARE(ids, (QList<qint64>{3, 4, 2, 1}));
     }
 
     // What yltx-cli export writes comes back by import reading for reading.
@@ -366,6 +442,21 @@ private Q_SLOTS:
         QCOMPARE(r.out, QStringLiteral("download 1: 7 readings\n"));
         QCOMPARE(test::runCli(base(other) << QStringLiteral("show") << QStringLiteral("1")).out,
                  test::runCli(base(db) << QStringLiteral("show") << QStringLiteral("1")).out);
+        // The import names the gauge the download came from.
+        QCOMPARE(test::runCli(base(other) << QStringLiteral("list")).out.section(u'\t', 3, 3),
+                 QStringLiteral("KV5100"));
+
+        // Into the archive it came from: known as that gauge's readings, and
+        // --only-new takes none of them.
+        r = test::runCli(base(db) << QStringLiteral("import") << csv);
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.startsWith(QStringLiteral("download 2: 7 readings\nAll 7 readings of this download are the "
+                                                 "same as download 1 (")),
+                 qPrintable(r.out));
+        r = test::runCli(base(db) << QStringLiteral("import") << csv << QStringLiteral("--only-new"));
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.endsWith(QStringLiteral("download 3 removed: it held no new reading\n")), qPrintable(r.out));
+        QCOMPARE(test::runCli(base(db) << QStringLiteral("list")).out.count(u'\n'), 2);
     }
 };
 

@@ -8,6 +8,7 @@
 
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
+#include "archive/ArchiveModels.h"
 #include "ui/AppIcons.h"
 #include "windows/PortSettingsDialog.h"
 
@@ -65,10 +66,22 @@ class TstWindowDevice : public QObject
     {
         w.setPortLister([] { return QList<PortEntry>{}; });
     }
-    static bool signalColumnsShown(QWidget &w)
+    // The record grid's columns shown, in the model's order.
+    static QList<int> shownColumns(QWidget &w)
     {
         auto *grid = child<QTableView>(w, "DBGridEh1");
-        return !grid->isColumnHidden(3) && !grid->isColumnHidden(4);
+        QList<int> shown;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (!grid->isColumnHidden(c))
+                shown << c;
+        }
+        return shown;
+    }
+    // The columns of the archive's one download (an ordinary gauge's:
+    // time, pressure, unit, temperature), whatever gauge is connected.
+    static QList<int> downloadColumns()
+    {
+        return {RecordTableModel::ColTime, RecordTableModel::ColPressure, RecordTableModel::ColUnit, RecordTableModel::ColTemperature};
     }
 
     // Answers message boxes with 确定; records their texts and, per box, the
@@ -97,17 +110,18 @@ private Q_SLOTS:
         QTest::addColumn<double>("scale");
         QTest::addColumn<QString>("format");
         QTest::newRow("ordinary") << QStringList{"--model", "KV3640", "--range", "0:1600"} << "KV3640" << false
-                                  << "KV36 数据下载软件   量程：0～1600" << 1000.0 << "0.0000";
+                                  << "KV36 数据下载软件   量程：0～1600 kPa" << 1000.0 << "0.0000";
         QTest::newRow("signal-capable") << QStringList{"--signal", "--model", "KV5100", "--range", "-100:60"}
-                                        << "KV5100" << true << "KV36 数据下载软件   量程：-100～60" << 1.0 << "0.00";
+                                        << "KV5100" << true << "KV36 数据下载软件   量程：-100～60 kPa" << 1.0
+                                        << "0.00";
         QTest::newRow("3650 at 9600 baud")
             << QStringList{"--signal", "--model", "3650", "--range", "0:60", "--baud", "9600"} << "3650" << true
-            << "KV36 数据下载软件   量程：0～60" << 1.0 << "0.000";
+            << "KV36 数据下载软件   量程：0～60 kPa" << 1.0 << "0.000";
         QTest::newRow("garbage between replies") << QStringList{"--garbage", "64", "--range", "0:100"} << "KV3640"
-                                                 << false << "KV36 数据下载软件   量程：0～100" << 1.0 << "0.00";
+                                                 << false << "KV36 数据下载软件   量程：0～100 kPa" << 1.0 << "0.00";
         // A slow Bluetooth link: one press of 联机, no retry.
         QTest::newRow("answers after 700 ms") << QStringList{"--reply-delay", "700", "--range", "0:100"} << "KV3640"
-                                              << false << "KV36 数据下载软件   量程：0～100" << 1.0 << "0.00";
+                                              << false << "KV36 数据下载软件   量程：0～100 kPa" << 1.0 << "0.00";
     }
     void connect()
     {
@@ -127,14 +141,15 @@ private Q_SLOTS:
         parts.start(programDir(dev));
         MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
-        QVERIFY(signalColumnsShown(w)); // all six before the first attempt
+        w.reopenList();                               // the archive's download is current
+        QCOMPARE(shownColumns(w), downloadColumns()); // its columns, before the first attempt
         child<QPushButton>(w, "RzBitBtn1")->click();
-        QCOMPARE(answers.texts, QStringList{QStringLiteral("联机成功，机器编号：") + code});
+        QCOMPARE(answers.texts, QStringList{QStringLiteral("联机成功，仪表型号：") + code});
         // The range request goes out only after the message was closed.
         QCOMPARE(answers.hostAtBox.value(0), QByteArray("1:R:OTYPE:0:0\n\r"));
         QVERIFY(deviceButtons(w));
         QCOMPARE(w.deviceLink().state().signalModel, signal);
-        QCOMPARE(signalColumnsShown(w), signal);
+        QCOMPARE(shownColumns(w), downloadColumns()); // and after it, whatever gauge answered
         QTRY_COMPARE_WITH_TIMEOUT(w.windowTitle(), title, 10000);
         QCOMPARE(w.deviceLink().state().rangeScale, scale);
         QCOMPARE(w.deviceLink().state().valueFormat, format);
@@ -154,6 +169,7 @@ private Q_SLOTS:
         parts.start(programDir(dev));
         MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
+        w.reopenList();
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 1);
         QVERIFY(deviceButtons(w));
@@ -181,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(answers.texts.at(1),
                  QStringLiteral("仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。").arg(quietDev));
         QVERIFY(!deviceButtons(w));
-        QVERIFY(!signalColumnsShown(w)); // signalModel was cleared by 联机
+        QCOMPARE(shownColumns(w), downloadColumns());
         QCOMPARE(w.windowTitle(), title);
         QVERIFY(w.deviceLink().isPortOpen()); // the port stays open
     }
@@ -216,6 +232,7 @@ private Q_SLOTS:
         parts.start(programDir(missing));
         MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
+        w.reopenList();
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 1);
         const QString text = answers.texts.at(0);
@@ -242,6 +259,7 @@ private Q_SLOTS:
         parts.start(programDir(dev));
         MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
+        w.reopenList();
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 1);
         QVERIFY2(answers.texts.at(0).startsWith(
@@ -282,7 +300,7 @@ private Q_SLOTS:
         QVERIFY(parts.settings.writePort(PortSetting::ofDevice(dev2)));
         child<QPushButton>(w, "RzBitBtn1")->click();
         QCOMPARE(answers.texts.size(), 3);
-        QCOMPARE(answers.texts.at(2), QStringLiteral("联机成功，机器编号：KV3660"));
+        QCOMPARE(answers.texts.at(2), QStringLiteral("联机成功，仪表型号：KV3660"));
         QVERIFY(deviceButtons(w));
     }
 
@@ -298,6 +316,7 @@ private Q_SLOTS:
         parts.start(dir);
         MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
         noOtherPorts(w);
+        w.reopenList();
         const QByteArray iniBefore = readFile(dir + QStringLiteral("/sysfile.ini"));
 
         // Cancel: nothing written, no attempt.
@@ -320,7 +339,7 @@ private Q_SLOTS:
         QCOMPARE(w.deviceLink().counters().bytesOut, 0); // nothing was sent
 
         // OK with the port unchanged: written again and connected; the record
-        // grid's columns keep their visibility (all six shown).
+        // grid's columns stay the download's.
         button = QStringLiteral("确定");
         QVERIFY(QFile::remove(dir + QStringLiteral("/sysfile.ini")));
         QFile ini(dir + QStringLiteral("/sysfile.ini"));
@@ -328,12 +347,12 @@ private Q_SLOTS:
         ini.write("[系统]\n数据库=bb.db\n");
         ini.close();
         child<QPushButton>(w, "RzBitBtn6")->click();
-        QCOMPARE(texts, QStringList{QStringLiteral("联机成功，机器编号：KV5100")});
+        QCOMPARE(texts, QStringList{QStringLiteral("联机成功，仪表型号：KV5100")});
         QVERIFY(QString::fromUtf8(readFile(dir + QStringLiteral("/sysfile.ini")))
                     .contains(QStringLiteral("串口号=") + dev));
         QVERIFY(deviceButtons(w));
         QVERIFY(w.deviceLink().state().signalModel);
-        QVERIFY(signalColumnsShown(w));
+        QCOMPARE(shownColumns(w), downloadColumns());
         // The gauge heard the one connection made after OK, and nothing from the cancelled one.
         QTRY_COMPARE(readFile(log), QByteArray("1:R:OTYPE:0:0\n\r1:R:ORAN:0:0\n\r"));
     }

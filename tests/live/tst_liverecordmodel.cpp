@@ -17,13 +17,13 @@ private Q_SLOTS:
         LiveRecordModel rm;
         QAbstractItemModelTester tester(&rm, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(!rm.isOpen());
-        QVERIFY(!rm.append({1, "kPa", "100.00", "", ""}));
+        QVERIFY(!rm.append({1, "kPa", "100.00", "", "", QDateTime()}));
         QCOMPARE(rm.rowCount(), 0);
 
         rm.open();
         QVERIFY(rm.isOpen());
-        QVERIFY(rm.append({1, "kPa", "100.00", "", ""}));
-        QVERIFY(rm.append({2, "MPa", "1.500", "12.000", "mA"}));
+        QVERIFY(rm.append({1, "kPa", "100.00", "", "", QDateTime()}));
+        QVERIFY(rm.append({2, "MPa", "1.500", "12.000", "mA", QDateTime()}));
         QCOMPARE(rm.rowCount(), 2);
         QCOMPARE(rm.columnCount(), 6);
         QCOMPARE(rm.data(rm.index(0, LiveRecordModel::kNumber)), QVariant(1));
@@ -54,7 +54,7 @@ private Q_SLOTS:
         QCOMPARE(titles(), (QStringList{"序号", "单位", "压力数据", "电信号", "单位", "时间"}));
         rm.open();
         QSignalSpy header(&rm, &QAbstractItemModel::headerDataChanged);
-        QVERIFY(rm.append({1, "MPa", "1.5", "", ""}));
+        QVERIFY(rm.append({1, "MPa", "1.5", "", "", QDateTime()}));
         QCOMPARE(header.size(), 1);
         QCOMPARE(titles(), (QStringList{"序号", "单位", "压力数据（MPa）", "电信号", "单位", "时间"}));
         rm.close();
@@ -88,7 +88,7 @@ private Q_SLOTS:
         rm.setDecimalPoint(point.at(0));
         rm.open();
         const QDateTime when(QDate(2026, 12, 16), QTime(2, 48, 10));
-        LiveRecord rec{1, QStringLiteral("kPa"), pressure, QString(), QString()};
+        LiveRecord rec{1, QStringLiteral("kPa"), pressure, QString(), QString(), QDateTime()};
         rec.time = when;
         QVERIFY(rm.append(rec));
         const QVariant edit = rm.data(rm.index(0, LiveRecordModel::kPressure), Qt::EditRole);
@@ -123,7 +123,8 @@ private Q_SLOTS:
     {
         LiveRecordModel rm;
         rm.open();
-        QVERIFY(rm.append({1, "kPakPakPakPa", "123456789012345678901234", "123456789012345678901", "毫安毫安毫安"}));
+        QVERIFY(rm.append(
+            {1, "kPakPakPakPa", "123456789012345678901234", "123456789012345678901", "毫安毫安毫安", QDateTime()}));
         const LiveRecord &r = rm.records().constFirst();
         QCOMPARE(r.unit, QStringLiteral("kPakPakPak"));
         QCOMPARE(r.pressure, QStringLiteral("12345678901234567890"));

@@ -166,7 +166,7 @@ private Q_SLOTS:
             QStringList(
                 {QStringLiteral("配置文件丢失，请指定"),
                  QStringLiteral("找不到数据库文件：%1\n是否在该位置新建一个空的数据库？（取消则退出系统）").arg(db),
-                 QStringLiteral("数据库连接出错，系统自动退出!")}));
+                 QStringLiteral("数据库连接出错，系统自动退出！")}));
         QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
         QCOMPARE(d.boxes.last().detail, QStringLiteral("数据库文件：%1\n原因：文件不存在").arg(db));
         QVERIFY(!started);
@@ -208,7 +208,7 @@ private Q_SLOTS:
                             .arg(QDir::toNativeSeparators(path));
         }
         if (!ok)
-            expected << QStringLiteral("数据库连接出错，系统自动退出!");
+            expected << QStringLiteral("数据库连接出错，系统自动退出！");
         QCOMPARE(d.texts(), expected);
         if (ok) {
             // A new, empty archive the program works with.
@@ -293,7 +293,7 @@ private Q_SLOTS:
         test::AppParts parts;
         const bool started = parts.start(dir);
         QVERIFY(!started);
-        QCOMPARE(d.texts(), QStringList{QStringLiteral("数据库连接出错，系统自动退出!")});
+        QCOMPARE(d.texts(), QStringList{QStringLiteral("数据库连接出错，系统自动退出！")});
         QCOMPARE(d.boxes.last().detail,
                  QStringLiteral(
                      "数据库文件：%1\n原因：数据库 %2 是版本 4；本程序只能读取版本 3 及以前的数据库：请使用更新的 yltx")

@@ -149,12 +149,12 @@ private Q_SLOTS:
 
         QTest::mouseClick(vp, Qt::LeftButton, {}, s.at(ms(12)));
         QTest::mouseClick(vp, Qt::LeftButton, {}, s.at(ms(18)));
-        QCOMPARE(s.view->deltaText(), QStringLiteral("Δt 6 min 0 s  Δp 3 kPa  Δp/Δt 0.5 kPa/min"));
+        QCOMPARE(s.view->deltaText(), QStringLiteral("Δt 6 分 0 秒  Δp 3 kPa  Δp/Δt 0.5 kPa/min"));
         // A half kPa in one of the two: the difference to the half, the rate
         // over five minutes to the hundredth.
         QTest::mouseClick(vp, Qt::LeftButton, {}, s.at(ms(12)));
         QTest::mouseClick(vp, Qt::LeftButton, {}, s.at(ms(17)));
-        QCOMPARE(s.view->deltaText(), QStringLiteral("Δt 5 min 0 s  Δp 2.5 kPa  Δp/Δt 0.50 kPa/min"));
+        QCOMPARE(s.view->deltaText(), QStringLiteral("Δt 5 分 0 秒  Δp 2.5 kPa  Δp/Δt 0.50 kPa/min"));
 
         s.drag(Qt::LeftButton, ms(11, 30), ms(14, 30), Qt::ShiftModifier);
         QCOMPARE(s.panel.findChild<QComboBox *>(QStringLiteral("statsScope"))->currentIndex(),
@@ -441,6 +441,9 @@ private Q_SLOTS:
         s.panel.findChild<QDateTimeEdit *>(QStringLiteral("holdStart"))
             ->setDateTime(QDateTime::fromMSecsSinceEpoch(qint64(ms(30)), Qt::UTC));
         s.panel.findChild<QDoubleSpinBox *>(QStringLiteral("holdDuration"))->setValue(1);
+        // Minutes in the interface's words, as the real-time window says them.
+        for (const char *box : {"holdDuration", "holdStabilise"})
+            QCOMPARE(s.panel.findChild<QDoubleSpinBox *>(QLatin1String(box))->suffix(), QStringLiteral(" 分钟"));
         s.panel.runHoldTest();
         QVERIFY(s.panel.lastHold()->result.passed);
         QCOMPARE(s.panel.lastHold()->result.allowedDrop, 250.0);

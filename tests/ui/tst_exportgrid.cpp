@@ -65,9 +65,9 @@ const QList<QList<QJsonArray>> kExpectedCells{
     {{"date", "2024-05-01 14:30:05"},
      {"number", 101.325},
      {"text", "kPa"},
-     {"text", "4.012"},
+     {"number", 4.012}, // a signal is a number where it reads as one, and
      {"text", "mA"},
-     {"number", 25.0}}, // a temperature is a number where it reads as one
+     {"number", 25.0}}, // a temperature too
     {{"date", "2024-05-01 14:31:05"},
      {"number", -0.5},
      {"text", "千帕"},
@@ -146,15 +146,19 @@ class TestExportGrid : public QObject
     void showDownload(qint64 id)
     {
         QVERIFY(m_model.load(*m_archive, id));
-        for (int c = 0; c < RecordTableModel::ColumnCount; ++c) {
+        for (int c = 0; c < kWidths.size(); ++c) {
             m_grid->setColumnHidden(c, false);
             m_grid->setColumnWidth(c, kWidths[c]);
         }
+        m_grid->setColumnHidden(RecordTableModel::ColModel, true); // as the main window's grid
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
+        // The export remembers its folder in the per-user settings: a home of the test's own.
+        qputenv("HOME", m_dbDir.filePath("home").toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_dbDir.filePath("home/.config").toUtf8());
         const QString path = m_dbDir.filePath("bb.db");
         QVERIFY(Archive::createEmpty(path));
         m_archive = std::make_unique<Archive>(QStringLiteral("tst_exportgrid"));
@@ -228,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(s.fileDialogs, 1);
         QCOMPARE(s.boxes.size(), 1);
         QCOMPARE(s.boxes[0].title, QStringLiteral("注意"));
-        QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功,是否要打开该文件?"));
+        QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功，是否要打开该文件？"));
         QCOMPARE(namesInFolder(dir.path()), QStringList{QStringLiteral("记录.xls")});
 
         const QJsonObject book = yltx::test::readSpreadsheet(s.file);
@@ -289,7 +293,7 @@ private Q_SLOTS:
             GridExport::exportGrid(*m_dialogs, m_grid.get(), dialog.get());
         }
         QCOMPARE(s.boxes.size(), 1);
-        QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功,是否要打开该文件?"));
+        QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功，是否要打开该文件？"));
         QCOMPARE(namesInFolder(dir.path()), QStringList{written});
         const QString path = dir.filePath(written);
         QVERIFY(fileBytes(path).startsWith(magic));
@@ -402,7 +406,7 @@ private Q_SLOTS:
         QCOMPARE(s.boxes[0].buttons, QStringList({QStringLiteral("确定"), QStringLiteral("取消")}));
         if (replaced) {
             QCOMPARE(s.boxes.size(), 2);
-            QCOMPARE(s.boxes[1].text, QStringLiteral("数据导出成功,是否要打开该文件?"));
+            QCOMPARE(s.boxes[1].text, QStringLiteral("数据导出成功，是否要打开该文件？"));
             QVERIFY(fileBytes(path).startsWith(QByteArray("\xD0\xCF\x11\xE0", 4)));
         } else {
             QCOMPARE(s.boxes.size(), 1);
@@ -432,7 +436,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->selectedFiles(), before);
     }
 
-    // Any failure: "导出数据失败...", no question, nothing half-written left,
+    // Any failure: "导出数据失败，…", no question, nothing half-written left,
     // an earlier file of that name untouched.
     void failure_data()
     {
@@ -496,7 +500,7 @@ private Q_SLOTS:
         QCOMPARE(s.boxes.size(), kind == QLatin1String("disk full") ? 2 : 1);
         const BoxRecord &failed = s.boxes.last();
         QCOMPARE(failed.title, QStringLiteral("提示"));
-        QCOMPARE(failed.text, QStringLiteral("导出数据失败..."));
+        QCOMPARE(failed.text, QStringLiteral("导出数据失败，文件没有写入。请检查文件夹能否写入后重新导出。"));
         QCOMPARE(failed.buttons, QStringList{QStringLiteral("确定")});
         if (kind == QLatin1String("disk full")) {
             QCOMPARE(namesInFolder(dir.path()), QStringList{QStringLiteral("good.xls")});
@@ -523,7 +527,7 @@ private Q_SLOTS:
             GridExport::exportGrid(*m_dialogs, m_grid.get(), dialog.get());
         }
         QCOMPARE(s.boxes.size(), 1);
-        QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功,是否要打开该文件?"));
+        QCOMPARE(s.boxes[0].text, QStringLiteral("数据导出成功，是否要打开该文件？"));
         const QJsonObject sheet =
             yltx::test::readSpreadsheet(dir.filePath("空.xls")).value("sheets").toArray().at(0).toObject();
         QCOMPARE(sheet.value("nrows").toInt(), 1);

@@ -860,7 +860,7 @@ private Q_SLOTS:
         } else {
             r->click(Names::kExportRecords);
         }
-        QCOMPARE(boxes, QStringList{QStringLiteral("数据导出成功,是否要打开该文件?")});
+        QCOMPARE(boxes, QStringList{QStringLiteral("数据导出成功，是否要打开该文件？")});
         const QJsonObject book = readBack(target);
         const QJsonObject sheet = book.value("sheets").toArray().at(0).toObject();
         // The computer's time of each reading, the pressure as a number under
