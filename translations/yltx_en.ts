@@ -484,7 +484,7 @@ For help, contact your gauge supplier and give the gauge model, its serial numbe
         <translation>the server setting has unexpected text after the address in [ ]%1</translation>
     </message>
     <message>
-        <source>服务器设定中 ? 后面的参数不是 名称=值 的形式（名称由字母和 _ 组成，= 后面要有值）%1</source>
+        <source>服务器设定中“?”后面的参数不是“名称=值”的形式（名称由字母和 _ 组成，= 后面要有值）%1</source>
         <translation>a parameter after ? in the server setting is not of the form name=value (letters and _ in the name, a value after =)%1</translation>
     </message>
     <message>
@@ -697,11 +697,11 @@ For help, contact your gauge supplier and give the gauge model, its serial numbe
 <context>
     <name>yltx::CalibrationChart</name>
     <message>
-        <source>压力 (%1)</source>
+        <source>压力（%1）</source>
         <translation>Pressure (%1)</translation>
     </message>
     <message>
-        <source>示值误差 (%1)</source>
+        <source>示值误差（%1）</source>
         <translation>Error (%1)</translation>
     </message>
     <message>
@@ -827,7 +827,7 @@ For help, contact your gauge supplier and give the gauge model, its serial numbe
         <translation>Error against pressure</translation>
     </message>
     <message>
-        <source>%1 s 内变化小于 %2 %3</source>
+        <source>%1 秒内变化小于 %2 %3</source>
         <translation>moves less than %2 %3 over %1 s</translation>
     </message>
     <message>
@@ -3184,7 +3184,7 @@ Reason: %2</translation>
         <translation>archive %1 claims version %2, which no archive has: it is damaged or was not written by yltx</translation>
     </message>
     <message>
-        <source>sub(fid) 上的索引 sub_fid</source>
+        <source>sub 表 fid 列上的索引 sub_fid</source>
         <translation>index sub_fid on sub(fid)</translation>
     </message>
     <message>
@@ -3224,7 +3224,7 @@ Reason: %2</translation>
         <translation>%1 holds a table %2 already: nothing created (an archive there is opened as it is; another database needs its own name)</translation>
     </message>
     <message>
-        <source>sub(fid) 上的索引 sub_fid，WAL 日志</source>
+        <source>sub 表 fid 列上的索引 sub_fid，WAL 日志</source>
         <translation>index sub_fid on sub(fid), WAL journal</translation>
     </message>
     <message>
@@ -3583,16 +3583,16 @@ Reason: %2</translation>
 <context>
     <name>yltx::TrendChart</name>
     <message>
-        <source>压力 (%1)</source>
-        <translation>Pressure (%1)</translation>
-    </message>
-    <message>
         <source>电信号 (%1)</source>
         <translation>Signal (%1)</translation>
     </message>
     <message>
         <source>时间</source>
         <translation>Time</translation>
+    </message>
+    <message>
+        <source>压力 (%1)</source>
+        <translation>Pressure (%1)</translation>
     </message>
 </context>
 <context>

@@ -194,7 +194,7 @@ bool readQuery(QStringView query, ArchiveLocation *loc, QStringList *options, QS
         if (key.isEmpty() || value.isEmpty() || !key.contains(QRegularExpression(QStringLiteral("^[a-z_]+$")))) {
             setError(error, QCoreApplication::translate(
                                 "yltx::ArchiveLocation",
-                                "服务器设定中 ? 后面的参数不是 名称=值 的形式（名称由字母和 _ 组成，= 后面要有值）%1")
+                                "服务器设定中“?”后面的参数不是“名称=值”的形式（名称由字母和 _ 组成，= 后面要有值）%1")
                                 .arg(usage()));
             return false;
         }

@@ -43,7 +43,7 @@ constexpr Step kSteps[] = {
     // The list counts sub.id per download: with id in the index the count
     // never visits the table.
     {1,
-     QT_TRANSLATE_NOOP("yltx::SchemaUpgrade", "sub(fid) 上的索引 sub_fid"),
+     QT_TRANSLATE_NOOP("yltx::SchemaUpgrade", "sub 表 fid 列上的索引 sub_fid"),
      {"CREATE INDEX IF NOT EXISTS sub_fid ON sub(fid) INCLUDE (id)"}},
     // The same tables as a file's, with ids as wide as main's, and the
     // downloads already stored filled in by one statement.

@@ -51,7 +51,7 @@ constexpr Step kSteps[] = {
     // change inside a transaction, so it is set after the commit; an older
     // program may have set both already, hence IF NOT EXISTS.
     {1,
-     QT_TRANSLATE_NOOP("yltx::SchemaUpgrade", "sub(fid) 上的索引 sub_fid，WAL 日志"),
+     QT_TRANSLATE_NOOP("yltx::SchemaUpgrade", "sub 表 fid 列上的索引 sub_fid，WAL 日志"),
      {"CREATE INDEX IF NOT EXISTS sub_fid ON sub(fid)"},
      "PRAGMA journal_mode=WAL"},
     // What is known of each download (its source, its readings' count and

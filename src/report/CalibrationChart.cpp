@@ -72,13 +72,13 @@ void drawAxes(QPainter &painter, const ErrorFrame &f, const QFontMetricsF &fm, d
     }
     painter.drawText(QRectF(f.plot.left(), f.plot.bottom() + fm.height() * 1.3, f.plot.width(), fm.height()),
                      Qt::AlignHCenter | Qt::AlignTop,
-                     QCoreApplication::translate("yltx::CalibrationChart", "压力 (%1)").arg(unitName));
+                     QCoreApplication::translate("yltx::CalibrationChart", "压力（%1）").arg(unitName));
     // The error axis's title, turned.
     painter.save();
     painter.translate(f.plot.left() - labelW - fm.height() * 1.2 + fm.ascent(), f.plot.center().y());
     painter.rotate(-90);
     painter.drawText(QRectF(-f.plot.height() / 2, -fm.ascent(), f.plot.height(), fm.height()), Qt::AlignCenter,
-                     QCoreApplication::translate("yltx::CalibrationChart", "示值误差 (%1)").arg(unitName));
+                     QCoreApplication::translate("yltx::CalibrationChart", "示值误差（%1）").arg(unitName));
     painter.restore();
     painter.setPen(QPen(Qt::black, 0.25 * unit));
     painter.setBrush(Qt::NoBrush);

@@ -26,7 +26,7 @@ QString dateTimeText(const QDateTime &t)
 
 QString stabilityText(const Calibration &c)
 {
-    return QCoreApplication::translate("yltx::CalibrationReport", "%1 s 内变化小于 %2 %3")
+    return QCoreApplication::translate("yltx::CalibrationReport", "%1 秒内变化小于 %2 %3")
         .arg(QString::number(double(c.stability.windowMs) / 1000.0, 'g', 6), pointText(c.stability.maxChange),
              pressureSymbol(c.standard.range.unit));
 }

@@ -196,7 +196,7 @@ private Q_SLOTS:
 
             QVERIFY(run.connect());
             QCOMPARE(run.w->deviceLink().portName(), run.demo.device());
-            QCOMPARE(run.boxes, QStringList{QStringLiteral("联机成功，机器编号：") + model});
+            QCOMPARE(run.boxes, QStringList{QStringLiteral("联机成功，仪表型号：") + model});
             run.boxes.clear();
             run.w->findChild<QPushButton *>(QStringLiteral("RzBitBtn5"))->click();
             QTRY_VERIFY_WITH_TIMEOUT(!run.w->downloadRunning(), 30000);
