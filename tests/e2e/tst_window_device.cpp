@@ -81,7 +81,8 @@ class TstWindowDevice : public QObject
     // time, pressure, unit, temperature), whatever gauge is connected.
     static QList<int> downloadColumns()
     {
-        return {RecordTableModel::ColTime, RecordTableModel::ColPressure, RecordTableModel::ColUnit, RecordTableModel::ColTemperature};
+        return {RecordTableModel::ColTime, RecordTableModel::ColPressure, RecordTableModel::ColUnit,
+                RecordTableModel::ColTemperature};
     }
 
     // Answers message boxes with 确定; records their texts and, per box, the
