@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -18,7 +19,10 @@
 namespace yltx::test {
 
 // Watches for modal dialogs and hands each one, once, to a handler. A modal
-// dialog blocks the test until closed, so the handler must close it.
+// dialog blocks the test until closed, so the handler must close it. One the
+// handler left open (a dialog the test did not expect) is closed after
+// kLeftOpenMs with a warning naming it, so the test goes on to fail on what
+// it checks instead of hanging until the watchdog kills it.
 class ModalDriver : public QObject
 {
 public:
@@ -33,20 +37,40 @@ public:
 
     QList<QPointer<QWidget>> seen; // every dialog handled, in order
 
+    static constexpr int kLeftOpenMs = 30000;
+
 private:
     void poll()
     {
         QWidget *w = QApplication::activeModalWidget();
-        if (!w || !w->isVisible() || m_last == w)
+        if (!w || !w->isVisible())
             return;
+        if (m_last == w) {
+            if (m_shown.elapsed() > kLeftOpenMs)
+                closeLeftOpen(w);
+            return;
+        }
         m_last = w;
+        m_shown.start();
         seen.append(w);
         m_handler(w);
+    }
+
+    static void closeLeftOpen(QWidget *w)
+    {
+        const auto *box = qobject_cast<QMessageBox *>(w);
+        qWarning("ModalDriver: closing a %s the test left open: \"%s\" %s", w->metaObject()->className(),
+                 qPrintable(w->windowTitle()), box ? qPrintable(box->text()) : "");
+        if (auto *dialog = qobject_cast<QDialog *>(w))
+            dialog->reject();
+        else
+            w->close();
     }
 
     Handler m_handler;
     QTimer m_timer;
     QPointer<QWidget> m_last;
+    QElapsedTimer m_shown;
 };
 
 // What a message box showed, for the checks after it closed.

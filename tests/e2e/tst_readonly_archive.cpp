@@ -255,6 +255,10 @@ private Q_SLOTS:
             if (auto *box = qobject_cast<QMessageBox *>(m)) {
                 boxes << box->text();
                 test::press(box, QStringLiteral("确定"));
+            } else {
+                // Not expected here (the gauge search's question): told
+                // below, and closed by the driver.
+                boxes << QString::fromLatin1(m->metaObject()->className()) + QLatin1Char(' ') + m->windowTitle();
             }
         });
         AppIcons icons;
@@ -280,9 +284,9 @@ private Q_SLOTS:
             QVERIFY(button("RzBitBtn8")->isEnabled());
 
             w.connectClicked(); // 联机
+            QVERIFY2(boxes.size() == 2 && boxes.last().startsWith(QStringLiteral("联机成功")),
+                     qPrintable(boxes.join(QStringLiteral(" | "))));
             QVERIFY(w.deviceLink().isPortOpen());
-            QCOMPARE(boxes.size(), 2);
-            QVERIFY2(boxes.last().startsWith(QStringLiteral("联机成功")), qPrintable(boxes.last()));
             QVERIFY(button("RzBitBtn4")->isEnabled());
             QVERIFY(!button("RzBitBtn5")->isEnabled());
             QVERIFY(!button("RzBitBtn7")->isEnabled());
