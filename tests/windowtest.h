@@ -22,7 +22,8 @@ namespace yltx::test {
 // dialog blocks the test until closed, so the handler must close it. One the
 // handler left open (a dialog the test did not expect) is closed after
 // kLeftOpenMs with a warning naming it, so the test goes on to fail on what
-// it checks instead of hanging until the watchdog kills it.
+// it checks instead of hanging until the watchdog kills it. Only message
+// boxes: a dialog that works while open (a download's) may stay for long.
 class ModalDriver : public QObject
 {
 public:
@@ -46,8 +47,9 @@ private:
         if (!w || !w->isVisible())
             return;
         if (m_last == w) {
-            if (m_shown.elapsed() > kLeftOpenMs)
-                closeLeftOpen(w);
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (box && m_shown.elapsed() > kLeftOpenMs)
+                closeLeftOpen(box);
             return;
         }
         m_last = w;
@@ -56,15 +58,11 @@ private:
         m_handler(w);
     }
 
-    static void closeLeftOpen(QWidget *w)
+    static void closeLeftOpen(QMessageBox *box)
     {
-        const auto *box = qobject_cast<QMessageBox *>(w);
-        qWarning("ModalDriver: closing a %s the test left open: \"%s\" %s", w->metaObject()->className(),
-                 qPrintable(w->windowTitle()), box ? qPrintable(box->text()) : "");
-        if (auto *dialog = qobject_cast<QDialog *>(w))
-            dialog->reject();
-        else
-            w->close();
+        qWarning("ModalDriver: closing a message box the test left open: \"%s\" %s", qPrintable(box->windowTitle()),
+                 qPrintable(box->text()));
+        box->reject();
     }
 
     Handler m_handler;
