@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
+
+#include <cmath>
 
 namespace yltx {
 
@@ -142,7 +145,32 @@ QString holdResultHtml(const HoldResult &r)
                          formatFigure(r.temperatureEnd));
     html += QStringLiteral("<b style='font-size:16px;color:%1'>%2</b>")
                 .arg(r.passed ? QStringLiteral("#108020") : QStringLiteral("#c01010"), r.verdictText());
+    // A unit goes with its figure onto the next line, never alone.
+    for (const QString &unit : {u, QStringLiteral("°C")}) {
+        if (!unit.isEmpty())
+            html.replace(u' ' + unit, QChar(QChar::Nbsp) + unit);
+    }
     return html;
+}
+
+QSize holdResultRoom(const QFont &font, bool withTemperature)
+{
+    // A verdict with every line, its figures as long as a gauge's get.
+    HoldResult sample;
+    sample.ok = true;
+    sample.passed = false;
+    sample.unit = QStringLiteral("mmH2O");
+    sample.startPressure = sample.endPressure = -10000.125;
+    sample.drop = sample.allowedDrop = -0.0012345;
+    sample.dropRatePerMinute = -0.0012345;
+    sample.hasTemperature = withTemperature;
+    sample.temperatureStart = sample.temperatureEnd = sample.temperatureChange = -20.25;
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
+    doc.setHtml(holdResultHtml(sample));
+    doc.setTextWidth(doc.idealWidth());
+    return QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
 }
 
 } // namespace yltx
