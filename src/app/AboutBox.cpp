@@ -61,14 +61,21 @@ AboutBox::AboutBox(const AppIcons &icons, QWidget *parent) : QDialog(parent, Qt:
 
     auto *title = new QLabel(QCoreApplication::translate("yltx::MainWindow", kAppTitle), m_banner);
     title->setObjectName(QStringLiteral("Label1"));
-    title->setFont(songti(24, true));
+    // On one line across the banner, above the version: 24 pixels, smaller
+    // for a longer title (in English).
+    const QRect titleBox(80, 6, 430, 38);
+    QFont titleFont = songti(24, true);
+    while (titleFont.pixelSize() > 12 &&
+           QFontMetrics(titleFont).horizontalAdvance(title->text()) + 4 > titleBox.width())
+        titleFont.setPixelSize(titleFont.pixelSize() - 1);
+    title->setFont(titleFont);
     title->setStyleSheet(QStringLiteral("color: white;"));
     auto *shadow = new QGraphicsDropShadowEffect(title);
     shadow->setOffset(2, 2);
     shadow->setBlurRadius(2);
     shadow->setColor(QColor(0, 0, 0, 160));
     title->setGraphicsEffect(shadow);
-    title->setGeometry(80, 10, 300, 52);
+    title->setGeometry(titleBox);
 
     m_versionLabel = new QLabel(tr("版本："), m_banner);
     m_versionLabel->setObjectName(QStringLiteral("Label2"));

@@ -46,7 +46,12 @@ MainWindow::MainWindow(AppSettings &settings, CurrentArchive &archive, AppDialog
     setObjectName(QStringLiteral("fmain"));
     setWindowTitle(tr(kAppTitle));
     setFont(songti(12));
-    resize(1024, 700);
+    // The standard size, wider where the screen has room: the analysis then
+    // gets its chart beside the statistics without the list giving up all.
+    int width = 1024;
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        width = std::clamp(s->availableGeometry().width() - 40, width, 1280);
+    resize(width, 700);
 
     m_downloadList = new DownloadListModel(this);
     m_downloadList->setObjectName(QStringLiteral("q_show"));
@@ -278,6 +283,7 @@ void MainWindow::connectClicked()
     m_recordGrid->setColumnHidden(RecordTableModel::ColDxh, !signal);
     m_recordGrid->setColumnHidden(RecordTableModel::ColDw1, !signal);
     fitRecordColumns();
+    shareBrowserWidth();
 }
 
 void MainWindow::portSettingsClicked()
@@ -341,11 +347,13 @@ void MainWindow::analysisClicked()
         m_recordSplitter->setSizes({h / 4, h - h / 4});
         refreshChart();
     }
+    shareBrowserWidth();
 }
 
 void MainWindow::chartCloseClicked()
 {
     m_chart->hide();
+    shareBrowserWidth();
 }
 
 void MainWindow::logoClicked()
@@ -404,6 +412,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_recordGrid && watched == m_recordGrid->viewport() && event->type() == QEvent::Resize)
         fitRecordColumns();
+    if (watched == m_splitter && event->type() == QEvent::Resize)
+        shareBrowserWidth();
     if (watched == m_downloadGrid && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->matches(QKeySequence::Delete)) {
         if (m_deleteButton->isEnabled())

@@ -40,6 +40,10 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 public:
     static constexpr const char *kShortcutName = "KV3600控制";
+    // The download list's and the record area's widths at the standard
+    // window width (1024): the list's width when the window is narrower.
+    static constexpr int kListWidth = 470;
+    static constexpr int kRecordWidth = 554;
     // Told once at start-up when the archive cannot be written.
     static constexpr const char *kReadOnlyArchiveText =
         QT_TR_NOOP("数据库文件为只读，只能浏览和导出数据，不能下载或删除数据。");
@@ -154,6 +158,15 @@ private:
     // The size and place of the last run, kept fitting the screen.
     void restoreWindowPlace();
     void fitRecordColumns();
+    // The download list's columns as wide as their titles and the texts of
+    // the rows in sight (位置/标签 and 备注, free texts, keep theirs).
+    void fitListColumns();
+    // The browser's width shared between the download list and the record
+    // grid (with the analysis below it) by what each shows; see the .cpp.
+    void shareBrowserWidth();
+    int listFullWidth() const;
+    int listNarrowestWidth() const;
+    int gridReadingsWidth() const;
     void buildBrowser();
     void refreshChart();
     // The chart panel's download and its details (for the report), its readings left as they are.
@@ -223,6 +236,10 @@ private:
     QFileDialog *m_exportDialog = nullptr;
 
     ChartPanel *m_chart = nullptr;
+    // The list's width the user dragged the splitter to, without and with
+    // the analysis open (-1: none; the width is then shared by its rule).
+    int m_userListWidth[2] = {-1, -1};
+    bool m_sharing = false; // shareBrowserWidth is setting the splitter
 };
 
 } // namespace yltx

@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -121,6 +122,10 @@ bool ArchiveSettings::testConnection()
     }
     m_result->setStyleSheet(ok ? QStringLiteral("color: #107010;") : QStringLiteral("color: #B00000;"));
     m_result->setText(ok ? tr("连接成功。") + summary : tr("无法使用：") + why);
+    // A long reason wraps over more lines: the dialog grows to hold them and its own hints.
+    layout()->activate();
+    if (const int h = layout()->totalHeightForWidth(width()); h > height())
+        resize(width(), h);
     return ok;
 }
 
