@@ -347,13 +347,14 @@ void MainWindow::analysisClicked()
         m_recordSplitter->setSizes({h / 4, h - h / 4});
         refreshChart();
     }
-    shareBrowserWidth();
+    // Once the record area has laid itself out with the analysis or without.
+    QMetaObject::invokeMethod(this, &MainWindow::shareBrowserWidth, Qt::QueuedConnection);
 }
 
 void MainWindow::chartCloseClicked()
 {
     m_chart->hide();
-    shareBrowserWidth();
+    QMetaObject::invokeMethod(this, &MainWindow::shareBrowserWidth, Qt::QueuedConnection);
 }
 
 void MainWindow::logoClicked()

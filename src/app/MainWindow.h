@@ -237,8 +237,14 @@ private:
 
     ChartPanel *m_chart = nullptr;
     // The list's width the user dragged the splitter to, without and with
-    // the analysis open (-1: none; the width is then shared by its rule).
-    int m_userListWidth[2] = {-1, -1};
+    // the analysis open, and the browser's width then: kept while the
+    // browser keeps that width (otherwise the width is shared by its rule).
+    struct DraggedSplit
+    {
+        int list = -1;
+        int total = -1;
+    };
+    DraggedSplit m_dragged[2];
     bool m_sharing = false; // shareBrowserWidth is setting the splitter
 };
 

@@ -301,7 +301,7 @@ void MainWindow::buildBrowser()
     m_splitter->installEventFilter(this);
     connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
         if (!m_sharing)
-            m_userListWidth[!m_chart->isHidden()] = m_browserPanel->width();
+            m_dragged[!m_chart->isHidden()] = {m_browserPanel->width(), m_splitter->width()};
     });
     connect(m_downloadList, &QAbstractItemModel::modelReset, this, &MainWindow::fitListColumns);
     // The grid's row numbers take the room their digits need.
@@ -396,7 +396,8 @@ int MainWindow::gridReadingsWidth() const
 // keeps its first four (gridReadingsWidth) — on a 1366-pixel screen it does.
 // With the analysis open the chart comes first: the list narrows (down to
 // what its own controls need) until the chart is as wide as it should be
-// beside the statistics. A split the user dragged is kept for that view.
+// beside the statistics. A split the user dragged is kept for that view
+// while the window keeps its width.
 void MainWindow::shareBrowserWidth()
 {
     if (!m_splitter || m_sharing)
@@ -406,8 +407,8 @@ void MainWindow::shareBrowserWidth()
         return;
     const bool analysis = !m_chart->isHidden();
     int list = 0;
-    if (m_userListWidth[analysis] >= 0)
-        list = m_userListWidth[analysis];
+    if (m_dragged[analysis].total == m_splitter->width())
+        list = m_dragged[analysis].list;
     else if (analysis)
         list =
             std::clamp(total - m_chart->roomyWidth(), listNarrowestWidth(), std::max(kListWidth, listNarrowestWidth()));

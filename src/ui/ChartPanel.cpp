@@ -132,7 +132,14 @@ void ChartPanel::showReadout(const QString &crosshair, const QString &delta)
 
 void ChartPanel::keepReadoutRoom()
 {
-    m_readout->setMinimumHeight(2 * m_readout->fontMetrics().lineSpacing());
+    // Two lines of what it shows, measured as the readout measures itself
+    // (the difference's Δ may come from a taller font).
+    QLabel probe;
+    probe.setFont(m_readout->font());
+    probe.setWordWrap(true);
+    probe.setTextInteractionFlags(m_readout->textInteractionFlags());
+    probe.setText(QStringLiteral("2024-05-01 08:00:00 压力 Pressure 0 kPa °C\nΔt 0 s  Δp 0 kPa  Δp/Δt 0 kPa/min"));
+    m_readout->setMinimumHeight(probe.heightForWidth(1 << 16));
 }
 
 void ChartPanel::changeEvent(QEvent *event)
