@@ -4,9 +4,10 @@
 // (the scale is fixed when the process starts). In each, nothing may lie
 // outside the screen's available geometry and no widget may cut its text;
 // the layouts may not move when a text appears (the analysis's two-point
-// difference, a recording or a hold test starting); the analysis at the
-// main window's default size gives the chart the room; maximised on a screen
-// 1366 pixels wide or more, the list shows its 位置/标签 and 备注. A screenshot of each window is saved in
+// difference, continuous reading, a recording or a hold test starting, its
+// verdict); the analysis at the main window's default size gives the chart
+// the room; maximised on a screen 1366 pixels wide or more, the list shows
+// its 位置/标签 and 备注. A screenshot of each window is saved in
 // build/window-walk/<screen>-<language>/.
 #include "../ui/appparts.h"
 #include "app/AboutBox.h"
@@ -426,7 +427,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!progress->text().isEmpty());
         noteMoves(QStringLiteral("live, hold test started:"), before, &w);
         look(&w, QStringLiteral("live-hold-running"));
+        before = layoutSnapshot(&w);
         QTRY_VERIFY_WITH_TIMEOUT(w.holdTest().state() == live::LiveHoldTest::State::Finished, 30000);
+        noteMoves(QStringLiteral("live, hold test's verdict:"), before, &w);
         look(&w, QStringLiteral("live-hold-verdict"));
         // A figure and its unit stay on one line.
         const QString unit = w.holdTest().result().unit;
