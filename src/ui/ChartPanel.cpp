@@ -123,10 +123,9 @@ QString ChartPanel::hintText()
 
 void ChartPanel::showReadout(const QString &crosshair, const QString &delta)
 {
-    // The hint while nothing is read: a new download shows nothing of the last one's.
-    if (crosshair.isEmpty() && delta.isEmpty())
-        m_readout->setText(hintText());
-    else
+    // The last reading stays when the mouse leaves the chart (to be selected
+    // and copied); a new download shows the hint again (setReadings).
+    if (!crosshair.isEmpty() || !delta.isEmpty())
         m_readout->setText(crosshair + u'\n' + delta);
 }
 
@@ -242,6 +241,7 @@ void ChartPanel::setReadings(const QList<Reading> &readings)
     // Made before the chart shows the series: showing it asks for the figures of the span shown.
     m_statsIndex = StatsIndex(series);
     DBChart1->setSeries(std::move(series));
+    m_readout->setText(hintText()); // nothing of the last download's readings
     const SeriesSet &s = DBChart1->series();
     for (int c = 0; c < SeriesSet::ChannelCount; ++c)
         m_showBox[c]->setEnabled(s.channels[c].present);

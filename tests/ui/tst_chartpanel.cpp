@@ -388,8 +388,9 @@ private Q_SLOTS:
                  QStringLiteral("%1 02:15:00  压力 109 kPa").arg(date.toString(QStringLiteral("yyyy-MM-dd"))));
     }
 
-    // The readout says how to use the chart until something is read, and
-    // says it again for another download: nothing of the last one's stays.
+    // The readout says how to use the chart until something is read, keeps
+    // a reading when the mouse leaves the chart, and says its hint again for
+    // another download: nothing of the last one's stays.
     // Its two lines are kept, so neither the crosshair nor the two points'
     // difference moves anything of the panel, narrow as it may be.
     void readoutKeepsItsPlace_data()
@@ -423,6 +424,14 @@ private Q_SLOTS:
 
         AnalysisChartView *view = panel->chartView();
         const auto at = [&](double t) { return view->viewPosOf(t).toPoint(); };
+        QTest::mouseMove(view->viewport(), at(ms(15)));
+        const QString reading = view->crosshairText();
+        QVERIFY(readout->text().contains(reading));
+        // The mouse leaves the chart: the reading stays, to be selected and copied.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view, &leave);
+        QVERIFY(view->crosshairText().isEmpty());
+        QVERIFY(readout->text().contains(reading));
         QTest::mouseMove(view->viewport(), at(ms(15)));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(ms(12)));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(ms(18)));
