@@ -245,7 +245,8 @@ private:
         int total = -1;
     };
     DraggedSplit m_dragged[2];
-    bool m_sharing = false; // shareBrowserWidth is setting the splitter
+    bool m_sharing = false;           // shareBrowserWidth is setting the splitter
+    bool m_listColumnsFitted = false; // fitted to the first rows the list had
 };
 
 } // namespace yltx

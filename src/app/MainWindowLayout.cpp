@@ -336,7 +336,11 @@ void MainWindow::fitRecordColumns()
 void MainWindow::fitListColumns()
 {
     // The standard widths at least; more where a title or a text in sight
-    // (the rows' formats are fixed, so the first rows tell) needs it.
+    // (the rows' formats are fixed, so the first rows tell) needs it. Once
+    // the list has had rows, its columns are the user's to resize.
+    if (m_listColumnsFitted)
+        return;
+    m_listColumnsFitted = m_downloadList->rowCount() > 0;
     static const int standard[DownloadListModel::ColumnCount] = {150, 60, 80, 100, 290, 110, 0};
     const QHeaderView *header = m_downloadGrid->horizontalHeader();
     const int rows = std::min(m_downloadList->rowCount(), 50);
