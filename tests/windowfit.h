@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -292,6 +293,7 @@ inline QStringList shownLines(const QLabel *label)
     else
         doc.setPlainText(label->text());
     doc.setTextWidth(label->contentsRect().width());
+    doc.documentLayout()->documentSize(); // lays the text out: its lines exist from now on
     QStringList lines;
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
         const QTextLayout *layout = b.layout();

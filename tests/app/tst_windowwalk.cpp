@@ -433,7 +433,9 @@ private Q_SLOTS:
         look(&w, QStringLiteral("live-hold-verdict"));
         // A figure and its unit stay on one line.
         const QString unit = w.holdTest().result().unit;
-        for (const QString &line : shownLines(child<QLabel>(&w, QString::fromLatin1(Names::kHoldOutcome)))) {
+        const QStringList verdict = shownLines(child<QLabel>(&w, QString::fromLatin1(Names::kHoldOutcome)));
+        QVERIFY(verdict.size() >= 3);
+        for (const QString &line : verdict) {
             if (line == unit || line.startsWith(unit + u' ') || line.startsWith(unit + u','))
                 m_found << QStringLiteral("live-hold-verdict: a line begins with the unit alone: \"%1\"").arg(line);
         }

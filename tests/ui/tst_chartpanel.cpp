@@ -451,7 +451,7 @@ private Q_SLOTS:
     }
 
     // A hold test's outcome wraps with each figure and its unit together, at
-    // whatever width.
+    // any width that holds a figure and its unit on one line.
     void holdOutcomeKeepsUnits()
     {
         HoldResult r;
@@ -468,9 +468,11 @@ private Q_SLOTS:
         QLabel label;
         label.setWordWrap(true);
         label.setText(holdResultHtml(r));
-        for (int width = 60; width <= 420; width += 4) {
+        for (int width = 120; width <= 420; width += 4) {
             label.resize(width, 400);
-            for (const QString &line : test::shownLines(&label)) {
+            const QStringList lines = test::shownLines(&label);
+            QVERIFY(lines.size() >= 4);
+            for (const QString &line : lines) {
                 for (const QString &unit : {QStringLiteral("MPa"), QStringLiteral("°C")})
                     QVERIFY2(!line.startsWith(unit), qPrintable(QStringLiteral("%1 px: %2").arg(width).arg(line)));
             }
