@@ -3587,8 +3587,16 @@ Reason: %2</translation>
         <translation>Signal (%1)</translation>
     </message>
     <message>
-        <source>时间</source>
-        <translation>Time</translation>
+        <source>尚无读数</source>
+        <translation>No readings yet</translation>
+    </message>
+    <message>
+        <source>压力</source>
+        <translation>Pressure</translation>
+    </message>
+    <message>
+        <source>电信号</source>
+        <translation>Signal</translation>
     </message>
     <message>
         <source>压力 (%1)</source>

@@ -63,18 +63,21 @@ AboutBox::AboutBox(const AppIcons &icons, QWidget *parent) : QDialog(parent, Qt:
 
     auto *title = new QLabel(QCoreApplication::translate("yltx::MainWindow", kAppTitle), m_banner);
     title->setObjectName(QStringLiteral("Label1"));
-    title->setFont(songti(24, true));
+    // On one line across the banner, above the version: 24 pixels, smaller
+    // for a longer title (in English).
+    const QRect titleBox(80, 6, 430, 38);
+    QFont titleFont = songti(24, true);
+    while (titleFont.pixelSize() > 12 &&
+           QFontMetrics(titleFont).horizontalAdvance(title->text()) + 4 > titleBox.width())
+        titleFont.setPixelSize(titleFont.pixelSize() - 1);
+    title->setFont(titleFont);
     title->setStyleSheet(QStringLiteral("color: white;"));
     auto *shadow = new QGraphicsDropShadowEffect(title);
     shadow->setOffset(2, 2);
     shadow->setBlurRadius(2);
     shadow->setColor(QColor(0, 0, 0, 160));
     title->setGraphicsEffect(shadow);
-    // Above the version line, as wide as the strip; a longer title (English)
-    // takes a smaller size rather than being cut.
-    title->setGeometry(80, 6, 432, 38);
-    for (int px = 24; px > 12 && title->fontMetrics().horizontalAdvance(title->text()) > title->width() - 4; --px)
-        title->setFont(songti(px - 1, true));
+    title->setGeometry(titleBox);
 
     m_versionLabel = new QLabel(tr("版本："), m_banner);
     m_versionLabel->setObjectName(QStringLiteral("Label2"));

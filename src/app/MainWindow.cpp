@@ -47,7 +47,12 @@ MainWindow::MainWindow(AppSettings &settings, CurrentArchive &archive, AppDialog
     setObjectName(QStringLiteral("fmain"));
     setWindowTitle(tr(kAppTitle));
     setFont(songti(12));
-    resize(1024, 700);
+    // The standard size, wider where the screen has room: the analysis then
+    // gets its chart beside the statistics without the list giving up all.
+    int width = 1024;
+    if (QScreen *s = QGuiApplication::primaryScreen())
+        width = std::clamp(s->availableGeometry().width() - 40, width, 1280);
+    resize(width, 700);
 
     m_downloadList = new DownloadListModel(this);
     m_downloadList->setObjectName(QStringLiteral("q_show"));
@@ -363,11 +368,14 @@ void MainWindow::analysisClicked()
         m_recordSplitter->setSizes({h / 4, h - h / 4});
         refreshChart();
     }
+    // Once the record area has laid itself out with the analysis or without.
+    QMetaObject::invokeMethod(this, &MainWindow::shareBrowserWidth, Qt::QueuedConnection);
 }
 
 void MainWindow::chartCloseClicked()
 {
     m_chart->hide();
+    QMetaObject::invokeMethod(this, &MainWindow::shareBrowserWidth, Qt::QueuedConnection);
 }
 
 void MainWindow::logoClicked()
@@ -426,6 +434,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_recordGrid && watched == m_recordGrid->viewport() && event->type() == QEvent::Resize)
         fitRecordColumns();
+    if (watched == m_splitter && event->type() == QEvent::Resize)
+        shareBrowserWidth();
     if (watched == m_downloadGrid && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->matches(QKeySequence::Delete)) {
         if (m_deleteButton->isEnabled())

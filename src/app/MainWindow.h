@@ -40,6 +40,10 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 public:
     static constexpr const char *kShortcutName = "KV3600控制";
+    // The download list's and the record area's widths at the standard
+    // window width (1024): the list's width when the window is narrower.
+    static constexpr int kListWidth = 470;
+    static constexpr int kRecordWidth = 554;
     // Told once at start-up when the archive cannot be written.
     static constexpr const char *kReadOnlyArchiveText =
         QT_TR_NOOP("数据库文件为只读，只能浏览和导出数据，不能下载或删除数据。");
@@ -159,6 +163,15 @@ private:
     // Shows the record grid's columns the current download carries.
     void showRecordColumns();
     void fitRecordColumns();
+    // The download list's columns as wide as their titles and the texts of
+    // the rows in sight (位置/标签 and 备注, free texts, keep theirs).
+    void fitListColumns();
+    // The browser's width shared between the download list and the record
+    // grid (with the analysis below it) by what each shows; see the .cpp.
+    void shareBrowserWidth();
+    int listFullWidth() const;
+    int listNarrowestWidth() const;
+    int gridReadingsWidth() const;
     void buildBrowser();
     void refreshChart();
     // The chart panel's download and its details (for the report), its readings left as they are.
@@ -228,6 +241,17 @@ private:
     QFileDialog *m_exportDialog = nullptr;
 
     ChartPanel *m_chart = nullptr;
+    // The list's width the user dragged the splitter to, without and with
+    // the analysis open, and the browser's width then: kept while the
+    // browser keeps that width (otherwise the width is shared by its rule).
+    struct DraggedSplit
+    {
+        int list = -1;
+        int total = -1;
+    };
+    DraggedSplit m_dragged[2];
+    bool m_sharing = false;           // shareBrowserWidth is setting the splitter
+    bool m_listColumnsFitted = false; // fitted to the first rows the list had
 };
 
 } // namespace yltx

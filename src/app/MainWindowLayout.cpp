@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
@@ -296,8 +297,19 @@ void MainWindow::buildBrowser()
     m_splitter->addWidget(m_recordArea);
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({470, 554});
+    m_splitter->setSizes({kListWidth, kRecordWidth});
     static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(m_splitter, 1);
+    // The split follows the window's width and the analysis, until the user
+    // drags it (kept for the view it was dragged in).
+    m_splitter->installEventFilter(this);
+    connect(m_splitter, &QSplitter::splitterMoved, this, [this] {
+        if (!m_sharing)
+            m_dragged[!m_chart->isHidden()] = {m_browserPanel->width(), m_splitter->width()};
+    });
+    connect(m_downloadList, &QAbstractItemModel::modelReset, this, &MainWindow::fitListColumns);
+    // The grid's row numbers take the room their digits need.
+    connect(m_recordTable, &QAbstractItemModel::modelReset, this, &MainWindow::shareBrowserWidth);
+    fitListColumns();
 
     connect(m_chart, &ChartPanel::closeRequested, this, &MainWindow::chartCloseClicked);
 
@@ -320,8 +332,10 @@ void MainWindow::showRecordColumns()
             changed = true;
         }
     }
-    if (changed)
+    if (changed) {
         fitRecordColumns();
+        shareBrowserWidth();
+    }
 }
 
 void MainWindow::fitRecordColumns()
@@ -341,6 +355,101 @@ void MainWindow::fitRecordColumns()
             m_recordGrid->setColumnWidth(
                 c, std::max(RecordTableModel::kColumnWidths[c], RecordTableModel::kColumnWidths[c] * width / total));
     }
+}
+
+void MainWindow::fitListColumns()
+{
+    // The standard widths at least; more where a title or a text in sight
+    // (the rows' formats are fixed, so the first rows tell) needs it. Once
+    // the list has had rows, its columns are the user's to resize.
+    if (m_listColumnsFitted)
+        return;
+    m_listColumnsFitted = m_downloadList->rowCount() > 0;
+    static const int standard[DownloadListModel::ColumnCount] = {150, 60, 80, 100, 290, 110, 0};
+    const QHeaderView *header = m_downloadGrid->horizontalHeader();
+    const int rows = std::min(m_downloadList->rowCount(), 50);
+    for (int c = 0; c < DownloadListModel::ColNote; ++c) {
+        int width = std::max(standard[c], header->sectionSizeHint(c));
+        if (c != DownloadListModel::ColSite) {
+            for (int r = 0; r < rows; ++r)
+                width = std::max(width, m_downloadGrid->sizeHintForIndex(m_downloadList->index(r, c)).width());
+        }
+        m_downloadGrid->setColumnWidth(c, width);
+    }
+    shareBrowserWidth();
+}
+
+int MainWindow::listFullWidth() const
+{
+    // Every column whole, 备注 as wide as its title.
+    const QHeaderView *header = m_downloadGrid->horizontalHeader();
+    int width = m_downloadGrid->verticalHeader()->sizeHint().width() + 2 * m_downloadGrid->frameWidth() +
+                m_downloadGrid->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < DownloadListModel::ColNote; ++c)
+        width += header->sectionSize(c);
+    width += header->sectionSizeHint(DownloadListModel::ColNote);
+    return std::max(width, m_browserPanel->minimumSizeHint().width());
+}
+
+int MainWindow::listNarrowestWidth() const
+{
+    // The download times whole: what the list is chosen by.
+    const int width = m_downloadGrid->verticalHeader()->sizeHint().width() + 2 * m_downloadGrid->frameWidth() +
+                      m_downloadGrid->verticalScrollBar()->sizeHint().width() +
+                      m_downloadGrid->columnWidth(DownloadListModel::ColDownloadedAt);
+    return std::max(width, m_browserPanel->minimumSizeHint().width());
+}
+
+int MainWindow::gridReadingsWidth() const
+{
+    // The first four columns shown: the time, the pressure and its unit, and
+    // the signal (or, without one, the temperature).
+    int width = m_recordGrid->verticalHeader()->sizeHint().width() + 2 * m_recordGrid->frameWidth() +
+                m_recordGrid->verticalScrollBar()->sizeHint().width();
+    int kept = 0;
+    for (int c = 0; c < RecordTableModel::ColumnCount && kept < 4; ++c) {
+        if (!m_recordGrid->isColumnHidden(c)) {
+            width += RecordTableModel::kColumnWidths[c];
+            ++kept;
+        }
+    }
+    return width;
+}
+
+// The browser's width between the download list and the record area. At the
+// standard width the list has kListWidth and the record area kRecordWidth;
+// a wider window gives the list the rest first, until every column of it
+// shows whole up to 备注, and then the grid. Maximised, the list comes first
+// even before the grid's last columns: it shows them all as long as the grid
+// keeps its first four (gridReadingsWidth) — on a 1366-pixel screen it does.
+// With the analysis open the chart comes first: the list narrows (down to
+// what its own controls need) until the chart is as wide as it should be
+// beside the statistics. A split the user dragged is kept for that view
+// while the window keeps its width.
+void MainWindow::shareBrowserWidth()
+{
+    if (!m_splitter || m_sharing)
+        return;
+    const int total = m_splitter->width() - m_splitter->handleWidth();
+    if (total <= 0)
+        return;
+    const bool analysis = !m_chart->isHidden();
+    int list = 0;
+    if (m_dragged[analysis].total == m_splitter->width())
+        list = m_dragged[analysis].list;
+    else if (analysis)
+        list =
+            std::clamp(total - m_chart->roomyWidth(), listNarrowestWidth(), std::max(kListWidth, listNarrowestWidth()));
+    else
+        list = std::clamp(total - (isMaximized() || isFullScreen() ? gridReadingsWidth() : kRecordWidth), kListWidth,
+                          std::max(kListWidth, listFullWidth()));
+    list = std::min(list, total - m_recordArea->minimumSizeHint().width());
+    list = std::max(list, m_browserPanel->minimumSizeHint().width());
+    if (list == m_browserPanel->width() && total - list == m_recordArea->width())
+        return;
+    m_sharing = true;
+    m_splitter->setSizes({list, total - list});
+    m_sharing = false;
 }
 
 void MainWindow::fitToScreen()

@@ -553,7 +553,14 @@ void AnalysisChartView::drawForeground(QPainter *painter, const QRectF &rect)
         painter->setPen(QPen(QColor(0x50, 0x50, 0x50), 1, Qt::DotLine));
         painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
         const QFontMetricsF fm(painter->font());
-        QRectF box(0, 0, fm.horizontalAdvance(m_crossText) + 10, fm.height() + 6);
+        QString text = m_crossText;
+        QRectF box(0, 0, fm.horizontalAdvance(text) + 10, fm.height() + 6);
+        if (box.width() > plot.width() - 4) {
+            // Too wide for the plot: the time and each quantity on a line of its own.
+            text = m_crossText.split(QStringLiteral("  "), Qt::SkipEmptyParts).join(u'\n');
+            const QRectF lines = fm.boundingRect(QRectF(0, 0, 1e6, 1e6), Qt::AlignLeft, text);
+            box = QRectF(0, 0, lines.width() + 10, lines.height() + 6);
+        }
         box.moveTopLeft(QPointF(x + 8, plot.top() + 4));
         if (box.right() > plot.right())
             box.moveRight(x - 8);
@@ -563,7 +570,7 @@ void AnalysisChartView::drawForeground(QPainter *painter, const QRectF &rect)
         painter->setBrush(QColor(255, 255, 230, 235));
         painter->drawRect(box);
         painter->setPen(Qt::black);
-        painter->drawText(box, Qt::AlignCenter, m_crossText);
+        painter->drawText(box, Qt::AlignCenter, text);
     }
     painter->restore();
 }

@@ -14,8 +14,8 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,10 +25,13 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace yltx {
@@ -81,56 +84,93 @@ ChartPanel::ChartPanel(QWidget *parent) : QWidget(parent)
     connect(m_closeButton, &QPushButton::clicked, this, &ChartPanel::closeRequested);
     layout->addLayout(bar);
 
+    // The chart beside the statistics and the hold test; the readout across
+    // the whole panel below them.
     auto *split = new QSplitter(Qt::Horizontal, this);
     split->setObjectName(QStringLiteral("chartSplitter"));
     split->setChildrenCollapsible(false);
-    auto *left = new QWidget(split);
-    auto *leftLayout = new QVBoxLayout(left);
-    leftLayout->setContentsMargins(0, 0, 0, 0);
-    m_chart->setParent(left);
+    m_chart->setParent(split);
     m_chart->setMinimumSize(320, 220);
-    leftLayout->addWidget(m_chart, 1);
-    m_readout = new QLabel(left);
-    m_readout->setObjectName(QStringLiteral("readout"));
-    m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_readout->setText(
-        tr("拖动框选放大，滚轮缩放，右键拖动平移，双击或 Home 显示全部；Shift+拖动选定时段，单击两点看差值"));
-    leftLayout->addWidget(m_readout);
-    split->addWidget(left);
+    split->addWidget(m_chart);
     split->addWidget(buildSide());
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);
     layout->addWidget(split, 1);
+    m_readout = new QLabel(this);
+    m_readout->setObjectName(QStringLiteral("readout"));
+    m_readout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Two lines kept for it (the crosshair's reading, the two points'
+    // difference), wrapped to the panel's width: what it says never
+    // widens the window or moves the chart.
+    m_readout->setWordWrap(true);
+    m_readout->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    m_readout->setToolTip(hintText());
+    layout->addWidget(m_readout);
+    keepReadoutRoom();
 
     connect(m_chart, &AnalysisChartView::visibleRangeChanged, this, [this] {
         if (m_scope->currentIndex() == int(StatsScope::Shown))
             updateStats();
     });
     connect(m_chart, &AnalysisChartView::selectionChanged, this, &ChartPanel::onSelection);
-    connect(m_chart, &AnalysisChartView::readoutChanged, this, [this](const QString &cross, const QString &delta) {
-        QStringList parts;
-        if (!cross.isEmpty())
-            parts << cross;
-        if (!delta.isEmpty())
-            parts << delta;
-        if (!parts.isEmpty())
-            m_readout->setText(parts.join(QStringLiteral("    ")));
-    });
+    connect(m_chart, &AnalysisChartView::readoutChanged, this, &ChartPanel::showReadout);
     setReadings({});
+}
+
+QString ChartPanel::hintText()
+{
+    return tr("拖动框选放大，滚轮缩放，右键拖动平移，双击或 Home 显示全部；Shift+拖动选定时段，单击两点看差值");
+}
+
+void ChartPanel::showReadout(const QString &crosshair, const QString &delta)
+{
+    // The last reading stays when the mouse leaves the chart (to be selected
+    // and copied); a new download shows the hint again (setReadings).
+    if (!crosshair.isEmpty() || !delta.isEmpty())
+        m_readout->setText(crosshair + u'\n' + delta);
+}
+
+void ChartPanel::keepReadoutRoom()
+{
+    // Two lines of what it shows, measured as the readout measures itself
+    // (the difference's Δ may come from a taller font).
+    QLabel probe;
+    probe.setFont(m_readout->font());
+    probe.setWordWrap(true);
+    probe.setTextInteractionFlags(m_readout->textInteractionFlags());
+    probe.setText(QStringLiteral("2024-05-01 08:00:00 压力 Pressure 0 kPa °C\nΔt 0 s  Δp 0 kPa  Δp/Δt 0 kPa/min"));
+    m_readout->setMinimumHeight(probe.heightForWidth(1 << 16));
+}
+
+void ChartPanel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        keepReadoutRoom();
+}
+
+int ChartPanel::roomyWidth() const
+{
+    // The side as narrow as it goes, the chart as wide as it and wide
+    // enough for its three value axes and the time labels between them.
+    constexpr int kRoomyChart = 540;
+    const int side = m_side->minimumSizeHint().width();
+    return side + std::max(side, kRoomyChart) + 16;
 }
 
 ChartPanel::~ChartPanel() = default;
 
 QWidget *ChartPanel::buildSide()
 {
-    auto *side = new QWidget(this);
+    // The statistics and the hold test as two pages: each gets the side's
+    // whole height, so the statistics scroll only downwards.
+    auto *side = new QTabWidget(this);
     side->setObjectName(QStringLiteral("analysisSide"));
-    side->setMinimumWidth(300);
-    auto *v = new QVBoxLayout(side);
-    v->setContentsMargins(0, 0, 0, 0);
+    m_side = side;
 
-    auto *stats = new QGroupBox(tr("统计"), side);
+    auto *stats = new QWidget(side);
     auto *sv = new QVBoxLayout(stats);
+    sv->setContentsMargins(4, 4, 4, 4);
     auto *row = new QHBoxLayout;
     m_scope = new QComboBox(stats);
     m_scope->setObjectName(QStringLiteral("statsScope"));
@@ -151,15 +191,15 @@ QWidget *ChartPanel::buildSide()
     m_statsTable->verticalHeader()->setDefaultSectionSize(20);
     m_statsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_statsTable->horizontalHeader()->setStretchLastSection(true);
-    m_statsTable->setColumnWidth(0, 48);
-    m_statsTable->setColumnWidth(1, 60);
-    m_statsTable->setColumnWidth(2, 100);
-    sv->addWidget(m_statsTable);
-    v->addWidget(stats, 1);
+    m_statsTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_statsTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    sv->addWidget(m_statsTable, 1);
+    side->addTab(stats, tr("统计"));
 
-    auto *hold = new QGroupBox(tr("保压测试"), side);
-    auto *form = new QFormLayout(hold);
-    form->setContentsMargins(6, 4, 6, 4);
+    auto *hold = new QWidget(side);
+    auto *hv = new QVBoxLayout(hold);
+    hv->setContentsMargins(6, 4, 6, 4);
+    auto *form = new QFormLayout;
     form->setVerticalSpacing(3);
     m_holdStart = new QDateTimeEdit(hold);
     m_holdStart->setObjectName(QStringLiteral("holdStart"));
@@ -183,12 +223,14 @@ QWidget *ChartPanel::buildSide()
     run->setObjectName(QStringLiteral("holdRun"));
     connect(run, &QPushButton::clicked, this, &ChartPanel::runHoldTest);
     form->addRow(QString(), run);
+    hv->addLayout(form);
     m_holdResult = new QLabel(hold);
     m_holdResult->setObjectName(QStringLiteral("holdResult"));
     m_holdResult->setWordWrap(true);
+    m_holdResult->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_holdResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    form->addRow(m_holdResult);
-    v->addWidget(hold);
+    hv->addWidget(m_holdResult, 1);
+    side->addTab(hold, tr("保压测试"));
     return side;
 }
 
@@ -201,6 +243,7 @@ void ChartPanel::setReadings(const QList<Reading> &readings)
     // Made before the chart shows the series: showing it asks for the figures of the span shown.
     m_statsIndex = StatsIndex(series);
     m_chart->setSeries(std::move(series));
+    m_readout->setText(hintText()); // nothing of the last download's readings
     const SeriesSet &s = m_chart->series();
     for (int c = 0; c < SeriesSet::ChannelCount; ++c)
         m_showBox[c]->setEnabled(s.channels[c].present);
@@ -267,10 +310,16 @@ void ChartPanel::updateStats()
             item->setTextAlignment(c == 2 ? (Qt::AlignRight | Qt::AlignVCenter) : (Qt::AlignLeft | Qt::AlignVCenter));
         }
     }
-    // The quantity and the item are read whole, in either language; the
-    // table scrolls sideways when the side panel is narrow.
-    m_statsTable->resizeColumnToContents(0);
-    m_statsTable->resizeColumnToContents(1);
+    // Every column read whole, in either language: the side is as wide as
+    // the table's columns (it never narrows again, so a zoom that gives
+    // shorter figures moves nothing).
+    int needed = 2 * m_statsTable->frameWidth() + m_statsTable->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < 4; ++c) {
+        m_statsTable->resizeColumnToContents(c);
+        needed += std::max(m_statsTable->columnWidth(c), m_statsTable->horizontalHeader()->sectionSizeHint(c));
+    }
+    if (needed > m_statsTable->minimumWidth())
+        m_statsTable->setMinimumWidth(needed);
 }
 
 QString ChartPanel::statsText() const

@@ -68,6 +68,13 @@ public:
     // Saves the criterion of the panel as a preset under name.
     bool saveHoldPreset(const QString &name);
 
+    // The width at which the chart has its room beside the statistics: as
+    // wide as they are, and wide enough for its axes.
+    int roomyWidth() const;
+    // What the readout says while nothing is read: how to zoom, pan, select
+    // and measure (also the readout's tooltip).
+    static QString hintText();
+
     // The report as the panel would print it now.
     ReportInput reportInput() const;
     bool writeReport(const QString &path, QString *error = nullptr) const;
@@ -79,8 +86,13 @@ Q_SIGNALS:
     // The panel's 关闭 was pressed.
     void closeRequested();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     QWidget *buildSide();
+    void showReadout(const QString &crosshair, const QString &delta);
+    void keepReadoutRoom();
     void updateStats();
     void onSelection(double from, double to);
     void showHoldResult();
@@ -91,6 +103,7 @@ private:
     QPushButton *m_closeButton = nullptr;
     QCheckBox *m_showBox[SeriesSet::ChannelCount] = {};
     QLabel *m_readout = nullptr;
+    QWidget *m_side = nullptr;
     QComboBox *m_scope = nullptr;
     QTableWidget *m_statsTable = nullptr;
     QDateTimeEdit *m_holdStart = nullptr;

@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocument>
+
+#include <cmath>
 
 namespace yltx {
 
@@ -142,7 +145,35 @@ QString holdResultHtml(const HoldResult &r)
                     .arg(f.temperatureChange, f.temperatureStart, f.temperatureEnd);
     html += QStringLiteral("<b style='font-size:16px;color:%1'>%2</b>")
                 .arg(r.passed ? QStringLiteral("#108020") : QStringLiteral("#c01010"), r.verdictText());
+    // A unit goes with its figure onto the next line, never alone: a
+    // no-break space, and a word joiner before it because a line may still
+    // break after the "-" that stands for a figure there is none of.
+    const QString glue = QString(QChar(0x2060)) + QChar(QChar::Nbsp);
+    for (const QString &unit : {u, QStringLiteral("°C")}) {
+        if (!unit.isEmpty())
+            html.replace(u' ' + unit, glue + unit);
+    }
     return html;
+}
+
+QSize holdResultRoom(const QFont &font, bool withTemperature)
+{
+    // A verdict with every line, its figures as long as a gauge's get.
+    HoldResult sample;
+    sample.ok = true;
+    sample.passed = false;
+    sample.unit = QStringLiteral("mmH2O");
+    sample.startPressure = sample.endPressure = -10000.125;
+    sample.drop = sample.allowedDrop = -0.0012345;
+    sample.dropRatePerMinute = -0.0012345;
+    sample.hasTemperature = withTemperature;
+    sample.temperatureStart = sample.temperatureEnd = sample.temperatureChange = -20.25;
+    QTextDocument doc;
+    doc.setDefaultFont(font);
+    doc.setDocumentMargin(0);
+    doc.setHtml(holdResultHtml(sample));
+    doc.setTextWidth(doc.idealWidth());
+    return QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
 }
 
 } // namespace yltx

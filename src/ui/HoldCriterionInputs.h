@@ -3,7 +3,9 @@
 
 #include "analysis/HoldTest.h"
 
+#include <QFont>
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 class QComboBox;
@@ -55,7 +57,13 @@ private:
 
 // A hold test's outcome as rich text: start and end pressure, drop and the
 // allowed drop, the rate, the temperature change when known, and the verdict
-// (合格 in green, 不合格 in red); without a verdict, why not.
+// (合格 in green, 不合格 in red); without a verdict, why not. A figure and
+// its unit are never parted by a line break.
 QString holdResultHtml(const HoldResult &r);
+// The room an outcome takes in a label of this font, on lines as wide as
+// its longest (with the temperature's line, when the readings have a
+// temperature): a window keeps it free so that a verdict's coming moves
+// nothing.
+QSize holdResultRoom(const QFont &font, bool withTemperature);
 
 } // namespace yltx

@@ -1,6 +1,8 @@
 #pragma once
-// The live trend chart of the real-time window.
+// The real-time window's trend of the readings of a session.
 
+#include "analysis/TimeTicks.h"
+#include "analysis/ValueAxis.h"
 #include "live/TrendBuffer.h"
 
 #include <QList>
@@ -12,29 +14,65 @@ namespace yltx {
 
 // The live trend: the readings of a session against wall-clock time, the
 // pressure on the left axis and, for a signal-capable gauge, the signal on
-// the right one. A gap in the connection breaks the line and is shaded; a
-// merged point shows as a vertical stroke from its low to its high. It draws
-// what it was last given and never reads the gauge.
+// the right one, with the round ticks of the analysis's charts (timeTicks,
+// chartValueAxis). The line is broken, and the time between shaded, where the
+// connection was lost and wherever the readings break off by the analysis's
+// rule (gapSpans), so no line joins a single read to a recording started
+// later; a merged point shows as a vertical stroke from its low to its high.
+// No label covers another. Before the first reading it says that it has none.
+// It draws what it was last given and never reads the gauge.
 class TrendChart : public QWidget
 {
     Q_OBJECT
 public:
+    // A text the chart draws, where it is drawn.
+    struct Label
+    {
+        enum class Kind
+        {
+            Time,        // a time tick's label
+            Value,       // a pressure tick's label
+            Signal,      // a signal tick's label
+            Title,       // the pressure's axis title
+            SignalTitle, // the signal's axis title
+            Message      // what an empty chart says
+        };
+        Kind kind;
+        QString text;
+        QRectF rect;
+    };
+
     explicit TrendChart(QWidget *parent = nullptr);
 
     // The points to draw, from..to in ms since the epoch; units for the axes.
+    // No points: the chart says it has no readings yet.
     void setPoints(const QList<live::TrendPoint> &points, qint64 from, qint64 to, const QString &unit,
                    const QString &signalUnit);
+    bool isEmpty() const { return m_points.isEmpty(); }
     // The pressure line as drawn, one polygon per unbroken piece (for tests).
     QList<QPolygonF> pressurePieces() const { return m_pieces; }
     bool showsSignal() const { return m_signal; }
+    // The texts drawn and the axes they belong to (for tests).
+    const QList<Label> &labels() const { return m_labels; }
+    const ValueAxisTicks &pressureAxis() const { return m_axis; }
+    const ValueAxisTicks &signalAxis() const { return m_signalAxis; }
+    QRectF plotArea() const { return m_plot; }
+
+    // What the chart says before the first reading.
+    static QString emptyText();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    void layoutPieces();
-    QRectF plotArea() const;
+    // Works out the axes, the labels and the lines for the size and font now.
+    void layoutChart();
+    void layoutValueLabels(const ValueAxisTicks &axis, Label::Kind kind, double x, bool alignRight);
+    void layoutTimeLabels(qint64 wallOffsetMs);
+    void layoutLines();
+    double yOf(const ValueAxisTicks &axis, double v) const;
 
     QList<live::TrendPoint> m_points;
     qint64 m_from = 0;
@@ -42,7 +80,11 @@ private:
     QString m_unit;
     QString m_signalUnit;
     bool m_signal = false;
-    double m_lo = 0, m_hi = 1, m_sigLo = 0, m_sigHi = 1;
+    ValueAxisTicks m_axis;
+    ValueAxisTicks m_signalAxis;
+    QRectF m_plot;
+    QList<Label> m_labels;
+    QList<double> m_timeGrid; // x of each time tick
     QList<QPolygonF> m_pieces;
     QList<QPolygonF> m_signalPieces;
     QList<QRectF> m_gaps;

@@ -7,6 +7,7 @@
 #include "ui/AppDialogs.h"
 #include "ui/Fonts.h"
 #include "ui/NumberEdit.h"
+#include "ui/SteadyWidth.h"
 #include "windows/LivePageParts.h"
 #include "windows/LiveWindowNames.h"
 
@@ -52,6 +53,8 @@ void LiveReadingsPage::buildArea()
     g->addWidget(m_pressureEdit, 0, 1, 1, 2);
     m_pressureUnit = livepage::label(Names::kPressureUnit, QString(), this);
     m_pressureUnit->setMinimumWidth(40);
+    // As wide as any unit from the start: the first reading moves nothing.
+    SteadyWidth::keep(m_pressureUnit, pressureSymbols());
     g->addWidget(m_pressureUnit, 0, 3);
 
     m_signalLabel = livepage::label(Names::kSignalCaption, tr("电信号"), this);
@@ -79,6 +82,7 @@ void LiveReadingsPage::buildArea()
     g->addWidget(zero, 1, 2);
 
     m_continuousButton = livepage::button(Names::kContinuous, tr("连续读取"), this);
+    SteadyWidth::keep(m_continuousButton, {tr("连续读取"), tr("关闭读取")});
     connect(m_continuousButton, &QPushButton::clicked, this, &LiveReadingsPage::continuousClicked);
     g->addWidget(m_continuousButton, 2, 0, 1, 2);
     m_readButton = livepage::button(Names::kReadOnce, tr("单次读取"), this);

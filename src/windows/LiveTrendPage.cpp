@@ -4,6 +4,7 @@
 #include "analysis/Statistics.h"
 #include "archive/CurrentArchive.h"
 #include "archive/DownloadDetails.h"
+#include "archive/ReadingGaps.h"
 #include "archive/ReadingSeries.h"
 #include "config/AppSettings.h"
 #include "convert/Significant.h"
@@ -12,6 +13,7 @@
 #include "live/LiveLogger.h"
 #include "ui/AppDialogs.h"
 #include "ui/HoldCriterionInputs.h"
+#include "ui/SteadyWidth.h"
 #include "ui/TrendChart.h"
 #include "windows/LivePageParts.h"
 #include "windows/LiveWindowNames.h"
@@ -21,6 +23,7 @@
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -59,7 +62,10 @@ LiveTrendPage::LiveTrendPage(AppSettings &settings, CurrentArchive &archive, App
         if (!m_trendPaused)
             refreshTrend();
     });
+    SteadyWidth::keep(m_trendPause, {tr("暂停曲线"), tr("继续曲线")});
     m_trendValues = livepage::label(Names::kTrendValues, QString(), this);
+    // Wrapped rather than widening the window when the figures are long.
+    m_trendValues->setWordWrap(true);
     bar->addWidget(m_trendSpan);
     bar->addWidget(m_trendPause);
     bar->addWidget(m_trendValues, 1);
@@ -95,6 +101,8 @@ void LiveTrendPage::buildRecordingControls(QWidget *parent)
     }
     m_recordInterval->setCurrentIndex(1); // every second
     m_recordStatus = livepage::label(Names::kRecordStatus, QString(), parent);
+    // Room for the longest count from the start: the reading area keeps its shape as it counts.
+    SteadyWidth::keep(m_recordStatus, {recordStatusText(999 * 3600 + 59 * 60 + 59, 99999999)});
     m_statusTimer = new QTimer(this);
     m_statusTimer->setInterval(1000);
     connect(m_statusTimer, &QTimer::timeout, this, &LiveTrendPage::updateRecordStatus);
@@ -105,8 +113,9 @@ QGroupBox *LiveTrendPage::buildHoldBox()
 {
     auto *box = new QGroupBox(tr("保压测试"), this);
     box->setObjectName(QString::fromLatin1(Names::kHoldBox));
-    auto *h = new QHBoxLayout(box);
-    h->setContentsMargins(6, 4, 6, 4);
+    auto *v = new QVBoxLayout(box);
+    v->setContentsMargins(6, 4, 6, 4);
+    v->setSpacing(3);
     auto *form = new QFormLayout;
     form->setVerticalSpacing(3);
     m_holdCriterion = new HoldCriterionInputs(form, box);
@@ -127,22 +136,48 @@ QGroupBox *LiveTrendPage::buildHoldBox()
     times->addWidget(new QLabel(tr("稳定时间"), box));
     times->addWidget(m_holdStabilise, 1);
     form->addRow(tr("时长"), times);
-    h->addLayout(form, 3);
+    v->addLayout(form);
 
-    auto *right = new QVBoxLayout;
+    // The start and the progress on one line, the outcome below them, both
+    // as wide as the box: their texts fit without widening the window, and
+    // the outcome's room is kept free so that its coming moves nothing.
+    auto *run = new QHBoxLayout;
     m_holdStart = livepage::button(Names::kHoldStart, tr("开始保压"), box);
     m_holdStart->setToolTip(tr("在正在进行的记录上开始保压测试（先打开“记录到数据库”）"));
     m_holdStart->setEnabled(false);
+    SteadyWidth::keep(m_holdStart, {tr("开始保压"), tr("停止保压")});
     connect(m_holdStart, &QPushButton::clicked, this, &LiveTrendPage::holdStartClicked);
     m_holdProgress = livepage::label(Names::kHoldProgress, QString(), box);
+    m_holdProgress->setWordWrap(true);
+    run->addWidget(m_holdStart, 0, Qt::AlignTop);
+    run->addWidget(m_holdProgress, 1);
+    v->addLayout(run);
     m_holdOutcome = livepage::label(Names::kHoldOutcome, QString(), box);
     m_holdOutcome->setWordWrap(true);
+    m_holdOutcome->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_holdOutcome->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    right->addWidget(m_holdStart, 0, Qt::AlignLeft);
-    right->addWidget(m_holdProgress);
-    right->addWidget(m_holdOutcome, 1);
-    h->addLayout(right, 2);
+    v->addWidget(m_holdOutcome);
+    keepOutcomeRoom();
     return box;
+}
+
+void LiveTrendPage::keepOutcomeRoom()
+{
+    // A live test judges pressure alone: no temperature line.
+    m_holdOutcome->setMinimumHeight(holdResultRoom(m_holdOutcome->font(), false).height());
+}
+
+void LiveTrendPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        keepOutcomeRoom();
+}
+
+void LiveTrendPage::newRun(int intervalMs)
+{
+    m_runIntervalMs = intervalMs;
+    m_runStarts = true;
 }
 
 void LiveTrendPage::add(const live::StampedReading &r, const QString &format)
@@ -150,7 +185,16 @@ void LiveTrendPage::add(const live::StampedReading &r, const QString &format)
     double signal = std::numeric_limits<double>::quiet_NaN();
     if (r.signal)
         signal = live::parseDecimal(r.shown.signalText).value_or(signal);
-    m_trend.add(r.time.toMSecsSinceEpoch(), r.value, signal);
+    const qint64 t = r.time.toMSecsSinceEpoch();
+    // The first reading of a new way of reading (a recording after a single
+    // read) that comes later than its run will read breaks the line, as the
+    // analysis breaks it, from its first point on.
+    if (m_runStarts && !m_trend.isEmpty() &&
+        t - m_lastReadingMs > std::max<qint64>(kMinGapMs, qint64(kGapFactor) * m_runIntervalMs))
+        m_trend.markGap();
+    m_runStarts = false;
+    m_lastReadingMs = t;
+    m_trend.add(t, r.value, signal);
     const QChar point = livepage::decimalPoint(this);
     const QString unit = live::shownUnit(m_link.state());
     m_trendValues->setText(tr("当前 %1 %4    最小 %2 %4    最大 %3 %4")
@@ -175,8 +219,12 @@ void LiveTrendPage::add(const live::StampedReading &r, const QString &format)
 
 void LiveTrendPage::refreshTrend()
 {
-    if (m_trendPaused || m_trend.isEmpty())
+    if (m_trendPaused)
         return;
+    if (m_trend.isEmpty()) {
+        m_trendChart->setPoints({}, 0, 0, QString(), QString());
+        return;
+    }
     const qint64 span = m_trendSpan->currentData().toLongLong();
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const qint64 from = span > 0 ? now - span : m_trend.firstTime();
@@ -295,12 +343,16 @@ void LiveTrendPage::updateRecordStatus()
 {
     if (!m_schedule)
         return;
-    const qint64 s = m_schedule->elapsedMs() / 1000;
-    m_recordStatus->setText(tr("已记录 %1:%2:%3，%4 条")
-                                .arg(s / 3600, 2, 10, QLatin1Char('0'))
-                                .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-                                .arg(s % 60, 2, 10, QLatin1Char('0'))
-                                .arg(m_schedule->stored()));
+    m_recordStatus->setText(recordStatusText(m_schedule->elapsedMs() / 1000, m_schedule->stored()));
+}
+
+QString LiveTrendPage::recordStatusText(qint64 s, qint64 stored)
+{
+    return tr("已记录 %1:%2:%3，%4 条")
+        .arg(s / 3600, 2, 10, QLatin1Char('0'))
+        .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'))
+        .arg(stored);
 }
 
 void LiveTrendPage::holdStartClicked()

@@ -70,6 +70,9 @@ public:
     void add(const live::StampedReading &reading, const QString &format);
     // The next reading comes after a gap in the connection.
     void markGap() { m_trend.markGap(); }
+    // The readings from now on come every intervalMs (0: single reads); the
+    // first of them breaks the trend's line when it comes later than that.
+    void newRun(int intervalMs);
 
     // The recording reads on this schedule from now on.
     void recordingRuns(const live::LiveLogger *schedule);
@@ -84,6 +87,9 @@ public:
     };
     Ending endRecording(const QString &status);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 Q_SIGNALS:
     // A recording began: the window reads into it every intervalMs.
     void recordingBegun(int intervalMs);
@@ -97,6 +103,8 @@ private:
     void recordToggled(bool on);
     bool askRecordingDetails(RecordingDetails &details);
     void updateRecordStatus();
+    static QString recordStatusText(qint64 seconds, qint64 stored);
+    void keepOutcomeRoom();
     void holdStartClicked();
     void updateHold();
     void endHold(const QString &abortReason);
@@ -112,6 +120,9 @@ private:
     QPushButton *m_trendPause = nullptr;
     QLabel *m_trendValues = nullptr;
     bool m_trendPaused = false;
+    qint64 m_lastReadingMs = 0;
+    int m_runIntervalMs = 0;
+    bool m_runStarts = false;
 
     QCheckBox *m_recordToArchive = nullptr;
     QComboBox *m_recordInterval = nullptr;

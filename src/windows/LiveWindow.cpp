@@ -198,6 +198,7 @@ void LiveWindow::startSchedule(int intervalMs, int storeEvery)
         m_loggerSetup(*m_logger);
     wireSchedule(*m_logger);
     m_readings->setScheduleRunning(true);
+    m_trend->newRun(intervalMs);
     // The adapter's serial number is looked up as the CLI's logger does.
     m_logger->start();
 }
@@ -264,6 +265,7 @@ void LiveWindow::stopSchedule()
     m_logger->disconnect(this);
     m_logger->stop();
     m_readings->setScheduleRunning(false);
+    m_trend->newRun(0); // single reads from now on
     // It may be the one whose signal is being handled: it goes from the event loop.
     m_logger.release()->deleteLater();
 }

@@ -3,13 +3,16 @@
 // statistics and hold test, the presets in the INI file, a large download
 // drawn through decimation, and wall-clock times across daylight saving.
 #include "../testutil.h"
+#include "../windowfit.h"
 
 #include "analysis/Decimate.h"
 #include "analysis/Statistics.h"
 #include "archive/WallClock.h"
+#include "base/Language.h"
 #include "config/IniFile.h"
 #include "ui/AnalysisChartView.h"
 #include "ui/ChartPanel.h"
+#include "ui/HoldCriterionInputs.h"
 
 #include <QApplication>
 #include <QChart>
@@ -18,6 +21,7 @@
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -401,6 +405,98 @@ private Q_SLOTS:
         const double quarterPastTwo = points[9].x();
         QCOMPARE(s.view->readoutAt(quarterPastTwo),
                  QStringLiteral("%1 02:15:00  压力 109 kPa").arg(date.toString(QStringLiteral("yyyy-MM-dd"))));
+    }
+
+    // The readout says how to use the chart until something is read, keeps
+    // a reading when the mouse leaves the chart, and says its hint again for
+    // another download: nothing of the last one's stays.
+    // Its two lines are kept, so neither the crosshair nor the two points'
+    // difference moves anything of the panel, narrow as it may be.
+    void readoutKeepsItsPlace_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<int>("width");
+        QTest::newRow("Chinese") << false << 760;
+        QTest::newRow("English, a hint wider than the panel") << true << 790;
+    }
+    void readoutKeepsItsPlace()
+    {
+        QFETCH(bool, english);
+        QFETCH(int, width);
+        if (english)
+            QVERIFY(applyLanguage(UiLanguage::English, QLocale(QLocale::English, QLocale::UnitedStates)));
+        const auto chinese =
+            qScopeGuard([] { applyLanguage(UiLanguage::Chinese, QLocale(QLocale::Chinese, QLocale::China)); });
+        QWidget window;
+        window.resize(width, 520);
+        auto *panel = new ChartPanel(&window);
+        panel->resize(window.size());
+        window.show();
+        panel->setReadings(hourOfReadings());
+        QApplication::processEvents();
+        auto *readout = panel->findChild<QLabel *>(QStringLiteral("readout"));
+        QCOMPARE(readout->text(), ChartPanel::hintText());
+        QCOMPARE(readout->toolTip(), ChartPanel::hintText());
+        QStringList cut = test::misfits(&window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+        const QMap<QString, QRect> before = test::layoutSnapshot(&window);
+
+        AnalysisChartView *view = panel->chartView();
+        const auto at = [&](double t) { return view->viewPosOf(t).toPoint(); };
+        QTest::mouseMove(view->viewport(), at(ms(15)));
+        const QString reading = view->crosshairText();
+        QVERIFY(readout->text().contains(reading));
+        // The mouse leaves the chart: the reading stays, to be selected and copied.
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(view, &leave);
+        QVERIFY(view->crosshairText().isEmpty());
+        QVERIFY(readout->text().contains(reading));
+        QTest::mouseMove(view->viewport(), at(ms(15)));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(ms(12)));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at(ms(18)));
+        QVERIFY(readout->text().contains(view->crosshairText()));
+        QVERIFY(readout->text().contains(view->deltaText()));
+        QApplication::processEvents();
+        const QStringList moved = test::movedBetween(before, test::layoutSnapshot(&window));
+        QVERIFY2(moved.isEmpty(), qPrintable(moved.join(u'\n')));
+        cut = test::misfits(&window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+
+        QList<Reading> other = hourOfReadings();
+        for (Reading &r : other)
+            r.pressure += 1000;
+        panel->setReadings(other);
+        QCOMPARE(readout->text(), ChartPanel::hintText());
+    }
+
+    // A hold test's outcome wraps with each figure and its unit together, at
+    // any width that holds a figure and its unit on one line.
+    void holdOutcomeKeepsUnits()
+    {
+        HoldResult r;
+        r.ok = true;
+        r.passed = true;
+        r.unit = QStringLiteral("MPa");
+        r.startPressure = r.endPressure = 0.101325;
+        r.drop = 0;
+        r.allowedDrop = 0.0005;
+        r.dropRatePerMinute = 0;
+        r.hasTemperature = true;
+        r.temperatureStart = r.temperatureEnd = 21.5;
+        r.temperatureChange = 0;
+        QLabel label;
+        label.setWordWrap(true);
+        label.setText(holdResultHtml(r));
+        for (int width = 120; width <= 420; width += 4) {
+            label.resize(width, 400);
+            const QStringList lines = test::shownLines(&label);
+            QVERIFY(lines.size() >= 4);
+            for (const QString &line : lines) {
+                for (const QString &unit : {QStringLiteral("MPa"), QStringLiteral("°C")})
+                    QVERIFY2(!line.startsWith(unit),
+                             qPrintable(QStringLiteral("%1 px: %2 [%3]").arg(width).arg(line, lines.join(u'|'))));
+            }
+        }
     }
 
     // Criteria saved as presets go to the INI file's own section and come

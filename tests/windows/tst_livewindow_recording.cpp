@@ -212,6 +212,30 @@ private Q_SLOTS:
             QCOMPARE(rows[i].time.toMSecsSinceEpoch(), shownTimes.value(2 * i));
     }
 
+    // A recording started a while after a single read: the trend's line
+    // breaks between the two from the recording's first reading on, before
+    // the recording has readings enough to tell its pace by.
+    void recordingAfterASingleReadStartsANewLine()
+    {
+        auto r = rig();
+        QVERIFY(r);
+        r->find<QPushButton>(Names::kReadOnce)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(r->w->trend().count(), qint64(1), 10000);
+        // The gauge is left alone for longer than three of the recording's reading intervals.
+        const qint64 single = QDateTime::currentMSecsSinceEpoch();
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentMSecsSinceEpoch() - single > 3500, 10000);
+        startRecording(*r, 1000);
+        QVERIFY(r->w->logger());
+        // The pieces of the line as each reading of the recording is shown.
+        QList<qsizetype> pieces;
+        QObject watch;
+        connect(r->w->logger(), &live::LiveLogger::readingTaken, &watch,
+                [&] { pieces << r->w->trendChart()->pressurePieces().size(); });
+        QTRY_VERIFY_WITH_TIMEOUT(pieces.size() >= 3, 10000);
+        QCOMPARE(pieces.mid(0, 3), (QList<qsizetype>{2, 2, 2}));
+        r->find<QCheckBox>(Names::kRecordToArchive)->setChecked(false);
+    }
+
     // The details question cancelled: nothing starts, nothing is stored.
     void cancelledQuestionStartsNothing()
     {
