@@ -101,6 +101,7 @@ void Archive::close()
     m_path.clear();
     m_readOnly = false;
     m_inspectOnly = false;
+    m_durableHolders = 0;
     m_missingRights.clear();
     m_upgrade = {};
     m_location = {};
@@ -240,8 +241,9 @@ bool Archive::openServer(const ArchiveLocation &loc, QString *error, OpenMode mo
     const QString missing = serverMissingRights(version);
     if (!missing.isEmpty() && mode == OpenMode::ReadWrite) {
         setError(error, QStringLiteral("%1 can only be read by this user: it lacks %2 (storing and deleting need "
-                                       "SELECT, INSERT and DELETE on main, sub and note_history, and also UPDATE on "
-                                       "download_info; ask the server's administrator)")
+                                       "SELECT, INSERT and DELETE on main, sub, note_history and group_member, and "
+                                       "also UPDATE on download_info and download_group; ask the server's "
+                                       "administrator)")
                             .arg(m_path, missing));
         close();
         return false;
@@ -287,9 +289,20 @@ QString Archive::serverMissingRights(int version)
         {"download_info", "DELETE", 2}, {"note_history", "SELECT", 2},  {"note_history", "INSERT", 2},
         {"note_history", "DELETE", 2},
     };
+    // A group recording stores its group and members; a deletion takes a
+    // download out of its group (and a group left empty with it).
+    constexpr int kGroups = schema::kGroupsVersion;
+    static constexpr Right kGroupRights[] = {
+        {"download_group", "SELECT", kGroups}, {"download_group", "INSERT", kGroups},
+        {"download_group", "UPDATE", kGroups}, {"download_group", "DELETE", kGroups},
+        {"group_member", "SELECT", kGroups},   {"group_member", "INSERT", kGroups},
+        {"group_member", "DELETE", kGroups},
+    };
     QStringList checks;
     QStringList names;
-    for (const Right &r : kRights) {
+    QList<Right> rights(std::begin(kRights), std::end(kRights));
+    rights.append(QList<Right>(std::begin(kGroupRights), std::end(kGroupRights)));
+    for (const Right &r : std::as_const(rights)) {
         if (version < r.since)
             continue;
         checks
@@ -363,6 +376,10 @@ bool Archive::validate(const QString &path, int *version, QString *error)
     if (!hasColumns(QStringLiteral("main"), tables::kMainColumns) ||
         !hasColumns(QStringLiteral("sub"), tables::kSubColumns))
         return false;
+    if (*version >= schema::kGroupsVersion &&
+        (!hasColumns(QStringLiteral("download_group"), tables::kGroupColumns) ||
+         !hasColumns(QStringLiteral("group_member"), tables::kGroupMemberColumns)))
+        return false;
     return *version < 2 || (hasColumns(QStringLiteral("download_info"), tables::kInfoColumns) &&
                             hasColumns(QStringLiteral("note_history"), tables::kHistoryColumns));
 }
@@ -391,6 +408,12 @@ bool Archive::setDurableCommits(bool durable, QString *error)
         setError(error, QStringLiteral("the archive is open read-only"));
         return false;
     }
+    // Several recordings on this connection (the members of a group) each
+    // ask for it; the usual setting returns when the last one lets go.
+    if (durable && m_durableHolders++ > 0)
+        return true;
+    if (!durable && (m_durableHolders == 0 || --m_durableHolders > 0))
+        return true;
     // A server's commit waits for its own disk unless the server was set
     // otherwise; a recording asks for it whatever the server's default.
     if (isServer())

@@ -240,6 +240,8 @@ bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
         ++counts->copied;
         counts->readings += rows.size();
     }
+    if (!copyGroups(from, to, counts, error))
+        return false;
     if (!counts->refused.isEmpty()) {
         *error = QStringLiteral("%1 downloads of %2 could not be read whole and were not copied")
                      .arg(counts->refused.size())

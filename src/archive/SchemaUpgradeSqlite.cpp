@@ -70,6 +70,21 @@ constexpr Step kSteps[] = {
       "old_text VARCHAR(4000), new_text VARCHAR(4000), changed TIMESTAMP NOT NULL, PRIMARY KEY (fid, seq))"},
      nullptr,
      fillDownloadInfo},
+    // Version 3 is another change of the layout, made alongside groups; it
+    // has no statements here.
+    {3, "version 3", {}, nullptr},
+    // Groups of downloads recorded together (one download per gauge of a
+    // recording of several gauges): the group with its own uuid, its times
+    // and the user's fields, and its members in the gauges' order. A
+    // download is in one group at most.
+    {schema::kGroupsVersion,
+     "tables download_group and group_member",
+     {"CREATE TABLE download_group(id INTEGER PRIMARY KEY AUTOINCREMENT, uuid VARCHAR(36) NOT NULL UNIQUE, "
+      "started TIMESTAMP, ended TIMESTAMP, name VARCHAR(200), site VARCHAR(200), operator_name VARCHAR(100), "
+      "note VARCHAR(4000))",
+      "CREATE TABLE group_member(group_id INTEGER NOT NULL, fid INTEGER NOT NULL UNIQUE, seq INTEGER NOT NULL, "
+      "PRIMARY KEY (group_id, seq))"},
+     nullptr},
 };
 
 // One download_info row for every download already stored: a new uuid, the

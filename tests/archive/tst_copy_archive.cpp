@@ -297,7 +297,8 @@ private Q_SLOTS:
         QVERIFY(test::PgServer::exec(source, olderProgramsDownload(7)));
         const QString role = pg().newRole();
         QVERIFY(test::PgServer::exec(
-            source, {QStringLiteral("grant select on main, sub, download_info, note_history, archive_version to %1")
+            source, {QStringLiteral("grant select on main, sub, download_info, note_history, download_group, "
+                                    "group_member, archive_version to %1")
                          .arg(role)}));
         const QString asRole = QString(source).replace(QStringLiteral("://yltx@"), QStringLiteral("://%1@").arg(role));
         const QString back = m_dir.filePath(QStringLiteral("derived.db"));

@@ -68,8 +68,9 @@ private Q_SLOTS:
         CurrentArchive current;
         QSignalSpy upgraded(&current, &CurrentArchive::upgraded);
         QVERIFY(current.open(path));
-        const QString notice =
-            QStringLiteral("archive upgraded from version 0 to 2; backup at %1").arg(path + QStringLiteral(".bak-v0"));
+        const QString notice = QStringLiteral("archive upgraded from version 0 to %1; backup at %2")
+                                   .arg(Archive::kSchemaVersion)
+                                   .arg(path + QStringLiteral(".bak-v0"));
         QCOMPARE(current.upgradeNotice(), notice);
         QCOMPARE(upgraded.size(), 1);
         QCOMPARE(upgraded.first().first().toString(), notice);

@@ -266,8 +266,9 @@ private Q_SLOTS:
         const bool started = parts.start(dir);
         QVERIFY(started);
         const QString backup = dir + QStringLiteral("/bb.db.bak-v0");
-        QCOMPARE(d.texts(),
-                 QStringList{QStringLiteral("archive upgraded from version 0 to 2; backup at %1").arg(backup)});
+        QCOMPARE(d.texts(), QStringList{QStringLiteral("archive upgraded from version 0 to %1; backup at %2")
+                                            .arg(Archive::kSchemaVersion)
+                                            .arg(backup)});
         QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
         QVERIFY(QFileInfo::exists(backup));
         QCOMPARE(parts.archive.archive().listDownloads().size(), 2);
@@ -285,7 +286,7 @@ private Q_SLOTS:
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
             db.setDatabaseName(path);
             QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=3")));
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=%1").arg(Archive::kSchemaVersion + 1)));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("newer"));
@@ -296,9 +297,11 @@ private Q_SLOTS:
         QVERIFY(!started);
         QCOMPARE(d.texts(), QStringList{QStringLiteral("数据库连接出错，系统自动退出!")});
         QCOMPARE(d.boxes.last().detail,
-                 QStringLiteral("数据库文件：%1\n原因：archive %2 is version 3; this program reads archives up to "
-                                "version 2: use a newer yltx")
-                     .arg(QDir::toNativeSeparators(path), path));
+                 QStringLiteral("数据库文件：%1\n原因：archive %2 is version %3; this program reads archives up to "
+                                "version %4: use a newer yltx")
+                     .arg(QDir::toNativeSeparators(path), path)
+                     .arg(Archive::kSchemaVersion + 1)
+                     .arg(Archive::kSchemaVersion));
     }
 
     void pauseNotPositiveHandlesNothing_data()
