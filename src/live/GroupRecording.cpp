@@ -4,6 +4,7 @@
 
 #include "archive/Archive.h"
 #include "device/GaugeBench.h"
+#include "device/PortCatalog.h"
 #include "device/Reconnector.h"
 #include "download/SourceFromLink.h"
 
@@ -132,8 +133,18 @@ bool GroupRecording::start(const GroupRecordingRequest &request, QString *error)
         connect(&logger, &LiveLogger::ended, this,
                 [this, k](LiveLogger::End how, const QString &message) { onMemberEnded(k, how, message); });
     }
-    for (const auto &m : m_members)
-        m->logger->start(m_bench.serialNumber(m->gauge));
+    // The ports present are listed once for the whole group: listing them
+    // takes a while, and each member's schedule runs from its start.
+    const QList<PortEntry> present = m_bench.portLister()();
+    for (const auto &m : m_members) {
+        LiveLogger &logger = *m->logger;
+        QString serial = m_bench.gauge(m->gauge).serial;
+        if (serial.isEmpty())
+            serial = serialNumberOfPort(present, m_bench.link(m->gauge).portName());
+        logger.reconnector().setPortLister([present] { return present; });
+        logger.start(serial);
+        logger.reconnector().setPortLister(m_bench.portLister());
+    }
     return true;
 }
 
