@@ -104,6 +104,7 @@ void Archive::close()
     m_path.clear();
     m_readOnly = false;
     m_inspectOnly = false;
+    m_durableHolders = 0;
     m_missingRights.clear();
     m_upgrade = {};
     m_location = {};
@@ -245,8 +246,9 @@ bool Archive::openServer(const ArchiveLocation &loc, QString *error, OpenMode mo
     if (!missing.isEmpty() && mode == OpenMode::ReadWrite) {
         setError(error, QCoreApplication::translate(
                             "yltx::Archive",
-                            "此用户只能读取 %1：缺少 %2（保存和删除需要 main、sub 和 note_history 表的 SELECT、INSERT "
-                            "和 DELETE 权限，以及 download_info 表的 UPDATE 权限；请联系服务器管理员）")
+                            "此用户只能读取 %1：缺少 %2（保存和删除需要 main、sub、note_history 和 group_member 表的 "
+                            "SELECT、INSERT 和 DELETE 权限，以及 download_info 和 download_group 表的 UPDATE "
+                            "权限；请联系服务器管理员）")
                             .arg(m_path, missing));
         close();
         return false;
@@ -292,9 +294,20 @@ QString Archive::serverMissingRights(int version)
         {"download_info", "DELETE", 2}, {"note_history", "SELECT", 2},  {"note_history", "INSERT", 2},
         {"note_history", "DELETE", 2},
     };
+    // A group recording stores its group and members; a deletion takes a
+    // download out of its group (and a group left empty with it).
+    constexpr int kGroups = schema::kGroupsVersion;
+    static constexpr Right kGroupRights[] = {
+        {"download_group", "SELECT", kGroups}, {"download_group", "INSERT", kGroups},
+        {"download_group", "UPDATE", kGroups}, {"download_group", "DELETE", kGroups},
+        {"group_member", "SELECT", kGroups},   {"group_member", "INSERT", kGroups},
+        {"group_member", "DELETE", kGroups},
+    };
     QStringList checks;
     QStringList names;
-    for (const Right &r : kRights) {
+    QList<Right> rights(std::begin(kRights), std::end(kRights));
+    rights.append(QList<Right>(std::begin(kGroupRights), std::end(kGroupRights)));
+    for (const Right &r : std::as_const(rights)) {
         if (version < r.since)
             continue;
         checks
@@ -370,6 +383,10 @@ bool Archive::validate(const QString &path, int *version, QString *error)
     if (!hasColumns(QStringLiteral("main"), tables::kMainColumns) ||
         !hasColumns(QStringLiteral("sub"), tables::kSubColumns))
         return false;
+    if (*version >= schema::kGroupsVersion &&
+        (!hasColumns(QStringLiteral("download_group"), tables::kGroupColumns) ||
+         !hasColumns(QStringLiteral("group_member"), tables::kGroupMemberColumns)))
+        return false;
     return *version < 2 || (hasColumns(QStringLiteral("download_info"), tables::kInfoColumns) &&
                             hasColumns(QStringLiteral("note_history"), tables::kHistoryColumns));
 }
@@ -398,6 +415,12 @@ bool Archive::setDurableCommits(bool durable, QString *error)
         setError(error, QCoreApplication::translate("yltx::Archive", "数据库以只读方式打开"));
         return false;
     }
+    // Several recordings on this connection (the members of a group) each
+    // ask for it; the usual setting returns when the last one lets go.
+    if (durable && m_durableHolders++ > 0)
+        return true;
+    if (!durable && (m_durableHolders == 0 || --m_durableHolders > 0))
+        return true;
     // A server's commit waits for its own disk unless the server was set
     // otherwise; a recording asks for it whatever the server's default.
     if (isServer())

@@ -6,9 +6,11 @@
 #include "archive/ArchiveCalibrations.h"
 #include "archive/ArchiveLocation.h"
 #include "archive/DownloadDetails.h"
+#include "archive/DownloadGroup.h"
 #include "archive/SchemaUpgrade.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QSet>
@@ -191,7 +193,9 @@ public:
     // With durable set, every commit of this connection reaches the disk
     // before it returns (synchronous FULL), so a power cut loses no committed
     // reading: a recording that commits each reading as it comes asks for it
-    // while it runs. Unset, the connection's usual, cheaper setting returns.
+    // while it runs. Unset, the connection's usual, cheaper setting returns
+    // once every recording that asked for it has unset it (the members of a
+    // group share the connection).
     bool setDurableCommits(bool durable, QString *error = nullptr);
 
     // How long a write waits for a lock held by another connection before it
@@ -354,6 +358,44 @@ public:
     // Failed. beforeCommit, when set, runs just before the commit.
     qint64 addCopiedCalibration(const StoredCalibration &c, QString *error, StoreFault *fault = nullptr,
                                 const std::function<void()> &beforeCommit = {});
+    // Groups of downloads recorded together (DownloadGroup), from layout
+    // version schema::kGroupsVersion; an older archive read as it is has
+    // none. ArchiveGroups.cpp.
+    bool hasGroups() const { return m_upgrade.to >= schema::kGroupsVersion; }
+    // A new group, without members yet: a new uuid, the group's start time,
+    // name and user's fields. Its id, or 0 with the reason (a field too long,
+    // the archive not writable); nothing is stored then.
+    qint64 addGroup(const DownloadGroup &group, QString *error = nullptr);
+    // A new download as member seq of group groupId: its row, its details
+    // and its place in the group in one transaction. 0 with the reason when
+    // the group is gone (deleted meanwhile), the place is taken, or the
+    // archive cannot store it; nothing is stored then.
+    qint64 addGroupDownload(qint64 groupId, int seq, const QDateTime &downloadedAt, const DownloadSource &source,
+                            const DownloadNotes &notes, QString *error = nullptr);
+    // The computer's time when the group's recording ended. False when the
+    // group is gone or the archive cannot be written.
+    bool setGroupEnded(qint64 groupId, const QDateTime &ended, QString *error = nullptr);
+    // Sets the group's name and user's fields (a hold test's outcome in its note).
+    bool setGroupNotes(qint64 groupId, const QString &name, const DownloadNotes &notes, QString *error = nullptr);
+    // Removes a group and its members' places in it; the downloads stay.
+    bool deleteGroup(qint64 groupId, QString *error = nullptr);
+    // Every group with its members, newest first.
+    QList<DownloadGroup> groups(QString *error = nullptr) const;
+    // One group with its members. False when there is none of that id
+    // (*error stays empty) or the archive cannot be read (*error says why).
+    bool group(qint64 id, DownloadGroup *out, QString *error = nullptr) const;
+    // The group download id belongs to; 0 when none (or, with *error set,
+    // when the archive cannot be read).
+    qint64 groupOf(qint64 downloadId, QString *error = nullptr) const;
+    // The downloads here by their uuids (a copy maps a group's members).
+    QHash<QString, qint64> downloadIdsByUuid(QString *error = nullptr) const;
+    // Stores a group copied from another archive as it stands there (its
+    // uuid, times, name and fields) when this archive has no group of that
+    // uuid, and adds those of members (each a download here, at its place)
+    // that it lacks; all in one transaction. *added says how many members
+    // were added. The group's id here, or 0 with the reason.
+    qint64 addCopiedGroup(const DownloadGroup &group, const QList<GroupMember> &members, int *added,
+                          QString *error = nullptr);
 
 private:
     bool openServer(const ArchiveLocation &loc, QString *error, OpenMode mode);
@@ -398,6 +440,7 @@ private:
     QString m_missingRights;
     SchemaUpgrade m_upgrade;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
+    int m_durableHolders = 0; // recordings that asked for durable commits
 };
 
 } // namespace yltx

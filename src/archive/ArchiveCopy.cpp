@@ -310,6 +310,8 @@ bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
     }
     if (!copyCalibrations(from, to, counts, error))
         return false;
+    if (!copyGroups(from, to, counts, error))
+        return false;
     const qsizetype downloadsRefused = counts->refused.size() - counts->calibrationsRefused;
     if (downloadsRefused > 0 && counts->calibrationsRefused > 0) {
         *error = QCoreApplication::translate("yltx::ArchiveCopy", "%3 中有 %1 次下载和 %2 次检定没有复制")

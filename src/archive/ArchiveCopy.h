@@ -28,6 +28,10 @@ struct CopyCounts
     // Whether the source held calibrations to copy (a line for them is worth
     // printing).
     bool hadCalibrations() const { return calibrationsCopied + calibrationsPresent + calibrationsRefused > 0; }
+    // The groups of downloads stored in the target, and those it held
+    // already (same uuid).
+    int groupsCopied = 0;
+    int groupsPresent = 0;
 };
 
 // The uuid of a download stored without one, in an archive that cannot be
@@ -58,5 +62,13 @@ QString derivedUuid(const DownloadDetails &d, const QList<Reading> &rows);
 // tells what was done up to there.
 bool copyArchive(Archive &from, Archive &to, CopyCounts *counts, QString *error,
                  const std::function<void(int)> &beforeCommit = {});
+
+// The groups of downloads of `from` (copyArchive's last step): each group
+// `to` lacks is stored there under its uuid with those of its members that
+// `to` holds (a download is known by its uuid), and a group `to` holds
+// already gets the members it lacks; each group in its own transaction. A
+// group none of whose downloads `to` holds is left for a later copy. False
+// with *error when a group cannot be read or stored.
+bool copyGroups(Archive &from, Archive &to, CopyCounts *counts, QString *error);
 
 } // namespace yltx

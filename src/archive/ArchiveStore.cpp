@@ -94,6 +94,12 @@ bool Archive::deleteDownload(qint64 id, QString *error)
     statements << QLatin1String(kDeleteStatement) << QStringLiteral("delete from main where id=?");
     if (hasDetails())
         statements << QStringLiteral("delete from note_history where fid=?");
+    // A group's member leaves the group; a group left without members goes.
+    if (hasGroups())
+        statements << QStringLiteral("delete from download_group where id in (select m.group_id from group_member m "
+                                     "where m.fid=? and not exists(select 1 from group_member n where "
+                                     "n.group_id=m.group_id and n.fid<>m.fid))")
+                   << QStringLiteral("delete from group_member where fid=?");
     bool ok = true;
     for (const QString &statement : std::as_const(statements)) {
         ok = q.prepare(statement);

@@ -16,6 +16,11 @@ inline constexpr const char *kInfoColumns[] = {
     "started", "ended", "first_rq", "last_rq", "readings",  "site",       "operator_name", "note"};
 // note_history: the changes of the user's fields (from layout version 2).
 inline constexpr const char *kHistoryColumns[] = {"fid", "seq", "field", "old_text", "new_text", "changed"};
+// download_group and group_member: groups of downloads recorded together
+// (from layout version schema::kGroupsVersion).
+inline constexpr const char *kGroupColumns[] = {"id",   "uuid", "started",       "ended",
+                                                "name", "site", "operator_name", "note"};
+inline constexpr const char *kGroupMemberColumns[] = {"group_id", "fid", "seq"};
 
 // calibration (from layout version 3): what a list of calibrations reads of
 // each (a CalibrationSummary), and the rest that reading one whole takes.

@@ -8,6 +8,12 @@ namespace yltx {
 
 bool LiveRecording::begin(const RecordingDetails &details, const QDateTime &start, QString *error)
 {
+    return beginInGroup(0, 0, details, start, error);
+}
+
+bool LiveRecording::beginInGroup(qint64 groupId, int seq, const RecordingDetails &details, const QDateTime &start,
+                                 QString *error)
+{
     m_details = details;
     m_id = 0;
     m_stored = 0;
@@ -19,7 +25,8 @@ bool LiveRecording::begin(const RecordingDetails &details, const QDateTime &star
     m_details.source.kind = DownloadKind::Live;
     m_details.source.started = start;
     m_details.source.ended = {};
-    m_id = m_archive.addDownload(start, error, m_details.source, m_details.notes);
+    m_id = groupId != 0 ? m_archive.addGroupDownload(groupId, seq, start, m_details.source, m_details.notes, error)
+                        : m_archive.addDownload(start, error, m_details.source, m_details.notes);
     if (m_id == 0)
         m_archive.setDurableCommits(false);
     return m_id != 0;

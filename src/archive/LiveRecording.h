@@ -36,6 +36,10 @@ public:
     // the reason, when the archive cannot be written or a field is too long;
     // then nothing is stored.
     bool begin(const RecordingDetails &details, const QDateTime &start, QString *error = nullptr);
+    // The same as member seq of group groupId (Archive::addGroupDownload):
+    // the recording's download is stored in the group in one transaction.
+    bool beginInGroup(qint64 groupId, int seq, const RecordingDetails &details, const QDateTime &start,
+                      QString *error = nullptr);
     // Commits one reading of the recording. On failure *fault says whether the
     // reading alone was refused (the recording can go on), the archive cannot
     // store any more, or the recording's download was deleted meanwhile (in

@@ -30,7 +30,9 @@ struct SchemaUpgrade
 namespace schema {
 
 // The layout this program writes, and the newest it reads.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
+// The version that brought groups of downloads (download_group, group_member).
+inline constexpr int kGroupsVersion = 4;
 
 // Empty when this program reads an archive of this version, otherwise why it
 // is refused and what to do. path is named in the text.

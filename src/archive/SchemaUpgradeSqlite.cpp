@@ -77,7 +77,8 @@ constexpr Step kSteps[] = {
     // recorded in them, a record a repeat replaced kept and marked; and the
     // standards' accuracy as entered for each connected gauge.
     {3,
-     "tables calibration, calibration_run, calibration_record and standard_accuracy",
+     QT_TRANSLATE_NOOP("yltx::SchemaUpgrade",
+                       "calibration、calibration_run、calibration_record 和 standard_accuracy 表"),
      {"CREATE TABLE calibration(id INTEGER PRIMARY KEY AUTOINCREMENT, uuid VARCHAR(36) NOT NULL UNIQUE, "
       "certificate VARCHAR(100) NOT NULL UNIQUE, calibrated_on DATE NOT NULL, due_months INTEGER NOT NULL, "
       "due_date DATE NOT NULL, started TIMESTAMP, finished TIMESTAMP, operator_name VARCHAR(100), "
@@ -101,6 +102,18 @@ constexpr Step kSteps[] = {
       "seq))",
       "CREATE TABLE standard_accuracy(model VARCHAR(100) NOT NULL, serial VARCHAR(100) NOT NULL, kind VARCHAR(10) "
       "NOT NULL, accuracy DOUBLE NOT NULL, unit VARCHAR(10), entered TIMESTAMP, PRIMARY KEY (model, serial))"},
+     nullptr},
+    // Groups of downloads recorded together (one download per gauge of a
+    // recording of several gauges): the group with its own uuid, its times
+    // and the user's fields, and its members in the gauges' order. A
+    // download is in one group at most.
+    {schema::kGroupsVersion,
+     QT_TRANSLATE_NOOP("yltx::SchemaUpgrade", "download_group 和 group_member 表"),
+     {"CREATE TABLE download_group(id INTEGER PRIMARY KEY AUTOINCREMENT, uuid VARCHAR(36) NOT NULL UNIQUE, "
+      "started TIMESTAMP, ended TIMESTAMP, name VARCHAR(200), site VARCHAR(200), operator_name VARCHAR(100), "
+      "note VARCHAR(4000))",
+      "CREATE TABLE group_member(group_id INTEGER NOT NULL, fid INTEGER NOT NULL UNIQUE, seq INTEGER NOT NULL, "
+      "PRIMARY KEY (group_id, seq))"},
      nullptr},
 };
 

@@ -160,3 +160,23 @@ CREATE TABLE standard_accuracy(
   PRIMARY KEY (model, serial)
 );
 PRAGMA user_version=3;
+-- Downloads recorded together, one per gauge of a recording of several
+-- gauges: the group (its uuid stays the same wherever it is copied) and its
+-- members (fid = main.id) in the gauges' order, each in one group at most.
+CREATE TABLE download_group(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  uuid VARCHAR(36) NOT NULL UNIQUE,
+  started TIMESTAMP,
+  ended TIMESTAMP,
+  name VARCHAR(200),
+  site VARCHAR(200),
+  operator_name VARCHAR(100),
+  note VARCHAR(4000)
+);
+CREATE TABLE group_member(
+  group_id INTEGER NOT NULL,
+  fid INTEGER NOT NULL UNIQUE,
+  seq INTEGER NOT NULL,
+  PRIMARY KEY (group_id, seq)
+);
+PRAGMA user_version=4;

@@ -15,6 +15,7 @@ void AppSettings::load(const QString &path)
         m_values.port = *m_runPort;
     if (m_runDatabase)
         m_values.database = *m_runDatabase;
+    m_otherGauges = GaugeList::read(m_file).mid(1);
 }
 
 QString AppSettings::archivePath(const QString &setting) const
@@ -28,14 +29,20 @@ bool AppSettings::writePort(const PortSetting &port, const QString &serial)
         return false;
     m_runPort.reset();
     m_values.port = port;
+    // A port that another gauge of the list has is that gauge, now first
+    // (as the file is read from now on).
+    if (const qsizetype other = GaugeList::indexOf(m_otherGauges, port); other >= 0)
+        m_otherGauges.removeAt(other);
     Q_EMIT portChanged();
     // The key appears only once a found adapter had a serial number.
-    if (serial.isEmpty() && m_values.portSerial.isEmpty())
-        return true;
-    if (!AppConfig::writePortSerial(m_file, serial))
-        return false;
-    m_values.portSerial = serial;
-    return true;
+    bool ok = true;
+    if (!serial.isEmpty() || !m_values.portSerial.isEmpty()) {
+        ok = AppConfig::writePortSerial(m_file, serial);
+        if (ok)
+            m_values.portSerial = serial;
+    }
+    Q_EMIT gaugesChanged();
+    return ok;
 }
 
 void AppSettings::usePortForThisRun(const PortSetting &port)
@@ -43,6 +50,71 @@ void AppSettings::usePortForThisRun(const PortSetting &port)
     m_runPort = port;
     m_values.port = port;
     Q_EMIT portChanged();
+    Q_EMIT gaugesChanged();
+}
+
+QList<GaugeEntry> AppSettings::gauges() const
+{
+    return QList<GaugeEntry>{GaugeEntry{m_values.port, m_values.portSerial}} + m_otherGauges;
+}
+
+bool AppSettings::writeGauges(const QList<GaugeEntry> &gauges, QString *error)
+{
+    // While the first gauge's port is for this run only (the demo's
+    // gauge), the file keeps its own first gauge: the run writes nothing of it.
+    QList<GaugeEntry> onFile = gauges;
+    const bool runFirst = m_runPort && !gauges.isEmpty() && gauges.first().port == *m_runPort;
+    if (runFirst)
+        onFile.first() = GaugeList::read(m_file).value(0, gauges.first());
+    if (!GaugeList::write(m_file, onFile, error))
+        return false;
+    if (!runFirst)
+        m_runPort.reset();
+    const bool portMoved = !(gauges.first().port == m_values.port);
+    m_values.port = gauges.first().port;
+    m_values.portSerial = gauges.first().serial;
+    m_otherGauges = gauges.mid(1);
+    if (portMoved)
+        Q_EMIT portChanged();
+    Q_EMIT gaugesChanged();
+    return true;
+}
+
+bool AppSettings::addGauge(const GaugeEntry &gauge, QString *error)
+{
+    if (GaugeList::indexOf(gauges(), gauge.port) >= 0) {
+        if (error)
+            *error = tr("端口 %1 已在仪表列表中。").arg(gauge.port.deviceName());
+        return false;
+    }
+    return writeGauges(gauges() << gauge, error);
+}
+
+bool AppSettings::removeGauge(qsizetype index, QString *error)
+{
+    QList<GaugeEntry> list = gauges();
+    if (index < 0 || index >= list.size() || list.size() == 1) {
+        if (error)
+            *error = list.size() == 1 ? tr("仪表列表中至少要有一台仪表。")
+                                      : tr("仪表列表中没有第 %1 台仪表。").arg(index + 1);
+        return false;
+    }
+    list.removeAt(index);
+    return writeGauges(list, error);
+}
+
+bool AppSettings::moveGauge(qsizetype from, qsizetype to, QString *error)
+{
+    QList<GaugeEntry> list = gauges();
+    if (from < 0 || from >= list.size() || to < 0 || to >= list.size()) {
+        if (error)
+            *error = tr("仪表列表中没有第 %1 台仪表。").arg((from < 0 || from >= list.size() ? from : to) + 1);
+        return false;
+    }
+    if (from == to)
+        return true;
+    list.move(from, to);
+    return writeGauges(list, error);
 }
 
 void AppSettings::useDatabaseForThisRun(const QString &setting)

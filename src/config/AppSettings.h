@@ -2,6 +2,7 @@
 // The program's settings in sysfile.ini, one owner for the whole run.
 
 #include "config/AppConfig.h"
+#include "config/GaugeList.h"
 #include "config/IniFile.h"
 #include "config/PortSetting.h"
 
@@ -61,6 +62,21 @@ public:
     // is; kept by a load, given up when an archive is written.
     void useDatabaseForThisRun(const QString &setting);
     bool databaseIsForThisRun() const { return m_runDatabase.has_value(); }
+
+    // The gauges the program works with, the configured port (port() and
+    // portSerial()) first; see GaugeList for how the file keeps them.
+    QList<GaugeEntry> gauges() const;
+    // Writes the whole list (its first gauge becomes 串口号). False, with
+    // the reason, when it is not a list (empty, a port twice) or the file did
+    // not take it; nothing changes then.
+    bool writeGauges(const QList<GaugeEntry> &gauges, QString *error = nullptr);
+    // Adds a gauge at the end; refused when its port is listed already.
+    bool addGauge(const GaugeEntry &gauge, QString *error = nullptr);
+    // Removes gauge index; the last one left cannot be removed.
+    bool removeGauge(qsizetype index, QString *error = nullptr);
+    // Moves gauge from to place to (both from 0); the one moved to 0 is the
+    // configured port from then on.
+    bool moveGauge(qsizetype from, qsizetype to, QString *error = nullptr);
     bool writeLanguage(const QString &setting);
     // A password in a server setting is refused before it gets here
     // (ArchiveLocation).
@@ -68,6 +84,8 @@ public:
 
 Q_SIGNALS:
     void portChanged();
+    // The gauge list changed (a new port changes its first gauge too).
+    void gaugesChanged();
     void languageChanged();
     void databaseChanged();
 
@@ -76,6 +94,7 @@ private:
     AppConfig m_values;
     std::optional<PortSetting> m_runPort;
     std::optional<QString> m_runDatabase;
+    QList<GaugeEntry> m_otherGauges; // the gauges after the first
 };
 
 } // namespace yltx

@@ -160,6 +160,22 @@ int IniFile::readInteger(const QString &section, const QString &key, int def) co
 bool IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     Loaded l = load();
+    setEntry(l, section, key, value);
+    return save(l);
+}
+
+bool IniFile::writeStrings(const QList<IniEntry> &entries, const QStringList &rewritten)
+{
+    Loaded l = load();
+    for (const QString &section : rewritten)
+        clearSection(l, section);
+    for (const IniEntry &e : entries)
+        setEntry(l, e.section, e.key, e.value);
+    return save(l);
+}
+
+void IniFile::setEntry(Loaded &l, const QString &section, const QString &key, const QString &value)
+{
     const QString entry = key + u'=' + value;
 
     qsizetype sectionLine = -1;
@@ -197,7 +213,27 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
             l.lines.append(entry);
         }
     }
+}
 
+void IniFile::clearSection(Loaded &l, const QString &section)
+{
+    bool inSection = false;
+    for (qsizetype i = 0; i < l.lines.size();) {
+        if (const auto name = sectionName(l.lines[i])) {
+            inSection = sameName(*name, section);
+            ++i;
+            continue;
+        }
+        QString k, v;
+        if (inSection && keyValue(l.lines[i], &k, &v))
+            l.lines.removeAt(i);
+        else
+            ++i;
+    }
+}
+
+bool IniFile::save(const Loaded &l) const
+{
     QString text = l.lines.join(l.eol);
     if (l.finalEol || !l.exists)
         text += l.eol;

@@ -7,6 +7,14 @@
 
 namespace yltx {
 
+// One key of a section and the value it is to hold (IniFile::writeStrings).
+struct IniEntry
+{
+    QString section;
+    QString key;
+    QString value;
+};
+
 // A small reader and writer of Windows-style INI files. A file written by
 // Chinese Windows (GB2312/GBK) and a UTF-8 file are read alike; a write keeps
 // the file's own encoding, line endings and every other line. Like the Windows
@@ -37,6 +45,11 @@ public:
     // Returns false (and leaves the file as it was) when the file cannot be written.
     bool writeString(const QString &section, const QString &key, const QString &value);
     bool writeInteger(const QString &section, const QString &key, int value);
+    // Writes several keys in one write of the file: all of them or, when the
+    // file cannot be written, none. The sections named in `rewritten` first
+    // lose every key they hold (a list kept as numbered keys that may
+    // shrink); their comments stay.
+    bool writeStrings(const QList<IniEntry> &entries, const QStringList &rewritten = {});
 
     // Decimal with an optional sign, or hexadecimal after 0x/0X.
     static bool parseInteger(const QString &text, int *value);
@@ -60,6 +73,11 @@ private:
         bool finalEol = true;
     };
     Loaded load() const;
+    // Sets key=value in the loaded lines (see writeString).
+    static void setEntry(Loaded &l, const QString &section, const QString &key, const QString &value);
+    // Removes every key line of section from the loaded lines.
+    static void clearSection(Loaded &l, const QString &section);
+    bool save(const Loaded &l) const;
 
     QString m_path;
 };

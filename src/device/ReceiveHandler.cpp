@@ -125,6 +125,8 @@ void ReceiveHandler::process(bool quietLine)
     }
     if (m_state.signalModel)
         extractMdata(quietLine);
+    if (!quietLine)
+        takeWholeReading();
     if (quietLine || m_pending.size() > kPendingCap) {
         // An MDATA reply begun but not finished stays pending for its rest.
         // Bytes that may only begin its prefix ("1:F:MD") may as well end a
@@ -140,6 +142,33 @@ void ReceiveHandler::process(bool quietLine)
             m_skipToMdata = false; // the rest of a damaged reply: no text of ours
         else
             handleText(chunk);
+    }
+}
+
+void ReceiveHandler::takeWholeReading()
+{
+    static const QByteArray kPressure = QByteArrayLiteral("1:F:MRMD:");
+    static const QByteArray kSignal = QByteArrayLiteral("1:F:MRMDD:");
+    // The reply's fields end with the fifth ':' (1, F, the name, the value
+    // and the unit or signal kind each end with one).
+    constexpr int kColons = 5;
+    qsizetype start = 0;
+    while (start < m_pending.size() && quint8(m_pending.at(start)) <= 0x20)
+        ++start;
+    const QByteArrayView head = QByteArrayView(m_pending).sliced(start);
+    if (!head.startsWith(kPressure) && !head.startsWith(kSignal))
+        return;
+    int colons = 0;
+    for (qsizetype i = start; i < m_pending.size(); ++i) {
+        const auto c = quint8(m_pending.at(i));
+        if (c < 0x20 || c >= 0x7F)
+            return; // not a reading's text: the quiet line decides
+        if (c == ':' && ++colons == kColons) {
+            const QByteArray reply = m_pending.left(i + 1);
+            m_pending.remove(0, i + 1);
+            handleText(reply);
+            return;
+        }
     }
 }
 

@@ -53,7 +53,11 @@ struct LinkCounters
 // The receive path: bytes from the port go in as they come, whole units come
 // out. Event-driven: it never waits.
 //
-// Text: handled once the line has been quiet for kQuietMs; MDATA replies of
+// Text: handled once the line has been quiet for kQuietMs, but for a
+// reading's reply ("1:F:MRMD:value:unit:", "1:F:MRMDD:value:kind:") that
+// stands whole at the head of what came: that one is handled at once, so
+// that the reading schedule, which asks up to ten times a second, has its
+// answer without waiting out the quiet time. MDATA replies of
 // a signal-capable gauge are taken out by their fixed layout (closing ':'
 // included) as soon as they are complete. An MDATA reply the line has begun
 // but not finished when it goes quiet (a Bluetooth or USB link that stops
@@ -196,6 +200,8 @@ private:
     void answerFrame(const QByteArray &frame);
     void refuse();
     void dropNoise(qsizetype count);
+    // A reading's reply whole at the head of what is pending: handled now.
+    void takeWholeReading();
     void extractMdata(bool quietLine);
     struct HeldPart
     {

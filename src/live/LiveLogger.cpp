@@ -141,6 +141,9 @@ void LiveLogger::tick()
     if (!m_running)
         return;
     ++m_ticks;
+    Q_EMIT ticked(m_ticks, m_elapsed.elapsed());
+    if (!m_running)
+        return;
     ++m_missedSinceReading; // until this tick's reading is taken
     // A reading is due for the recording at every m_storeEvery-th tick; the
     // first one taken from then on is stored.

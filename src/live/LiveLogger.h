@@ -158,6 +158,10 @@ public:
     qint64 missedAtEnd() const { return m_awayAtEnd ? m_missedSinceReading : 0; }
 
 Q_SIGNALS:
+    // A tick of the schedule fell due: the tick's number from 1 and the
+    // run's monotonic time then (its lateness is elapsedMs - (tick - 1) *
+    // intervalMs()). Told before the tick's read goes out.
+    void ticked(qint64 tick, qint64 elapsedMs);
     void readingTaken(const yltx::live::StampedReading &reading);
     // The gauge answered with a pressure that is not a number.
     void readingInvalid(const QString &text);

@@ -27,9 +27,11 @@ constexpr int kSignalDecimals = 3;
 // The noise's stream of the seed is the seed's own, told apart by this.
 constexpr quint64 kNoiseStream = 0x6E6F6973652D7071ULL;
 
-void say(const QString &text)
+// A line on stderr, named for the gauge when the simulator runs several.
+void say(const QString &name, const QString &text)
 {
-    const QByteArray line = "yltx-sim: " + text.toUtf8() + '\n';
+    const QByteArray line =
+        (name.isEmpty() ? QByteArray("yltx-sim: ") : "yltx-sim " + name.toUtf8() + ": ") + text.toUtf8() + '\n';
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     std::fflush(stderr);
 }
@@ -100,19 +102,47 @@ bool GaugeSim::start(LoopbackTransport &line, QString *error)
 {
     if (!prepare(error))
         return false;
-    m_loop = &line;
-    connect(&line, &LoopbackTransport::hostWrote, this, &GaugeSim::receive);
-    connect(&line, &QObject::destroyed, this, [this] {
-        m_loop = nullptr;
-        m_line.stop();
-    });
+    attach(line);
+    return true;
+}
+
+bool GaugeSim::startDetached(QString *error)
+{
+    if (!prepare(error))
+        return false;
+    useLoopWriter();
+    return true;
+}
+
+void GaugeSim::useLoopWriter()
+{
     m_line.setWriter([this](const char *data, qsizetype size) -> qsizetype {
         if (!m_loop)
             return -1;
         m_loop->deliver(QByteArray(data, size));
         return size;
     });
-    return true;
+}
+
+void GaugeSim::attach(LoopbackTransport &line)
+{
+    detach();
+    m_loop = &line;
+    m_loopLinks = {connect(&line, &LoopbackTransport::hostWrote, this, &GaugeSim::receive),
+                   connect(&line, &QObject::destroyed, this, [this] {
+                       m_loop = nullptr;
+                       m_line.stop();
+                   })};
+    useLoopWriter();
+}
+
+void GaugeSim::detach()
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_loopLinks))
+        disconnect(c);
+    m_loopLinks.clear();
+    m_loop = nullptr;
+    m_input.clear();
 }
 
 bool GaugeSim::prepare(QString *error)
@@ -174,8 +204,9 @@ bool GaugeSim::startProgramme(QString *error)
         if (!m_control->open(m_opt.controlPath, error))
             return false;
         connect(m_control.get(), &ControlPipe::lineReceived, this, &GaugeSim::onControlLine);
-        connect(m_control.get(), &ControlPipe::lineTooLong, this, [] {
-            say(QStringLiteral("control: a line longer than 64 KiB was dropped; the programme goes on unchanged"));
+        connect(m_control.get(), &ControlPipe::lineTooLong, this, [name = m_opt.name] {
+            say(name,
+                QStringLiteral("control: a line longer than 64 KiB was dropped; the programme goes on unchanged"));
         });
     }
     return true;
@@ -215,12 +246,12 @@ void GaugeSim::onControlLine(const QByteArray &line)
         return; // a blank line or a comment
     QString why;
     if (setProgramme(text, &why)) {
-        say(QStringLiteral("programme now: %1").arg(text));
+        say(m_opt.name, QStringLiteral("programme now: %1").arg(text));
         return;
     }
-    say(QStringLiteral("control: line refused, the programme goes on unchanged: %1 (yltx-sim --help lists "
-                       "the commands)")
-            .arg(why));
+    say(m_opt.name, QStringLiteral("control: line refused, the programme goes on unchanged: %1 (yltx-sim --help lists "
+                                   "the commands)")
+                        .arg(why));
     Q_EMIT controlRefused(text, why);
 }
 
@@ -258,9 +289,7 @@ void GaugeSim::log(const QByteArray &bytes)
     if (m_log.isOpen())
         m_log.write(bytes);
     if (!m_opt.quietLog) {
-        const QByteArray line = "yltx-sim: host sent " + escaped(bytes).toUtf8() + '\n';
-        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
-        std::fflush(stderr);
+        say(m_opt.name, QStringLiteral("host sent ") + escaped(bytes));
     }
 }
 

@@ -69,6 +69,14 @@ public:
     // Serves as the far side of an in-process line instead; the host opens
     // that line (any name). The line must outlive the gauge or be hung up.
     bool start(LoopbackTransport &line, QString *error);
+    // Prepares the gauge for in-process lines without one yet: attach()
+    // gives it one whenever a host opens its port.
+    bool startDetached(QString *error);
+    // The gauge's far side moves to this line (a cable plugged in again: the
+    // gauge keeps its records, programme and clock).
+    void attach(LoopbackTransport &line);
+    // The gauge's cable is pulled: it hears nothing and what it sends is lost.
+    void detach();
     // The pseudo-terminal's device path; empty on an in-process line.
     QString devicePath() const;
     // Bytes from the host (the line calls it).
@@ -121,6 +129,7 @@ private:
     };
 
     bool prepare(QString *error);
+    void useLoopWriter();
     void handleLine(const QByteArray &line);
     void reply(const QByteArray &text);
     void sendMdata();
@@ -148,6 +157,7 @@ private:
     struct PtySide;
     std::unique_ptr<PtySide> m_ptySide;
     LoopbackTransport *m_loop = nullptr;
+    QList<QMetaObject::Connection> m_loopLinks; // to the in-process line attached
     QByteArray m_input;
     QByteArray m_received;
     QFile m_log;

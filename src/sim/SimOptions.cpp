@@ -184,6 +184,12 @@ std::optional<SimOptions> SimOptions::parse(const QStringList &args, QString *er
     return o;
 }
 
+bool SimOptions::takesValue(const QString &option)
+{
+    return std::any_of(std::begin(kValueOptions), std::end(kValueOptions),
+                       [&](const ValueOption &v) { return option == QLatin1String(v.name); });
+}
+
 ProgrammeGauge SimOptions::programmeGauge() const
 {
     ProgrammeGauge g;
@@ -289,8 +295,20 @@ QString SimOptions::usage()
                           "  --seed N               the seed of everything drawn at random (noise, garbage,\n"
                           "                         marks, a programme's noise); default: drawn, and printed\n"
                           "                         on stderr at start\n"
+                          "several gauges in one process:\n"
+                          "  --gauges N             N gauges (1 to 64), each on a pseudo-terminal of its own:\n"
+                          "                         one device path a line, in order. The options before the\n"
+                          "                         first --gauge are every gauge's\n"
+                          "  --gauge K OPTIONS...   the options up to the next --gauge are gauge K's alone, read\n"
+                          "                         after the common ones (its --programme or --programme-file\n"
+                          "                         replaces the common programme); --control and --log are\n"
+                          "                         given this way. Each gauge draws from a seed of its own,\n"
+                          "                         its --seed or one derived from the common seed and K\n"
+                          "                         (both printed on stderr). E.g.\n"
+                          "                           yltx-sim --gauges 3 --programme \"set 500\" --gauge 2 --silent\n"
+                          "                             --gauge 3 --programme \"set 500; drift -2\"\n"
                           "exit codes:\n"
-                          "  0  the gauge hung up as --hangup-after asked\n"
+                          "  0  the gauge hung up as --hangup-after asked (with --gauges: every gauge)\n"
                           "  1  it could not start: the pseudo-terminal, a file it reads or writes (--records,\n"
                           "     --programme-file, --log) or the control pipe\n"
                           "  2  bad usage: an unknown option, a value that is not valid, a --programme that\n"

@@ -57,6 +57,7 @@ struct SimOptions
     QString logFile;         // every byte the host sent, raw
     bool cooked = false;     // leave the terminal in its default (cooked) mode
     bool quietLog = false;   // no host log on stderr
+    QString name;            // the gauge's name on stderr when one process runs several ("gauge 2")
 
     int replyDelayMs = 0; // every reply goes out this long after its request
     int silentAfter = 0;  // answers this many command lines, then none (the line stays open)
@@ -74,6 +75,8 @@ struct SimOptions
     // and the reason in *error when an option is unknown or its value is not
     // valid.
     static std::optional<SimOptions> parse(const QStringList &args, QString *error);
+    // Whether the option of this name takes a value (the next argument).
+    static bool takesValue(const QString &option);
     // What a programme may do on this gauge: its signal a current that may
     // follow the pressure over the range, and whether it does from a
     // programme's start (a signal-capable gauge's current).

@@ -578,7 +578,8 @@ private Q_SLOTS:
         r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("tag"), QStringLiteral("1"),
                           QStringLiteral("--site"), QStringLiteral("泵站")});
         QCOMPARE(r.code, 0);
-        QVERIFY2(r.err.startsWith(QStringLiteral("archive upgraded from version 1 to 3")), qPrintable(r.err));
+        QVERIFY2(r.err.startsWith(QStringLiteral("archive upgraded from version 1 to %1").arg(Archive::kSchemaVersion)),
+                 qPrintable(r.err));
         QCOMPARE(QFile(path + QStringLiteral(".bak-v1")).size(), before.first.size());
     }
 

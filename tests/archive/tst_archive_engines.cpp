@@ -977,12 +977,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("right");
-        for (const char *table : {"main", "sub", "note_history"}) {
+        for (const char *table : {"main", "sub", "note_history", "group_member"}) {
             for (const char *right : {"SELECT", "INSERT", "DELETE"})
                 QTest::addRow("%s %s", right, table) << QString::fromLatin1(table) << QString::fromLatin1(right);
         }
-        for (const char *right : {"SELECT", "INSERT", "UPDATE", "DELETE"})
-            QTest::addRow("%s download_info", right) << QStringLiteral("download_info") << QString::fromLatin1(right);
+        for (const char *table : {"download_info", "download_group"}) {
+            for (const char *right : {"SELECT", "INSERT", "UPDATE", "DELETE"})
+                QTest::addRow("%s %s", right, table) << QString::fromLatin1(table) << QString::fromLatin1(right);
+        }
         QTest::newRow("none missing") << QString() << QString();
     }
     void serverRights()
@@ -994,9 +996,10 @@ private Q_SLOTS:
         const QString role = pg().newRole();
         QVERIFY(!role.isEmpty());
         QStringList grants{QStringLiteral("grant select on archive_version to %1").arg(role)};
-        for (const char *t : {"main", "sub", "download_info", "note_history"}) {
+        for (const char *t : {"main", "sub", "download_info", "note_history", "download_group", "group_member"}) {
             QStringList rights{QStringLiteral("SELECT"), QStringLiteral("INSERT"), QStringLiteral("DELETE")};
-            if (QLatin1String(t) == QLatin1String("download_info"))
+            if (QLatin1String(t) == QLatin1String("download_info") ||
+                QLatin1String(t) == QLatin1String("download_group"))
                 rights << QStringLiteral("UPDATE");
             for (const QString &r : std::as_const(rights)) {
                 if (QLatin1String(t) != table || r != right)
@@ -1045,6 +1048,20 @@ private Q_SLOTS:
         QVERIFY2(rec.add(numbered(1).first(), &error), qPrintable(error));
         QVERIFY2(rec.appendToNote(QStringLiteral("合格"), &error), qPrintable(error));
         QVERIFY2(rec.end(&error), qPrintable(error));
+        // A group recording: the group, a member, the group's end and
+        // note; deleting its one member takes the group with it.
+        DownloadGroup group;
+        group.started = QDateTime(QDate(2024, 1, 5), QTime(8, 0));
+        const qint64 groupId = a.addGroup(group, &error);
+        QVERIFY2(groupId > 0, qPrintable(error));
+        LiveRecording member(a);
+        QVERIFY2(member.beginInGroup(groupId, 0, {}, group.started, &error), qPrintable(error));
+        QVERIFY2(member.add(numbered(1).first(), &error), qPrintable(error));
+        QVERIFY2(member.end(&error), qPrintable(error));
+        QVERIFY2(a.setGroupEnded(groupId, group.started.addSecs(60), &error), qPrintable(error));
+        QVERIFY2(a.setGroupNotes(groupId, QStringLiteral("试压"), {}, &error), qPrintable(error));
+        QVERIFY2(a.deleteDownload(member.downloadId(), &error), qPrintable(error));
+        QVERIFY(a.groups(&error).isEmpty());
         DuplicateReport report;
         QVERIFY2(a.findDuplicates(second, &report, &error), qPrintable(error));
         QCOMPARE(report.repeated, 4);
@@ -1075,7 +1092,8 @@ private Q_SLOTS:
                               QStringLiteral("--port"), port, QStringLiteral("--db"), asRole, QLatin1String(command)});
             QCOMPARE(r.code, 1);
             QVERIFY2(r.err.contains(QStringLiteral("can only be read by this user: it lacks DELETE on main, DELETE on "
-                                                   "sub, DELETE on download_info, DELETE on note_history")),
+                                                   "sub, DELETE on download_info, DELETE on note_history, SELECT on "
+                                                   "download_group")),
                      qPrintable(r.err));
             QVERIFY2(!r.err.contains(port), qPrintable(r.err));
         }
@@ -1096,9 +1114,11 @@ private Q_SLOTS:
         }
         const QString role = pg().newRole();
         QVERIFY(!role.isEmpty());
-        QVERIFY(raw(where, {QStringLiteral("grant select, insert, delete on main, sub, note_history to %1").arg(role),
-                            QStringLiteral("grant select, insert, update, delete on download_info to %1").arg(role),
-                            QStringLiteral("grant select on archive_version to %1").arg(role)}));
+        QVERIFY(raw(
+            where,
+            {QStringLiteral("grant select, insert, delete on main, sub, note_history, group_member to %1").arg(role),
+             QStringLiteral("grant select, insert, update, delete on download_info, download_group to %1").arg(role),
+             QStringLiteral("grant select on archive_version to %1").arg(role)}));
         const QString asRole = QString(where).replace(QStringLiteral("://yltx@"), QStringLiteral("://%1@").arg(role));
         Archive a;
         QString error;

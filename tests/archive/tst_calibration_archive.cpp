@@ -806,8 +806,8 @@ private Q_SLOTS:
                          QStringLiteral("insert into sub(fid,rq,yl,dw) values(1,'2024-05-01 14:28:00',100,'kPa')")}));
             downloads = 1;
         } else {
-            // Version 2: the current layout without the calibration tables,
-            // holding a download.
+            // Version 2: the current layout without the calibration tables
+            // and those of the versions after them, holding a download.
             where = newArchive(engine);
             QVERIFY(!where.isEmpty());
             {
@@ -816,9 +816,10 @@ private Q_SLOTS:
                 QVERIFY(a.addDownloadWithReadings(QDateTime(QDate(2024, 5, 1), QTime(14, 30)),
                                                   sampleReadings(QDateTime(QDate(2024, 5, 1), QTime(14, 0)))) > 0);
             }
-            QStringList older{QStringLiteral("drop table calibration_record"),
-                              QStringLiteral("drop table calibration_run"), QStringLiteral("drop table calibration"),
-                              QStringLiteral("drop table standard_accuracy")};
+            QStringList older{
+                QStringLiteral("drop table calibration_record"), QStringLiteral("drop table calibration_run"),
+                QStringLiteral("drop table calibration"),        QStringLiteral("drop table standard_accuracy"),
+                QStringLiteral("drop table group_member"),       QStringLiteral("drop table download_group")};
             older << (engine == kSqlite ? QStringLiteral("PRAGMA user_version=2")
                                         : QStringLiteral("update archive_version set version=2"));
             QVERIFY(raw(where, older));
@@ -846,7 +847,7 @@ private Q_SLOTS:
         QVERIFY2(a.open(where, &error), qPrintable(error));
         QVERIFY(a.upgrade().happened());
         QCOMPARE(a.upgrade().from, version);
-        QCOMPARE(a.upgrade().to, 3);
+        QCOMPARE(a.upgrade().to, Archive::kSchemaVersion);
         QVERIFY(a.hasCalibrations());
         QCOMPARE(a.listDownloads().size(), downloads);
         const Calibration c = pointerCalibration();

@@ -299,7 +299,8 @@ private Q_SLOTS:
         const QString role = pg().newRole();
         QVERIFY(test::PgServer::exec(
             source, {QStringLiteral("grant select on main, sub, download_info, note_history, archive_version, "
-                                    "calibration, calibration_run, calibration_record, standard_accuracy to %1")
+                                    "calibration, calibration_run, calibration_record, standard_accuracy, "
+                                    "download_group, group_member to %1")
                          .arg(role)}));
         const QString asRole = QString(source).replace(QStringLiteral("://yltx@"), QStringLiteral("://%1@").arg(role));
         const QString back = m_dir.filePath(QStringLiteral("derived.db"));

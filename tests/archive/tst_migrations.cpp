@@ -130,6 +130,16 @@ bool createCalibrationTables(Conn &c)
                                  "TIMESTAMP, PRIMARY KEY (model, serial))"));
 }
 
+// The tables of groups of downloads, as another copy of the program makes them.
+bool createGroupTables(Conn &c)
+{
+    return c.exec(QStringLiteral("CREATE TABLE download_group(id INTEGER PRIMARY KEY AUTOINCREMENT, uuid VARCHAR(36) "
+                                 "NOT NULL UNIQUE, started TIMESTAMP, ended TIMESTAMP, name VARCHAR(200), site "
+                                 "VARCHAR(200), operator_name VARCHAR(100), note VARCHAR(4000))")) &&
+           c.exec(QStringLiteral("CREATE TABLE group_member(group_id INTEGER NOT NULL, fid INTEGER NOT NULL UNIQUE, "
+                                 "seq INTEGER NOT NULL, PRIMARY KEY (group_id, seq))"));
+}
+
 constexpr QFile::Permissions kReadOnlyFile = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 constexpr QFile::Permissions kWritableFile = kReadOnlyFile | QFile::WriteOwner;
 constexpr QFile::Permissions kReadOnlyFolder = kReadOnlyFile | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
@@ -234,8 +244,9 @@ private Q_SLOTS:
             QCOMPARE(a.upgrade().from, 0);
             QCOMPARE(a.upgrade().to, Archive::kSchemaVersion);
             QCOMPARE(a.upgrade().backupPath, backup);
-            QCOMPARE(a.upgrade().message(),
-                     QStringLiteral("archive upgraded from version 0 to 3; backup at %1").arg(backup));
+            QCOMPARE(a.upgrade().message(), QStringLiteral("archive upgraded from version 0 to %1; backup at %2")
+                                                .arg(Archive::kSchemaVersion)
+                                                .arg(backup));
             QCOMPARE(fileBytes(backup), before);
 
             QCOMPARE(valueIn(a, QStringLiteral("PRAGMA user_version")).toInt(), Archive::kSchemaVersion);
@@ -353,8 +364,8 @@ private Q_SLOTS:
         QTest::addColumn<Archive::OpenMode>("mode");
         QTest::addColumn<bool>("readOnlyFile");
         QTest::addColumn<QString>("message"); // %1: the path
-        const QString newer = QStringLiteral("archive %1 is version 99; this program reads archives up to version 3: "
-                                             "use a newer yltx");
+        const QString newer = QStringLiteral("archive %1 is version 99; this program reads archives up to version ") +
+                              QString::number(Archive::kSchemaVersion) + QStringLiteral(": use a newer yltx");
         QTest::newRow("newer, read-write") << 99 << Archive::OpenMode::ReadWrite << false << newer;
         QTest::newRow("newer, browse") << 99 << Archive::OpenMode::Browse << false << newer;
         QTest::newRow("newer, browse read-only file") << 99 << Archive::OpenMode::Browse << true << newer;
@@ -395,7 +406,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("message"); // %1: the path
-        const QString failed = QStringLiteral("cannot upgrade archive %1 from version 0 to 3: ");
+        const QString failed = QStringLiteral("cannot upgrade archive %1 from version 0 to ") +
+                               QString::number(Archive::kSchemaVersion) + QStringLiteral(": ");
         QTest::newRow("a table has the index's name")
             << "table"
             << failed + QStringLiteral("step 0 to 1 (index sub_fid on sub(fid), WAL journal) failed: "
@@ -537,7 +549,8 @@ private Q_SLOTS:
                 test::waitUntil([&] { return returned || test::sleepsNow(second); });
                 waitedFor = !returned;
                 ok = ok && c.exec(QStringLiteral("CREATE INDEX sub_fid ON sub(fid)")) && createDetailsTables(c) &&
-                     createCalibrationTables(c) && c.exec(QStringLiteral("PRAGMA user_version=3")) &&
+                     createCalibrationTables(c) && createGroupTables(c) &&
+                     c.exec(QStringLiteral("PRAGMA user_version=%1").arg(Archive::kSchemaVersion)) &&
                      c.exec(QStringLiteral("COMMIT"));
                 upgradedOk = ok;
             }
@@ -617,8 +630,9 @@ private Q_SLOTS:
         QCOMPARE(a.upgrade().happened(), !readOnly);
         QCOMPARE(a.hasDetails(), !readOnly);
         if (!readOnly) {
-            QCOMPARE(a.upgrade().message(),
-                     QStringLiteral("archive upgraded from version 1 to 3; backup at %1.bak-v1").arg(path));
+            QCOMPARE(a.upgrade().message(), QStringLiteral("archive upgraded from version 1 to %1; backup at %2.bak-v1")
+                                                .arg(Archive::kSchemaVersion)
+                                                .arg(path));
             QCOMPARE(fileBytes(path + QStringLiteral(".bak-v1")), before);
         }
 
@@ -726,7 +740,9 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(path + QStringLiteral(".bak-v0")));
         r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("tag"), QStringLiteral("1"),
                           QStringLiteral("--note"), QStringLiteral("checked")});
-        QCOMPARE(r.err, QStringLiteral("archive upgraded from version 0 to 3; backup at %1.bak-v0\n").arg(path));
+        QCOMPARE(r.err, QStringLiteral("archive upgraded from version 0 to %1; backup at %2.bak-v0\n")
+                            .arg(Archive::kSchemaVersion)
+                            .arg(path));
         QCOMPARE(r.code, 0);
         QCOMPARE(fileBytes(path + QStringLiteral(".bak-v0")), before);
         r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("list")});
@@ -737,8 +753,9 @@ private Q_SLOTS:
         QVERIFY(Conn(QStringLiteral("setup"), path).exec(QStringLiteral("PRAGMA user_version=99")));
         r = test::runCli({QStringLiteral("--db"), path, QStringLiteral("list")});
         QCOMPARE(r.err, QStringLiteral("cannot open archive %1: archive %1 is version 99; this program reads archives "
-                                       "up to version 3: use a newer yltx\n")
-                            .arg(path));
+                                       "up to version %2: use a newer yltx\n")
+                            .arg(path)
+                            .arg(Archive::kSchemaVersion));
         QCOMPARE(r.out, QString());
         QCOMPARE(r.code, 1);
     }

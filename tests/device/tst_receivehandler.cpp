@@ -803,6 +803,55 @@ private Q_SLOTS:
         QCOMPARE(rig.rx.state().modelCode, QStringLiteral("KV3640"));
         QCOMPARE(rig.rx.pendingSize(), 0);
     }
+    // A reading's reply that stands whole at the head of what came is
+    // handled at once (the reading schedule asks up to ten times a
+    // second); anything else waits for the quiet line as before.
+    void readingRepliesTakenAtOnce_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("signal");
+        QTest::addColumn<QString>("atOnce");     // the reading (or signal) before the quiet line
+        QTest::addColumn<QString>("afterQuiet"); // and after it
+        QTest::addColumn<int>("left");           // bytes still pending before the quiet line
+        QTest::newRow("pressure reply") << QByteArray("1:F:MRMD:12.5:kPa:") << false << "12.5"
+                                        << "12.5" << 0;
+        QTest::newRow("after line ends") << QByteArray("\n\r1:F:MRMD:7:kPa:") << false << "7"
+                                         << "7" << 0;
+        QTest::newRow("signal reply") << QByteArray("1:F:MRMDD:4.000:3:") << true << "4.000"
+                                      << "4.000" << 0;
+        QTest::newRow("garbage after it waits") << QByteArray("1:F:MRMD:3:kPa:\x02\xff"
+                                                              "1:")
+                                                << false << "3"
+                                                << "3" << 4;
+        QTest::newRow("cut short") << QByteArray("1:F:MRMD:12.5:kP") << false << ""
+                                   << "12.5" << 16;
+        QTest::newRow("its echo first") << QByteArray("1:R:MRMD:0:0\n\r1:F:MRMD:4:kPa:") << false << ""
+                                        << "4" << 29;
+        QTest::newRow("a byte that is no text")
+            << QByteArray("1:F:MRMD:1\x01:kPa:") << false << "" << QString::fromLatin1("\x01").prepend(u'1') << 16;
+        QTest::newRow("another reply") << QByteArray("1:F:BATER:3.7V:") << false << ""
+                                       << "" << 15;
+    }
+    void readingRepliesTakenAtOnce()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, signal);
+        QFETCH(QString, atOnce);
+        QFETCH(QString, afterQuiet);
+        QFETCH(int, left);
+        Rig rig;
+        QStringList replied;
+        QObject::connect(&rig.rx, &ReceiveHandler::replied, [&](const QString &name) { replied << name; });
+        rig.rx.noteSent(signal ? kReadSignal : kReadPressure);
+        const auto reading = [&] { return signal ? rig.rx.state().signalText : rig.rx.state().pressureText; };
+        rig.rx.feed(bytes);
+        QCOMPARE(reading(), atOnce);
+        QCOMPARE(replied.isEmpty(), atOnce.isEmpty());
+        QCOMPARE(rig.rx.pendingSize(), qsizetype(left));
+        rig.rx.quiet();
+        QCOMPARE(reading(), afterQuiet);
+        QCOMPARE(rig.rx.pendingSize(), qsizetype(0));
+    }
     void quietTimerHandlesText()
     {
         // The real timer: text is handled once the line has been quiet.

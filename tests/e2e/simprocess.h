@@ -45,6 +45,22 @@ public:
         m_hold = ::open(m_path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         return m_path;
     }
+    // yltx-sim --gauges: the device path of each of its count gauges, in
+    // order; empty when the simulator did not start them all.
+    QStringList startSeveral(const QStringList &args, int count)
+    {
+        if (start(args).isEmpty())
+            return {};
+        QStringList paths{m_path};
+        while (paths.size() < count) {
+            while (!m_proc.canReadLine()) {
+                if (!m_proc.waitForReadyRead(5000))
+                    return {};
+            }
+            paths << QString::fromUtf8(m_proc.readLine()).trimmed();
+        }
+        return paths;
+    }
     void stop()
     {
         if (m_proc.state() != QProcess::NotRunning) {

@@ -266,7 +266,10 @@ private Q_SLOTS:
         const bool started = parts.start(dir);
         QVERIFY(started);
         const QString backup = dir + QStringLiteral("/bb.db.bak-v0");
-        QCOMPARE(d.texts(), QStringList{QStringLiteral("数据库已从版本 0 升级到版本 3；备份在 %1").arg(backup)});
+        QCOMPARE(
+            d.texts(),
+            QStringList{
+                QStringLiteral("数据库已从版本 0 升级到版本 %1；备份在 %2").arg(Archive::kSchemaVersion).arg(backup)});
         QCOMPARE(d.boxes.last().title, QStringLiteral("提示"));
         QVERIFY(QFileInfo::exists(backup));
         QCOMPARE(parts.archive.archive().listDownloads().size(), 2);
@@ -284,7 +287,7 @@ private Q_SLOTS:
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
             db.setDatabaseName(path);
             QVERIFY(db.open());
-            QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=4")));
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("PRAGMA user_version=%1").arg(Archive::kSchemaVersion + 1)));
             db.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("newer"));
@@ -294,10 +297,13 @@ private Q_SLOTS:
         const bool started = parts.start(dir);
         QVERIFY(!started);
         QCOMPARE(d.texts(), QStringList{QStringLiteral("数据库连接出错，系统自动退出！")});
-        QCOMPARE(d.boxes.last().detail,
-                 QStringLiteral(
-                     "数据库文件：%1\n原因：数据库 %2 是版本 4；本程序只能读取版本 3 及以前的数据库：请使用更新的 yltx")
-                     .arg(QDir::toNativeSeparators(path), path));
+        QCOMPARE(
+            d.boxes.last().detail,
+            QStringLiteral(
+                "数据库文件：%1\n原因：数据库 %2 是版本 %3；本程序只能读取版本 %4 及以前的数据库：请使用更新的 yltx")
+                .arg(QDir::toNativeSeparators(path), path)
+                .arg(Archive::kSchemaVersion + 1)
+                .arg(Archive::kSchemaVersion));
     }
 
     void pauseNotPositiveHandlesNothing_data()

@@ -346,10 +346,10 @@ private Q_SLOTS:
     // and a click during continuous reading is skipped (the schedule reads).
     void ticksDuringReads()
     {
-        auto r = rig({"--signal", "--pressure", "3"}, true, "100", "0.0");
+        auto r = rig({"--signal", "--pressure", "3", "--reply-delay", "80"}, true, "100", "0.0");
         QVERIFY(r);
         r->find<QCheckBox>(Names::kRecordSwitch)->setChecked(true);
-        // Every read (two requests, each a quiet line) outlasts a tick.
+        // Every read (two requests, each answered 80 ms after it) outlasts a tick.
         r->w->setLoggerSetup([](live::LiveLogger &l) { l.setIntervalMs(live::LiveLogger::kMinIntervalMs); });
         r->click(Names::kContinuous);
         QStringList boxes;
