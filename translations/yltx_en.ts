@@ -193,6 +193,21 @@ is logged in: </translation>
     </message>
 </context>
 <context>
+    <name>yltx::AppSettings</name>
+    <message>
+        <source>端口 %1 已在仪表列表中。</source>
+        <translation>Port %1 is in the gauge list already.</translation>
+    </message>
+    <message>
+        <source>仪表列表中至少要有一台仪表。</source>
+        <translation>The gauge list must hold at least one gauge.</translation>
+    </message>
+    <message>
+        <source>仪表列表中没有第 %1 台仪表。</source>
+        <translation>The gauge list has no gauge %1.</translation>
+    </message>
+</context>
+<context>
     <name>yltx::Archive</name>
     <message>
         <source>%1：%2 次下载</source>
@@ -1029,6 +1044,13 @@ is logged in: </translation>
     </message>
 </context>
 <context>
+    <name>yltx::DownloadGroup</name>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+</context>
+<context>
     <name>yltx::DownloadInfoDialog</name>
     <message>
         <source>位置/标签</source>
@@ -1214,6 +1236,49 @@ Keep all readings, or only the new ones?</translation>
     </message>
 </context>
 <context>
+    <name>yltx::GaugeBench</name>
+    <message>
+        <source>未连接</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>正在连接</source>
+        <translation>Connecting</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>无应答</source>
+        <translation>No answer</translation>
+    </message>
+    <message>
+        <source>端口不存在</source>
+        <translation>Port missing</translation>
+    </message>
+    <message>
+        <source>端口被占用</source>
+        <translation>Port in use by another program</translation>
+    </message>
+    <message>
+        <source>无权使用端口</source>
+        <translation>No permission for the port</translation>
+    </message>
+    <message>
+        <source>只有回显，不是仪表</source>
+        <translation>Echo only, not a gauge</translation>
+    </message>
+    <message>
+        <source>连接已断开</source>
+        <translation>Connection lost</translation>
+    </message>
+    <message>
+        <source>正在重新连接</source>
+        <translation>Reconnecting</translation>
+    </message>
+</context>
+<context>
     <name>yltx::GaugeConnector</name>
     <message>
         <source>仪表无应答（端口 %1）：请检查连接线、仪表电源和串口设定。</source>
@@ -1244,6 +1309,116 @@ Port %1: </translation>
     <message>
         <source>联机成功，机器编号：</source>
         <translation>Connected. Gauge serial number: </translation>
+    </message>
+</context>
+<context>
+    <name>yltx::GaugeDownloads</name>
+    <message>
+        <source>下载已在进行。</source>
+        <translation>A download is running already.</translation>
+    </message>
+    <message>
+        <source>没有已连接的仪表，无法下载。</source>
+        <translation>No gauge is connected: nothing to download.</translation>
+    </message>
+    <message>
+        <source>数据库无法写入（%1），没有开始下载。</source>
+        <translation>The archive cannot be written (%1); no download was started.</translation>
+    </message>
+    <message>
+        <source>端口 %1 的仪表下载没有开始：%2</source>
+        <translation>The download of the gauge on port %1 did not start: %2</translation>
+    </message>
+    <message>
+        <source>下载已取消</source>
+        <translation>the download was cancelled</translation>
+    </message>
+    <message>
+        <source>仪表没有发送数据</source>
+        <translation>the gauge sent no data</translation>
+    </message>
+    <message>
+        <source>仪表在 %1 个数据块后停止发送</source>
+        <translation>the gauge stopped sending after %1 blocks</translation>
+    </message>
+    <message>
+        <source>在 %1 个数据块后与仪表的连接断开</source>
+        <translation>the connection to the gauge was lost after %1 blocks</translation>
+    </message>
+    <message>
+        <source>数据库无法写入（%1）</source>
+        <translation>the archive cannot be written (%1)</translation>
+    </message>
+    <message>
+        <source>无法保存下载（%1）</source>
+        <translation>the download cannot be stored (%1)</translation>
+    </message>
+    <message>
+        <source>端口 %1：%2，没有保存任何读数</source>
+        <translation>Port %1: %2; nothing stored</translation>
+    </message>
+    <message>
+        <source>仪表在记录结束前停止发送</source>
+        <translation>the gauge stopped sending before the end of its records</translation>
+    </message>
+    <message>
+        <source>与仪表的连接断开</source>
+        <translation>the connection to the gauge was lost</translation>
+    </message>
+    <message>
+        <source>下载在本程序或另一个程序中被删除</source>
+        <translation>the download was deleted in this or another program</translation>
+    </message>
+    <message>
+        <source>数据库无法再保存读数（%1）</source>
+        <translation>the archive cannot store more readings (%1)</translation>
+    </message>
+    <message>
+        <source>端口 %1：%2，已保存收到的 %3 条读数（第 %4 次下载）</source>
+        <translation>Port %1: %2; the %3 readings that arrived are stored (download %4)</translation>
+    </message>
+    <message>
+        <source>无法与数据库中的读数比较</source>
+        <translation>the readings cannot be compared with the archive</translation>
+    </message>
+    <message>
+        <source>端口 %1：下载已取消，没有开始</source>
+        <translation>Port %1: the download was cancelled before it started</translation>
+    </message>
+    <message>
+        <source>端口 %1：下载已取消，没有保存任何读数</source>
+        <translation>Port %1: the download was cancelled; nothing stored</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::GaugeList</name>
+    <message>
+        <source>仪表列表中至少要有一台仪表。</source>
+        <translation>The gauge list must hold at least one gauge.</translation>
+    </message>
+    <message>
+        <source>端口 %1 在仪表列表中出现了两次（第 %2 台和第 %3 台）。</source>
+        <translation>Port %1 is in the gauge list twice (gauges %2 and %3).</translation>
+    </message>
+    <message>
+        <source>无法写入配置文件 %1。</source>
+        <translation>Cannot write the configuration file %1.</translation>
+    </message>
+    <message>
+        <source>%1 第 %2 行：每行写一个端口（从 1 起的端口号或设备路径，如 /dev/ttyUSB0），其后可空格再写串口序列号。</source>
+        <translation>%1 line %2: write one port a line (a port number from 1 or a device path such as /dev/ttyUSB0), optionally followed by a blank and the adapter&apos;s serial number.</translation>
+    </message>
+    <message>
+        <source>%1 第 %2 行：端口 %3 已在前面列出。</source>
+        <translation>%1 line %2: port %3 is listed already.</translation>
+    </message>
+    <message>
+        <source>%1 中没有列出任何仪表：每行写一个端口。</source>
+        <translation>%1 lists no gauge: write one port a line.</translation>
+    </message>
+    <message>
+        <source>无法读取仪表列表文件 %1：%2</source>
+        <translation>Cannot read the gauge list file %1: %2</translation>
     </message>
 </context>
 <context>
@@ -2829,6 +3004,84 @@ Reason: %2</translation>
     <message>
         <source>正在对数据进行处理，请稍候...</source>
         <translation>Processing data, please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::live::GroupHoldTest</name>
+    <message>
+        <source>保压测试已在进行。</source>
+        <translation>A hold test is running already.</translation>
+    </message>
+    <message>
+        <source>在正在进行的多台仪表记录上才能开始保压测试。</source>
+        <translation>A hold test starts on a running recording of several gauges.</translation>
+    </message>
+    <message>
+        <source>判据须为一条（各仪表相同）或每台仪表一条（%1 条）。</source>
+        <translation>Give one criterion (the same for every gauge) or one for each gauge (%1).</translation>
+    </message>
+    <message>
+        <source>仪表 %1：%2</source>
+        <translation>Gauge %1: %2</translation>
+    </message>
+    <message>
+        <source>记录已结束</source>
+        <translation>the recording ended</translation>
+    </message>
+    <message>
+        <source>仪表 %1</source>
+        <translation>gauge %1</translation>
+    </message>
+    <message>
+        <source>仪表 %1（%2）</source>
+        <translation>gauge %1 (%2)</translation>
+    </message>
+    <message>
+        <source>多台仪表保压测试（%1 台）</source>
+        <translation>Hold test of %1 gauges</translation>
+    </message>
+    <message>
+        <source>：全部合格</source>
+        <translation>: all passed</translation>
+    </message>
+    <message>
+        <source>未完成：%1</source>
+        <translation>not completed: %1</translation>
+    </message>
+    <message>
+        <source>无法判定：%1</source>
+        <translation>no verdict: %1</translation>
+    </message>
+    <message>
+        <source>压降 %1 %2，允许 %3 %2</source>
+        <translation>drop %1 %2, allowed %3 %2</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>：不合格，未通过的仪表：%1</source>
+        <translation>: failed; the gauges that did not pass: %1</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+</context>
+<context>
+    <name>yltx::live::GroupRecording</name>
+    <message>
+        <source>已在记录中。</source>
+        <translation>A recording is running already.</translation>
+    </message>
+    <message>
+        <source>没有已连接的仪表，无法开始记录。</source>
+        <translation>No gauge is connected: the recording cannot start.</translation>
+    </message>
+    <message>
+        <source>仪表 %1（%2）的记录无法开始：%3</source>
+        <translation>The recording of gauge %1 (%2) cannot start: %3</translation>
     </message>
 </context>
 <context>
