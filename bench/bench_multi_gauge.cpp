@@ -7,7 +7,10 @@
 // ideal schedule), this process's CPU time and resident memory at the start
 // and the end, and a projection to 24 hours (memory growth an hour, the
 // archive's size).
-//   bench_multi_gauge [--minutes M] [--gauges N] [--interval-ms MS] [--archive FILE]
+// --lean-cache gives the archive's connection SQLite's small default page
+// cache and no memory map, to tell the memory they take as the file grows
+// from the rest of the program's.
+//   bench_multi_gauge [--minutes M] [--gauges N] [--interval-ms MS] [--archive FILE] [--lean-cache]
 #include "archive/Archive.h"
 #include "base/LocalZone.h"
 #include "device/GaugeBench.h"
@@ -40,10 +43,12 @@ struct Settings
     int gauges = 8;
     int intervalMs = 100;
     QString archive; // a temporary file when empty
+    bool leanCache = false;
 };
 
-bool parse(const QStringList &args, Settings *s)
+bool parse(QStringList args, Settings *s)
 {
+    s->leanCache = args.removeAll(QStringLiteral("--lean-cache")) > 0;
     for (qsizetype i = 0; i + 1 < args.size(); i += 2) {
         bool ok = false;
         const QString &name = args[i];
@@ -108,7 +113,7 @@ int main(int argc, char *argv[])
     Settings s;
     if (!parse(app.arguments().mid(1), &s)) {
         std::fprintf(stderr, "usage: bench_multi_gauge [--minutes M] [--gauges N (1-64)] [--interval-ms MS (>= 100)] "
-                             "[--archive FILE]\n");
+                             "[--archive FILE] [--lean-cache]\n");
         return 2;
     }
     // The gauges in a process of their own: this process's CPU and memory
@@ -136,6 +141,10 @@ int main(int argc, char *argv[])
     if ((!QFileInfo::exists(db) && !Archive::createEmpty(db, &error)) || !archive.open(db, &error)) {
         std::fprintf(stderr, "archive: %s\n", qPrintable(error));
         return 1;
+    }
+    if (s.leanCache) {
+        QSqlQuery(archive.database()).exec(QStringLiteral("PRAGMA cache_size=-2000"));
+        QSqlQuery(archive.database()).exec(QStringLiteral("PRAGMA mmap_size=0"));
     }
     GaugeBench bench;
     QList<GaugeBench::Gauge> gauges;
@@ -199,20 +208,26 @@ int main(int argc, char *argv[])
 
     std::printf("%d gauges, one reading every %d ms each, %.1f minutes recorded as one group\n", s.gauges, s.intervalMs,
                 seconds / 60);
-    std::printf("gauge  ticks  stored  lost  in archive  lateness median  worst (ms)\n");
+    std::printf("gauge  ticks  stored  lost  cut by the end  in archive  lateness median  worst (ms)\n");
     qint64 lost = 0;
     qint64 stored = 0;
+    qint64 ticks = 0;
     for (qsizetype m = 0; m < recording.memberCount(); ++m) {
         const live::LiveLogger &l = recording.logger(m);
         const qint64 inArchive = archive.readings(recording.recording(m).downloadId()).size();
-        const qint64 gaugeLost = l.ticks() - l.stored();
+        // A tick without a reading: skipped (a read still waiting, or the
+        // gauge away), or its read ended without one. The read of the tick
+        // that fell due as the duration ended is cut by the end, not lost.
+        const qint64 cut = l.ticks() - l.skippedBusy() - l.skippedInGap() - l.readsEnded();
+        const qint64 gaugeLost = l.ticks() - cut - l.stored();
         lost += gaugeLost;
         stored += l.stored();
-        std::printf("%5lld %6lld %7lld %5lld %11lld %16.2f %6.2f\n", qlonglong(m + 1), qlonglong(l.ticks()),
-                    qlonglong(l.stored()), qlonglong(gaugeLost), qlonglong(inArchive),
+        ticks += l.ticks();
+        std::printf("%5lld %6lld %7lld %5lld %15lld %11lld %16.2f %6.2f\n", qlonglong(m + 1), qlonglong(l.ticks()),
+                    qlonglong(l.stored()), qlonglong(gaugeLost), qlonglong(cut), qlonglong(inArchive),
                     percentile(lateness[size_t(m)], 0.5), percentile(lateness[size_t(m)], 1.0));
     }
-    std::printf("readings lost: %lld of %lld ticks (expected 0)\n", qlonglong(lost), qlonglong(lost + stored));
+    std::printf("readings lost: %lld of %lld ticks (expected 0)\n", qlonglong(lost), qlonglong(ticks));
     std::printf("CPU time: %.2f s at the start, %.2f s at the end: %.2f s in %.0f s (%.1f %% of one core)\n", cpuStart,
                 cpuEnd, cpuEnd - cpuStart, seconds, 100 * (cpuEnd - cpuStart) / seconds);
     std::printf("RSS: %lld KiB at the start, %lld KiB at the end\n", qlonglong(rssStart), qlonglong(rssEnd));

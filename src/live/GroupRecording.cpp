@@ -30,7 +30,8 @@ GroupRecording::GroupRecording(Archive &archive, GaugeBench &bench, QObject *par
 GroupRecording::~GroupRecording()
 {
     // Ended without being stopped (the window closed): the loggers go
-    // first, quietly; the recordings keep what they stored.
+    // first, quietly; the recordings keep what they stored, and every end
+    // is stored as stop() would.
     for (const auto &m : m_members) {
         if (m->logger)
             m->logger->disconnect(this);
@@ -38,6 +39,9 @@ GroupRecording::~GroupRecording()
         if (m->recording)
             m->recording->end();
     }
+    DownloadGroup stored;
+    if (m_running && m_archive.group(m_groupId, &stored))
+        m_archive.setGroupEnded(m_groupId, QDateTime::currentDateTime());
 }
 
 qsizetype GroupRecording::gaugeOf(qsizetype m) const

@@ -151,6 +151,34 @@ private Q_SLOTS:
         }
     }
 
+    // A group recording dropped while it runs (its window closed) still
+    // stores every member's end and the group's.
+    void droppedWhileRunningStoresEveryEnd()
+    {
+        Rig rig;
+        QVERIFY(rig.start({"--programme", "set 500"}, 2));
+        qint64 group = 0;
+        QList<qint64> members;
+        {
+            GroupRecording rec(rig.archive, rig.bench);
+            live::GroupRecordingRequest request;
+            request.intervalMs = 100;
+            QVERIFY(rec.start(request));
+            QTRY_VERIFY_WITH_TIMEOUT(rec.logger(0).stored() >= 2 && rec.logger(1).stored() >= 2, 30000);
+            group = rec.groupId();
+            members = {rec.recording(0).downloadId(), rec.recording(1).downloadId()};
+        }
+        DownloadGroup g;
+        QVERIFY(rig.archive.group(group, &g));
+        QVERIFY(g.ended.isValid());
+        for (const qint64 id : members) {
+            DownloadDetails d;
+            QVERIFY(rig.archive.details(id, &d));
+            QVERIFY(d.source.ended.isValid());
+            QCOMPARE(d.readings, qint64(rig.archive.readings(id).size()));
+        }
+    }
+
     // One gauge's cable pulled mid-recording: the other two keep their
     // schedule (their ticks and readings go on while it is away, with no
     // tick lost to it), the pulled one stores nothing in its gap and,
