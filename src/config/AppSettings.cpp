@@ -1,6 +1,8 @@
 // The settings of sysfile.ini as the program keeps them.
 #include "config/AppSettings.h"
 
+#include <utility>
+
 namespace yltx {
 
 AppSettings::AppSettings(QObject *parent) : QObject(parent) {}
@@ -48,6 +50,7 @@ bool AppSettings::writePort(const PortSetting &port, const QString &serial)
 void AppSettings::usePortForThisRun(const PortSetting &port)
 {
     m_runPort = port;
+    m_runOnlyPorts << port;
     m_values.port = port;
     Q_EMIT portChanged();
     Q_EMIT gaugesChanged();
@@ -60,15 +63,22 @@ QList<GaugeEntry> AppSettings::gauges() const
 
 bool AppSettings::writeGauges(const QList<GaugeEntry> &gauges, QString *error)
 {
-    // While the first gauge's port is for this run only (the demo's
-    // gauge), the file keeps its own first gauge: the run writes nothing of it.
-    QList<GaugeEntry> onFile = gauges;
-    const bool runFirst = m_runPort && !gauges.isEmpty() && gauges.first().port == *m_runPort;
-    if (runFirst)
-        onFile.first() = GaugeList::read(m_file).value(0, gauges.first());
+    // A port for this run only (the demo's gauge) never reaches the file:
+    // in its place the file keeps the first gauge it had, which the run's
+    // port stood in for.
+    QList<GaugeEntry> onFile;
+    const GaugeEntry fileFirst = GaugeList::read(m_file).value(0);
+    bool keepFileFirst = GaugeList::indexOf(gauges, fileFirst.port) < 0;
+    for (const GaugeEntry &g : gauges) {
+        if (!m_runOnlyPorts.contains(g.port))
+            onFile << g;
+        else if (std::exchange(keepFileFirst, false))
+            onFile << fileFirst;
+    }
     if (!GaugeList::write(m_file, onFile, error))
         return false;
-    if (!runFirst)
+    // Another gauge put first is the user's choice of 串口号 from now on.
+    if (!gauges.isEmpty() && !m_runOnlyPorts.contains(gauges.first().port))
         m_runPort.reset();
     const bool portMoved = !(gauges.first().port == m_values.port);
     m_values.port = gauges.first().port;

@@ -93,6 +93,7 @@ private:
     IniFile m_file;
     AppConfig m_values;
     std::optional<PortSetting> m_runPort;
+    QList<PortSetting> m_runOnlyPorts; // every port given for this run: kept off the file
     std::optional<QString> m_runDatabase;
     QList<GaugeEntry> m_otherGauges; // the gauges after the first
 };

@@ -194,6 +194,36 @@ private Q_SLOTS:
         QCOMPARE(again.gauges(), expected);
     }
 
+    // A gauge added while the first gauge's port is this run's only (the
+    // demo's simulated gauge) reaches the file behind the file's own first
+    // gauge: the run's port never does, and stays the first for the run.
+    // Once the user moves another gauge to the front, that one is the file's
+    // first, and the file's own first gauge stays in the run port's place.
+    void runOnlyPortStaysOffTheFile()
+    {
+        const QString path = configFile("[系统]\n串口号=5\n");
+        const PortSetting demo = PortSetting::ofDevice(QStringLiteral("/dev/pts/9"));
+        AppSettings s;
+        s.load(path);
+        s.usePortForThisRun(demo);
+        QVERIFY(s.addGauge(gauge(QStringLiteral("/dev/ttyUSB1"))));
+        const QList<GaugeEntry> forTheRun{GaugeEntry{demo, {}}, gauge(QStringLiteral("/dev/ttyUSB1"))};
+        QCOMPARE(s.gauges(), forTheRun);
+        QVERIFY(s.portIsForThisRun());
+        AppSettings file;
+        file.load(path);
+        const QList<GaugeEntry> onFile{GaugeEntry{PortSetting::ofNumber(5), {}}, gauge(QStringLiteral("/dev/ttyUSB1"))};
+        QCOMPARE(file.gauges(), onFile);
+
+        QVERIFY(s.moveGauge(1, 0));
+        QVERIFY(!s.portIsForThisRun());
+        QCOMPARE(s.gauges(), (QList<GaugeEntry>{gauge(QStringLiteral("/dev/ttyUSB1")), GaugeEntry{demo, {}}}));
+        file.load(path);
+        QCOMPARE(file.gauges(),
+                 (QList<GaugeEntry>{gauge(QStringLiteral("/dev/ttyUSB1")), GaugeEntry{PortSetting::ofNumber(5), {}}}));
+        QVERIFY2(!fileText(path).contains(QStringLiteral("/dev/pts/9")), qPrintable(fileText(path)));
+    }
+
     // Several keys in one write: a rewritten section loses its keys (not
     // its comments), other sections keep theirs, the file keeps its
     // encoding.
