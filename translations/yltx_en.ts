@@ -2921,6 +2921,22 @@ Reason: %2</translation>
         <source>把仪表中存储的数据下载到数据库（联机后可用，F6）</source>
         <translation>Download the readings stored in the gauge into the archive (after Connect; F6)</translation>
     </message>
+    <message>
+        <source>过期仪表的数目未能读出：%1</source>
+        <translation>The number of gauges overdue could not be read: %1</translation>
+    </message>
+    <message>
+        <source>检定/校准</source>
+        <translation>Calibrate</translation>
+    </message>
+    <message>
+        <source>以联机的仪表为标准器，检定压力表、数字压力表或变送器（联机后可用）</source>
+        <translation>Calibrate a pointer gauge, a digital gauge or a transmitter against the connected gauge as the standard (once connected)</translation>
+    </message>
+    <message>
+        <source>检定有效期已过的仪表：%1 台。点击打开仪表台账</source>
+        <translation>Gauges whose calibration is overdue: %1. Click for the instrument register</translation>
+    </message>
 </context>
 <context>
     <name>yltx::PortProblem</name>
