@@ -15,6 +15,8 @@
 #include "windows/CalibrationWindowNames.h"
 #include "windows/InstrumentRegisterWindow.h"
 
+#include "config/CalibrationPresets.h"
+#include "config/IniFile.h"
 #include "device/Connection.h"
 #include "device/DeviceLink.h"
 #include "device/LoopbackPorts.h"
@@ -373,7 +375,8 @@ class TstCalibrationWindow : public QObject
     }
 
     // The register lists the gauge with its due date; it is not overdue.
-    static void checkRegister(Rig &r, const QString &number, const QDate &due)
+    // Its export offers .xlsx and writes what it lists.
+    void checkRegister(Rig &r, const QString &number, const QDate &due)
     {
         InstrumentRegisterWindow reg(r.parts->archive, r.parts->dialogs);
         QCOMPARE(reg.model().rowCount(), 1);
@@ -386,6 +389,37 @@ class TstCalibrationWindow : public QObject
         QCOMPARE(reg.model().rowCount(), 1);
         reg.setShow(InstrumentRegisterWindow::Show::DueWithin, 30);
         QCOMPARE(reg.model().rowCount(), 0);
+
+        reg.setShow(InstrumentRegisterWindow::Show::All);
+        QString filter;
+        QStringList boxes;
+        ModalDriver driver([&](QWidget *w) {
+            if (auto *d = qobject_cast<QFileDialog *>(w)) {
+                filter = d->selectedNameFilter();
+                d->setDirectory(m_dir.path());
+                d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("register"));
+                QMetaObject::invokeMethod(d, "accept");
+            } else if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                boxes << box->text();
+                press(box, QStringLiteral("取消")); // not opened
+            }
+        });
+        reg.findChild<QPushButton *>(QLatin1String(Names::kRegisterExport))->click();
+        QCOMPARE(filter, QStringLiteral("EXCEL 2007 (*.xlsx)"));
+        QCOMPARE(boxes, QStringList{QStringLiteral("数据导出成功,是否要打开该文件?")});
+        const QJsonObject sheet = readSpreadsheet(m_dir.filePath(QStringLiteral("register.xlsx")))
+                                      .value(QStringLiteral("sheets"))
+                                      .toArray()
+                                      .at(0)
+                                      .toObject();
+        QCOMPARE(sheet.value(QStringLiteral("nrows")).toInt(), 2);
+        const QJsonArray row = sheet.value(QStringLiteral("rows")).toObject().value(QStringLiteral("1")).toArray();
+        QCOMPARE(row.at(InstrumentRegisterModel::ColSerial).toArray(),
+                 (QJsonArray{QStringLiteral("text"), QStringLiteral("P-20931")}));
+        QCOMPARE(row.at(InstrumentRegisterModel::ColDue).toArray(),
+                 (QJsonArray{QStringLiteral("date"), due.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))}));
+        QCOMPARE(row.at(InstrumentRegisterModel::ColCertificate).toArray(),
+                 (QJsonArray{QStringLiteral("text"), number}));
     }
 
 private Q_SLOTS:
@@ -586,6 +620,47 @@ private Q_SLOTS:
         QCOMPARE(r->label(Names::kSetupMessage), message);
         QCOMPARE(r->page(), static_cast<QWidget *>(r->w->setupPage()));
         QVERIFY(!r->w->logger());
+    }
+
+    // A class saved as a preset is kept in the INI file (the next window
+    // offers it) and judges the gauge; taken out, it is gone from the file.
+    // Figures that make no class are refused and nothing is written.
+    void presetsKeptInTheIni()
+    {
+        auto r = rig();
+        QVERIFY(r);
+        fillPointerSetup(*r);
+        const QString ini = r->parts->settings.fileName();
+        auto *presets = r->find<QComboBox>(Names::kClassPreset);
+        QCOMPARE(presets->count(), int(CalibrationPresets::builtIn().size()));
+        auto *family = r->find<QComboBox>(Names::kClassFamily);
+        family->setCurrentIndex(family->findData(QStringLiteral("zoned")));
+        r->find<QLineEdit>(Names::kClassName)->setText(QStringLiteral("B9"));
+        r->find<QLineEdit>(Names::kClassValues)->setText(QStringLiteral("3/x"));
+        r->find<QPushButton>(Names::kSavePreset)->click();
+        QVERIFY(r->label(Names::kSetupMessage)
+                    .startsWith(QStringLiteral("被检表的准确度等级：准确度的百分数“3/x”不是数字")));
+        QCOMPARE(CalibrationPresets::read(IniFile(ini)), CalibrationPresets::builtIn());
+
+        r->find<QLineEdit>(Names::kClassValues)->setText(QStringLiteral("3/2/3"));
+        r->find<QPushButton>(Names::kSavePreset)->click();
+        QCOMPARE(r->label(Names::kSetupMessage), QStringLiteral("预设已保存。"));
+        const CalibrationPreset b9{QStringLiteral("B9"), QStringLiteral("zoned"), {3, 2, 3}};
+        QVERIFY(CalibrationPresets::read(IniFile(ini)).contains(b9));
+        QCOMPARE(presets->currentText(), QStringLiteral("B9 级（±3 % / 2 % / 3 % 量程）"));
+        QString problem;
+        const std::optional<Calibration> c = r->w->setupPage()->inputs(&problem);
+        QVERIFY2(c, qPrintable(problem));
+        QCOMPARE(c->gauge.accuracy, AccuracyClass::zoned(QStringLiteral("B9"), 3, 2, 3));
+
+        CalibrationWindow again(r->parts->settings, r->parts->archive, r->parts->dialogs, *r->link);
+        auto *offered = again.findChild<QComboBox *>(QLatin1String(Names::kClassPreset));
+        QVERIFY(offered->findText(QStringLiteral("B9 级（±3 % / 2 % / 3 % 量程）")) >= 0);
+
+        r->find<QPushButton>(Names::kDeletePreset)->click();
+        QCOMPARE(r->label(Names::kSetupMessage), QStringLiteral("预设已删除。"));
+        QVERIFY(!CalibrationPresets::read(IniFile(ini)).contains(b9));
+        QCOMPARE(presets->findText(QStringLiteral("B9 级（±3 % / 2 % / 3 % 量程）")), -1);
     }
 
     // A transmitter's current comes from the standard's signal channel when
