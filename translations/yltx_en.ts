@@ -1003,20 +1003,12 @@ is logged in: </translation>
         <translation>%1: %2; </translation>
     </message>
     <message>
-        <source>%1 PDF</source>
-        <translation>%1 PDF</translation>
-    </message>
-    <message>
-        <source>打印%1</source>
-        <translation>Print %1</translation>
-    </message>
-    <message>
         <source>，第 %1 次循环</source>
         <translation>, cycle %1</translation>
     </message>
     <message>
         <source>最大%1 %2，允许 %3 %4，在 %5：%6</source>
-        <translation>Largest %1 %2, limit %3 %4, at %5: %6</translation>
+        <translation>%1: largest %2, limit %3 %4, at %5: %6</translation>
     </message>
     <message>
         <source>不确定度明细（%1，%2，单位 %3）</source>
@@ -1041,6 +1033,18 @@ is logged in: </translation>
     <message>
         <source>保存到数据库后，检定证书才有编号</source>
         <translation>The certificate gets its number once the calibration is stored in the archive</translation>
+    </message>
+    <message>
+        <source>通知书 PDF</source>
+        <translation>Notice PDF</translation>
+    </message>
+    <message>
+        <source>打印通知书</source>
+        <translation>Print notice</translation>
+    </message>
+    <message>
+        <source>（%1 %FS）</source>
+        <translation> (%1 %FS)</translation>
     </message>
 </context>
 <context>
@@ -1321,10 +1325,6 @@ is logged in: </translation>
         <translation>Cycles</translation>
     </message>
     <message>
-        <source>读取轻敲前后的示值（指针式压力表）</source>
-        <translation>Read before and after tapping (pointer gauges)</translation>
-    </message>
-    <message>
         <source>轻敲</source>
         <translation>Tapping</translation>
     </message>
@@ -1375,6 +1375,14 @@ is logged in: </translation>
     <message>
         <source>标准器满足要求：各检定点上其允许误差不大于被检表的四分之一。</source>
         <translation>The standard is good enough: at every test point its permissible error is at most a quarter of the gauge&apos;s.</translation>
+    </message>
+    <message>
+        <source>轻敲前后各读一次</source>
+        <translation>Read before and after tapping</translation>
+    </message>
+    <message>
+        <source>指针式压力表在轻敲表壳前后各读一次示值；其他类型不轻敲</source>
+        <translation>A pointer gauge is read before and after its case is tapped; other kinds are not tapped</translation>
     </message>
 </context>
 <context>
@@ -2285,7 +2293,7 @@ Keep all readings, or only the new ones?</translation>
     </message>
     <message>
         <source>共 %1 台，其中已过期 %2 台</source>
-        <translation>%1 gauges, %2 of them overdue</translation>
+        <translation>Gauges: %1, overdue: %2</translation>
     </message>
 </context>
 <context>

@@ -70,14 +70,16 @@ CalibrationResultPage::CalibrationResultPage(QWidget *parent) : QWidget(parent)
     m_uncertainty->verticalHeader()->hide();
     m_uncertainty->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_uncertainty->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
-    m_uncertainty->verticalHeader()->setDefaultSectionSize(20);
+    m_uncertainty->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_uncertainty->setWordWrap(true);
     bv->addWidget(m_budgetTitle);
     bv->addWidget(m_uncertainty, 1);
     split->addWidget(m_runs);
     split->addWidget(budget);
-    split->setStretchFactor(0, 2);
+    // The table of points takes most of the width; the budget's names wrap.
+    split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
-    split->setSizes({720, 360});
+    split->setSizes({790, 300});
     top->addWidget(split, 1);
 
     m_storedAs = calpage::label(Names::kStoredAs, QString(), this);
@@ -125,7 +127,9 @@ QWidget *CalibrationResultPage::buildRunTab(RunKind kind, CalibrationPointsModel
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->verticalHeader()->setDefaultSectionSize(20);
     view->verticalHeader()->hide();
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Each column as wide as its texts, the last one taking what is left.
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    view->horizontalHeader()->setStretchLastSection(true);
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this, kind](const QModelIndex &current) { showBudget(kind, current.row()); });
     auto *label = new QLabel(tab);
@@ -168,9 +172,13 @@ void CalibrationResultPage::showResult(const Calibration &calibration)
     m_runs->setCurrentIndex(calibration.asLeft ? 1 : 0);
     m_uncertainty->setRowCount(0);
     m_budgetTitle->setText(tr("不确定度明细：在表中选择一个读数"));
-    const CalibrationReport certificate(calibration, CalibrationDocument::Certificate);
-    m_certificatePdf->setText(tr("%1 PDF").arg(certificate.title()));
-    m_printCertificate->setText(tr("打印%1").arg(certificate.title()));
+    // A gauge that failed gets a notice of non-conformity instead of a certificate.
+    const bool passed = result.verdict == Verdict::Pass;
+    m_certificatePdf->setText(passed ? tr("证书 PDF") : tr("通知书 PDF"));
+    m_printCertificate->setText(passed ? tr("打印证书") : tr("打印通知书"));
+    const QString title = CalibrationReport(calibration, CalibrationDocument::Certificate).title();
+    m_certificatePdf->setToolTip(title);
+    m_printCertificate->setToolTip(title);
     m_storedAs->clear();
     setStorable(m_storable);
 }
@@ -193,7 +201,7 @@ void CalibrationResultPage::showLargest(const Calibration &calibration, RunKind 
         QString value =
             (error ? f.signedPressure(x.figure.value) : f.pressure(x.figure.value)) + QLatin1Char(' ') + unit;
         if (error)
-            value += QStringLiteral("（%1 %FS）")
+            value += tr("（%1 %FS）")
                          .arg(CalibrationFigures::percent(x.figure.value / calibration.gauge.range.span() * 100.0));
         const QString limit = error ? f.plusMinus(x.figure.limit) : f.pressure(x.figure.limit);
         lines << QStringLiteral("<span style='color:%1'>%2</span>")
@@ -224,8 +232,11 @@ void CalibrationResultPage::showBudget(RunKind kind, int row)
         const int at = m_uncertainty->rowCount();
         m_uncertainty->insertRow(at);
         const QStringList cells{name, basis, input, u};
-        for (int c = 0; c < cells.size(); ++c)
-            m_uncertainty->setItem(at, c, new QTableWidgetItem(cells[c]));
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            item->setToolTip(cells[c]);
+            m_uncertainty->setItem(at, c, item);
+        }
     };
     const auto sig = [](double v) { return CalibrationFigures::significant(v, 3); };
     for (const UncertaintyContribution &c : r->uncertainty.contributions)

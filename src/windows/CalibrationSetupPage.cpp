@@ -90,6 +90,11 @@ CalibrationSetupPage::CalibrationSetupPage(IniFile &ini, const CalibrationSettin
         connect(c, &QComboBox::currentIndexChanged, this, &CalibrationSetupPage::updateAdequacy);
     connect(m_class, &AccuracyClassInputs::changed, this, &CalibrationSetupPage::updateAdequacy);
     connect(m_class, &AccuracyClassInputs::told, this, &CalibrationSetupPage::showMessage);
+    // A combo box as wide as its field, not as its longest item (the window fits a small screen).
+    for (QComboBox *c : findChildren<QComboBox *>()) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(5);
+    }
     kindChanged();
     fillEvenPoints();
 }
@@ -184,7 +189,8 @@ QGroupBox *CalibrationSetupPage::buildProcedure(const CalibrationSettings &setti
     m_cycles = spin(Names::kCycles, kMinCycles, kMaxCycles, kMinCycles, box);
     m_cycles->setToolTip(tr("每次循环先上行（由低到高）再下行（由高到低）"));
     f->addRow(tr("循环次数"), m_cycles);
-    m_tapped = calpage::named(new QCheckBox(tr("读取轻敲前后的示值（指针式压力表）"), box), Names::kTapped);
+    m_tapped = calpage::named(new QCheckBox(tr("轻敲前后各读一次"), box), Names::kTapped);
+    m_tapped->setToolTip(tr("指针式压力表在轻敲表壳前后各读一次示值；其他类型不轻敲"));
     m_tapped->setEnabled(false);
     f->addRow(tr("轻敲"), m_tapped);
 

@@ -141,6 +141,8 @@ void InstrumentRegisterWindow::reload()
         return;
     }
     updateCount();
+    // Each column as wide as what it lists, so that the register fits a small screen.
+    m_grid->resizeColumnsToContents();
 }
 
 void InstrumentRegisterWindow::updateCount()
