@@ -143,6 +143,81 @@ For help, contact your gauge supplier and give the gauge model, its serial numbe
     </message>
 </context>
 <context>
+    <name>yltx::AccuracyClassInputs</name>
+    <message>
+        <source>准确度等级的预设，保存在配置文件中；选择后可修改</source>
+        <translation>Accuracy-class presets, kept in the configuration file; change one after choosing it</translation>
+    </message>
+    <message>
+        <source>准确度等级</source>
+        <translation>Accuracy class</translation>
+    </message>
+    <message>
+        <source>类别</source>
+        <translation>Family</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>%，分段时 3/2/3</source>
+        <translation>%, zoned: 3/2/3</translation>
+    </message>
+    <message>
+        <source>允许误差的百分数；分段精度等级为前四分之一、中间一半、后四分之一三个数，用“/”分开</source>
+        <translation>The permissible error in %; for a zoned grade three figures, first quarter, middle half and last quarter, separated by &quot;/&quot;</translation>
+    </message>
+    <message>
+        <source>允许误差 %</source>
+        <translation>Limit %</translation>
+    </message>
+    <message>
+        <source>保存为预设</source>
+        <translation>Save as preset</translation>
+    </message>
+    <message>
+        <source>删除预设</source>
+        <translation>Delete preset</translation>
+    </message>
+    <message>
+        <source>预设已保存。</source>
+        <translation>Preset saved.</translation>
+    </message>
+    <message>
+        <source>预设已删除。</source>
+        <translation>Preset deleted.</translation>
+    </message>
+    <message>
+        <source>准确度的百分数“%1”不是数字：请输入一个百分数，分段精度等级输入三个，用“/”分开（如 3/2/3）。</source>
+        <translation>The accuracy &quot;%1&quot; is not a number: enter one percentage, or three separated by &quot;/&quot; for a zoned grade (such as 3/2/3).</translation>
+    </message>
+    <message>
+        <source>被检表的准确度等级：%1</source>
+        <translation>Accuracy class of the gauge under test: %1</translation>
+    </message>
+    <message>
+        <source>请给预设起一个名称（如 1.6 或 B），再保存。</source>
+        <translation>Give the preset a name (such as 1.6 or B), then save it.</translation>
+    </message>
+    <message>
+        <source>预设未保存：配置文件 %1 不能写入。</source>
+        <translation>The preset was not saved: the configuration file %1 cannot be written.</translation>
+    </message>
+    <message>
+        <source>没有这个预设：请先在列表中选择要删除的预设。</source>
+        <translation>There is no such preset: first choose the preset to delete in the list.</translation>
+    </message>
+    <message>
+        <source>至少要保留一个预设。</source>
+        <translation>At least one preset must be kept.</translation>
+    </message>
+    <message>
+        <source>预设未删除：配置文件 %1 不能写入。</source>
+        <translation>The preset was not deleted: the configuration file %1 cannot be written.</translation>
+    </message>
+</context>
+<context>
     <name>yltx::AnalysisChartView</name>
     <message>
         <source>数据分析</source>
@@ -736,6 +811,61 @@ For help, contact your gauge supplier and give the gauge model, its serial numbe
     </message>
 </context>
 <context>
+    <name>yltx::CalibrationPointsModel</name>
+    <message>
+        <source>允许值 %1 %2：%3</source>
+        <translation>Limit %1 %2: %3</translation>
+    </message>
+    <message>
+        <source>循环</source>
+        <translation>Cycle</translation>
+    </message>
+    <message>
+        <source>检定点</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>方向</source>
+        <translation>Direction</translation>
+    </message>
+    <message>
+        <source>标准器</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>被检示值</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>轻敲后</source>
+        <translation>After tap</translation>
+    </message>
+    <message>
+        <source>示值误差</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>误差 %FS</source>
+        <translation>Error %FS</translation>
+    </message>
+    <message>
+        <source>允许误差</source>
+        <translation>Limit</translation>
+    </message>
+    <message>
+        <source>回程误差</source>
+        <translation>Hysteresis</translation>
+    </message>
+    <message>
+        <source>轻敲位移</source>
+        <translation>Tap shift</translation>
+    </message>
+    <message>
+        <source>U (k=2)</source>
+        <translation>U (k=2)</translation>
+    </message>
+</context>
+<context>
     <name>yltx::CalibrationReport</name>
     <message>
         <source>yyyy年MM月dd日</source>
@@ -1130,6 +1260,550 @@ For help, contact your gauge supplier and give the gauge model, its serial numbe
         <source>允许误差</source>
         <comment>the standard&apos;s accuracy</comment>
         <translation>Accuracy</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::CalibrationResultPage</name>
+    <message>
+        <source>不确定度明细：在表中选择一个读数</source>
+        <translation>Uncertainty budget: choose a reading in the table</translation>
+    </message>
+    <message>
+        <source>分量</source>
+        <translation>Source</translation>
+    </message>
+    <message>
+        <source>计算</source>
+        <translation>Basis</translation>
+    </message>
+    <message>
+        <source>输入</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>u</source>
+        <translation>u</translation>
+    </message>
+    <message>
+        <source>返回检定</source>
+        <translation>Back to the run</translation>
+    </message>
+    <message>
+        <source>保存到数据库</source>
+        <translation>Store in the archive</translation>
+    </message>
+    <message>
+        <source>检定记录 PDF</source>
+        <translation>Record PDF</translation>
+    </message>
+    <message>
+        <source>证书 PDF</source>
+        <translation>Certificate PDF</translation>
+    </message>
+    <message>
+        <source>打印记录</source>
+        <translation>Print record</translation>
+    </message>
+    <message>
+        <source>打印证书</source>
+        <translation>Print certificate</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>检定结论：%1</source>
+        <translation>Conclusion: %1</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1：%2；</source>
+        <translation>%1: %2; </translation>
+    </message>
+    <message>
+        <source>，第 %1 次循环</source>
+        <translation>, cycle %1</translation>
+    </message>
+    <message>
+        <source>最大%1 %2，允许 %3 %4，在 %5：%6</source>
+        <translation>%1: largest %2, limit %3 %4, at %5: %6</translation>
+    </message>
+    <message>
+        <source>不确定度明细（%1，%2，单位 %3）</source>
+        <translation>Uncertainty budget (%1, %2, in %3)</translation>
+    </message>
+    <message>
+        <source>合成标准不确定度 u_c</source>
+        <translation>Combined standard uncertainty u_c</translation>
+    </message>
+    <message>
+        <source>扩展不确定度 U</source>
+        <translation>Expanded uncertainty U</translation>
+    </message>
+    <message>
+        <source>已保存：证书编号 %1，有效期至 %2。</source>
+        <translation>Stored: certificate No. %1, valid until %2.</translation>
+    </message>
+    <message>
+        <source>已保存：结果通知书编号 %1（不合格）。</source>
+        <translation>Stored: notice No. %1 (failed).</translation>
+    </message>
+    <message>
+        <source>保存到数据库后，检定证书才有编号</source>
+        <translation>The certificate gets its number once the calibration is stored in the archive</translation>
+    </message>
+    <message>
+        <source>通知书 PDF</source>
+        <translation>Notice PDF</translation>
+    </message>
+    <message>
+        <source>打印通知书</source>
+        <translation>Print notice</translation>
+    </message>
+    <message>
+        <source>（%1 %FS）</source>
+        <translation> (%1 %FS)</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::CalibrationRunPage</name>
+    <message>
+        <source>返回设置</source>
+        <translation>Back to setup</translation>
+    </message>
+    <message>
+        <source>回到检定设置（已记录的检定点将放弃）</source>
+        <translation>Back to the setup (the points recorded are given up)</translation>
+    </message>
+    <message>
+        <source>调整后再检</source>
+        <translation>Adjust and run again</translation>
+    </message>
+    <message>
+        <source>调整被检表后，按相同的检定点再检一轮（调整后），与调整前一同保存</source>
+        <translation>After adjusting the gauge, run the same points again (as left), stored with the as-found run</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>结束检定，查看结果并保存</source>
+        <translation>End the calibration, see the result and store it</translation>
+    </message>
+    <message>
+        <source>请先在表中选择要重复的检定点。</source>
+        <translation>First choose the point to repeat in the table.</translation>
+    </message>
+    <message>
+        <source>当前检定点</source>
+        <translation>Current point</translation>
+    </message>
+    <message>
+        <source>标准器读数</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>等待读数</source>
+        <translation>Waiting for readings</translation>
+    </message>
+    <message>
+        <source>被检表示值</source>
+        <translation>Gauge under test</translation>
+    </message>
+    <message>
+        <source>示值</source>
+        <translation>Reading</translation>
+    </message>
+    <message>
+        <source>轻敲后示值</source>
+        <translation>After tapping</translation>
+    </message>
+    <message>
+        <source>记录（Enter）</source>
+        <translation>Record (Enter)</translation>
+    </message>
+    <message>
+        <source>记录当前检定点：标准器取稳定时段的平均值</source>
+        <translation>Record the current point: the standard as the mean of its stable readings</translation>
+    </message>
+    <message>
+        <source>重复选中点</source>
+        <translation>Repeat selected</translation>
+    </message>
+    <message>
+        <source>重新检定表中选中的点；新的记录替换原记录，原记录保留在检定记录中</source>
+        <translation>Take the point selected in the table again; the new record replaces the old one, which the calibration record keeps</translation>
+    </message>
+    <message>
+        <source>轻敲前示值（%1）</source>
+        <translation>Before tapping (%1)</translation>
+    </message>
+    <message>
+        <source>输出电流（mA）</source>
+        <translation>Output current (mA)</translation>
+    </message>
+    <message>
+        <source>示值（%1）</source>
+        <translation>Reading (%1)</translation>
+    </message>
+    <message>
+        <source>轻敲后示值（%1）</source>
+        <translation>After tapping (%1)</translation>
+    </message>
+    <message>
+        <source>由标准器的电信号通道读取</source>
+        <translation>Read on the standard&apos;s signal channel</translation>
+    </message>
+    <message>
+        <source>%1 · %2</source>
+        <translation>%1 · %2</translation>
+    </message>
+    <message>
+        <source>%1 第 %2/%3 点</source>
+        <translation>%1, point %2 of %3</translation>
+    </message>
+    <message>
+        <source>，第 %1/%2 次循环</source>
+        <translation>, cycle %1 of %2</translation>
+    </message>
+    <message>
+        <source>本轮已全部记录</source>
+        <translation>Every point of this run is recorded</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>未稳定：读数尚不足 %1 秒</source>
+        <translation>Not stable: readings cover less than %1 s</translation>
+    </message>
+    <message>
+        <source>%1 秒内变化 %2 %3（须小于 %4 %3）</source>
+        <translation>change over %1 s %2 %3 (less than %4 %3 needed)</translation>
+    </message>
+    <message>
+        <source>稳定：%1</source>
+        <translation>Stable: %1</translation>
+    </message>
+    <message>
+        <source>未稳定：%1</source>
+        <translation>Not stable: %1</translation>
+    </message>
+    <message>
+        <source>相当于 %1 %2</source>
+        <translation>stands for %1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::CalibrationSetupPage</name>
+    <message>
+        <source>请输入%1。</source>
+        <translation>Enter %1.</translation>
+    </message>
+    <message>
+        <source>%1“%2”不是数字，请重新输入。</source>
+        <translation>%1 &quot;%2&quot; is not a number: enter it again.</translation>
+    </message>
+    <message>
+        <source>%1“%2”不是数字：请输入数字，或留空。</source>
+        <translation>%1 &quot;%2&quot; is not a number: enter a number, or leave it empty.</translation>
+    </message>
+    <message>
+        <source>被检表量程的下限</source>
+        <translation>the low end of the range of the gauge under test</translation>
+    </message>
+    <message>
+        <source>被检表量程的上限</source>
+        <translation>the high end of the range of the gauge under test</translation>
+    </message>
+    <message>
+        <source>被检表的分度值</source>
+        <translation>the resolution of the gauge under test</translation>
+    </message>
+    <message>
+        <source>标准器的允许误差</source>
+        <translation>the standard&apos;s permissible error</translation>
+    </message>
+    <message>
+        <source>检定点“%1”不是数字：请输入由小到大的数字，用空格分开。</source>
+        <translation>The test point &quot;%1&quot; is not a number: enter numbers in ascending order, separated by spaces.</translation>
+    </message>
+    <message>
+        <source>稳定判据的变化量</source>
+        <translation>the change of the stability rule</translation>
+    </message>
+    <message>
+        <source>环境温度</source>
+        <translation>The temperature</translation>
+    </message>
+    <message>
+        <source>相对湿度</source>
+        <translation>The humidity</translation>
+    </message>
+    <message>
+        <source>标准器的量程未知：请关闭本窗口，重新联机后再检定。</source>
+        <translation>The standard&apos;s range is not known: close this window, connect again, then calibrate.</translation>
+    </message>
+    <message>
+        <source>开始检定</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>检查输入，然后按检定点逐点检定</source>
+        <translation>Checks the inputs, then takes the gauge through its test points</translation>
+    </message>
+    <message>
+        <source>被检表</source>
+        <translation>Gauge under test</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>制造厂</source>
+        <translation>Maker</translation>
+    </message>
+    <message>
+        <source>型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>编号</source>
+        <translation>Serial No.</translation>
+    </message>
+    <message>
+        <source>量程</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>被检表的分度值（最小分格或显示分辨力），单位同量程</source>
+        <translation>The gauge&apos;s resolution (its smallest division or display step), in the range&apos;s unit</translation>
+    </message>
+    <message>
+        <source>分度值</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>标准器（已连接的仪表）</source>
+        <translation>Standard (the connected gauge)</translation>
+    </message>
+    <message>
+        <source>标准器的出厂编号：仪表不报告编号，请按铭牌输入；其准确度按型号和编号保存</source>
+        <translation>The standard&apos;s serial number: the gauge does not report one, enter it from its plate; its accuracy is kept by model and serial number</translation>
+    </message>
+    <message>
+        <source>% 量程</source>
+        <translation>% of span</translation>
+    </message>
+    <message>
+        <source>% 读数</source>
+        <translation>% of reading</translation>
+    </message>
+    <message>
+        <source>绝对值</source>
+        <translation>absolute</translation>
+    </message>
+    <message>
+        <source>标准器的允许误差（±）：每台标准器输入一次，之后自动填入</source>
+        <translation>The standard&apos;s permissible error (±): entered once per standard, filled in afterwards</translation>
+    </message>
+    <message>
+        <source>允许误差</source>
+        <translation>Accuracy</translation>
+    </message>
+    <message>
+        <source>检定步骤</source>
+        <translation>Procedure</translation>
+    </message>
+    <message>
+        <source>检定点，单位同被检表量程，用空格或逗号分开，由小到大</source>
+        <translation>Test points in the range&apos;s unit, ascending, separated by spaces or commas</translation>
+    </message>
+    <message>
+        <source>检定点</source>
+        <translation>Test points</translation>
+    </message>
+    <message>
+        <source>按量程均分</source>
+        <translation>Even over range</translation>
+    </message>
+    <message>
+        <source>点数</source>
+        <translation>Points</translation>
+    </message>
+    <message>
+        <source>每次循环先上行（由低到高）再下行（由高到低）</source>
+        <translation>Each cycle goes up (low to high), then down (high to low)</translation>
+    </message>
+    <message>
+        <source>循环次数</source>
+        <translation>Cycles</translation>
+    </message>
+    <message>
+        <source>轻敲</source>
+        <translation>Tapping</translation>
+    </message>
+    <message>
+        <source> 秒内</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>标准器读数在设定时间内的变化（最大减最小）小于此值时为稳定，单位同标准器</source>
+        <translation>The standard is stable when its readings over the set time change (largest less smallest) by less than this, in the standard&apos;s unit</translation>
+    </message>
+    <message>
+        <source>变化 &lt;</source>
+        <translation>change &lt;</translation>
+    </message>
+    <message>
+        <source>稳定判据</source>
+        <translation>Stable when</translation>
+    </message>
+    <message>
+        <source>环境</source>
+        <translation>Conditions</translation>
+    </message>
+    <message>
+        <source>检定员</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source> 个月</source>
+        <translation> months</translation>
+    </message>
+    <message>
+        <source>检定周期</source>
+        <translation>Interval</translation>
+    </message>
+    <message>
+        <source>未知（请重新联机）</source>
+        <translation>not known (connect again)</translation>
+    </message>
+    <message>
+        <source>变送器的输出电流由标准器的电信号通道读取。</source>
+        <translation>The transmitter&apos;s output current is read on the standard&apos;s signal channel.</translation>
+    </message>
+    <message>
+        <source>标准器不测量电流：变送器的输出电流请在检定时逐点输入。</source>
+        <translation>The standard does not measure current: enter the transmitter&apos;s output current at each point.</translation>
+    </message>
+    <message>
+        <source>标准器满足要求：各检定点上其允许误差不大于被检表的四分之一。</source>
+        <translation>The standard is good enough: at every test point its permissible error is at most a quarter of the gauge&apos;s.</translation>
+    </message>
+    <message>
+        <source>轻敲前后各读一次</source>
+        <translation>Read before and after tapping</translation>
+    </message>
+    <message>
+        <source>指针式压力表在轻敲表壳前后各读一次示值；其他类型不轻敲</source>
+        <translation>A pointer gauge is read before and after its case is tapped; other kinds are not tapped</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::CalibrationWindow</name>
+    <message>
+        <source>检定/校准</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>标准器的准确度未能读出：%1</source>
+        <translation>The standard&apos;s accuracy could not be read: %1</translation>
+    </message>
+    <message>
+        <source>仍要用这台标准器检定吗？</source>
+        <translation>Calibrate with this standard all the same?</translation>
+    </message>
+    <message>
+        <source>标准器的准确度未能保存（下次需重新输入）：%1</source>
+        <translation>The standard&apos;s accuracy could not be kept (enter it again next time): %1</translation>
+    </message>
+    <message>
+        <source>请调整被检表，然后按相同的检定点再检一轮（调整后）。</source>
+        <translation>Adjust the gauge under test, then take it through the same points again (as left).</translation>
+    </message>
+    <message>
+        <source>示值“%1”不是数字，请重新输入。</source>
+        <translation>The reading &quot;%1&quot; is not a number: enter it again.</translation>
+    </message>
+    <message>
+        <source>轻敲后示值“%1”不是数字，请重新输入。</source>
+        <translation>The reading after tapping &quot;%1&quot; is not a number: enter it again.</translation>
+    </message>
+    <message>
+        <source>已记录：%1 %2 %3。</source>
+        <translation>Recorded: %1 %2 %3.</translation>
+    </message>
+    <message>
+        <source>重复检定 %1 %2 %3：请把压力调回该点，新的记录将替换原记录。</source>
+        <translation>Repeating %1 %2 %3: bring the pressure back to the point; the new record replaces the old one.</translation>
+    </message>
+    <message>
+        <source>数据库为只读或版本过旧，不能保存检定结果。</source>
+        <translation>The archive is read-only or of an older layout: the calibration cannot be stored.</translation>
+    </message>
+    <message>
+        <source>放弃已记录的 %1 个检定点，回到检定设置吗？</source>
+        <translation>Give up the %1 points recorded and go back to the setup?</translation>
+    </message>
+    <message>
+        <source>检定结果未保存：%1</source>
+        <translation>The calibration was not stored: %1</translation>
+    </message>
+    <message>
+        <source>检定结果尚未保存到数据库，关闭后将丢失。确定要关闭吗？</source>
+        <translation>The calibration is not stored in the archive yet and is lost when the window closes. Close it?</translation>
+    </message>
+    <message>
+        <source>标准器的读数“%1”不是数字</source>
+        <translation>The standard&apos;s reading &quot;%1&quot; is not a number</translation>
+    </message>
+    <message>
+        <source>标准器无应答（端口 %1）</source>
+        <translation>The standard does not answer (port %1)</translation>
+    </message>
+    <message>
+        <source>与标准器的连接中断，正在重试……</source>
+        <translation>The connection to the standard is lost; trying again...</translation>
+    </message>
+    <message>
+        <source>已重新连接标准器。</source>
+        <translation>The standard is connected again.</translation>
+    </message>
+    <message>
+        <source>端口上换了另一台仪表：标准器不再是原来的那台，读数已停止。请关闭本窗口后重新联机。</source>
+        <translation>Another gauge is on the port: the standard is not the one it was, and reading has stopped. Close this window and connect again.</translation>
+    </message>
+    <message>
+        <source>标准器的电信号不是电流（%1）：请把变送器的输出接到标准器的电流通道。</source>
+        <translation>The standard&apos;s signal is not a current (%1): connect the transmitter&apos;s output to the standard&apos;s current channel.</translation>
+    </message>
+    <message>
+        <source>保存 %1</source>
+        <translation>Save %1</translation>
+    </message>
+    <message>
+        <source>被检表</source>
+        <translation>gauge</translation>
+    </message>
+    <message>
+        <source>%1未能保存：%2</source>
+        <translation>%1 was not saved: %2</translation>
+    </message>
+    <message>
+        <source>%1已保存为 %2</source>
+        <translation>%1 saved as %2</translation>
+    </message>
+    <message>
+        <source>无法开始打印，请检查打印机。</source>
+        <translation>Cannot start printing. Check the printer.</translation>
     </message>
 </context>
 <context>
@@ -2161,6 +2835,61 @@ Keep all readings, or only the new ones?</translation>
     </message>
 </context>
 <context>
+    <name>yltx::InstrumentRegisterWindow</name>
+    <message>
+        <source>仪表台账</source>
+        <translation>Instrument register</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>全部仪表</source>
+        <translation>All gauges</translation>
+    </message>
+    <message>
+        <source>即将到期</source>
+        <translation>Due soon</translation>
+    </message>
+    <message>
+        <source>已过期</source>
+        <translation>Overdue</translation>
+    </message>
+    <message>
+        <source>天数 </source>
+        <translation>days </translation>
+    </message>
+    <message>
+        <source>即将到期：有效期在今天起这么多天之内、尚未过期的仪表</source>
+        <translation>Due soon: gauges due within this many days from today, not overdue yet</translation>
+    </message>
+    <message>
+        <source>导出 Excel</source>
+        <translation>Export to Excel</translation>
+    </message>
+    <message>
+        <source>把列出的仪表导出为 Excel（.xlsx、.xls）或 CSV 文件</source>
+        <translation>Exports the gauges listed to an Excel (.xlsx, .xls) or CSV file</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>数据库中没有检定记录</source>
+        <translation>No calibrations in the archive</translation>
+    </message>
+    <message>
+        <source>台账未能读出：%1</source>
+        <translation>The register could not be read: %1</translation>
+    </message>
+    <message>
+        <source>共 %1 台，其中已过期 %2 台</source>
+        <translation>Gauges: %1, overdue: %2</translation>
+    </message>
+</context>
+<context>
     <name>yltx::LiveReadingsPage</name>
     <message>
         <source>压力</source>
@@ -2771,6 +3500,22 @@ Reason: %2</translation>
     <message>
         <source>所有文件 (*)</source>
         <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>过期仪表的数目未能读出：%1</source>
+        <translation>The number of gauges overdue could not be read: %1</translation>
+    </message>
+    <message>
+        <source>检定/校准</source>
+        <translation>Calibrate</translation>
+    </message>
+    <message>
+        <source>以联机的仪表为标准器，检定压力表、数字压力表或变送器（联机后可用）</source>
+        <translation>Calibrate a pointer gauge, a digital gauge or a transmitter against the connected gauge as the standard (once connected)</translation>
+    </message>
+    <message>
+        <source>检定有效期已过的仪表：%1 台。点击打开仪表台账</source>
+        <translation>Gauges whose calibration is overdue: %1. Click for the instrument register</translation>
     </message>
 </context>
 <context>

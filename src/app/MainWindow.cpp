@@ -17,6 +17,7 @@
 #include "ui/ChartPanel.h"
 #include "ui/Fonts.h"
 #include "ui/GridExport.h"
+#include "windows/CalibrationWindow.h"
 #include "windows/LiveWindow.h"
 #include "windows/PortSettingsDialog.h"
 #include "windows/PressureConverter.h"
@@ -67,7 +68,8 @@ MainWindow::MainWindow(AppSettings &settings, CurrentArchive &archive, AppDialog
     connect(m_link, &DeviceLink::portLost, this, [this] {
         // A running download reports the loss itself; the real-time window,
         // while it reads continuously or records, gets the gauge back itself.
-        const bool tellUser = !m_downloadRunning && !(m_live && m_live->keepsConnection());
+        const bool tellUser =
+            !m_downloadRunning && !(m_live && m_live->keepsConnection()) && !(m_calibration && m_calibration->logger());
         QMetaObject::invokeMethod(
             this, [this, tellUser] { onPortLost(tellUser); }, Qt::QueuedConnection);
     });
@@ -138,6 +140,10 @@ void MainWindow::firstShow()
     // Other computers (or another program here) store and delete too.
     connect(&m_current, &CurrentArchive::changedElsewhere, this, &MainWindow::archiveChangedElsewhere,
             Qt::UniqueConnection);
+    // Calibrations stored elsewhere, or another archive, may change the count of gauges overdue.
+    connect(&m_current, &CurrentArchive::changedElsewhere, this, &MainWindow::updateOverdueCount, Qt::UniqueConnection);
+    connect(&m_current, &CurrentArchive::opened, this, &MainWindow::updateOverdueCount, Qt::UniqueConnection);
+    updateOverdueCount();
     m_current.startWatching();
     m_pressureUnits = pressureUnitNames();
     setArchiveButtons();
@@ -274,6 +280,7 @@ void MainWindow::setDeviceButtons(bool enabled)
     // A download needs an archive it can store into.
     m_downloadButton->setEnabled(enabled && archiveWritable());
     m_liveButton->setEnabled(enabled);
+    m_calibrationButton->setEnabled(enabled);
 }
 
 void MainWindow::connectClicked()

@@ -21,6 +21,7 @@ class QToolButton;
 
 namespace yltx {
 
+class CalibrationWindow;
 class GaugeConnector;
 class LiveWindow;
 
@@ -105,6 +106,15 @@ public:
     void converterClicked();
     // 实时控制: the real-time window on the connected gauge.
     void liveClicked();
+    // 检定/校准: the calibration window, the connected gauge as the standard.
+    void calibrationClicked();
+    // The count of gauges overdue on the toolbar: the register filtered to
+    // those gauges (仪表台账).
+    void overdueClicked();
+    // Reads the count of gauges overdue again and shows it.
+    void updateOverdueCount();
+    // The count shown (-1 when it could not be read).
+    int overdueShown() const { return m_overdueShown; }
 
     // The id of the download the list shows as current; 0 when the list is empty.
     qint64 currentDownloadId() const;
@@ -147,6 +157,8 @@ protected:
 private:
     void buildToolbar();
     QWidget *buildToolbarEnd(QWidget *toolbar);
+    // The count of gauges overdue, a badge on the calibration button that opens the register.
+    void buildOverdueBadge(QWidget *toolbar);
     QMenu *buildLanguageMenu(QWidget *parent);
     // Saves 语言 (empty: follow the system) for the next start, and says so.
     void chooseLanguage(const QString &setting);
@@ -210,7 +222,9 @@ private:
     MdataDownload *m_mdata = nullptr;
     bool m_downloadRunning = false;
     bool m_deviceButtonsBefore = false;
-    QPointer<LiveWindow> m_live; // the real-time window while it is open
+    QPointer<LiveWindow> m_live;               // the real-time window while it is open
+    QPointer<CalibrationWindow> m_calibration; // the calibration window while it is open
+    int m_overdueShown = 0;
 
     DownloadListModel *m_downloadList = nullptr;
     RecordTableModel *m_recordTable = nullptr;
@@ -218,6 +232,8 @@ private:
 
     QPushButton *m_connectButton = nullptr;
     QPushButton *m_liveButton = nullptr;
+    QPushButton *m_calibrationButton = nullptr;
+    QPushButton *m_overdueBadge = nullptr;
     QPushButton *m_downloadButton = nullptr;
     QPushButton *m_portButton = nullptr;
     QPushButton *m_analysisButton = nullptr;

@@ -89,6 +89,8 @@ void MainWindow::buildToolbar()
            QT_TR_NOOP("连接仪表，读取型号和量程（F5）"));
     button(m_liveButton, "RzBitBtn4", QT_TR_NOOP("实时控制"), AppIcons::kLive,
            QT_TR_NOOP("实时读取压力，设定仪表的时钟、关机、滤波和背光（联机后可用）"));
+    button(m_calibrationButton, "calibrationButton", QT_TR_NOOP("检定/校准"), AppIcons::kChart,
+           QT_TR_NOOP("以联机的仪表为标准器，检定压力表、数字压力表或变送器（联机后可用）"));
     button(m_downloadButton, "RzBitBtn5", QT_TR_NOOP("数据下载"), AppIcons::kDownload,
            QT_TR_NOOP("把仪表中存储的数据下载到数据库（联机后可用，F6）"));
     button(m_portButton, "RzBitBtn6", QT_TR_NOOP("串口设定"), AppIcons::kPortSettings,
@@ -103,9 +105,11 @@ void MainWindow::buildToolbar()
     button(m_importButton, "importButton", QT_TR_NOOP("导入"), AppIcons::kDownload,
            QT_TR_NOOP("把 CSV 文件中的记录导入为一次新的下载"));
     row->addStretch(1);
+    buildOverdueBadge(toolbar);
 
     // The device buttons wait for a gauge to answer.
     m_liveButton->setEnabled(false);
+    m_calibrationButton->setEnabled(false);
     m_downloadButton->setEnabled(false);
 
     row->addWidget(buildToolbarEnd(toolbar));
@@ -117,6 +121,7 @@ void MainWindow::buildToolbar()
     connect(m_exportButton, &QPushButton::clicked, this, &MainWindow::exportClicked);
     connect(m_converterButton, &QPushButton::clicked, this, &MainWindow::converterClicked);
     connect(m_liveButton, &QPushButton::clicked, this, &MainWindow::liveClicked);
+    connect(m_calibrationButton, &QPushButton::clicked, this, &MainWindow::calibrationClicked);
     connect(m_analysisButton, &QPushButton::clicked, this, &MainWindow::analysisClicked);
     connect(m_deleteButton, &QPushButton::clicked, this, &MainWindow::deleteClicked);
     connect(m_closeButton, &QPushButton::clicked, this, &MainWindow::closeClicked);
