@@ -4509,6 +4509,13 @@ Reason: %2</translation>
     </message>
 </context>
 <context>
+    <name>yltx::ToolbarOverflow</name>
+    <message>
+        <source>更多命令</source>
+        <translation>More commands</translation>
+    </message>
+</context>
+<context>
     <name>yltx::TrendChart</name>
     <message>
         <source>电信号 (%1)</source>

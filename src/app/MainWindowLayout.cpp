@@ -13,6 +13,7 @@
 #include "ui/Fonts.h"
 #include "ui/GridExport.h"
 #include "ui/NumberColumns.h"
+#include "ui/ToolbarOverflow.h"
 
 #include <QActionGroup>
 #include <QGuiApplication>
@@ -104,6 +105,10 @@ void MainWindow::buildToolbar()
     button(m_converterButton, "RzBitBtn9", QT_TR_NOOP("转换工具"), AppIcons::kConverter, QT_TR_NOOP("压力单位换算"));
     button(m_importButton, "importButton", QT_TR_NOOP("导入"), AppIcons::kDownload,
            QT_TR_NOOP("把 CSV 文件中的记录导入为一次新的下载"));
+    // On a screen too narrow for every button, the last ones wait in a "»" menu.
+    new ToolbarOverflow(toolbar, row,
+                        {m_connectButton, m_liveButton, m_calibrationButton, m_downloadButton, m_portButton,
+                         m_analysisButton, m_deleteButton, m_exportButton, m_converterButton, m_importButton});
     row->addStretch(1);
     buildOverdueBadge(toolbar);
 

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -24,6 +25,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace yltx;
 using yltx::test::ModalDriver;
@@ -117,6 +119,71 @@ private Q_SLOTS:
         for (int c = 0; c < 7; ++c)
             QVERIFY2(grid->isColumnHidden(c) == (c > RecordTableModel::ColUnit), qPrintable(QString::number(c)));
         QCOMPARE(child<QWidget>(w, "RzSizePanel1")->width(), 470);
+    }
+
+    // A window narrower than the whole toolbar keeps its width: the last
+    // buttons wait in the "»" menu, each with its state, and do there what
+    // they do in the row; every button left in the row is whole. Given room
+    // again, every button is back in the row.
+    void narrowWindowFoldsTheToolbar()
+    {
+        AppIcons icons;
+        test::AppParts parts;
+        QVERIFY(parts.start(programDir({})));
+        MainWindow w(parts.settings, parts.archive, parts.dialogs, icons);
+        w.resize(800, 700);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *toolbar = child<QWidget>(w, "RzToolbar1");
+        auto *more = child<QToolButton>(w, "toolbarMore");
+        QTRY_VERIFY(more->isVisible());
+        QCOMPARE(w.width(), 800);
+        const char *const order[] = {"RzBitBtn1", "RzBitBtn4", "calibrationButton", "RzBitBtn5", "RzBitBtn6",
+                                     "RzBitBtn8", "RzBitBtn7", "RzBitBtn2",         "RzBitBtn9", "importButton"};
+        QStringList folded;
+        bool foldedBefore = false;
+        for (const char *name : order) {
+            auto *b = child<QPushButton>(w, name);
+            if (b->isVisible()) {
+                QVERIFY2(!foldedBefore, name); // folded from the end
+                QVERIFY2(toolbar->rect().contains(b->geometry()), name);
+                QVERIFY2(b->geometry().right() < more->geometry().left(), name);
+            } else {
+                foldedBefore = true;
+                folded << QLatin1String(name);
+            }
+        }
+        QVERIFY(!folded.isEmpty());
+        Q_EMIT more->menu()->aboutToShow();
+        const QList<QAction *> actions = more->menu()->actions();
+        QCOMPARE(actions.size(), folded.size());
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            auto *b = child<QPushButton>(w, folded[i].toLatin1().constData());
+            QCOMPARE(actions[i]->objectName(), folded[i]);
+            QCOMPARE(actions[i]->text(), b->text());
+            QCOMPARE(actions[i]->isEnabled(), b->isEnabled());
+        }
+        // A button turned off meanwhile is off in the menu the next time it opens.
+        auto *last = child<QPushButton>(w, folded.last().toLatin1().constData());
+        last->setEnabled(false);
+        Q_EMIT more->menu()->aboutToShow();
+        QVERIFY(!more->menu()->actions().last()->isEnabled());
+        last->setEnabled(true);
+        Q_EMIT more->menu()->aboutToShow();
+        const QList<QAction *> again = more->menu()->actions();
+        QVERIFY(again.last()->isEnabled());
+        QSignalSpy clicked(last, &QPushButton::clicked);
+        test::ModalDriver driver([](QWidget *m) {
+            if (auto *d = qobject_cast<QDialog *>(m))
+                d->reject();
+        });
+        again.last()->trigger();
+        QCOMPARE(clicked.size(), 1);
+
+        w.resize(1500, 700);
+        QTRY_VERIFY(!more->isVisible());
+        for (const char *name : order)
+            QVERIFY2(child<QPushButton>(w, name)->isVisible(), name);
     }
 
     void noArchiveEndsWithoutSplash()

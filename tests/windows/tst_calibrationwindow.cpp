@@ -406,7 +406,7 @@ class TstCalibrationWindow : public QObject
         });
         reg.findChild<QPushButton *>(QLatin1String(Names::kRegisterExport))->click();
         QCOMPARE(filter, QStringLiteral("EXCEL 2007 (*.xlsx)"));
-        QCOMPARE(boxes, QStringList{QStringLiteral("数据导出成功,是否要打开该文件?")});
+        QCOMPARE(boxes, QStringList{QStringLiteral("数据导出成功，是否要打开该文件？")});
         const QJsonObject sheet = readSpreadsheet(m_dir.filePath(QStringLiteral("register.xlsx")))
                                       .value(QStringLiteral("sheets"))
                                       .toArray()
