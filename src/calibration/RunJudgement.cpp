@@ -153,8 +153,9 @@ QString verdictName(Verdict verdict)
     return {};
 }
 
-QString Failure::describe(int unit) const
+QString Failure::describe(int unit, int decimals) const
 {
+    const auto figure = [decimals](double v) { return decimals >= 0 ? QString::number(v, 'f', decimals) : num(v); };
     const QString u = pressureSymbol(unit);
     const QString where = criterion == Criterion::Hysteresis
                               ? QCoreApplication::translate("yltx::RunJudgement", "%1 %2，第 %3 次循环")
@@ -164,14 +165,14 @@ QString Failure::describe(int unit) const
                                     .arg(num(pressure), u, directionName(step.direction))
                                     .arg(step.cycle);
     return QCoreApplication::translate("yltx::RunJudgement", "%1 %2 %3 超过允许值 %4 %3（%5）")
-        .arg(criterionName(criterion), num(value), u, num(limit), where);
+        .arg(criterionName(criterion), figure(value), u, figure(limit), where);
 }
 
-QString RunResult::summary(int unit) const
+QString RunResult::summary(int unit, int decimals) const
 {
     if (verdict == Verdict::Fail && decisive)
         return QCoreApplication::translate("yltx::RunJudgement", "%1：%2")
-            .arg(verdictName(verdict), decisive->describe(unit));
+            .arg(verdictName(verdict), decisive->describe(unit, decimals));
     return verdictName(verdict);
 }
 

@@ -101,8 +101,11 @@ struct Failure
     double limit = 0;
     double ratio = 0; // value / limit (infinite for a limit of 0)
 
-    // "回程误差 0.03 MPa 超过允许值 0.025 MPa（0.8 MPa，第 1 次循环）".
-    QString describe(int unit) const;
+    // "回程误差 0.03 MPa 超过允许值 0.025 MPa（0.8 MPa，第 1 次循环）";
+    // with decimals >= 0 the figure and its limit have that many (the
+    // calibration's pages' number of decimals), else up to 6 significant
+    // digits; the test point as it was given.
+    QString describe(int unit, int decimals = -1) const;
 };
 
 struct RunResult
@@ -116,8 +119,9 @@ struct RunResult
     bool complete = false;
     Verdict verdict = Verdict::Incomplete;
 
-    // "合格", or "不合格：<the decisive failure>", or "未完成".
-    QString summary(int unit) const;
+    // "合格", or "不合格：<the decisive failure>", or "未完成"; decimals as
+    // for Failure::describe.
+    QString summary(int unit, int decimals = -1) const;
 };
 
 RunResult judgeRun(const GaugeUnderTest &gauge, const StandardGauge &standard, const Procedure &procedure,

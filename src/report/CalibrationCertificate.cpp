@@ -4,6 +4,7 @@
 #include "report/CalibrationSections.h"
 
 #include "report/CalibrationChart.h"
+#include "report/CalibrationFigures.h"
 #include "report/ChartDrawing.h"
 #include "report/ReportLayout.h"
 
@@ -49,10 +50,11 @@ void drawCertificateConclusion(ReportLayout &layout, const CalibrationFacts &fac
                              .arg(certificateDate(c.calibratedOn), certificateDate(c.due())),
                          ReportLayout::font(11, true));
     } else {
-        layout.paragraph(QCoreApplication::translate("yltx::CalibrationReport", "不符合 %1 的要求：%2。")
-                             .arg(c.gauge.accuracy.describe(),
-                                  last.decisive ? last.decisive->describe(c.gauge.range.unit) : QString()),
-                         ReportLayout::font(10, true), overColor());
+        layout.paragraph(
+            QCoreApplication::translate("yltx::CalibrationReport", "不符合 %1 的要求：%2。")
+                .arg(c.gauge.accuracy.describe(),
+                     last.decisive ? last.decisive->describe(c.gauge.range.unit, facts.figures.decimals()) : QString()),
+            ReportLayout::font(10, true), overColor());
         layout.paragraph(
             QCoreApplication::translate("yltx::CalibrationReport",
                                         "该表经检定不合格，不得按上述准确度等级使用；修理或调整后须重新检定。"),

@@ -310,9 +310,10 @@ void drawRecordRun(ReportLayout &layout, const CalibrationFacts &facts, RunKind 
     const QColor color = result.verdict == Verdict::Pass   ? QColor(0x10, 0x80, 0x20)
                          : result.verdict == Verdict::Fail ? overColor()
                                                            : QColor(Qt::black);
-    layout.paragraph(QCoreApplication::translate("yltx::CalibrationReport", "%1结论：%2")
-                         .arg(runKindName(kind), result.summary(facts.calibration.gauge.range.unit)),
-                     ReportLayout::font(10, true), color);
+    layout.paragraph(
+        QCoreApplication::translate("yltx::CalibrationReport", "%1结论：%2")
+            .arg(runKindName(kind), result.summary(facts.calibration.gauge.range.unit, facts.figures.decimals())),
+        ReportLayout::font(10, true), color);
     layout.advance(layout.mm(2));
 }
 

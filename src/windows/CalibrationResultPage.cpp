@@ -152,9 +152,11 @@ void CalibrationResultPage::showResult(const Calibration &calibration)
     const int unit = calibration.gauge.range.unit;
     m_verdict->setText(tr("检定结论：%1").arg(verdictName(result.verdict)));
     m_verdict->setStyleSheet(QStringLiteral("color: %1;").arg(colourOf(result.verdict == Verdict::Pass)));
-    QString summary = tr("%1：%2").arg(runKindName(last), result.summary(unit));
+    const int decimals = CalibrationFigures(calibration).decimals();
+    QString summary = tr("%1：%2").arg(runKindName(last), result.summary(unit, decimals));
     if (calibration.asLeft)
-        summary = tr("%1：%2；").arg(runKindName(RunKind::AsFound), calibration.judge(RunKind::AsFound).summary(unit)) +
+        summary = tr("%1：%2；")
+                      .arg(runKindName(RunKind::AsFound), calibration.judge(RunKind::AsFound).summary(unit, decimals)) +
                   summary;
     m_summary->setText(summary);
     const bool tapped = calibration.procedure.tapped;

@@ -3,6 +3,7 @@
 #include "windows/CalibrationRunPage.h"
 
 #include "convert/PressureFactors.h"
+#include "report/CalibrationFigures.h"
 #include "windows/CalibrationPageParts.h"
 #include "windows/CalibrationPointsModel.h"
 #include "windows/CalibrationWindowNames.h"
@@ -207,7 +208,8 @@ void CalibrationRunPage::showProgress(const Calibration &calibration, RunKind ki
     const QString colour = r.verdict == Verdict::Pass   ? QStringLiteral("#108020")
                            : r.verdict == Verdict::Fail ? QStringLiteral("#c00000")
                                                         : QStringLiteral("#404040");
-    m_verdict->setText(tr("%1：%2").arg(runKindName(kind), r.summary(unit)));
+    m_verdict->setText(
+        tr("%1：%2").arg(runKindName(kind), r.summary(unit, CalibrationFigures(calibration).decimals())));
     m_verdict->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(colour));
 }
 

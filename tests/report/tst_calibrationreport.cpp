@@ -11,6 +11,7 @@
 #include "calibration/Calibration.h"
 #include "calibration/StandardAdequacy.h"
 #include "report/CalibrationChart.h"
+#include "report/CalibrationFigures.h"
 #include "report/CalibrationReport.h"
 #include "report/ChartDrawing.h"
 #include "report/ReportLayout.h"
@@ -397,7 +398,7 @@ private Q_SLOTS:
             // point that failed (合格 alone would be found in 不合格 too).
             const QString verdict = name +
                                     (language.english ? QStringLiteral(" conclusion: ") : QStringLiteral("结论：")) +
-                                    result.summary(kMPa);
+                                    result.summary(kMPa, CalibrationFigures(c).decimals());
             QVERIFY2(has(part, verdict), qPrintable(verdict + u'\n' + part));
         }
         QCOMPARE(c.judge(RunKind::AsLeft).verdict, Verdict::Pass);
@@ -570,7 +571,8 @@ private Q_SLOTS:
         if (!passed) {
             const RunResult found = c.judge(RunKind::AsFound);
             QVERIFY(found.decisive);
-            QVERIFY2(has(t, found.decisive->describe(kMPa)), qPrintable(found.decisive->describe(kMPa) + u'\n' + t));
+            QVERIFY2(has(t, found.decisive->describe(kMPa, CalibrationFigures(c).decimals())),
+                     qPrintable(found.decisive->describe(kMPa, CalibrationFigures(c).decimals()) + u'\n' + t));
         }
 
         // The gauge as handed back, point by point, from the judgement of its last run.

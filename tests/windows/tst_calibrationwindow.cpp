@@ -291,7 +291,7 @@ class TstCalibrationWindow : public QObject
         QVERIFY2(over.red() > over.green() && within.green() > within.red(), qPrintable(over.name() + within.name()));
         QCOMPARE(table.index(1, CalibrationPointsModel::ColError).data().toString(), QStringLiteral("+0.0500"));
         QCOMPARE(table.index(1, CalibrationPointsModel::ColTapShift).data().toString(), QStringLiteral("0.0100"));
-        QVERIFY(r.label(Names::kRunVerdict).startsWith(QStringLiteral("调整前：不合格：示值误差 0.05 MPa")));
+        QVERIFY(r.label(Names::kRunVerdict).startsWith(QStringLiteral("调整前：不合格：示值误差 0.0500 MPa")));
         // Repeated: selected in the table, taken again at its own target.
         QCOMPARE(r.label(Names::kTarget), QStringLiteral("0.8 MPa"));
         r.w->runPage()->table()->selectRow(1);
@@ -302,7 +302,7 @@ class TstCalibrationWindow : public QObject
         QCOMPARE(r.label(Names::kStep), QStringLiteral("本轮已全部记录"));
         QCOMPARE(
             r.label(Names::kRunVerdict),
-            QStringLiteral("调整前：不合格：示值误差 0.04 MPa 超过允许值 0.0256 MPa（0.8 MPa 下行，第 1 次循环）"));
+            QStringLiteral("调整前：不合格：示值误差 0.0400 MPa 超过允许值 0.0256 MPa（0.8 MPa 下行，第 1 次循环）"));
         QCOMPARE(r.w->calibration().asFound.replaced.size(), 1);
         QCOMPARE(r.w->calibration().asFound.replaced.first().reading, 0.46);
     }
