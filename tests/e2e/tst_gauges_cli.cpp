@@ -154,6 +154,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("csv");
         QTest::newRow("--port three times") << "ports" << false;
         QTest::newRow("a --gauges list file") << "file" << false;
+        QTest::newRow("the configured gauges") << "configuration" << false;
         QTest::newRow("--csv") << "ports" << true;
     }
     void readColumns()
@@ -177,6 +178,16 @@ private Q_SLOTS:
                         .toUtf8());
             f.close();
             args << QStringLiteral("--gauges") << list;
+        } else if (given == QLatin1String("configuration")) {
+            // The first gauge is the configuration's own port, the others in section 仪表.
+            const QString ini = m_dir.filePath(QStringLiteral("sysfile%1.ini").arg(++m_n));
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("[系统]\n串口号=%1\n[仪表]\n串口号2=%2\n串口号3=%3\n")
+                        .arg(devices[0], devices[1], devices[2])
+                        .toUtf8());
+            f.close();
+            args = QStringList{QStringLiteral("--config"), ini, QStringLiteral("--db"), newDb()};
         } else {
             args << portArgs(devices);
         }
