@@ -44,7 +44,9 @@ class Context
 {
 public:
     QString configPath;    // --config, or sysfile.ini where AppLocations puts it
-    QString portOverride;  // --port
+    QString portOverride;  // --port (the last one given)
+    QStringList ports;     // every --port, in the order given
+    QString gaugesFile;    // --gauges: a gauge list file
     QString dbOverride;    // --db
     bool findPort = false; // --find-port: a port without a gauge is followed by the other serial ports
     // Installed: the archive used while there is no configuration file
@@ -123,6 +125,8 @@ struct Command
     QString usage;   // e.g. "identify"
     QString summary; // one line for --help
     std::function<int(Context &)> run;
+    // Works with several gauges at once (--port given again, --gauges).
+    bool severalGauges = false;
 };
 
 class Registry

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QThread>
 
 namespace yltx::cli {
@@ -60,11 +61,26 @@ int printDownloads(Context &ctx, const DownloadFilter &filter)
         Context::err(QStringLiteral("cannot read the archive: %1").arg(error));
         return kExitFailure;
     }
+    // The group each download belongs to (an older layout has none).
+    QHash<qint64, qint64> groupOf;
+    if (archive->hasGroups()) {
+        const QList<DownloadGroup> groups = archive->groups(&error);
+        if (!error.isEmpty()) {
+            Context::err(QStringLiteral("cannot read the archive: %1").arg(error));
+            return kExitFailure;
+        }
+        for (const DownloadGroup &g : groups) {
+            for (const GroupMember &m : g.members)
+                groupOf.insert(m.downloadId, g.id);
+        }
+    }
     for (const DownloadDetails &d : rows) {
-        Context::out(QStringList{QString::number(d.id), DownloadListModel::listTime(d.downloadedAt),
-                                 QString::number(d.readings), oneField(d.source.model), oneField(d.notes.site),
-                                 oneField(d.notes.note)}
-                         .join(u'\t'));
+        QStringList fields{QString::number(d.id),       DownloadListModel::listTime(d.downloadedAt),
+                           QString::number(d.readings), oneField(d.source.model),
+                           oneField(d.notes.site),      oneField(d.notes.note)};
+        if (const qint64 group = groupOf.value(d.id); group > 0)
+            fields << QStringLiteral("group %1").arg(group);
+        Context::out(fields.join(u'\t'));
     }
     return kExitOk;
 }
@@ -332,7 +348,9 @@ const Registrar kCopyCommand({QStringLiteral("copy-archive"), kCopySyntax.usage,
                               copyArchiveCommand});
 const Registrar kListCommand({QStringLiteral("list"), kListSyntax.usage,
                               QStringLiteral("list the downloads, newest first: id, time, number of readings, "
-                                             "model, site, note (tab separated)"),
+                                             "model, site, note (tab separated), and for a download recorded in "
+                                             "a group of several gauges a last field \"group G\" (see group "
+                                             "show)"),
                               list});
 const Registrar kFindCommand({QStringLiteral("find"), kFindSyntax.usage,
                               QStringLiteral("list the downloads whose model, site, operator or note holds TEXT "
@@ -347,7 +365,9 @@ const Registrar kShowCommand({QStringLiteral("show"), kShowSyntax.usage,
                                              "signal unit, temperature (--header: a row of titles first)"),
                               show});
 const Registrar kDeleteCommand({QStringLiteral("delete"), kDeleteSyntax.usage,
-                                QStringLiteral("delete download ID with its readings"), remove});
+                                QStringLiteral("delete download ID with its readings (a download of a group "
+                                               "leaves it; the group's other downloads stay)"),
+                                remove});
 
 } // namespace
 

@@ -3,7 +3,9 @@
 #include "archive/CsvImport.h"
 #include "base/Pause.h"
 #include "cli/Cli.h"
+#include "cli/DownloadReport.h"
 #include "cli/GaugeConnect.h"
+#include "cli/SeveralGauges.h"
 #include "device/Connection.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
@@ -14,49 +16,33 @@
 
 namespace yltx::cli {
 
-namespace {
-
-// What the user asked for besides the download itself.
-struct Wishes
+int handleDuplicates(Archive &archive, qint64 id, const DuplicateReport &report, const Wishes &wishes,
+                     const QString &who)
 {
-    DownloadNotes notes;
-    bool onlyNew = false;
-};
-
-// Tells which readings of the new download were archived already and, with
-// --only-new, keeps only the new ones (a download with nothing new is
-// removed). Returns the exit code.
-int reportDuplicates(Archive &archive, qint64 id, const Wishes &wishes)
-{
-    DuplicateReport report;
-    QString error;
-    if (!archive.findDuplicates(id, &report, &error)) {
-        Context::err(QStringLiteral("cannot compare download %1 with the archive: %2").arg(id).arg(error));
-        return kExitFailure;
-    }
+    const QString lead = who.isEmpty() ? QString() : who + QStringLiteral(": ");
     if (report.repeated == 0)
         return kExitOk;
-    Context::out(report.message());
+    Context::out(lead + report.message());
     if (!wishes.onlyNew)
         return kExitOk;
+    QString error;
     bool removedWhole = false;
     if (!archive.keepOnlyNewReadings(report, &removedWhole, &error)) {
-        Context::err(QStringLiteral("cannot remove the repeated readings of download %1: %2; it keeps all of them")
+        Context::err(lead +
+                     QStringLiteral("cannot remove the repeated readings of download %1: %2; it keeps all of them")
                          .arg(id)
                          .arg(error));
         return kExitFailure;
     }
     if (removedWhole)
-        Context::out(QStringLiteral("download %1 removed: it held no new reading").arg(id));
+        Context::out(lead + QStringLiteral("download %1 removed: it held no new reading").arg(id));
     else
         Context::out(
-            QStringLiteral("download %1: kept the %2 new readings").arg(id).arg(report.total - report.repeated));
+            lead + QStringLiteral("download %1: kept the %2 new readings").arg(id).arg(report.total - report.repeated));
     return kExitOk;
 }
 
-// Names every record the download left out on stderr, one line each (a run
-// of records for the same reason on one line), then how many they were.
-// Returns how many.
+// A run of records for the same reason on one line.
 int tellLeftOut(const QList<LeftOutRecord> &records, qint64 id)
 {
     for (const LeftOutRecord &r : records)
@@ -67,13 +53,26 @@ int tellLeftOut(const QList<LeftOutRecord> &records, qint64 id)
     return n;
 }
 
-// The exit code of a download that was stored: the duplicates' report may
-// fail; otherwise records left out make it kExitLeftOut.
 int storedExit(int duplicatesCode, int leftOut)
 {
     if (duplicatesCode != kExitOk)
         return duplicatesCode;
     return leftOut > 0 ? int(kExitLeftOut) : int(kExitOk);
+}
+
+namespace {
+
+// Tells which readings of the new download were archived already and, with
+// --only-new, keeps only the new ones. Returns the exit code.
+int reportDuplicates(Archive &archive, qint64 id, const Wishes &wishes)
+{
+    DuplicateReport report;
+    QString error;
+    if (!archive.findDuplicates(id, &report, &error)) {
+        Context::err(QStringLiteral("cannot compare download %1 with the archive: %2").arg(id).arg(error));
+        return kExitFailure;
+    }
+    return handleDuplicates(archive, id, report, wishes);
 }
 
 int blockDownload(DeviceLink &link, Archive &archive, const Wishes &wishes)
@@ -171,8 +170,11 @@ int textDownload(DeviceLink &link, Archive &archive, const Wishes &wishes)
     return kExitFailure;
 }
 
+// --at-once, for several gauges, is told in the summary: the usage stays the
+// one a gauge's download has always had.
 const Syntax kDownloadSyntax{QStringLiteral("download [--site TEXT] [--operator TEXT] [--note TEXT] [--only-new]"),
-                             noteOptions() << OptionSpec{QStringLiteral("--only-new")}};
+                             noteOptions() << OptionSpec{QStringLiteral("--only-new")}
+                                           << OptionSpec{QStringLiteral("--at-once")}};
 
 int download(Context &ctx)
 {
@@ -191,6 +193,15 @@ int download(Context &ctx)
         Context::err(problem);
         return kExitUsage;
     }
+    wishes.atOnce = o.has(QStringLiteral("--at-once"));
+    int code = kExitOk;
+    const std::optional<QList<GaugeEntry>> gauges = chosenGauges(ctx, &code);
+    if (!gauges)
+        return code;
+    if (gauges->size() > 1)
+        return downloadSeveral(ctx, *gauges, wishes);
+    if (!ctx.gaugesFile.isEmpty())
+        ctx.portOverride = gauges->first().port.text();
     // Opened and found writable before the gauge is asked for anything.
     Archive *archive = ctx.archive(ArchiveAccess::WriteOrCreate);
     if (!archive)
@@ -203,14 +214,21 @@ int download(Context &ctx)
     return link.state().signalModel ? textDownload(link, *archive, wishes) : blockDownload(link, *archive, wishes);
 }
 
-const Registrar kRegistrar({QStringLiteral("download"), kDownloadSyntax.usage,
-                            QStringLiteral("connect to the gauge, download its stored readings into the archive "
-                                           "and print: download ID: N readings; then how many of them were "
-                                           "archived already (--only-new keeps only the new ones); --site, "
-                                           "--operator and --note set site, operator and note. Each record "
-                                           "left out (past the buffer, an impossible time, refused by the "
-                                           "archive, damaged) is named on stderr, and the exit code is 4"),
-                            download});
+const Registrar
+    kRegistrar({QStringLiteral("download"), kDownloadSyntax.usage,
+                QStringLiteral("connect to the gauge, download its stored readings into the archive "
+                               "and print: download ID: N readings; then how many of them were "
+                               "archived already (--only-new keeps only the new ones); --site, "
+                               "--operator and --note set site, operator and note. Each record "
+                               "left out (past the buffer, an impossible time, refused by the "
+                               "archive, damaged) is named on stderr, and the exit code is 4. "
+                               "With several gauges ([--at-once]) each connected gauge is downloaded and stored "
+                               "as its own download, one after the other (--at-once: all at the "
+                               "same time, each on its own port), a progress line per gauge on "
+                               "stderr and a line per gauge as above, each with its port; a gauge "
+                               "that fails is named with its port and makes the exit code 1, the "
+                               "others complete"),
+                download, true});
 
 const Syntax kImportSyntax{QStringLiteral("import FILE.csv [--site TEXT] [--operator TEXT] [--note TEXT] [--only-new]"),
                            noteOptions() << OptionSpec{QStringLiteral("--only-new")}};

@@ -2,6 +2,7 @@
 // battery text, zeroing, and the settings lines of the window's settings page.
 #include "cli/Cli.h"
 #include "cli/GaugeConnect.h"
+#include "cli/SeveralGauges.h"
 #include "device/DeviceLink.h"
 #include "device/Protocol.h"
 #include "live/LiveLogger.h"
@@ -135,15 +136,18 @@ int readOnSchedule(DeviceLink &link, int count, int intervalMs)
     return kExitOk;
 }
 
-const QString kReadUsage = QStringLiteral("read [-n N] [--interval-ms MS]");
+const QString kReadUsage = QStringLiteral("read [-n N] [--interval-ms MS] [--csv]");
 
 int runRead(Context &ctx)
 {
     int count = 1;
     int intervalMs = live::kContinuousIntervalMs;
+    bool csv = false;
     const QStringList &a = ctx.args;
     for (qsizetype i = 0; i < a.size(); ++i) {
-        if ((a.at(i) == QLatin1String("-n") || a.at(i) == QLatin1String("--interval-ms")) && i + 1 < a.size()) {
+        if (a.at(i) == QLatin1String("--csv")) {
+            csv = true;
+        } else if ((a.at(i) == QLatin1String("-n") || a.at(i) == QLatin1String("--interval-ms")) && i + 1 < a.size()) {
             const bool isCount = a.at(i) == QLatin1String("-n");
             const std::optional<int> v = wholeNumber(a.at(i + 1), isCount ? 1 : 0, isCount ? 1000000 : 3600000);
             if (!v)
@@ -154,9 +158,19 @@ int runRead(Context &ctx)
             return usageError(QStringLiteral("unexpected argument: %1").arg(a.at(i)), kReadUsage);
         }
     }
-    DeviceLink link;
-    if (const int code = connectGauge(ctx, link); code != kExitOk)
+    int code = kExitOk;
+    const std::optional<QList<GaugeEntry>> gauges = chosenGauges(ctx, &code);
+    if (!gauges)
         return code;
+    // One gauge reads as it always has; --csv's rows and several gauges
+    // take the bench's form.
+    if (gauges->size() > 1 || csv)
+        return readSeveral(ctx, *gauges, count, intervalMs, csv);
+    if (!ctx.gaugesFile.isEmpty())
+        ctx.portOverride = gauges->first().port.text();
+    DeviceLink link;
+    if (const int rc = connectGauge(ctx, link); rc != kExitOk)
+        return rc;
     return readOnSchedule(link, count, intervalMs);
 }
 
@@ -276,10 +290,18 @@ int runBluetoothOff(Context &ctx)
     return sendOne(ctx, protocol::kBluetoothOff, [](LiveReader &r) { return r.bluetoothOff(); });
 }
 
-const Registrar kReadCommand({QStringLiteral("read"), kReadUsage,
-                              QStringLiteral("connect and print N readings (default 1, every 600 ms) as the "
-                                             "real-time window shows them"),
-                              runRead});
+const Registrar kReadCommand(
+    {QStringLiteral("read"), kReadUsage,
+     QStringLiteral(
+         "connect and print N readings (default 1, every 600 ms) as the "
+         "real-time window shows them. With several gauges (or --csv): a "
+         "header line naming each gauge by its port, then a row a reading: "
+         "the time and each gauge's reading in its unit, tab separated, "
+         "-- for a gauge that gave none (every row of one that did not connect); --csv prints the rows as CSV "
+         "(time, then each gauge's pressure and unit, empty for none). "
+         "A gauge that does not answer is told on stderr with its port "
+         "and makes the exit code 1; the others are read"),
+     runRead, true});
 const Registrar kBatteryCommand({QStringLiteral("battery"), QStringLiteral("battery"),
                                  QStringLiteral("print the gauge's battery text"), runBattery});
 const Registrar kZeroCommand({QStringLiteral("zero"), QStringLiteral("zero"),

@@ -5,7 +5,9 @@
 #include "archive/LiveRecording.h"
 #include "cli/Cli.h"
 #include "cli/GaugeConnect.h"
+#include "cli/LogPlan.h"
 #include "cli/Options.h"
+#include "cli/SeveralGauges.h"
 #include "cli/StopSignals.h"
 #include "convert/Significant.h"
 #include "device/DeviceLink.h"
@@ -24,12 +26,17 @@
 
 namespace yltx::cli {
 
+QString seconds(qint64 ms)
+{
+    return QString::number(double(ms) / 1000.0, 'f', 1);
+}
+
 namespace {
 
 using live::LiveLogger;
 
-const QString kLogUsage =
-    QStringLiteral("log [--interval S] [--duration D] [--site TEXT] [--operator TEXT] [--note TEXT] [--csv FILE]");
+const QString kLogUsage = QStringLiteral(
+    "log [--interval S] [--duration D] [--site TEXT] [--operator TEXT] [--note TEXT] [--csv FILE] [--name TEXT]");
 
 // Seconds as a decimal number with an optional unit (ms, s, m, h, d), in ms;
 // nullopt for anything else or a value outside [minMs, maxMs].
@@ -60,24 +67,11 @@ std::optional<qint64> parseSpan(const QString &text, qint64 minMs, qint64 maxMs)
     return qint64(ms);
 }
 
-QString seconds(qint64 ms)
-{
-    return QString::number(double(ms) / 1000.0, 'f', 1);
-}
-
 const Syntax kLogSyntax{kLogUsage, noteOptions(true)
                                        << OptionSpec{QStringLiteral("--interval"), {QStringLiteral("S")}, true}
                                        << OptionSpec{QStringLiteral("--duration"), {QStringLiteral("D")}, true}
-                                       << OptionSpec{QStringLiteral("--csv"), {QStringLiteral("FILE")}, true}};
-
-// What the command line asks of the run.
-struct LogPlan
-{
-    qint64 intervalMs = 1000;
-    qint64 durationMs = 0; // until stopped
-    RecordingDetails details;
-    QString csvPath;
-};
+                                       << OptionSpec{QStringLiteral("--csv"), {QStringLiteral("FILE")}, true}
+                                       << OptionSpec{QStringLiteral("--name"), {QStringLiteral("TEXT")}, true}};
 
 // Reads the plan from the options; kExitOk, or the exit code after saying why not.
 int readPlan(const Options &o, LogPlan *plan)
@@ -113,6 +107,7 @@ int readPlan(const Options &o, LogPlan *plan)
     plan->details.notes = notesFrom(o);
     plan->details.intervalMs = int(plan->intervalMs);
     plan->csvPath = o.value(QStringLiteral("--csv"));
+    plan->groupName = o.value(QStringLiteral("--name"));
     return kExitOk;
 }
 
@@ -231,6 +226,19 @@ int runLog(Context &ctx)
     LogPlan plan;
     if (const int rc = readPlan(o, &plan); rc != kExitOk)
         return rc;
+    int code = kExitOk;
+    const std::optional<QList<GaugeEntry>> gauges = chosenGauges(ctx, &code);
+    if (!gauges)
+        return code;
+    if (gauges->size() > 1)
+        return logGroup(ctx, *gauges, plan);
+    if (o.has(QStringLiteral("--name"))) {
+        Context::err(QStringLiteral("--name names the group of a recording of several gauges; with one gauge "
+                                    "leave it out (--note describes the recording)"));
+        return kExitUsage;
+    }
+    if (!ctx.gaugesFile.isEmpty())
+        ctx.portOverride = gauges->first().port.text();
 
     live::ReadingCsv csv;
     if (!plan.csvPath.isEmpty()) {
@@ -271,8 +279,14 @@ int runLog(Context &ctx)
 const Registrar kLogCommand({QStringLiteral("log"), kLogUsage,
                              QStringLiteral("record live readings into the archive every S seconds (default 1) for D "
                                             "(30s, 10m, 2h; default until Ctrl-C), reconnecting when the cable "
-                                            "drops; --csv appends each reading to FILE too"),
-                             runLog});
+                                            "drops; --csv appends each reading to FILE too. With several gauges "
+                                            "they are recorded as one group (--name names it; site, operator and "
+                                            "note go to the group and to each gauge's download), each reading "
+                                            "printed with its gauge's port; at the end a line per gauge (port, "
+                                            "model, readings stored, their span, the download id) and the "
+                                            "group's id. A gauge that fails is named with its port and makes "
+                                            "the exit code 1; the others go on. --csv takes one gauge"),
+                             runLog, true});
 
 } // namespace
 

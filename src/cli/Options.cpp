@@ -109,6 +109,16 @@ QStringList Options::values(const QString &name) const
     return g ? g->values : QStringList();
 }
 
+QStringList Options::every(const QString &name) const
+{
+    QStringList all;
+    for (const Given &g : m_given) {
+        if (g.name == name && !g.values.isEmpty())
+            all << g.values.first();
+    }
+    return all;
+}
+
 std::optional<double> Options::number(const QString &name, double min, double max, const QString &what, int index) const
 {
     const QString text = values(name).value(index);

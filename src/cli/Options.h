@@ -66,6 +66,8 @@ public:
     QString value(const QString &name, const QString &fallback = {}) const;
     // Every value of the last `name` given, in the order of its Syntax.
     QStringList values(const QString &name) const;
+    // The (first) value of every `name` given, in the order given.
+    QStringList every(const QString &name) const;
     // The value `index` of the last `name` as a number from min to max;
     // otherwise nullopt, after saying on stderr what it must be (`what`:
     // "minutes", "a percentage") in the same words for every command.

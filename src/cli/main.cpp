@@ -19,10 +19,12 @@ namespace {
 const Syntax &programSyntax()
 {
     static const Syntax kSyntax{
-        QStringLiteral("[--config FILE] [--port PORT] [--find-port] [--db FILE] [--trace] COMMAND [ARGS]"),
+        QStringLiteral("[--config FILE] [--port PORT]... [--gauges FILE] [--find-port] [--db FILE] [--trace] COMMAND "
+                       "[ARGS]"),
         {
             {QStringLiteral("--config"), {QStringLiteral("FILE")}, true},
             {QStringLiteral("--port"), {QStringLiteral("PORT")}, true},
+            {QStringLiteral("--gauges"), {QStringLiteral("FILE")}},
             {QStringLiteral("--db"), {QStringLiteral("FILE")}, true},
             {QStringLiteral("--find-port")},
             {QStringLiteral("--trace")},
@@ -57,7 +59,13 @@ void printHelp(const AppLocations &locations)
                        "\n"
                        "options:\n") +
         configurationHelp(locations) +
-        QStringLiteral("  --port PORT    the serial port: a number (1 = /dev/ttyS0) or a device path\n"
+        QStringLiteral("  --port PORT    the serial port: a number (1 = /dev/ttyS0) or a device path; given\n"
+                       "                 again, one more gauge: read, log and download then work with\n"
+                       "                 every gauge given, each on its own port\n"
+                       "  --gauges FILE  the gauges from a list file: a port a line, optionally the adapter's\n"
+                       "                 serial number after it, '#' begins a comment. Without --port and\n"
+                       "                 --gauges the configured gauges are used (串口号 first, then\n"
+                       "                 串口号2... in section 仪表)\n"
                        "  --find-port    when no gauge answers on the port, ask the other serial devices\n"
                        "                 (the adapter 串口序列号 names, USB and Bluetooth adapters, then the\n"
                        "                 computer's own ports; ports another program holds are passed over)\n"
@@ -160,6 +168,8 @@ int main(int argc, char *argv[])
     ctx.findPort = o.has(QStringLiteral("--find-port"));
     ctx.configPath = o.value(QStringLiteral("--config"), ctx.configPath);
     ctx.portOverride = o.value(QStringLiteral("--port"));
+    ctx.ports = o.every(QStringLiteral("--port"));
+    ctx.gaugesFile = o.value(QStringLiteral("--gauges"));
     ctx.dbOverride = o.value(QStringLiteral("--db"));
     const QString commandName = o.positional().value(0);
     if (commandName.isEmpty()) {
@@ -170,6 +180,12 @@ int main(int argc, char *argv[])
     const Command *cmd = findCommand(commandName, &ctx.args);
     if (!cmd)
         return kExitUsage;
+    if (!cmd->severalGauges && (ctx.ports.size() > 1 || !ctx.gaugesFile.isEmpty())) {
+        Context::err(QStringLiteral("%1 works with one gauge: give --port once (read, log and download take "
+                                    "several gauges)")
+                         .arg(cmd->name));
+        return kExitUsage;
+    }
     // Whatever the command did, output that did not arrive is a failure.
     return Context::finish(cmd->run(ctx));
 }

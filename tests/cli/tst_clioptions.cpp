@@ -42,6 +42,8 @@ const QList<QStringList> kUnknownOption{
     {"calibration", "report", "1", "out.pdf", "--bogus"},
     {"calibration", "list", "--overdue", "--bogus"},
     {"calibration", "register", "--bogus"},
+    {"group", "list", "--bogus"},
+    {"group", "show", "1", "--bogus"},
 };
 
 // The name of a command as --help's usage starts with it: its words before
