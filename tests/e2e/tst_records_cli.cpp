@@ -15,6 +15,12 @@
 
 using namespace yltx;
 
+// A row's expected text with its %1 filled in; a row without one as it is.
+QString withArg(const QString &text, const QString &value)
+{
+    return text.contains(QLatin1String("%1")) ? text.arg(value) : text;
+}
+
 class TstRecordsCli : public QObject
 {
     Q_OBJECT
@@ -109,7 +115,7 @@ private Q_SLOTS:
         r = download(db, signal, second, onlyNew ? QStringList{QStringLiteral("--only-new")} : QStringList{});
         QCOMPARE(r.err, QString());
         QCOMPARE(r.out,
-                 QStringLiteral("download 2: %1 readings\n").arg(second) + told.arg(downloadTime(db, 1)) + after);
+                 QStringLiteral("download 2: %1 readings\n").arg(second) + withArg(told, downloadTime(db, 1)) + after);
         QCOMPARE(r.code, 0);
 
         r = test::runCli(base(db) << QStringLiteral("list"));
@@ -359,7 +365,7 @@ private Q_SLOTS:
         QVERIFY(!file.isEmpty());
         test::CliRun r = test::runCli(base(db) << QStringLiteral("import") << file << QStringLiteral("--site")
                                                << QStringLiteral("外来"));
-        QCOMPARE(r.err, err.arg(file));
+        QCOMPARE(r.err, withArg(err, file));
         QCOMPARE(r.out, out);
         QCOMPARE(r.code, code);
         Archive a(QStringLiteral("tst-import"));
