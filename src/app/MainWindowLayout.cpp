@@ -375,11 +375,11 @@ void MainWindow::fitListColumns()
     if (m_listColumnsFitted)
         return;
     m_listColumnsFitted = m_downloadList->rowCount() > 0;
-    static const int standard[DownloadListModel::ColumnCount] = {150, 60, 80, 100, 290, 110, 0};
+    static const int kStandard[DownloadListModel::ColumnCount] = {150, 60, 80, 100, 290, 110, 0};
     const QHeaderView *header = m_downloadGrid->horizontalHeader();
     const int rows = std::min(m_downloadList->rowCount(), 50);
     for (int c = 0; c < DownloadListModel::ColNote; ++c) {
-        int width = std::max(standard[c], header->sectionSizeHint(c));
+        int width = std::max(kStandard[c], header->sectionSizeHint(c));
         if (c != DownloadListModel::ColSite) {
             for (int r = 0; r < rows; ++r)
                 width = std::max(width, m_downloadGrid->sizeHintForIndex(m_downloadList->index(r, c)).width());

@@ -265,7 +265,7 @@ int registerCommand(Context &ctx)
     return kExitOk;
 }
 
-const Registrar importCommand(
+const Registrar kImportCommand(
     {QStringLiteral("calibration import"), calibrationImportSyntax().usage,
      QStringLiteral("store a calibration of the gauge described from the readings of FILE.csv (columns point, "
                     "direction, standard, reading, reading_after_tap; --as-left FILE2.csv: the same points after "
@@ -273,26 +273,26 @@ const Registrar importCommand(
                     "POINT)\"; a failed calibration is stored too; exits 0 when it passes, 3 when it fails, 1 on "
                     "error; a bad line of a file is named and nothing is stored"),
      importCalibration});
-const Registrar showCalibrationCommand(
+const Registrar kShowCalibrationCommand(
     {QStringLiteral("calibration show"), calibrationShowSyntax().usage,
      QStringLiteral("print calibration ID: the two gauges, the procedure, who and when, the verdict, and per run "
                     "every reading with its error, hysteresis, tap shift, their limits, its uncertainty U (k = 2) "
                     "and whether it is over (tab separated; --json: one object with the full figures and each "
                     "reading's uncertainty budget)"),
      showCalibration});
-const Registrar reportCalibrationCommand(
+const Registrar kReportCalibrationCommand(
     {QStringLiteral("calibration report"), kReportSyntax.usage,
      QStringLiteral("write the record of calibration ID as a PDF (--certificate: its certificate, or the notice "
                     "of non-conformity for a gauge that failed), in the configured language (语言) unless "
                     "--language says another"),
      reportCalibration});
-const Registrar listCalibrationsRegistrar(
+const Registrar kListCalibrationsRegistrar(
     {QStringLiteral("calibration list"), kListSyntax.usage,
      QStringLiteral("list the calibrations, newest first: id, date, due date, verdict, certificate, kind, model, "
                     "serial, range, operator (tab separated); --due-within and --overdue look at each gauge's "
                     "last calibration, counted from --today (the computer's date by default)"),
      listCalibrationsCommand});
-const Registrar registerRegistrar(
+const Registrar kRegisterRegistrar(
     {QStringLiteral("calibration register"), kRegisterSyntax.usage,
      QStringLiteral("the instrument register, soonest due first: each gauge ever calibrated with its last "
                     "calibration (its id, then model, serial, maker, kind, range, calibrations, date, verdict, "

@@ -297,7 +297,7 @@ Calibration calibrationOf(const ImportRequest &req, const ImportedRun &asFound,
 
 const Syntax &calibrationImportSyntax()
 {
-    static const Syntax syntax{
+    static const Syntax kSyntax{
         QStringLiteral("calibration import FILE.csv --range LOW HIGH UNIT --resolution D (--class C | --grade G | "
                        "--percent-of-span P | --percent-of-reading P) (--standard-error VALUE | "
                        "--standard-percent-of-reading P) [--kind pointer|digital|transmitter] [--maker TEXT] "
@@ -325,7 +325,7 @@ const Syntax &calibrationImportSyntax()
          {QStringLiteral("--humidity"), {QStringLiteral("P")}},
          {QStringLiteral("--date"), {QStringLiteral("YYYY-MM-DD")}},
          {QStringLiteral("--due-months"), {QStringLiteral("N")}}}};
-    return syntax;
+    return kSyntax;
 }
 
 int importCalibration(Context &ctx)

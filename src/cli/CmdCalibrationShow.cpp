@@ -360,8 +360,8 @@ QJsonObject calibrationJson(const StoredCalibration &s)
 
 const Syntax &calibrationShowSyntax()
 {
-    static const Syntax syntax{QStringLiteral("calibration show ID [--json]"), {{QStringLiteral("--json")}}};
-    return syntax;
+    static const Syntax kSyntax{QStringLiteral("calibration show ID [--json]"), {{QStringLiteral("--json")}}};
+    return kSyntax;
 }
 
 int showCalibration(Context &ctx)

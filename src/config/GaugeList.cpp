@@ -94,14 +94,14 @@ std::optional<QList<GaugeEntry>> GaugeList::parseListFile(const QString &text, c
             *error = why;
         return std::nullopt;
     };
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QRegularExpression kBlanks(QStringLiteral("\\s+"));
     QList<GaugeEntry> out;
     const QStringList lines = text.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString line = lines[i];
         if (const qsizetype hash = line.indexOf(u'#'); hash >= 0)
             line.truncate(hash);
-        const QStringList fields = line.split(blanks, Qt::SkipEmptyParts);
+        const QStringList fields = line.split(kBlanks, Qt::SkipEmptyParts);
         if (fields.isEmpty())
             continue;
         const std::optional<PortSetting> port = PortSetting::parse(fields.first());

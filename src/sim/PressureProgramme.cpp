@@ -51,8 +51,8 @@ std::optional<double> number(const QString &text)
 // 500ms, 5s, 1.5s, 2m (or 2min), 1h.
 std::optional<qint64> duration(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d+(?:\\.\\d+)?)(ms|s|m|min|h)$"));
-    const QRegularExpressionMatch m = form.match(text);
+    static const QRegularExpression kDuration(QStringLiteral("^(\\d+(?:\\.\\d+)?)(ms|s|m|min|h)$"));
+    const QRegularExpressionMatch m = kDuration.match(text);
     if (!m.hasMatch())
         return std::nullopt;
     const QString unit = m.captured(2);
