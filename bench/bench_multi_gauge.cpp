@@ -6,7 +6,11 @@
 // lateness (median and worst, from the logger's tick times against the
 // ideal schedule), this process's CPU time and resident memory at the start
 // and the end, and a projection to 24 hours (memory growth an hour, the
-// archive's size).
+// archive's size). Each minute it prints the resident and the anonymous
+// memory and what SQLite's page cache of the archive's connection holds of
+// it: that cache fills as the file grows, up to the connection's cache_size,
+// so the growth an hour is also given without it (the rest of the program).
+// Its own figures are bounded: the lateness is counted per millisecond.
 // --lean-cache gives the archive's connection SQLite's small default page
 // cache and no memory map, to tell the memory they take as the file grows
 // from the rest of the program's.
@@ -23,14 +27,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 
-#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <vector>
 
 using namespace yltx;
@@ -75,17 +81,78 @@ double cpuSeconds()
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// This process's resident memory in KiB (VmRSS).
-qint64 rssKiB()
+// A figure in KiB of a /proc/self file ("VmRSS:" of status, "Anonymous:"
+// of smaps_rollup); -1 when there is none.
+qint64 procKiB(const char *file, QByteArrayView field)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
+    QFile f(QLatin1String("/proc/self/") + QLatin1String(file));
     if (!f.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toLongLong();
     }
     return -1;
+}
+
+// This process's resident memory in KiB (VmRSS).
+qint64 rssKiB()
+{
+    return procKiB("status", "VmRSS:");
+}
+
+// Its anonymous memory in KiB (the heap and the like, no file's pages).
+qint64 anonymousKiB()
+{
+    return procKiB("smaps_rollup", "Anonymous:");
+}
+
+// What SQLite's page cache of the archive's connection holds, in KiB; -1 on
+// another engine.
+qint64 pageCacheKiB(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return -1;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    int used = 0;
+    int highest = 0;
+    if (connection == nullptr || sqlite3_db_status(connection, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0) != 0)
+        return -1;
+    return used / 1024;
+}
+
+// The memory figures of one moment, seconds into the run.
+struct Memory
+{
+    double at = 0;
+    qint64 rss = -1;
+    qint64 anonymous = -1;
+    qint64 pageCache = -1;
+    // The anonymous memory without the page cache: the rest of the program.
+    qint64 rest() const { return anonymous - qMax<qint64>(0, pageCache); }
+};
+
+Memory memoryNow(const QSqlDatabase &db, double at)
+{
+    return {at, rssKiB(), anonymousKiB(), pageCacheKiB(db)};
+}
+
+// Prints the memory at the start and the end and the growth an hour of the
+// rest of the program (since the first minute when there was one); returns
+// the resident memory's growth an hour.
+double printMemory(const Memory &start, const Memory &afterMinute, const Memory &end)
+{
+    std::printf("RSS: %lld KiB at the start, %lld KiB at the end\n", qlonglong(start.rss), qlonglong(end.rss));
+    std::printf("anonymous: %lld KiB at the start, %lld KiB at the end, of which SQLite's page cache %lld KiB and "
+                "%lld KiB (it grows with the file up to the connection's cache_size)\n",
+                qlonglong(start.anonymous), qlonglong(end.anonymous), qlonglong(start.pageCache),
+                qlonglong(end.pageCache));
+    const Memory &from = afterMinute.rss > 0 && end.at - afterMinute.at > 60 ? afterMinute : start;
+    const double hours = (end.at - from.at) / 3600;
+    std::printf("anonymous memory without the page cache: %lld KiB to %lld KiB, growth %.0f KiB an hour\n",
+                qlonglong(from.rest()), qlonglong(end.rest()), double(end.rest() - from.rest()) / hours);
+    return double(end.rss - from.rss) / hours;
 }
 
 qint64 archiveBytes(const QString &path)
@@ -96,12 +163,27 @@ qint64 archiveBytes(const QString &path)
     return n;
 }
 
-double percentile(std::vector<double> v, double p)
+// A schedule's lateness, counted per whole millisecond (the logger's times
+// are whole milliseconds): as many entries as there are distinct values,
+// however long the run, and its median and worst exact.
+using Lateness = std::map<qint64, qint64>;
+
+double percentile(const Lateness &counts, double p)
 {
-    if (v.empty())
+    qint64 n = 0;
+    for (const auto &[ms, count] : counts)
+        n += count;
+    if (n == 0)
         return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+    // The same rank as in the sorted list of every value.
+    const qint64 rank = qMin(n - 1, qint64(p * double(n - 1) + 0.5));
+    qint64 below = 0;
+    for (const auto &[ms, count] : counts) {
+        below += count;
+        if (below > rank)
+            return double(ms);
+    }
+    return double(counts.rbegin()->first);
 }
 
 } // namespace
@@ -166,7 +248,7 @@ int main(int argc, char *argv[])
     request.name = QStringLiteral("bench");
     request.intervalMs = s.intervalMs;
     request.durationMs = qint64(s.minutes * 60000);
-    const qint64 rssStart = rssKiB();
+    const Memory memoryStart = memoryNow(archive.database(), 0);
     const double cpuStart = cpuSeconds();
     QElapsedTimer clock;
     clock.start();
@@ -175,23 +257,22 @@ int main(int argc, char *argv[])
         return 1;
     }
     // Every tick's lateness, per gauge, against the ideal schedule.
-    std::vector<std::vector<double>> lateness(size_t(recording.memberCount()));
+    std::vector<Lateness> lateness(size_t(recording.memberCount()));
     for (qsizetype m = 0; m < recording.memberCount(); ++m) {
         QObject::connect(&recording.logger(m), &live::LiveLogger::ticked, [&, m](qint64 tick, qint64 elapsedMs) {
-            lateness[size_t(m)].push_back(double(elapsedMs - (tick - 1) * s.intervalMs));
+            ++lateness[size_t(m)][elapsedMs - (tick - 1) * s.intervalMs];
         });
     }
     // Memory once the first minute has settled in, for the growth an hour.
-    qint64 rssAfterMinute = -1;
-    double minuteAt = 0;
-    QTimer::singleShot(60000, [&] {
-        rssAfterMinute = rssKiB();
-        minuteAt = clock.elapsed() / 1000.0;
-    });
+    Memory afterMinute;
+    QTimer::singleShot(60000, [&] { afterMinute = memoryNow(archive.database(), clock.elapsed() / 1000.0); });
     QTimer progress;
     QObject::connect(&progress, &QTimer::timeout, [&] {
-        std::fprintf(stderr, "%.1f min, %lld readings stored by gauge 1, RSS %lld KiB\n", clock.elapsed() / 60000.0,
-                     qlonglong(recording.logger(0).stored()), qlonglong(rssKiB()));
+        std::fprintf(stderr,
+                     "%.1f min, %lld readings stored by gauge 1, RSS %lld KiB, anonymous %lld KiB, "
+                     "SQLite page cache %lld KiB\n",
+                     clock.elapsed() / 60000.0, qlonglong(recording.logger(0).stored()), qlonglong(rssKiB()),
+                     qlonglong(anonymousKiB()), qlonglong(pageCacheKiB(archive.database())));
     });
     progress.start(60000);
     QEventLoop done;
@@ -199,7 +280,7 @@ int main(int argc, char *argv[])
     done.exec();
     const double seconds = clock.elapsed() / 1000.0;
     const double cpuEnd = cpuSeconds();
-    const qint64 rssEnd = rssKiB();
+    const Memory memoryEnd = memoryNow(archive.database(), seconds);
     const qint64 bytesWithJournal = archiveBytes(db);
     // The readings in the file itself: the write-ahead journal moved in and
     // emptied (while recording it is reused, not grown, once it is full).
@@ -230,11 +311,8 @@ int main(int argc, char *argv[])
     std::printf("readings lost: %lld of %lld ticks (expected 0)\n", qlonglong(lost), qlonglong(ticks));
     std::printf("CPU time: %.2f s at the start, %.2f s at the end: %.2f s in %.0f s (%.1f %% of one core)\n", cpuStart,
                 cpuEnd, cpuEnd - cpuStart, seconds, 100 * (cpuEnd - cpuStart) / seconds);
-    std::printf("RSS: %lld KiB at the start, %lld KiB at the end\n", qlonglong(rssStart), qlonglong(rssEnd));
+    const double growth = printMemory(memoryStart, afterMinute, memoryEnd);
     const double hours = seconds / 3600;
-    const double growth = rssAfterMinute > 0 && seconds - minuteAt > 60
-                              ? double(rssEnd - rssAfterMinute) / ((seconds - minuteAt) / 3600)
-                              : double(rssEnd - rssStart) / hours;
     std::printf("archive: %lld bytes for %lld readings (%.1f bytes a reading; %lld bytes with its journal before "
                 "the checkpoint)\n",
                 qlonglong(bytes), qlonglong(stored), stored > 0 ? double(bytes) / double(stored) : 0.0,

@@ -13,7 +13,7 @@ packages=(
   qt6-l10n-tools qt6-tools-dev
   libxlsxwriter-dev zlib1g-dev
   fonts-wqy-zenhei
-  xvfb xauth x11-utils imagemagick socat sqlite3 python3 python3-xlrd poppler-utils
+  xvfb xauth x11-utils imagemagick socat sqlite3 libsqlite3-dev python3 python3-xlrd poppler-utils
   desktop-file-utils xdg-user-dirs ccache xdotool
   postgresql
   clang libclang-rt-14-dev clang-format clang-tidy
