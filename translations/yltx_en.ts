@@ -3093,12 +3093,28 @@ Reason: %2</translation>
         <translation>%1 − %2 (%3)</translation>
     </message>
     <message>
-        <source>差值 (%1)</source>
-        <translation>Difference (%1)</translation>
-    </message>
-    <message>
         <source>窗口已关闭</source>
         <translation>the window was closed</translation>
+    </message>
+    <message>
+        <source>未在记录</source>
+        <translation>Not recording</translation>
+    </message>
+    <message>
+        <source>未完成</source>
+        <translation>Not finished</translation>
+    </message>
+    <message>
+        <source>无法判定</source>
+        <translation>No verdict</translation>
+    </message>
+    <message>
+        <source>压降 %1 %3（允许 %2 %3）</source>
+        <translation>drop %1 %3 (allowed %2 %3)</translation>
+    </message>
+    <message>
+        <source>差值（%1）</source>
+        <translation>Difference (%1)</translation>
     </message>
 </context>
 <context>

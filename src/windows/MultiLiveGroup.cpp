@@ -11,6 +11,7 @@
 #include "ui/AppDialogs.h"
 #include "ui/FileChooser.h"
 #include "ui/HoldCriterionInputs.h"
+#include "ui/SteadyWidth.h"
 #include "windows/LivePageParts.h"
 #include "windows/LiveTrendPage.h"
 #include "windows/MultiLiveNames.h"
@@ -34,7 +35,7 @@
 
 namespace yltx {
 
-namespace Names = MultiLiveNames;
+using Names = MultiLiveNames;
 
 namespace {
 
@@ -86,11 +87,12 @@ QGroupBox *MultiLiveWindow::buildRecordBox()
     }
     m_interval->setCurrentIndex(1); // every second
     m_record = livepage::button(Names::kRecord, tr("开始记录"), box);
+    SteadyWidth::keep(m_record, {tr("开始记录"), tr("停止记录")});
     connect(m_record, &QPushButton::clicked, this, &MultiLiveWindow::recordClicked);
     row->addWidget(m_interval, 1);
     row->addWidget(m_record);
     v->addLayout(row);
-    m_recordStatus = livepage::label(Names::kRecordStatus, QString(), box);
+    m_recordStatus = livepage::label(Names::kRecordStatus, tr("未在记录"), box);
     m_recordStatus->setWordWrap(true);
     v->addWidget(m_recordStatus);
     return box;
@@ -153,6 +155,7 @@ QGroupBox *MultiLiveWindow::buildHoldBox()
     m_holdStart = livepage::button(Names::kHoldStart, tr("开始保压"), box);
     m_holdStart->setToolTip(tr("在正在进行的多表记录上开始保压测试（先开始记录）"));
     m_holdStart->setEnabled(false);
+    SteadyWidth::keep(m_holdStart, {tr("开始保压"), tr("停止保压")});
     connect(m_holdStart, &QPushButton::clicked, this, &MultiLiveWindow::holdClicked);
     v->addWidget(m_holdStart, 0, Qt::AlignLeft);
     m_groupVerdict = livepage::label(Names::kGroupVerdict, QString(), box);
@@ -321,10 +324,19 @@ void MultiLiveWindow::holdMemberFinished(qsizetype member)
 {
     const live::LiveHoldTest &t = m_hold->member(member);
     MultiLiveTile *tile = m_tiles[m_recording->gaugeOf(member)];
-    if (t.state() == live::LiveHoldTest::State::Aborted)
-        tile->setVerdict(coloured(tr("保压测试未完成（%1）").arg(t.abortReason()), false));
-    else
-        tile->setVerdict(holdResultHtml(t.result()));
+    // The verdict and the drop on the tile, every figure in its tooltip.
+    const HoldResult &r = t.result();
+    if (t.state() == live::LiveHoldTest::State::Aborted) {
+        tile->setVerdict(coloured(tr("未完成"), false), tr("保压测试未完成（%1）").arg(t.abortReason()));
+    } else if (!r.ok) {
+        tile->setVerdict(coloured(tr("无法判定"), false), r.error);
+    } else {
+        const HoldFigureTexts f = holdFigureTexts(r);
+        tile->setVerdict(QStringLiteral("<b>%1</b>&nbsp; %2")
+                             .arg(coloured(r.verdictText(), r.passed),
+                                  tr("压降 %1 %3（允许 %2 %3）").arg(f.drop, f.allowedDrop, r.unit).toHtmlEscaped()),
+                         holdResultHtml(r));
+    }
 }
 
 void MultiLiveWindow::holdFinished()

@@ -2,45 +2,49 @@
 // The object names of the several-gauges window's controls, by which the
 // tests and accessibility find them.
 
-namespace yltx::MultiLiveNames {
+namespace yltx {
 
-inline constexpr char kWindow[] = "MultiLiveWindow";
-// A tile's own controls are named with the gauge's place appended ("tile1").
-inline constexpr char kTile[] = "tile";
-inline constexpr char kTilePort[] = "tilePort";
-inline constexpr char kTileReading[] = "tileReading";
-inline constexpr char kTileCommon[] = "tileCommon";
-inline constexpr char kTileState[] = "tileState";
-inline constexpr char kTileStored[] = "tileStored";
-inline constexpr char kTileVerdict[] = "tileVerdict";
-inline constexpr char kTileTrend[] = "tileTrend";
+struct MultiLiveNames
+{
 
-inline constexpr char kCommonUnit[] = "commonUnit";
-inline constexpr char kCombinedTrend[] = "combinedTrend";
-inline constexpr char kDifference[] = "difference";
-inline constexpr char kDifferenceA[] = "differenceA";
-inline constexpr char kDifferenceB[] = "differenceB";
-inline constexpr char kDifferenceUnit[] = "differenceUnit";
-inline constexpr char kLegend[] = "legend";
+    static constexpr char kWindow[] = "MultiLiveWindow";
+    // A tile's own controls are named with the gauge's place appended ("tile1").
+    static constexpr char kTile[] = "tile";
+    static constexpr char kTilePort[] = "tilePort";
+    static constexpr char kTileReading[] = "tileReading";
+    static constexpr char kTileCommon[] = "tileCommon";
+    static constexpr char kTileState[] = "tileState";
+    static constexpr char kTileStored[] = "tileStored";
+    static constexpr char kTileVerdict[] = "tileVerdict";
+    static constexpr char kTileTrend[] = "tileTrend";
 
-inline constexpr char kRecord[] = "record";
-inline constexpr char kInterval[] = "interval";
-inline constexpr char kRecordStatus[] = "recordStatus";
-inline constexpr char kRecordDetails[] = "groupRecordDetails";
-inline constexpr char kGroupName[] = "groupName";
-inline constexpr char kSite[] = "site";
-inline constexpr char kOperator[] = "operator";
-inline constexpr char kNote[] = "note";
+    static constexpr char kCommonUnit[] = "commonUnit";
+    static constexpr char kCombinedTrend[] = "combinedTrend";
+    static constexpr char kDifference[] = "difference";
+    static constexpr char kDifferenceA[] = "differenceA";
+    static constexpr char kDifferenceB[] = "differenceB";
+    static constexpr char kDifferenceUnit[] = "differenceUnit";
+    static constexpr char kLegend[] = "legend";
 
-inline constexpr char kHoldBox[] = "groupHoldBox";
-inline constexpr char kEachOwn[] = "eachOwnCriterion";
-inline constexpr char kCriteria[] = "criteria";
-inline constexpr char kHoldMinutes[] = "holdMinutes";
-inline constexpr char kHoldStabilise[] = "holdStabilise";
-inline constexpr char kHoldStart[] = "holdStart";
-inline constexpr char kGroupVerdict[] = "groupVerdict";
-inline constexpr char kReportPdf[] = "groupReportPdf";
-inline constexpr char kReportPrint[] = "groupReportPrint";
-inline constexpr char kClose[] = "close";
+    static constexpr char kRecord[] = "record";
+    static constexpr char kInterval[] = "interval";
+    static constexpr char kRecordStatus[] = "recordStatus";
+    static constexpr char kRecordDetails[] = "groupRecordDetails";
+    static constexpr char kGroupName[] = "groupName";
+    static constexpr char kSite[] = "site";
+    static constexpr char kOperator[] = "operator";
+    static constexpr char kNote[] = "note";
 
-} // namespace yltx::MultiLiveNames
+    static constexpr char kHoldBox[] = "groupHoldBox";
+    static constexpr char kEachOwn[] = "eachOwnCriterion";
+    static constexpr char kCriteria[] = "criteria";
+    static constexpr char kHoldMinutes[] = "holdMinutes";
+    static constexpr char kHoldStabilise[] = "holdStabilise";
+    static constexpr char kHoldStart[] = "holdStart";
+    static constexpr char kGroupVerdict[] = "groupVerdict";
+    static constexpr char kReportPdf[] = "groupReportPdf";
+    static constexpr char kReportPrint[] = "groupReportPrint";
+    static constexpr char kClose[] = "close";
+};
+
+} // namespace yltx

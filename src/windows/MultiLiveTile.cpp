@@ -8,6 +8,7 @@
 #include "windows/MultiLiveNames.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -27,8 +28,8 @@ constexpr qint64 kTileSpanMs = 600000;
 
 MultiLiveTile::MultiLiveTile(qsizetype gauge, QWidget *parent) : QGroupBox(parent), m_gauge(gauge)
 {
-    using namespace MultiLiveNames;
-    setObjectName(named(kTile, gauge));
+    using Names = MultiLiveNames;
+    setObjectName(named(Names::kTile, gauge));
     setTitle(tr("仪表 %1").arg(gauge + 1));
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(6, 4, 6, 4);
@@ -38,23 +39,23 @@ MultiLiveTile::MultiLiveTile(qsizetype gauge, QWidget *parent) : QGroupBox(paren
         l->setObjectName(named(name, gauge));
         return l;
     };
-    m_port = label(kTilePort);
-    m_state = label(kTileState);
+    m_port = label(Names::kTilePort);
+    m_state = label(Names::kTileState);
     m_state->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_reading = label(kTileReading);
+    m_reading = label(Names::kTileReading);
     QFont big = font();
     big.setPixelSize(26);
     big.setBold(true);
     m_reading->setFont(big);
     m_reading->setText(QStringLiteral("—"));
-    m_common = label(kTileCommon);
+    m_common = label(Names::kTileCommon);
     m_common->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_stored = label(kTileStored);
-    m_verdict = label(kTileVerdict);
+    m_stored = label(Names::kTileStored);
+    m_verdict = label(Names::kTileVerdict);
     m_verdict->setWordWrap(true);
     m_verdict->setTextFormat(Qt::RichText);
     m_chart = new TrendChart(this);
-    m_chart->setObjectName(named(kTileTrend, gauge));
+    m_chart->setObjectName(named(Names::kTileTrend, gauge));
     m_chart->setMinimumSize(220, 120);
     grid->addWidget(m_port, 0, 0);
     grid->addWidget(m_state, 0, 1);
@@ -115,9 +116,18 @@ void MultiLiveTile::setStored(qint64 stored)
     m_stored->setText(stored < 0 ? QString() : tr("已存 %1 条").arg(stored));
 }
 
-void MultiLiveTile::setVerdict(const QString &html)
+void MultiLiveTile::setVerdict(const QString &html, const QString &more)
 {
     m_verdict->setText(html);
+    m_verdict->setToolTip(more);
+}
+
+void MultiLiveTile::changeEvent(QEvent *event)
+{
+    QGroupBox::changeEvent(event);
+    // Room for a verdict of two lines kept free: its coming moves nothing.
+    if (event->type() == QEvent::FontChange)
+        m_verdict->setMinimumHeight(2 * m_verdict->fontMetrics().lineSpacing());
 }
 
 void MultiLiveTile::redrawTrend()

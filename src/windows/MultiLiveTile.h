@@ -37,8 +37,9 @@ public:
     void markGap() { m_trend.markGap(); }
     // Readings stored by the recording now running (negative: none runs).
     void setStored(qint64 stored);
-    // The hold test's progress or verdict as rich text (empty: none).
-    void setVerdict(const QString &html);
+    // The hold test's progress or verdict as rich text (empty: none), and
+    // what more its tooltip tells.
+    void setVerdict(const QString &html, const QString &more = {});
 
     const live::TrendBuffer &trend() const { return m_trend; }
     // The unit of the trend's values ("kPa", "MPa": the shown unit), empty before a reading.
@@ -49,6 +50,9 @@ public:
     QString stateText() const;
     QString storedText() const;
     QString verdictText() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     void showCommon();

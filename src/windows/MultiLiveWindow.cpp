@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -27,7 +28,7 @@
 
 namespace yltx {
 
-namespace Names = MultiLiveNames;
+using Names = MultiLiveNames;
 
 namespace {
 
@@ -167,7 +168,7 @@ QWidget *MultiLiveWindow::buildControls()
     close->setMinimumHeight(40);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     v->addWidget(close, 0, Qt::AlignRight);
-    column->setMaximumWidth(380);
+    column->setMaximumWidth(430);
     return column;
 }
 
@@ -203,7 +204,19 @@ void MultiLiveWindow::showState(qsizetype gauge)
 void MultiLiveWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous() && !m_recording)
+    if (event->spontaneous())
+        return;
+    if (!m_sized) {
+        // As large as the screen allows, up to what three tiles and the controls need.
+        m_sized = true;
+        // Room for the group's verdict naming several gauges: its coming moves nothing.
+        m_groupVerdict->setMinimumHeight(4 * m_groupVerdict->fontMetrics().lineSpacing());
+        const QRect screen = this->screen()->availableGeometry();
+        const QSize frame = frameGeometry().size() - size();
+        resize(QSize(1340, 720).boundedTo(screen.size() - frame).expandedTo(minimumSizeHint()));
+        move(screen.center() - rect().center());
+    }
+    if (!m_recording)
         startWatching();
 }
 
@@ -324,7 +337,7 @@ void MultiLiveWindow::redrawCombined()
     const qint64 from = std::max(first, now - kCombinedSpanMs);
     // The difference on the right axis, in its own unit.
     m_combined->setLines(m_lines, m_lines.isEmpty() ? now - kCombinedSpanMs : from, now, pressureSymbol(commonUnit()),
-                         tr("差值 (%1)").arg(pressureSymbol(differenceUnit())));
+                         tr("差值（%1）").arg(pressureSymbol(differenceUnit())));
     m_legend->setText(legend.join(QStringLiteral("&nbsp;&nbsp;&nbsp;")));
 }
 

@@ -148,6 +148,7 @@ private:
     live::TrendBuffer m_difference; // A − B in pascals
     QList<double> m_lastPa;         // each gauge's last reading in pascals (NaN: none yet)
     bool m_closing = false;
+    bool m_sized = false; // given its size at its first showing
 };
 
 } // namespace yltx

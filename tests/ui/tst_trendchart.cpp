@@ -289,7 +289,7 @@ private Q_SLOTS:
         };
         TrendChart chart;
         chart.resize(600, 300);
-        chart.setLines(lines, kStart, kStart + 80000, QStringLiteral("kPa"), QStringLiteral("差值 (bar)"));
+        chart.setLines(lines, kStart, kStart + 80000, QStringLiteral("kPa"), QStringLiteral("差值（bar）"));
         QCOMPARE(chart.lineCount(), 3);
         QVERIFY(chart.showsSignal());
         QVERIFY(chart.pressureAxis().min <= 10 && chart.pressureAxis().max >= 30.29);
@@ -316,7 +316,7 @@ private Q_SLOTS:
         }
         bool titled = false;
         for (const Label &l : chart.labels())
-            titled = titled || (l.kind == Label::Kind::SignalTitle && l.text == QStringLiteral("差值 (bar)"));
+            titled = titled || (l.kind == Label::Kind::SignalTitle && l.text == QStringLiteral("差值（bar）"));
         QVERIFY(titled);
         // Lines without points: nothing but the word.
         chart.setLines({{{}, Qt::red, false}}, kStart, kStart + 1000, QStringLiteral("kPa"));

@@ -36,7 +36,7 @@
 
 using namespace yltx;
 using namespace yltx::test;
-namespace Names = yltx::MultiLiveNames;
+using Names = yltx::MultiLiveNames;
 
 namespace {
 
