@@ -118,7 +118,16 @@ MultiLiveWindow::MultiLiveWindow(AppSettings &settings, CurrentArchive &archive,
 
 MultiLiveWindow::~MultiLiveWindow()
 {
+    // What ends now tells this window nothing more.
     m_closing = true;
+    if (m_hold)
+        m_hold->disconnect(this);
+    if (m_recording)
+        m_recording->disconnect(this);
+    for (const std::unique_ptr<live::LiveLogger> &w : m_watchers) {
+        if (w)
+            w->disconnect(this);
+    }
     m_hold.reset();
     m_recording.reset();
     m_watchers.clear();
@@ -184,7 +193,13 @@ void MultiLiveWindow::fillGaugeChoices()
 
 void MultiLiveWindow::wireBench()
 {
-    connect(&m_bench, &GaugeBench::stateChanged, this, [this](qsizetype gauge) { showState(gauge); });
+    connect(&m_bench, &GaugeBench::stateChanged, this, [this](qsizetype gauge, GaugeBench::State state) {
+        showState(gauge);
+        // A gauge connected while the window is open (联机 again, the 仪表 panel) is watched too.
+        if (state == GaugeBench::State::Connected && isVisible() && !m_closing &&
+            !(m_recording && m_recording->isRunning()) && !(watcher(gauge) && watcher(gauge)->isRunning()))
+            startWatcher(gauge);
+    });
     connect(&m_bench, &GaugeBench::identified, this, [this](qsizetype gauge, const QString &model) {
         if (MultiLiveTile *t = tile(gauge))
             t->setGauge(m_bench.gauge(gauge).port, model);

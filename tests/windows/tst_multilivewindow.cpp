@@ -32,6 +32,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace yltx;
@@ -52,7 +53,8 @@ struct Rig
     AppParts parts;
     std::unique_ptr<MultiLiveWindow> w;
 
-    bool start(const QStringList &simArgs, int n = 3)
+    // before: what happens to the gauges before the bench connects them.
+    bool start(const QStringList &simArgs, int n = 3, const std::function<void(sim::SimGauges &)> &before = {})
     {
         QString error;
         const auto options = sim::SimGauges::parse(
@@ -75,6 +77,8 @@ struct Rig
             qWarning().noquote() << error;
             return false;
         }
+        if (before)
+            before(*sims);
         bench.setTransportFactory([this](QObject *p) { return ports.create(p); });
         bench.setPortLister([] { return QList<PortEntry>{}; });
         bench.setDeadlineMs(1000);
@@ -274,6 +278,30 @@ private Q_SLOTS:
         QVERIFY(!rig.w->combinedChart()->showsSignal());
     }
 
+    // A gauge whose cable is out when the bench connects: its tile says so
+    // and nothing waits for it, the others are read; plugged in and
+    // connected while the window is open, it is read too.
+    void gaugeMissingAtTheStart()
+    {
+        Rig rig;
+        QVERIFY(
+            rig.start({"--range", "0:100", "--programme", "set 50"}, 3, [](sim::SimGauges &sims) { sims.pull(2); }));
+        QCOMPARE(rig.bench.connected(), (QList<qsizetype>{0, 1}));
+        QCOMPARE(rig.w->tile(2)->stateText(), GaugeBench::stateText(rig.bench.state(2)));
+        QVERIFY(rig.bench.state(2) != GaugeBench::State::Connected);
+        QVERIFY(!rig.w->watcher(2));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.w->tile(0)->trend().count() >= 2 && rig.w->tile(1)->trend().count() >= 2, 30000);
+        QVERIFY(rig.w->tile(2)->trend().isEmpty());
+
+        rig.sims->plugBack(2);
+        rig.bench.connectGauge(2);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.w->tile(2)->stateText(), GaugeBench::stateText(GaugeBench::State::Connected),
+                                  20000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.w->tile(2)->trend().count() >= 2, 30000);
+        QCOMPARE(numberIn(rig.w->tile(2)->readingText()), 50.0);
+        QCOMPARE(rig.w->lineGauges(), (QList<qsizetype>{0, 1, 2}));
+    }
+
     // A group recorded through the window: each tile counts what its
     // gauge's schedule stored; stopped, the archive holds one download per
     // gauge under the group with the details asked for, exactly the counts
@@ -334,6 +362,41 @@ private Q_SLOTS:
         QCOMPARE(rig.find<QPushButton>(Names::kRecord)->text(), QStringLiteral("开始记录"));
         for (qsizetype g = 0; g < 3; ++g)
             QVERIFY(rig.w->watcher(g));
+    }
+
+    // The window closed, or dropped, while its group records: the
+    // recording ends with it, every member's end and the group's stored.
+    void closedWhileRecording_data()
+    {
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("closed") << true;
+        QTest::newRow("dropped") << false;
+    }
+    void closedWhileRecording()
+    {
+        QFETCH(bool, closed);
+        Rig rig;
+        QVERIFY(rig.start({"--range", "0:100", "--programme", "set 50"}, 2));
+        rig.record(600);
+        live::GroupRecording *rec = rig.w->recording();
+        QTRY_VERIFY_WITH_TIMEOUT(rec->logger(0).stored() >= 2 && rec->logger(1).stored() >= 2, 30000);
+        const qint64 group = rec->groupId();
+        if (closed) {
+            rig.w->close();
+            QVERIFY(!rec->isRunning());
+        }
+        rig.w.reset();
+        DownloadGroup g;
+        QVERIFY(rig.archive().group(group, &g));
+        QVERIFY(g.ended.isValid());
+        QCOMPARE(g.members.size(), 2);
+        for (const GroupMember &m : g.members) {
+            DownloadDetails d;
+            QVERIFY(rig.archive().details(m.downloadId, &d));
+            QVERIFY(d.source.ended.isValid());
+            QCOMPARE(d.readings, qint64(rig.archive().readings(m.downloadId).size()));
+            QVERIFY(d.readings >= 2);
+        }
     }
 
     // One gauge's cable pulled mid-recording: its tile says it is being
