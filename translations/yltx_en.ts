@@ -2058,10 +2058,6 @@ Keep all readings, or only the new ones?</translation>
         <translation>Operator</translation>
     </message>
     <message>
-        <source>备注</source>
-        <translation>Note</translation>
-    </message>
-    <message>
         <source>总结论</source>
         <translation>Overall verdict</translation>
     </message>
@@ -2100,6 +2096,10 @@ Keep all readings, or only the new ones?</translation>
     <message>
         <source>多表测试报告</source>
         <translation>Multi-gauge test report</translation>
+    </message>
+    <message>
+        <source>备注：%1</source>
+        <translation>Note: %1</translation>
     </message>
 </context>
 <context>

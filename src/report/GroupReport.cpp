@@ -57,9 +57,10 @@ void drawGroupDetails(ReportLayout &layout, const GroupReportInput &in)
         {GroupReport::tr("开始时间"), timeText(g.started), GroupReport::tr("结束时间"), timeText(g.ended)},
         {GroupReport::tr("位置/标签"), orDash(g.notes.site), GroupReport::tr("操作员"), orDash(g.notes.operatorName)},
     };
-    if (!g.notes.note.isEmpty())
-        rows.append({GroupReport::tr("备注"), g.notes.note, QString(), QString()});
     layout.table(rows, {0.16, 0.34, 0.16, 0.34}, false, {}, true);
+    // The note (a hold test's outcome among its lines) over the whole width.
+    if (!g.notes.note.isEmpty())
+        layout.paragraph(GroupReport::tr("备注：%1").arg(g.notes.note), ReportLayout::font(9));
     layout.advance(layout.mm(2));
 }
 
