@@ -2702,6 +2702,81 @@ Keep all readings, or only the new ones?</translation>
     </message>
 </context>
 <context>
+    <name>yltx::GroupReport</name>
+    <message>
+        <source>记录组</source>
+        <translation>Recording group</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>仪表数</source>
+        <translation>Gauges</translation>
+    </message>
+    <message>
+        <source>开始时间</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>结束时间</source>
+        <translation>Ended</translation>
+    </message>
+    <message>
+        <source>位置/标签</source>
+        <translation>Location/tag</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>总结论</source>
+        <translation>Overall verdict</translation>
+    </message>
+    <message>
+        <source>未进行保压测试。</source>
+        <translation>No pressure hold test was run.</translation>
+    </message>
+    <message>
+        <source>结论</source>
+        <translation>Verdict</translation>
+    </message>
+    <message>
+        <source>合格</source>
+        <translation>Pass</translation>
+    </message>
+    <message>
+        <source>不合格</source>
+        <translation>Fail</translation>
+    </message>
+    <message>
+        <source>数据库中没有这个记录组。</source>
+        <translation>The database has no such recording group.</translation>
+    </message>
+    <message>
+        <source>仪表 %1</source>
+        <translation>Gauge %1</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>仪表 %1（%2）</source>
+        <translation>Gauge %1 (%2)</translation>
+    </message>
+    <message>
+        <source>多表测试报告</source>
+        <translation>Multi-gauge test report</translation>
+    </message>
+    <message>
+        <source>备注：%1</source>
+        <translation>Note: %1</translation>
+    </message>
+</context>
+<context>
     <name>yltx::HoldCriterionInputs</name>
     <message>
         <source>压降 ≤</source>
@@ -3531,6 +3606,260 @@ Reason: %2</translation>
     <message>
         <source>请求无法发送</source>
         <translation>the request could not be sent</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::MultiLiveTile</name>
+    <message>
+        <source>仪表 %1</source>
+        <translation>Gauge %1</translation>
+    </message>
+    <message>
+        <source>已存 %1 条</source>
+        <translation>%1 stored</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::MultiLiveWindow</name>
+    <message>
+        <source>多表记录</source>
+        <translation>Record all gauges</translation>
+    </message>
+    <message>
+        <source>%1 毫秒</source>
+        <translation>%1 ms</translation>
+    </message>
+    <message>
+        <source>%1 秒</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 分钟</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>每 </source>
+        <translation>Every </translation>
+    </message>
+    <message>
+        <source>开始记录</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>保压测试</source>
+        <translation>Pressure hold test</translation>
+    </message>
+    <message>
+        <source>每台仪表各用自己的判据</source>
+        <translation>A criterion for each gauge</translation>
+    </message>
+    <message>
+        <source>全部仪表</source>
+        <translation>All gauges</translation>
+    </message>
+    <message>
+        <source>仪表 %1</source>
+        <translation>Gauge %1</translation>
+    </message>
+    <message>
+        <source> 分钟</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>稳定时间</source>
+        <translation>Settling time</translation>
+    </message>
+    <message>
+        <source>时长</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>开始保压</source>
+        <translation>Start hold test</translation>
+    </message>
+    <message>
+        <source>在正在进行的多表记录上开始保压测试（先开始记录）</source>
+        <translation>Starts a hold test on the running recording of all gauges (start recording first)</translation>
+    </message>
+    <message>
+        <source>生成报告</source>
+        <translation>Save report</translation>
+    </message>
+    <message>
+        <source>打印报告</source>
+        <translation>Print report</translation>
+    </message>
+    <message>
+        <source>以下各项可不填。</source>
+        <translation>All fields are optional.</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>地点</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>保压中……</source>
+        <translation>Hold test running…</translation>
+    </message>
+    <message>
+        <source>保压中：已降 %1 %2</source>
+        <translation>Hold test: dropped %1 %2</translation>
+    </message>
+    <message>
+        <source>无法开始多表记录。</source>
+        <translation>The recording of all gauges could not start.</translation>
+    </message>
+    <message>
+        <source>停止记录</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>正在记录 %1 台仪表</source>
+        <translation>Recording %1 gauges</translation>
+    </message>
+    <message>
+        <source>仪表 %1：%2 条读数</source>
+        <translation>gauge %1: %2 readings</translation>
+    </message>
+    <message>
+        <source>记录已结束：没有读数，未保存</source>
+        <translation>Recording ended: no readings, nothing saved</translation>
+    </message>
+    <message>
+        <source>记录已结束（%1）</source>
+        <translation>Recording ended (%1)</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>（结束时间未能写入数据库：%1）</source>
+        <translation> (the end time could not be written to the database: %1)</translation>
+    </message>
+    <message>
+        <source>已手动停止</source>
+        <translation>stopped by hand</translation>
+    </message>
+    <message>
+        <source>无法开始保压测试。</source>
+        <translation>The hold test could not start.</translation>
+    </message>
+    <message>
+        <source>保压测试进行中……</source>
+        <translation>Hold test running…</translation>
+    </message>
+    <message>
+        <source>停止保压</source>
+        <translation>Stop hold test</translation>
+    </message>
+    <message>
+        <source>保压测试未完成（%1）</source>
+        <translation>Hold test not finished (%1)</translation>
+    </message>
+    <message>
+        <source>结果未能写入备注：%1</source>
+        <translation>The outcome could not be written to the note: %1</translation>
+    </message>
+    <message>
+        <source>还没有多表记录。</source>
+        <translation>There is no recording of all gauges yet.</translation>
+    </message>
+    <message>
+        <source>保存报告</source>
+        <translation>Save report</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>报告保存失败：%1</source>
+        <translation>Report not saved: %1</translation>
+    </message>
+    <message>
+        <source>无法生成报告：%1</source>
+        <translation>The report could not be made: %1</translation>
+    </message>
+    <message>
+        <source>无法开始打印，请检查打印机。</source>
+        <translation>Cannot start printing. Check the printer.</translation>
+    </message>
+    <message>
+        <source>多表监测</source>
+        <translation>Multi-gauge monitor</translation>
+    </message>
+    <message>
+        <source>综合曲线</source>
+        <translation>Combined trend</translation>
+    </message>
+    <message>
+        <source>显示</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>统一单位</source>
+        <translation>Common unit</translation>
+    </message>
+    <message>
+        <source>显示差值 A − B</source>
+        <translation>Show the difference A − B</translation>
+    </message>
+    <message>
+        <source>A − B</source>
+        <translation>A − B</translation>
+    </message>
+    <message>
+        <source>差值单位</source>
+        <translation>Difference unit</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>%1 − %2（%3）</source>
+        <translation>%1 − %2 (%3)</translation>
+    </message>
+    <message>
+        <source>窗口已关闭</source>
+        <translation>the window was closed</translation>
+    </message>
+    <message>
+        <source>未在记录</source>
+        <translation>Not recording</translation>
+    </message>
+    <message>
+        <source>未完成</source>
+        <translation>Not finished</translation>
+    </message>
+    <message>
+        <source>无法判定</source>
+        <translation>No verdict</translation>
+    </message>
+    <message>
+        <source>压降 %1 %3（允许 %2 %3）</source>
+        <translation>drop %1 %3 (allowed %2 %3)</translation>
+    </message>
+    <message>
+        <source>差值（%1）</source>
+        <translation>Difference (%1)</translation>
     </message>
 </context>
 <context>

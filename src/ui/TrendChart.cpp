@@ -44,13 +44,34 @@ QString TrendChart::emptyText()
 void TrendChart::setPoints(const QList<live::TrendPoint> &points, qint64 from, qint64 to, const QString &unit,
                            const QString &signalUnit)
 {
-    m_points = points;
+    m_lines = {Line{points, QColor(Qt::red)}};
+    m_withSignal = true;
+    m_rightTitle.clear();
     m_from = from;
     m_to = std::max(to, from + 1);
     m_unit = unit;
     m_signalUnit = signalUnit;
     layoutChart();
     update();
+}
+
+void TrendChart::setLines(const QList<Line> &lines, qint64 from, qint64 to, const QString &unit,
+                          const QString &rightTitle)
+{
+    m_lines = lines;
+    m_withSignal = false;
+    m_rightTitle = rightTitle;
+    m_from = from;
+    m_to = std::max(to, from + 1);
+    m_unit = unit;
+    m_signalUnit.clear();
+    layoutChart();
+    update();
+}
+
+bool TrendChart::isEmpty() const
+{
+    return std::all_of(m_lines.cbegin(), m_lines.cend(), [](const Line &l) { return l.points.isEmpty(); });
 }
 
 void TrendChart::resizeEvent(QResizeEvent *event)
@@ -75,9 +96,10 @@ void TrendChart::layoutChart()
     m_gaps.clear();
     m_axis = m_signalAxis = ValueAxisTicks{};
     m_signal = false;
+    m_rightColor = QColor();
     const QFontMetricsF fm(font());
     const double h = fm.height();
-    if (m_points.isEmpty()) {
+    if (isEmpty()) {
         m_plot = QRectF(rect()).adjusted(4, 4, -4, -4);
         const QString text = emptyText();
         const double w = fm.horizontalAdvance(text);
@@ -94,12 +116,16 @@ void TrendChart::layoutChart()
     const int maxValueTicks = std::max(2, int(plotHeight / (h * 1.8)));
     QList<QPointF> values;
     QList<QPointF> signal;
-    for (const live::TrendPoint &p : std::as_const(m_points)) {
-        values << QPointF(double(p.t), p.lo) << QPointF(double(p.t), p.hi);
-        if (!std::isnan(p.sigLo))
-            signal << QPointF(double(p.t), p.sigLo) << QPointF(double(p.t), p.sigHi);
+    for (const Line &line : std::as_const(m_lines)) {
+        for (const live::TrendPoint &p : line.points) {
+            (line.rightAxis ? signal : values) << QPointF(double(p.t), p.lo) << QPointF(double(p.t), p.hi);
+            if (m_withSignal && !std::isnan(p.sigLo))
+                signal << QPointF(double(p.t), p.sigLo) << QPointF(double(p.t), p.sigHi);
+        }
+        if (line.rightAxis && !m_rightColor.isValid())
+            m_rightColor = line.color;
     }
-    m_axis = chartValueAxis(values, double(m_from), double(m_to), maxValueTicks);
+    m_axis = chartValueAxis(values.isEmpty() ? signal : values, double(m_from), double(m_to), maxValueTicks);
     m_signal = !signal.isEmpty();
     if (m_signal)
         m_signalAxis = chartValueAxis(signal, double(m_from), double(m_to), maxValueTicks);
@@ -117,7 +143,9 @@ void TrendChart::layoutChart()
     m_labels.append({Label::Kind::Title, title, QRectF(4, 2, fm.horizontalAdvance(title), h)});
     layoutValueLabels(m_axis, Label::Kind::Value, m_plot.left() - 6, true);
     if (m_signal) {
-        const QString s = m_signalUnit.isEmpty() ? tr("电信号") : tr("电信号 (%1)").arg(m_signalUnit);
+        const QString s = !m_rightTitle.isEmpty()  ? m_rightTitle
+                          : m_signalUnit.isEmpty() ? tr("电信号")
+                                                   : tr("电信号 (%1)").arg(m_signalUnit);
         const double w = fm.horizontalAdvance(s);
         m_labels.append({Label::Kind::SignalTitle, s, QRectF(width() - 4 - w, 2, w, h)});
         layoutValueLabels(m_signalAxis, Label::Kind::Signal, m_plot.right() + 6, false);
@@ -177,6 +205,14 @@ double TrendChart::yOf(const ValueAxisTicks &axis, double v) const
 
 void TrendChart::layoutLines()
 {
+    for (qsizetype n = 0; n < m_lines.size(); ++n)
+        layoutLine(m_lines[n], n == 0 && m_withSignal);
+}
+
+void TrendChart::layoutLine(const Line &line, bool withSignal)
+{
+    const QList<live::TrendPoint> &points = line.points;
+    const ValueAxisTicks &axis = line.rightAxis ? m_signalAxis : m_axis;
     const auto x = [&](qint64 t) {
         return m_plot.left() + m_plot.width() * double(t - m_from) / double(m_to - m_from);
     };
@@ -185,8 +221,8 @@ void TrendChart::layoutLines()
     // where the connection was lost.
     QList<double> times;
     QList<QPointF> byIndex;
-    for (qsizetype i = 0; i < m_points.size(); ++i) {
-        times << double(m_points[i].t);
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        times << double(points[i].t);
         byIndex << QPointF(times.last(), double(i));
     }
     QList<QList<qsizetype>> runs;
@@ -194,32 +230,35 @@ void TrendChart::layoutLines()
         runs.append(QList<qsizetype>());
         for (const QPointF &p : run) {
             const auto i = qsizetype(p.y());
-            if (m_points[i].gapBefore && !runs.last().isEmpty())
+            if (points[i].gapBefore && !runs.last().isEmpty())
                 runs.append(QList<qsizetype>());
             runs.last().append(i);
         }
     }
+    QList<QPolygonF> pieces;
     for (qsizetype r = 0; r < runs.size(); ++r) {
         if (r > 0)
-            m_gaps.append(QRectF(QPointF(x(m_points[runs[r - 1].last()].t), m_plot.top()),
-                                 QPointF(x(m_points[runs[r].first()].t), m_plot.bottom())));
+            m_gaps.append(QRectF(QPointF(x(points[runs[r - 1].last()].t), m_plot.top()),
+                                 QPointF(x(points[runs[r].first()].t), m_plot.bottom())));
         QPolygonF piece;
         QPolygonF signalPiece;
         for (const qsizetype i : std::as_const(runs[r])) {
             // A merged point: its low and high, so no extreme is lost.
-            const live::TrendPoint &p = m_points[i];
-            piece << QPointF(x(p.t), y(m_axis, p.lo));
+            const live::TrendPoint &p = points[i];
+            piece << QPointF(x(p.t), y(axis, p.lo));
             if (p.hi != p.lo)
-                piece << QPointF(x(p.t), y(m_axis, p.hi));
-            if (m_signal && !std::isnan(p.sigLo)) {
+                piece << QPointF(x(p.t), y(axis, p.hi));
+            if (withSignal && m_signal && !std::isnan(p.sigLo)) {
                 signalPiece << QPointF(x(p.t), y(m_signalAxis, p.sigLo));
                 if (p.sigHi != p.sigLo)
                     signalPiece << QPointF(x(p.t), y(m_signalAxis, p.sigHi));
             }
         }
-        m_pieces.append(piece);
-        m_signalPieces.append(signalPiece);
+        pieces.append(piece);
+        if (withSignal)
+            m_signalPieces.append(signalPiece);
     }
+    m_pieces.append(pieces);
 }
 
 void TrendChart::paintEvent(QPaintEvent *)
@@ -240,7 +279,8 @@ void TrendChart::paintEvent(QPaintEvent *)
     }
     for (const Label &l : std::as_const(m_labels)) {
         const bool signal = l.kind == Label::Kind::Signal || l.kind == Label::Kind::SignalTitle;
-        p.setPen(l.kind == Label::Kind::Message ? QColor(Qt::gray) : signal ? kSignalColor : QColor(Qt::black));
+        const QColor right = m_rightColor.isValid() ? m_rightColor : kSignalColor;
+        p.setPen(l.kind == Label::Kind::Message ? QColor(Qt::gray) : signal ? right : QColor(Qt::black));
         p.drawText(l.rect, Qt::AlignCenter, l.text);
     }
     if (isEmpty())
@@ -259,8 +299,10 @@ void TrendChart::paintEvent(QPaintEvent *)
         p.setPen(QPen(kSignalColor, 1.2));
         draw(m_signalPieces);
     }
-    p.setPen(QPen(Qt::red, 1.5));
-    draw(m_pieces);
+    for (qsizetype n = m_lines.size() - 1; n >= 0; --n) {
+        p.setPen(QPen(m_lines[n].color, 1.5));
+        draw(m_pieces.value(n));
+    }
 }
 
 } // namespace yltx

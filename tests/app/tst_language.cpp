@@ -18,6 +18,7 @@
 #include "config/AppConfig.h"
 #include "device/Connection.h"
 #include "device/DeviceLink.h"
+#include "device/GaugeBench.h"
 #include "device/LoopbackTransport.h"
 #include "device/Protocol.h"
 #include "download/BlockDownload.h"
@@ -30,6 +31,7 @@
 #include "windows/DuplicatePrompt.h"
 #include "windows/LiveWindow.h"
 #include "windows/LiveWindowNames.h"
+#include "windows/MultiLiveWindow.h"
 #include "windows/PortSettingsDialog.h"
 #include "windows/PressureConverter.h"
 
@@ -295,6 +297,12 @@ class TstLanguage : public QObject
         {
             PressureConverter w;
             open("converter", w);
+        }
+        {
+            GaugeBench bench;
+            bench.setGauges({{QStringLiteral("/dev/ttyUSB0"), {}}, {QStringLiteral("/dev/ttyUSB1"), {}}});
+            MultiLiveWindow w(parts.settings, parts.archive, parts.dialogs, bench, icons);
+            open("multi-gauge", w);
         }
         {
             DownloadInfoDialog w(parts.archive.archive(), 1);
@@ -601,7 +609,7 @@ private Q_SLOTS:
         QVERIFY(applyLanguage(UiLanguage::English, QLocale(QLocale::English, QLocale::UnitedStates)));
         const QByteArray shots = qgetenv("YLTX_SCREENSHOTS");
         const QMap<QString, QStringList> texts = openEverything(QString::fromLocal8Bit(shots));
-        QCOMPARE(texts.size(), 17);
+        QCOMPARE(texts.size(), 18);
         for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
             QVERIFY2(!it.value().isEmpty(), qPrintable(it.key()));
             const QStringList chinese = chineseIn(it.value());
@@ -633,7 +641,7 @@ private Q_SLOTS:
     {
         QVERIFY(applyLanguage(UiLanguage::Chinese, QLocale(QLocale::Chinese, QLocale::China)));
         const QMap<QString, QStringList> texts = openEverything();
-        QCOMPARE(texts.size(), 17);
+        QCOMPARE(texts.size(), 18);
         const QList<std::pair<const char *, QStringList>> expected = {
             {"main",
              {QStringLiteral("联机"), QStringLiteral("实时控制"), QStringLiteral("数据下载"),

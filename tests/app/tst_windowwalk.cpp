@@ -17,11 +17,14 @@
 #include "base/Language.h"
 #include "device/Connection.h"
 #include "device/DeviceLink.h"
+#include "device/GaugeBench.h"
 #include "device/LoopbackPorts.h"
 #include "device/Protocol.h"
+#include "device/Reconnector.h"
 #include "download/BlockDownload.h"
 #include "live/LiveLogger.h"
 #include "sim/GaugeSim.h"
+#include "sim/SimGauges.h"
 #include "ui/AnalysisChartView.h"
 #include "ui/AppIcons.h"
 #include "windows/ArchiveSettings.h"
@@ -29,6 +32,9 @@
 #include "windows/DownloadInfoDialog.h"
 #include "windows/LiveWindow.h"
 #include "windows/LiveWindowNames.h"
+#include "windows/MultiLiveNames.h"
+#include "windows/MultiLiveTile.h"
+#include "windows/MultiLiveWindow.h"
 #include "windows/PortSettingsDialog.h"
 #include "windows/PressureConverter.h"
 
@@ -443,6 +449,69 @@ private Q_SLOTS:
         }
         child<QCheckBox>(&w, QString::fromLatin1(Names::kRecordToArchive))->setChecked(false);
         QVERIFY(!w.logger());
+        QVERIFY2(reported(), "some windows do not fit (listed above)");
+    }
+
+    // The several-gauges window on three simulated gauges: the tiles and
+    // the combined trend with the difference line while watching, a group
+    // recording, and a hold test across the gauges ended with its verdicts
+    // (the second gauge leaks). Neither the recording nor the verdicts move
+    // the layout.
+    void multiLiveWindow()
+    {
+        QString error;
+        const auto options = sim::SimGauges::parse(
+            {"--gauges", "3", "--quiet", "--range", "0:100", "--gauge", "1", "--programme", "set 62.5; noise 0.05",
+             "--gauge", "2", "--programme", "set 60; drift -30", "--gauge", "3", "--programme", "set 48.75"},
+            &error);
+        QVERIFY2(options, qPrintable(error));
+        sim::SimGauges sims(*options);
+        LoopbackPorts ports;
+        QVERIFY(sims.plugInto(ports, {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyACM0"}, &error));
+        GaugeBench bench;
+        bench.setTransportFactory([&ports](QObject *p) { return ports.create(p); });
+        bench.setPortLister([] { return QList<PortEntry>{}; });
+        bench.setGauges({{"/dev/ttyUSB0", {}}, {"/dev/ttyUSB1", {}}, {"/dev/ttyACM0", {}}});
+        QSignalSpy settled(&bench, &GaugeBench::settled);
+        bench.connectAll();
+        QVERIFY(settled.wait(20000) || !settled.isEmpty());
+        QCOMPARE(bench.connected().size(), 3);
+
+        MultiLiveWindow w(m_parts->settings, m_parts->archive, m_parts->dialogs, bench, *m_icons, m_main.get());
+        w.setLoggerSetup([](live::LiveLogger &l) { l.setReplyWaitMs(300); });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const auto named = [](const char *name) { return QString::fromLatin1(name); };
+        child<QCheckBox>(&w, named(MultiLiveNames::kDifference))->setChecked(true);
+        child<QComboBox>(&w, named(MultiLiveNames::kDifferenceB))->setCurrentIndex(2);
+        QTRY_VERIFY_WITH_TIMEOUT(w.tile(0)->trend().count() >= 4 && w.tile(1)->trend().count() >= 4 &&
+                                     w.tile(2)->trend().count() >= 4 && w.difference().count() >= 4,
+                                 30000);
+        look(&w, QStringLiteral("multi-live"));
+
+        QMap<QString, QRect> before = layoutSnapshot(&w);
+        {
+            ModalDriver driver([](QWidget *d) { qobject_cast<QDialog *>(d)->accept(); });
+            child<QPushButton>(&w, named(MultiLiveNames::kRecord))->click();
+        }
+        QVERIFY(w.recording() && w.recording()->isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(w.recording()->logger(0).stored() >= 2 && w.recording()->logger(1).stored() >= 2 &&
+                                     w.recording()->logger(2).stored() >= 2,
+                                 20000);
+        noteMoves(QStringLiteral("multi-live, recording started:"), before, &w);
+        look(&w, QStringLiteral("multi-live-recording"));
+
+        child<QDoubleSpinBox>(&w, named(MultiLiveNames::kHoldMinutes))->setValue(0.05);
+        child<QPushButton>(&w, named(MultiLiveNames::kHoldStart))->click();
+        QVERIFY(w.holdTest() && w.holdTest()->isRunning());
+        before = layoutSnapshot(&w);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.holdTest()->isRunning(), 30000);
+        noteMoves(QStringLiteral("multi-live, hold test's verdicts:"), before, &w);
+        look(&w, QStringLiteral("multi-live-hold-verdict"));
+        QSignalSpy ended(w.recording(), &live::GroupRecording::ended);
+        child<QPushButton>(&w, named(MultiLiveNames::kRecord))->click();
+        QVERIFY(ended.size() == 1 || ended.wait(15000));
+        w.close();
         QVERIFY2(reported(), "some windows do not fit (listed above)");
     }
 

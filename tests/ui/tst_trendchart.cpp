@@ -265,6 +265,64 @@ private Q_SLOTS:
             drawn += piece.size();
         QCOMPARE(drawn, offsetsMs.size()); // every reading is on the line
     }
+    // Several lines on one pressure axis, one of them on the right axis in
+    // a unit of its own: the pressure axis covers both lines on it and not
+    // the right one, each line is drawn at its own heights on its own axis,
+    // broken where its own readings break off, and the right axis carries
+    // the title given.
+    void severalLines()
+    {
+        const auto steady = [](double value, int count, qint64 pauseAt) {
+            QList<live::TrendPoint> points;
+            for (int i = 0; i < count; ++i) {
+                live::TrendPoint p;
+                p.t = kStart + i * 1000 + (i >= pauseAt ? 40000 : 0);
+                p.lo = p.hi = value + i * 0.01;
+                points << p;
+            }
+            return points;
+        };
+        const QList<TrendChart::Line> lines{
+            {steady(10, 30, 30), Qt::red, false},
+            {steady(30, 30, 15), Qt::blue, false},
+            {steady(-2, 30, 30), Qt::black, true},
+        };
+        TrendChart chart;
+        chart.resize(600, 300);
+        chart.setLines(lines, kStart, kStart + 80000, QStringLiteral("kPa"), QStringLiteral("差值（bar）"));
+        QCOMPARE(chart.lineCount(), 3);
+        QVERIFY(chart.showsSignal());
+        QVERIFY(chart.pressureAxis().min <= 10 && chart.pressureAxis().max >= 30.29);
+        QVERIFY(chart.pressureAxis().min > -2); // the right line is not on it
+        QVERIFY(chart.signalAxis().min <= -2 && chart.signalAxis().max >= -1.71);
+        QCOMPARE(chart.linePieces(0).size(), 1);
+        QCOMPARE(chart.linePieces(1).size(), 2); // its readings pause for 40 s
+        QCOMPARE(chart.linePieces(2).size(), 1);
+        const QRectF plot = chart.plotArea();
+        const auto valueAt = [&](const ValueAxisTicks &axis, double y) {
+            return axis.min + (plot.bottom() - y) / plot.height() * (axis.max - axis.min);
+        };
+        const ValueAxisTicks *axes[] = {&chart.pressureAxis(), &chart.pressureAxis(), &chart.signalAxis()};
+        for (qsizetype n = 0; n < 3; ++n) {
+            qsizetype i = 0;
+            for (const QPolygonF &piece : chart.linePieces(n)) {
+                for (const QPointF &pt : piece) {
+                    const double expected = lines[n].points[i++].lo;
+                    QVERIFY2(std::abs(valueAt(*axes[n], pt.y()) - expected) < 1e-6,
+                             qPrintable(QStringLiteral("line %1 point %2").arg(n).arg(i)));
+                }
+            }
+            QCOMPARE(i, lines[n].points.size());
+        }
+        bool titled = false;
+        for (const Label &l : chart.labels())
+            titled = titled || (l.kind == Label::Kind::SignalTitle && l.text == QStringLiteral("差值（bar）"));
+        QVERIFY(titled);
+        // Lines without points: nothing but the word.
+        chart.setLines({{{}, Qt::red, false}}, kStart, kStart + 1000, QStringLiteral("kPa"));
+        QVERIFY(chart.isEmpty());
+        QCOMPARE(chart.labels().size(), 1);
+    }
 };
 
 QTEST_MAIN(TstTrendChart)
