@@ -3217,30 +3217,6 @@ and exit</translation>
         <translation>Now %1 %4    Min %2 %4    Max %3 %4</translation>
     </message>
     <message>
-        <source>以下各项可不填。</source>
-        <translation>All fields are optional.</translation>
-    </message>
-    <message>
-        <source>地点</source>
-        <translation>Location</translation>
-    </message>
-    <message>
-        <source>操作员</source>
-        <translation>Operator</translation>
-    </message>
-    <message>
-        <source>备注</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>开始记录</source>
-        <translation>Start recording</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
         <source>无法在数据库中开始记录，请检查数据库文件。</source>
         <translation>Cannot start recording in the archive. Check the archive file.</translation>
     </message>
@@ -3688,30 +3664,6 @@ Reason: %2</translation>
     <message>
         <source>打印报告</source>
         <translation>Print report</translation>
-    </message>
-    <message>
-        <source>以下各项可不填。</source>
-        <translation>All fields are optional.</translation>
-    </message>
-    <message>
-        <source>名称</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>地点</source>
-        <translation>Location</translation>
-    </message>
-    <message>
-        <source>操作员</source>
-        <translation>Operator</translation>
-    </message>
-    <message>
-        <source>备注</source>
-        <translation>Note</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
     </message>
     <message>
         <source>保压中……</source>
@@ -4235,6 +4187,37 @@ Reason: %2</translation>
     <message>
         <source>仪表型号</source>
         <translation>Gauge model</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::RecordingNotesDialog</name>
+    <message>
+        <source>以下各项可不填。</source>
+        <translation>All fields are optional.</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>地点</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>操作员</source>
+        <translation>Operator</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>开始记录</source>
+        <translation>Start recording</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,7 @@
 #include "ui/TrendChart.h"
 #include "windows/LivePageParts.h"
 #include "windows/LiveWindowNames.h"
+#include "windows/RecordingNotesDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -236,31 +237,11 @@ void LiveTrendPage::refreshTrend()
 
 bool LiveTrendPage::askRecordingDetails(RecordingDetails &details)
 {
-    QDialog ask(this);
-    ask.setObjectName(QString::fromLatin1(Names::kRecordDetails));
-    ask.setWindowTitle(tr("记录到数据库"));
-    auto *form = new QFormLayout(&ask);
-    form->addRow(new QLabel(tr("以下各项可不填。"), &ask));
-    const auto edit = [&](const char *name, const QString &caption) {
-        auto *e = new QLineEdit(&ask);
-        e->setObjectName(QString::fromLatin1(name));
-        form->addRow(caption, e);
-        return e;
-    };
-    QLineEdit *site = edit(Names::kSite, tr("地点"));
-    QLineEdit *op = edit(Names::kOperator, tr("操作员"));
-    QLineEdit *note = edit(Names::kNote, tr("备注"));
-    auto *buttons = new QDialogButtonBox(&ask);
-    buttons->addButton(tr("开始记录"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
-    form->addRow(buttons);
-    if (ask.exec() != QDialog::Accepted)
+    const std::optional<RecordingNotesAnswer> answer =
+        askRecordingNotes(this, Names::kRecordDetails, tr("记录到数据库"), false);
+    if (!answer)
         return false;
-    details.notes.site = site->text().trimmed();
-    details.notes.operatorName = op->text().trimmed();
-    details.notes.note = note->text().trimmed();
+    details.notes = answer->notes;
     return true;
 }
 

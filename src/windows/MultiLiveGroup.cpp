@@ -16,6 +16,7 @@
 #include "windows/LiveTrendPage.h"
 #include "windows/MultiLiveNames.h"
 #include "windows/MultiLiveTile.h"
+#include "windows/RecordingNotesDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -191,33 +192,12 @@ void MultiLiveWindow::recordClicked()
 
 bool MultiLiveWindow::askRecordingDetails(live::GroupRecordingRequest &request)
 {
-    QDialog ask(this);
-    ask.setObjectName(QString::fromLatin1(Names::kRecordDetails));
-    ask.setWindowTitle(tr("多表记录"));
-    auto *form = new QFormLayout(&ask);
-    form->addRow(new QLabel(tr("以下各项可不填。"), &ask));
-    const auto edit = [&](const char *name, const QString &caption) {
-        auto *e = new QLineEdit(&ask);
-        e->setObjectName(QString::fromLatin1(name));
-        form->addRow(caption, e);
-        return e;
-    };
-    QLineEdit *name = edit(Names::kGroupName, tr("名称"));
-    QLineEdit *site = edit(Names::kSite, tr("地点"));
-    QLineEdit *op = edit(Names::kOperator, tr("操作员"));
-    QLineEdit *note = edit(Names::kNote, tr("备注"));
-    auto *buttons = new QDialogButtonBox(&ask);
-    buttons->addButton(tr("开始记录"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, &ask, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &ask, &QDialog::reject);
-    form->addRow(buttons);
-    if (ask.exec() != QDialog::Accepted)
+    const std::optional<RecordingNotesAnswer> answer =
+        askRecordingNotes(this, Names::kRecordDetails, tr("多表记录"), true);
+    if (!answer)
         return false;
-    request.name = name->text().trimmed();
-    request.notes.site = site->text().trimmed();
-    request.notes.operatorName = op->text().trimmed();
-    request.notes.note = note->text().trimmed();
+    request.name = answer->name;
+    request.notes = answer->notes;
     return true;
 }
 
