@@ -250,6 +250,8 @@ void MainWindow::buildBrowser()
             [this](int column, Qt::SortOrder order) { m_downloadList->sort(column, order); });
     connect(m_downloadGrid, &QTableView::doubleClicked, this, [this] { openDownloadDetails(); });
     left->addWidget(m_downloadGrid);
+    // The gauges of the list below the downloads: the analysis keeps its room.
+    left->addWidget(buildGaugePanel(m_browserPanel));
     // Enter on the download list opens the details; Delete deletes the
     // selected download (with the question); taken as key presses, as the
     // list does not use the keys.
