@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,15 +65,12 @@ GaugePanel::GaugePanel(GaugeBench &bench, QWidget *parent) : QFrame(parent), m_b
     m_table->verticalHeader()->setDefaultSectionSize(20);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    m_table->setColumnWidth(ColPort, 120);
-    m_table->setColumnWidth(ColState, 80);
-    m_table->setColumnWidth(ColModel, 70);
-    m_table->setColumnWidth(ColRange, 90);
-    m_table->setColumnWidth(ColBattery, 50);
     // Three rows in sight; more scroll. The panel never widens the list.
     m_table->setMinimumWidth(0);
     m_table->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    m_table->setFixedHeight(m_table->horizontalHeader()->sizeHint().height() + 3 * 20 + 2 * m_table->frameWidth());
+    // Room for the sideways scroll bar too, so that it never hides the third row.
+    m_table->setFixedHeight(m_table->horizontalHeader()->sizeHint().height() + 3 * 20 + 2 * m_table->frameWidth() +
+                            m_table->horizontalScrollBar()->sizeHint().height());
     layout->addWidget(m_table);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 
@@ -174,6 +172,9 @@ void GaugePanel::refreshRow(qsizetype gauge)
     const QString reason = m_bench.reason(gauge);
     const QString text = GaugeBench::stateText(state);
     setCell(row, ColState, text, reason.isEmpty() ? text : tr("%1：%2").arg(text, reason));
+    // Every text whole; a narrow list scrolls the panel sideways.
+    for (int c = 0; c < ColumnCount; ++c)
+        m_table->resizeColumnToContents(c);
 }
 
 QString GaugePanel::cellText(qsizetype gauge, Column column) const
