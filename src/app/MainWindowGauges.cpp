@@ -97,6 +97,8 @@ bool MainWindow::selectedAnswers() const
 
 void MainWindow::connectAllGauges()
 {
+    // The links are opened anew: nothing may work on them meanwhile.
+    setDeviceButtons(false);
     m_gaugePanel->setCommandsEnabled(false);
     for (QPushButton *b : {m_connectButton, m_portButton})
         b->setEnabled(false);
