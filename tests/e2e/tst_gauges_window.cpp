@@ -3,8 +3,9 @@
 // missing one told in its row and in one box naming its port while the
 // others connect; the 仪表 panel's add, remove and move written to
 // sysfile.ini; 查找仪表 sending nothing to any port before the user agrees;
-// 数据下载 of all three stored exactly, each as its own download, and their
-// repeated readings asked about per gauge.
+// 数据下载 of all three stored exactly, each as its own download, one that
+// stops answering named with its port, and their repeated readings asked
+// about per gauge.
 #include "../testseed.h"
 #include "../ui/appparts.h"
 #include "../windowtest.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -81,6 +83,11 @@ class TstGaugesWindow : public QObject
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Whether text names port (not merely a longer name it begins, /dev/pts/1 of /dev/pts/12).
+    static bool mentions(const QString &text, const QString &port)
+    {
+        return text.contains(QRegularExpression(QRegularExpression::escape(port) + QStringLiteral("(?![0-9])")));
     }
     static QStringList panelPorts(GaugePanel &panel)
     {
@@ -187,10 +194,10 @@ private Q_SLOTS:
 
         QCOMPARE(answers.texts.size(), 1);
         const QString box = answers.texts.first();
-        QVERIFY2(box.contains(ports[broken]) && box.contains(GaugeBench::stateText(state)), qPrintable(box));
+        QVERIFY2(mentions(box, ports[broken]) && box.contains(GaugeBench::stateText(state)), qPrintable(box));
         for (int i = 0; i < 3; ++i) {
             if (i != broken)
-                QVERIFY2(!box.contains(ports[i]), qPrintable(box));
+                QVERIFY2(!mentions(box, ports[i]), qPrintable(box));
         }
         QList<qsizetype> expectedConnected;
         for (int i = 0; i < 3; ++i) {
@@ -361,7 +368,7 @@ private Q_SLOTS:
         QVERIFY(!a.texts.isEmpty());
         QCOMPARE(heardAtQuestion, (QList<QByteArray>{{}, {}, {}}));
         const QString question = a.texts.first();
-        QVERIFY2(question.contains(g.paths[1]) && question.contains(g.paths[2]) && !question.contains(g.paths[0]),
+        QVERIFY2(mentions(question, g.paths[1]) && mentions(question, g.paths[2]) && !mentions(question, g.paths[0]),
                  qPrintable(question));
         for (int k = 0; k < 3; ++k) {
             const bool heard = g.heard(k).contains("OTYPE");
@@ -400,22 +407,32 @@ private Q_SLOTS:
     void downloadAll_data()
     {
         QTest::addColumn<bool>("atOnce");
-        QTest::newRow("at once") << true;
-        QTest::newRow("one after the other") << false;
+        QTest::addColumn<int>("failing"); // the gauge that stops answering once connected; -1: none
+        QTest::newRow("at once") << true << -1;
+        QTest::newRow("one after the other") << false << -1;
+        QTest::newRow("at once, the second silent") << true << 1;
+        QTest::newRow("one after the other, the first silent") << false << 0;
     }
-    // 数据下载 with three gauges connected (two block gauges of two models, one with noise
-    // and marks drawn per frame, and a text-record gauge): each stored as its
-    // own download, reading for reading; again, each gauge's download is a
-    // whole repeat, asked about on its own and deleted on the user's word.
+    // 数据下载 with three gauges connected (two block gauges of two models,
+    // one with noise and marks drawn per frame, and a text-record gauge):
+    // each stored as its own download, reading for reading; a gauge that
+    // stops answering is named with its port while the others complete.
+    // Again, each stored gauge's download is a whole repeat, asked about on
+    // its own and deleted on the user's word.
     void downloadAll()
     {
         QFETCH(bool, atOnce);
+        QFETCH(int, failing);
         const int counts[3] = {30, 94, 25};
         const bool signal[3] = {false, false, true};
-        Gauges g;
-        QVERIFY(startGauges(g, {{"--record-count", "30"},
+        QList<QStringList> args{{"--record-count", "30"},
                                 {"--model", "KV3660", "--record-count", "94", "--frame-noise", "190", "--random-marks"},
-                                {"--signal", "--model", "KV5100", "--record-count", "25"}}));
+                                {"--signal", "--model", "KV5100", "--record-count", "25"}};
+        // Identify, range and battery answered; the download's request not.
+        if (failing >= 0)
+            args[failing] += QStringList{"--silent-after", "3"};
+        Gauges g;
+        QVERIFY(startGauges(g, args));
         AppIcons icons;
         test::AppParts parts;
         QVERIFY(parts.start(programDir(g.paths)));
@@ -447,16 +464,24 @@ private Q_SLOTS:
         w.findChild<QPushButton *>(QStringLiteral("RzBitBtn5"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!w.downloadRunning() && a.texts.size() >= 2, 60000);
         QVERIFY2(a.texts[0].contains(QStringLiteral("已连接 3 台仪表")), qPrintable(a.texts[0]));
+        const QString summary = a.texts[1];
         for (int k = 0; k < 3; ++k) {
+            const QString done = QStringLiteral("%1：下载完成：%2 条记录").arg(g.paths[k]).arg(counts[k]);
+            if (k == failing) {
+                QVERIFY2(lines.value(k).startsWith(g.paths[k] + QStringLiteral(" 下载失败：")),
+                         qPrintable(lines.value(k)));
+                QVERIFY2(mentions(summary, g.paths[k]) && !summary.contains(done), qPrintable(summary));
+                continue;
+            }
             QCOMPARE(lines.value(k), QStringLiteral("下载完成：%1 条记录").arg(counts[k]));
-            QVERIFY2(a.texts[1].contains(QStringLiteral("%1：下载完成：%2 条记录").arg(g.paths[k]).arg(counts[k])),
-                     qPrintable(a.texts[1]));
+            QVERIFY2(summary.contains(done), qPrintable(summary));
         }
         QCOMPARE(a.texts.size(), 2); // nothing repeated yet: no question
 
         Archive &archive = parts.archive.archive();
         const QList<DownloadDetails> stored = archive.listDetails();
-        QCOMPARE(stored.size(), 3);
+        const int storedCount = failing >= 0 ? 2 : 3;
+        QCOMPARE(stored.size(), storedCount);
         for (int k = 0; k < 3; ++k) {
             qint64 id = 0;
             for (const DownloadDetails &d : stored) {
@@ -464,6 +489,10 @@ private Q_SLOTS:
                 QVERIFY(archive.details(d.id, &full));
                 if (full.source.port == g.paths[k])
                     id = d.id;
+            }
+            if (k == failing) {
+                QCOMPARE(id, 0);
+                continue;
             }
             QVERIFY2(id != 0, qPrintable(g.paths[k]));
             const QList<Reading> rows = archive.readings(id);
@@ -477,18 +506,20 @@ private Q_SLOTS:
                 QCOMPARE(rows[i].temperature, expected.temperature);
             }
         }
-        QCOMPARE(w.downloadList()->rowCount(), 3);
+        QCOMPARE(w.downloadList()->rowCount(), storedCount);
 
-        // The same again: three whole repeats, each asked about; 删除 for each.
+        // The same again: each stored gauge's download a whole repeat, each
+        // asked about; 删除 for each.
         lines.clear();
         a.texts.clear();
-        a.answers = {choice, QStringLiteral("确定"), QStringLiteral("删除"), QStringLiteral("删除"),
-                     QStringLiteral("删除")};
+        a.answers = {choice, QStringLiteral("确定")};
+        for (int k = 0; k < storedCount; ++k)
+            a.answers << QStringLiteral("删除");
         w.findChild<QPushButton *>(QStringLiteral("RzBitBtn5"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!w.downloadRunning() && a.answers.isEmpty(), 60000);
-        QCOMPARE(a.texts.size(), 5);
-        QCOMPARE(archive.listDetails().size(), 3);
-        QCOMPARE(w.downloadList()->rowCount(), 3);
+        QCOMPARE(a.texts.size(), 2 + storedCount);
+        QCOMPARE(archive.listDetails().size(), storedCount);
+        QCOMPARE(w.downloadList()->rowCount(), storedCount);
     }
 };
 
