@@ -2429,6 +2429,33 @@ Keep all readings, or only the new ones?</translation>
     </message>
 </context>
 <context>
+    <name>yltx::GaugeAddDialog</name>
+    <message>
+        <source>添加仪表</source>
+        <translation>Add a gauge</translation>
+    </message>
+    <message>
+        <source>仪表所在的串口（可选择，也可输入端口号或设备路径）：</source>
+        <translation>The serial port the gauge is on (pick one, or type a port number or a device path):</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>“%1”不是串口：请输入端口号（如 1）或设备路径（如 /dev/ttyUSB1）。</source>
+        <translation>“%1” is not a serial port: type a port number (such as 1) or a device path (such as /dev/ttyUSB1).</translation>
+    </message>
+    <message>
+        <source>%1 上的仪表已在列表中。</source>
+        <translation>The gauge on %1 is in the list already.</translation>
+    </message>
+</context>
+<context>
     <name>yltx::GaugeBench</name>
     <message>
         <source>未连接</source>
@@ -2562,6 +2589,49 @@ Keep all readings, or only the new ones?</translation>
     </message>
 </context>
 <context>
+    <name>yltx::GaugeDownloadsDialog</name>
+    <message>
+        <source>下载数据</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>等待</source>
+        <translation>Waiting</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>正在下载</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>已接收 %1 条记录</source>
+        <translation>%1 readings received</translation>
+    </message>
+    <message>
+        <source>下载完成：%1 条记录</source>
+        <translation>Done: %1 readings</translation>
+    </message>
+    <message>
+        <source>%1 下载失败：%2</source>
+        <translation>%1 failed: %2</translation>
+    </message>
+    <message>
+        <source>全部 %1 台仪表下载完成。</source>
+        <translation>All %1 gauges downloaded.</translation>
+    </message>
+    <message>
+        <source>%1 台仪表下载完成，%2 台失败。</source>
+        <translation>%1 gauges downloaded, %2 failed.</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>yltx::GaugeList</name>
     <message>
         <source>仪表列表中至少要有一台仪表。</source>
@@ -2590,6 +2660,81 @@ Keep all readings, or only the new ones?</translation>
     <message>
         <source>无法读取仪表列表文件 %1：%2</source>
         <translation>Cannot read the gauge list file %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>yltx::GaugePanel</name>
+    <message>
+        <source>仪表</source>
+        <translation>Gauges</translation>
+    </message>
+    <message>
+        <source>添加</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>把另一个串口上的仪表加入列表</source>
+        <translation>Add the gauge on another serial port to the list</translation>
+    </message>
+    <message>
+        <source>移除</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>从列表中移除选中的仪表</source>
+        <translation>Remove the selected gauge from the list</translation>
+    </message>
+    <message>
+        <source>把选中的仪表上移；第一台仪表即串口号</source>
+        <translation>Move the selected gauge up; the first gauge is the configured port</translation>
+    </message>
+    <message>
+        <source>把选中的仪表下移</source>
+        <translation>Move the selected gauge down</translation>
+    </message>
+    <message>
+        <source>查找仪表</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>在列表以外的串口上查找仪表（发送询问前先征得同意）</source>
+        <translation>Look for gauges on the serial ports not in the list (you are asked before anything is sent)</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>量程</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>电量</source>
+        <translation>Battery</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1：配置中的串口号</source>
+        <translation>%1: the configured port</translation>
+    </message>
+    <message>
+        <source>%1～%2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -3567,6 +3712,106 @@ Reason: %2</translation>
     <message>
         <source>检定有效期已过的仪表：%1 台。点击打开仪表台账</source>
         <translation>Gauges whose calibration is overdue: %1. Click for the instrument register</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>已连接 %1 台仪表。只下载选中的仪表（%2），还是下载所有已连接的仪表？</source>
+        <translation>%1 gauges are connected. Download only the selected gauge (%2), or every connected gauge?</translation>
+    </message>
+    <message>
+        <source>只下载此仪表</source>
+        <translation>This gauge only</translation>
+    </message>
+    <message>
+        <source>全部同时下载</source>
+        <translation>All at once</translation>
+    </message>
+    <message>
+        <source>全部依次下载</source>
+        <translation>All one after another</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1：下载完成：%2 条记录</source>
+        <translation>%1: download done: %2 readings</translation>
+    </message>
+    <message>
+        <source>%1：下载失败</source>
+        <translation>%1: download failed</translation>
+    </message>
+    <message>
+        <source>%1：未下载</source>
+        <translation>%1: not downloaded</translation>
+    </message>
+    <message>
+        <source>仪表列表已更改，请重新联机。</source>
+        <translation>The gauge list has changed; Connect again.</translation>
+    </message>
+    <message>
+        <source>  %1：%2</source>
+        <translation>  %1: %2</translation>
+    </message>
+    <message>
+        <source>  %1：%2（%3）</source>
+        <translation>  %1: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>联机成功：%1 台仪表均已连接。</source>
+        <translation>Connected: all %1 gauges answered.</translation>
+    </message>
+    <message>
+        <source>已连接 %1 台仪表，%2 台未连接：</source>
+        <translation>%1 gauges connected, %2 not connected:</translation>
+    </message>
+    <message>
+        <source>请检查这些仪表的连接线、电源和串口。</source>
+        <translation>Check these gauges&apos; cables, power and ports.</translation>
+    </message>
+    <message>
+        <source>无法添加仪表：%1</source>
+        <translation>The gauge was not added: %1</translation>
+    </message>
+    <message>
+        <source>确定要从仪表列表中移除 %1 上的仪表吗？</source>
+        <translation>Remove the gauge on %1 from the gauge list?</translation>
+    </message>
+    <message>
+        <source>无法移除仪表：%1</source>
+        <translation>The gauge was not removed: %1</translation>
+    </message>
+    <message>
+        <source>无法移动仪表：%1</source>
+        <translation>The gauge was not moved: %1</translation>
+    </message>
+    <message>
+        <source>在仪表列表以外的串口上查找仪表。</source>
+        <translation>Look for gauges on the serial ports that are not in the gauge list.</translation>
+    </message>
+    <message>
+        <source>USB 和蓝牙串口上没有找到更多仪表。</source>
+        <translation>No more gauges were found on the USB and Bluetooth ports.</translation>
+    </message>
+    <message>
+        <source>没有找到其他仪表。</source>
+        <translation>No other gauge was found.</translation>
+    </message>
+    <message>
+        <source>在 %1 上找到仪表 %2，是否加入仪表列表？</source>
+        <translation>Gauge %2 found on %1. Add it to the gauge list?</translation>
+    </message>
+    <message>
+        <source>多表监测</source>
+        <translation>Multi-gauge monitor</translation>
+    </message>
+    <message>
+        <source>同时监测、记录多台仪表并做保压测试（联机多台仪表后可用）</source>
+        <translation>Watch and record several gauges at once and run a hold test across them (after connecting several gauges)</translation>
     </message>
 </context>
 <context>

@@ -14,8 +14,14 @@
 
 namespace yltx {
 
+GaugeConnector::GaugeConnector(std::function<DeviceLink &()> link, AppSettings &settings, AppDialogs &dialogs,
+                               QWidget *window)
+    : QObject(window), m_link(std::move(link)), m_settings(settings), m_dialogs(dialogs), m_window(window)
+{
+}
+
 GaugeConnector::GaugeConnector(DeviceLink &link, AppSettings &settings, AppDialogs &dialogs, QWidget *window)
-    : QObject(window), m_link(link), m_settings(settings), m_dialogs(dialogs), m_window(window)
+    : GaugeConnector([&link]() -> DeviceLink & { return link; }, settings, dialogs, window)
 {
 }
 
@@ -28,7 +34,8 @@ QString GaugeConnector::noAnswerText(const QString &port)
 
 void GaugeConnector::connectGauge()
 {
-    Connection connection(m_link);
+    DeviceLink &link = m_link();
+    Connection connection(link);
     QString why;
     Connection::Result result = Connection::Result::NoAnswer;
     {
@@ -38,11 +45,11 @@ void GaugeConnector::connectGauge()
         result = connection.identify(m_settings.port().deviceName(), &why);
     }
     // The port as configured, the way the system names it.
-    const QString port = m_link.portName();
+    const QString port = link.portName();
     QString reason;
     switch (result) {
     case Connection::Result::Connected:
-        m_dialogs.infoBox(tr("联机成功，仪表型号：") + m_link.state().modelCode);
+        m_dialogs.infoBox(tr("联机成功，仪表型号：") + link.state().modelCode);
         connection.decideKind();
         Q_EMIT gaugeAnswered(true);
         // The range reply sets the title, scale and format whenever it comes.
@@ -63,6 +70,8 @@ void GaugeConnector::connectGauge()
         m_dialogs.infoBox(reason);
         return;
     }
+    // A port the search saves reads the gauge list again: link and
+    // connection are not used after this point.
     GaugeSearchPrompts prompts(m_settings, m_dialogs, m_window);
     switch (prompts.offer(reason, m_lister())) {
     case GaugeSearchPrompts::Result::NothingToOffer:

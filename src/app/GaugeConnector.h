@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace yltx {
@@ -19,7 +21,11 @@ class GaugeConnector : public QObject
 {
     Q_OBJECT
 public:
-    // window: where the questions are shown.
+    // link gives the link of the gauge 联机 connects, asked anew for each
+    // attempt: the window's gauge list may have been read again (a port the
+    // search saved), and with it the links. window: where the questions are shown.
+    GaugeConnector(std::function<DeviceLink &()> link, AppSettings &settings, AppDialogs &dialogs, QWidget *window);
+    // The same on one link that stays.
     GaugeConnector(DeviceLink &link, AppSettings &settings, AppDialogs &dialogs, QWidget *window);
     ~GaugeConnector() override;
 
@@ -41,7 +47,7 @@ Q_SIGNALS:
     void gaugeAnswered(bool answered);
 
 private:
-    DeviceLink &m_link;
+    std::function<DeviceLink &()> m_link;
     AppSettings &m_settings;
     AppDialogs &m_dialogs;
     QWidget *m_window;

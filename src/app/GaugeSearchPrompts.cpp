@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <memory>
+
 namespace yltx {
 
 GaugeSearchPrompts::GaugeSearchPrompts(AppSettings &settings, AppDialogs &dialogs, QWidget *window)
@@ -56,6 +58,25 @@ bool GaugeSearchPrompts::askToSearch(const QString &text, const QString &searchB
     return box.clickedButton() == search;
 }
 
+GaugeSearch::Consent GaugeSearchPrompts::consent(const QString &lead, const QString &noneOnAdapters,
+                                                 const QList<PortEntry> &present)
+{
+    auto adaptersSearched = std::make_shared<bool>(false);
+    return [this, lead, noneOnAdapters, present, adaptersSearched](GaugeSearch::Stage stage, const QStringList &ports) {
+        if (stage == GaugeSearch::Stage::Adapters) {
+            *adaptersSearched =
+                askToSearch(lead + u'\n' + u'\n' + tr("可以在其他串口上查找仪表，将向以下串口发送询问：") + u'\n' +
+                                portListText(ports, present),
+                            tr("在其他串口上查找仪表"));
+            return *adaptersSearched;
+        }
+        const QString first = *adaptersSearched ? noneOnAdapters : lead;
+        return askToSearch(first + u'\n' + u'\n' + tr("是否也在电脑自带的串口上查找？将向以下串口发送询问：") + u'\n' +
+                               portListText(ports, present),
+                           tr("查找电脑自带的串口"));
+    };
+}
+
 GaugeSearchPrompts::Result GaugeSearchPrompts::offer(const QString &reason, const QList<PortEntry> &present)
 {
     const QString configured = m_settings.port().deviceName();
@@ -65,20 +86,7 @@ GaugeSearchPrompts::Result GaugeSearchPrompts::offer(const QString &reason, cons
     GaugeSearch search;
     QObject::connect(&search, &GaugeSearch::searching, [this] { m_dialogs.showWait(); });
     QObject::connect(&search, &GaugeSearch::searched, [this] { m_dialogs.hideWait(); });
-    bool adaptersSearched = false;
-    search.setConsent([&](GaugeSearch::Stage stage, const QStringList &ports) {
-        if (stage == GaugeSearch::Stage::Adapters) {
-            adaptersSearched =
-                askToSearch(reason + u'\n' + u'\n' + tr("可以在其他串口上查找仪表，将向以下串口发送询问：") + u'\n' +
-                                portListText(ports, present),
-                            tr("在其他串口上查找仪表"));
-            return adaptersSearched;
-        }
-        const QString first = adaptersSearched ? tr("USB 和蓝牙串口上都没有找到仪表。") : reason;
-        return askToSearch(first + u'\n' + u'\n' + tr("是否也在电脑自带的串口上查找？将向以下串口发送询问：") + u'\n' +
-                               portListText(ports, present),
-                           tr("查找电脑自带的串口"));
-    });
+    search.setConsent(consent(reason, tr("USB 和蓝牙串口上都没有找到仪表。"), present));
     const GaugeSearch::Outcome outcome = search.run(present, configured, m_settings.portSerial());
     const QStringList passed = notes(outcome.passedOver);
 

@@ -37,12 +37,17 @@ public:
     // remembered adapter taken without a question) and its port saved.
     Result offer(const QString &reason, const QList<PortEntry> &present);
 
+    // The questions of a search, one per stage, each naming the ports it
+    // would write to: lead opens the first question, noneOnAdapters the
+    // one about the computer's own ports once the adapters were searched.
+    GaugeSearch::Consent consent(const QString &lead, const QString &noneOnAdapters, const QList<PortEntry> &present);
+    // The ports passed over that the user should hear of (not opened, only echoing).
+    static QStringList notes(const QList<GaugeSearch::PassedPort> &passed);
+
 private:
     bool askToSearch(const QString &text, const QString &searchButton);
     // One line per port, with its kind and the system's description.
     static QString portListText(const QStringList &ports, const QList<PortEntry> &present);
-    // The ports passed over that the user should hear of (not opened, only echoing).
-    static QStringList notes(const QList<GaugeSearch::PassedPort> &passed);
 
     AppSettings &m_settings;
     AppDialogs &m_dialogs;

@@ -11,6 +11,7 @@
 #include "base/Version.h"
 #include "config/AppSettings.h"
 #include "config/FileFolders.h"
+#include "device/GaugeBench.h"
 #include "device/Protocol.h"
 #include "ui/AppDialogs.h"
 #include "ui/ArchiveSearchBar.h"
@@ -18,6 +19,7 @@
 #include "ui/Fonts.h"
 #include "ui/GridExport.h"
 #include "windows/CalibrationWindow.h"
+#include "windows/GaugePanel.h"
 #include "windows/LiveWindow.h"
 #include "windows/PortSettingsDialog.h"
 #include "windows/PressureConverter.h"
@@ -60,23 +62,23 @@ MainWindow::MainWindow(AppSettings &settings, CurrentArchive &archive, AppDialog
     m_recordTable = new RecordTableModel(this);
     m_recordTable->setObjectName(QStringLiteral("q_sub"));
 
-    m_link = new DeviceLink(this);
-    connect(m_link, &DeviceLink::rangeTitleChanged, this, &QWidget::setWindowTitle);
-    // Queued: the user is told from the event loop, not from inside the port's notification.
-    // Whether a download was running is decided when the loss happens; the
-    // notice itself waits until the serial error handling has returned.
-    connect(m_link, &DeviceLink::portLost, this, [this] {
-        // A running download reports the loss itself; the real-time window,
-        // while it reads continuously or records, gets the gauge back itself.
-        const bool tellUser =
-            !m_downloadRunning && !(m_live && m_live->keepsConnection()) && !(m_calibration && m_calibration->logger());
-        QMetaObject::invokeMethod(
-            this, [this, tellUser] { onPortLost(tellUser); }, Qt::QueuedConnection);
-    });
+    // The gauges of the list, one link each; the window's link is the
+    // selected gauge's (attachLink), the first until another is chosen.
+    m_bench = new GaugeBench(this);
+    m_bench->setObjectName(QStringLiteral("gaugeBench"));
+    readGaugeList();
+    connect(&m_settings, &AppSettings::gaugesChanged, this, &MainWindow::readGaugeList);
 
     // 联机: the configured port, and the other ports when the user agrees.
-    m_connector = new GaugeConnector(*m_link, m_settings, m_dialogs, this);
-    connect(m_connector, &GaugeConnector::gaugeAnswered, this, &MainWindow::setDeviceButtons);
+    // The link is asked anew each time: a port the search saves reads the
+    // list again.
+    m_connector =
+        new GaugeConnector([this]() -> DeviceLink & { return m_bench->link(0); }, m_settings, m_dialogs, this);
+    connect(m_connector, &GaugeConnector::gaugeAnswered, this, [this](bool answered) {
+        setDeviceButtons(answered);
+        if (m_gaugePanel)
+            m_gaugePanel->refreshRow(0);
+    });
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -178,7 +180,11 @@ void MainWindow::chooseLanguage(const QString &setting)
 
 void MainWindow::setPortLister(PortLister lister)
 {
+    m_lister = lister;
+    m_bench->setPortLister(lister);
     m_connector->setPortLister(std::move(lister));
+    // The panel names adapters by the serial numbers the lister gives.
+    m_gaugePanel->reload();
 }
 
 bool MainWindow::shortcutExists(const QString &fileName) const
@@ -285,6 +291,10 @@ void MainWindow::setDeviceButtons(bool enabled)
 
 void MainWindow::connectClicked()
 {
+    if (m_bench->count() > 1) {
+        connectAllGauges();
+        return;
+    }
     m_link->setSignalModel(false);
     m_connector->connectGauge();
 }
@@ -407,7 +417,7 @@ void MainWindow::liveClicked()
     live.exec();
     m_live = nullptr;
     // The window may have got a lost gauge back.
-    if (m_link->isPortOpen() && !protocol::stripControl(m_link->state().modelCode).isEmpty())
+    if (selectedAnswers())
         setDeviceButtons(true);
     // A recording made in the window is a download like any other.
     if (live.recordingId() != 0)

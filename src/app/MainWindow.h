@@ -22,7 +22,10 @@ class QToolButton;
 namespace yltx {
 
 class CalibrationWindow;
+class GaugeBench;
 class GaugeConnector;
+class GaugeDownloads;
+class GaugePanel;
 class LiveWindow;
 
 class ArchiveSearchBar;
@@ -72,13 +75,28 @@ public:
     // be opened.
     bool switchArchive(const QString &setting);
 
-    // The device link: the port, the receive path and the device state.
+    // The device link of the gauge selected in the 仪表 panel (the first
+    // by default): the port, the receive path and the device state. It is
+    // the bench's link of that gauge, so that no port is opened twice; the
+    // real-time window and the download of one gauge work on it.
     DeviceLink &deviceLink() { return *m_link; }
+    // The gauges of the list, one link each (AppSettings::gauges()).
+    GaugeBench &gaugeBench() { return *m_bench; }
+    GaugePanel *gaugePanel() const { return m_gaugePanel; }
     // Where the serial devices present are listed for a search of the
     // gauge (the system by default).
     void setPortLister(PortLister lister);
-    // 联机: connects to the gauge on the configured port (GaugeConnector).
+    // 联机: connects to the gauge on the configured port (GaugeConnector);
+    // with several gauges listed, every one of them at once, one box at the
+    // end naming each that did not connect.
     void connectClicked();
+    // The 仪表 panel's commands: a gauge added (its port picked or typed),
+    // the selected one removed or moved, more gauges found on the other
+    // ports with the user's consent for each stage.
+    void addGaugeClicked();
+    void removeGaugeClicked(qsizetype gauge);
+    void moveGaugeClicked(qsizetype from, qsizetype to);
+    void findGaugesClicked();
     // 串口设定: the port settings dialog; on OK, connects there.
     void portSettingsClicked();
 
@@ -108,6 +126,8 @@ public:
     void liveClicked();
     // 检定/校准: the calibration window, the connected gauge as the standard.
     void calibrationClicked();
+    // 多表监测: the several-gauges window on the gauges the bench has connected.
+    void multiLiveClicked();
     // The count of gauges overdue on the toolbar: the register filtered to
     // those gauges (仪表台账).
     void overdueClicked();
@@ -196,6 +216,28 @@ private:
     bool archiveWritable() const;
     // Delete, import and download follow whether the archive can be written.
     void setArchiveButtons();
+    // The bench's gauges from the list, when the list changed.
+    void readGaugeList();
+    // The window's link becomes the selected gauge's.
+    void attachLink();
+    void selectGauge(qsizetype gauge);
+    // Whether the selected gauge answers now (its device commands on).
+    bool selectedAnswers() const;
+    QWidget *buildGaugePanel(QWidget *parent);
+    void connectAllGauges();
+    // 数据下载 with several gauges connected: this one or all of them.
+    enum class DownloadChoice
+    {
+        Cancel,
+        ThisGauge,
+        AllAtOnce,
+        AllInTurn
+    };
+    DownloadChoice askWhichDownload();
+    void downloadAllGauges(bool atOnce);
+    void finishGaugeDownloads(GaugeDownloads &downloads);
+    // The repeated readings of a stored download told, and removed if the user says so.
+    bool dropRepeated(qint64 id, const DuplicateReport &report);
     void startMdataDownload();
     void finishMdataDownload(MdataDownload::Outcome outcome);
     void finishBlockDownload(BlockDownload *download);
@@ -217,7 +259,11 @@ private:
     bool m_refreshing = false;           // archiveChangedElsewhere is running (it may show a box)
     qint64 m_unreadable = 0;             // the download whose readings could not be read, told once per list
     bool m_refreshAfterDownload = false; // a change came in while a download ran
-    DeviceLink *m_link = nullptr;
+    GaugeBench *m_bench = nullptr;
+    DeviceLink *m_link = nullptr; // the selected gauge's link of m_bench
+    QList<QMetaObject::Connection> m_linkConnections;
+    GaugePanel *m_gaugePanel = nullptr;
+    PortLister m_lister = systemPortLister();
     GaugeConnector *m_connector = nullptr;
     MdataDownload *m_mdata = nullptr;
     bool m_downloadRunning = false;
@@ -233,6 +279,7 @@ private:
     QPushButton *m_connectButton = nullptr;
     QPushButton *m_liveButton = nullptr;
     QPushButton *m_calibrationButton = nullptr;
+    QPushButton *m_multiLiveButton = nullptr;
     QPushButton *m_overdueBadge = nullptr;
     QPushButton *m_downloadButton = nullptr;
     QPushButton *m_portButton = nullptr;

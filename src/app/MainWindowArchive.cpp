@@ -86,16 +86,23 @@ void MainWindow::checkDuplicates(qint64 id)
         reportError(error);
         return;
     }
+    dropRepeated(id, report);
+}
+
+bool MainWindow::dropRepeated(qint64 id, const DuplicateReport &report)
+{
     if (!askDropRepeated(this, report))
-        return;
+        return false;
     bool removedWhole = false;
+    QString error;
     if (!m_current.archive().keepOnlyNewReadings(report, &removedWhole, &error)) {
         reportError(error);
-        return;
+        return false;
     }
     // The record grid shows the readings left, not the ones it had.
     m_recordTable->close();
     reopenList(removedWhole ? 0 : id);
+    return true;
 }
 
 } // namespace yltx

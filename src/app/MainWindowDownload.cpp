@@ -4,10 +4,12 @@
 #include "app/MainWindow.h"
 #include "app/SplashScreen.h"
 #include "archive/CurrentArchive.h"
+#include "device/GaugeBench.h"
 #include "download/BlockDownload.h"
 #include "ui/AppDialogs.h"
 #include "ui/AppIcons.h"
 #include "windows/DownloadDialog.h"
+#include "windows/GaugePanel.h"
 
 #include <QPushButton>
 #include <QScopeGuard>
@@ -20,6 +22,7 @@ void MainWindow::setDownloadRunning(bool running)
     if (running == m_downloadRunning)
         return;
     m_downloadRunning = running;
+    m_gaugePanel->setCommandsEnabled(!running);
     if (running) {
         m_deviceButtonsBefore = m_downloadButton->isEnabled();
         for (QPushButton *b :
@@ -46,6 +49,21 @@ void MainWindow::downloadClicked()
 {
     if (m_downloadRunning || !archiveWritable())
         return;
+    // Several gauges connected: this one, or all of them.
+    if (m_bench->connected().size() > 1) {
+        switch (askWhichDownload()) {
+        case DownloadChoice::Cancel:
+            return;
+        case DownloadChoice::AllAtOnce:
+            downloadAllGauges(true);
+            return;
+        case DownloadChoice::AllInTurn:
+            downloadAllGauges(false);
+            return;
+        case DownloadChoice::ThisGauge:
+            break;
+        }
+    }
     if (m_link->state().signalModel) {
         startMdataDownload();
         return;

@@ -7,6 +7,7 @@
 #include "base/Language.h"
 #include "config/AppSettings.h"
 #include "config/FileFolders.h"
+#include "device/GaugeBench.h"
 #include "ui/AppIcons.h"
 #include "ui/ArchiveSearchBar.h"
 #include "ui/ChartPanel.h"
@@ -90,6 +91,8 @@ void MainWindow::buildToolbar()
            QT_TR_NOOP("连接仪表，读取型号和量程（F5）"));
     button(m_liveButton, "RzBitBtn4", QT_TR_NOOP("实时控制"), AppIcons::kLive,
            QT_TR_NOOP("实时读取压力，设定仪表的时钟、关机、滤波和背光（联机后可用）"));
+    button(m_multiLiveButton, "multiLiveButton", QT_TR_NOOP("多表监测"), AppIcons::kLive,
+           QT_TR_NOOP("同时监测、记录多台仪表并做保压测试（联机多台仪表后可用）"));
     button(m_calibrationButton, "calibrationButton", QT_TR_NOOP("检定/校准"), AppIcons::kChart,
            QT_TR_NOOP("以联机的仪表为标准器，检定压力表、数字压力表或变送器（联机后可用）"));
     button(m_downloadButton, "RzBitBtn5", QT_TR_NOOP("数据下载"), AppIcons::kDownload,
@@ -107,14 +110,16 @@ void MainWindow::buildToolbar()
            QT_TR_NOOP("把 CSV 文件中的记录导入为一次新的下载"));
     // On a screen too narrow for every button, the last ones wait in a "»" menu.
     new ToolbarOverflow(toolbar, row,
-                        {m_connectButton, m_liveButton, m_calibrationButton, m_downloadButton, m_portButton,
-                         m_analysisButton, m_deleteButton, m_exportButton, m_converterButton, m_importButton});
+                        {m_connectButton, m_liveButton, m_multiLiveButton, m_calibrationButton, m_downloadButton,
+                         m_portButton, m_analysisButton, m_deleteButton, m_exportButton, m_converterButton,
+                         m_importButton});
     row->addStretch(1);
     buildOverdueBadge(toolbar);
 
     // The device buttons wait for a gauge to answer.
     m_liveButton->setEnabled(false);
     m_calibrationButton->setEnabled(false);
+    m_multiLiveButton->setEnabled(false);
     m_downloadButton->setEnabled(false);
 
     row->addWidget(buildToolbarEnd(toolbar));
@@ -127,6 +132,10 @@ void MainWindow::buildToolbar()
     connect(m_converterButton, &QPushButton::clicked, this, &MainWindow::converterClicked);
     connect(m_liveButton, &QPushButton::clicked, this, &MainWindow::liveClicked);
     connect(m_calibrationButton, &QPushButton::clicked, this, &MainWindow::calibrationClicked);
+    connect(m_multiLiveButton, &QPushButton::clicked, this, &MainWindow::multiLiveClicked);
+    // 多表监测 watches the gauges the bench has connected: on while any is.
+    connect(m_bench, &GaugeBench::stateChanged, m_multiLiveButton,
+            [this] { m_multiLiveButton->setEnabled(!m_bench->connected().isEmpty()); });
     connect(m_analysisButton, &QPushButton::clicked, this, &MainWindow::analysisClicked);
     connect(m_deleteButton, &QPushButton::clicked, this, &MainWindow::deleteClicked);
     connect(m_closeButton, &QPushButton::clicked, this, &MainWindow::closeClicked);
@@ -260,6 +269,8 @@ void MainWindow::buildBrowser()
             [this](int column, Qt::SortOrder order) { m_downloadList->sort(column, order); });
     connect(m_downloadGrid, &QTableView::doubleClicked, this, [this] { openDownloadDetails(); });
     left->addWidget(m_downloadGrid);
+    // The gauges of the list below the downloads: the analysis keeps its room.
+    left->addWidget(buildGaugePanel(m_browserPanel));
     // Enter on the download list opens the details; Delete deletes the
     // selected download (with the question); taken as key presses, as the
     // list does not use the keys.

@@ -7,7 +7,8 @@
 // difference, continuous reading, a recording or a hold test starting, its
 // verdict); the analysis at the main window's default size gives the chart
 // the room; maximised on a screen 1366 pixels wide or more, the list shows
-// its 位置/标签 and 备注. A screenshot of each window is saved in
+// its 位置/标签 and 备注; the 仪表 panel with three gauges, 添加仪表 and the
+// downloads of several gauges. A screenshot of each window is saved in
 // build/window-walk/<screen>-<language>/.
 #include "../ui/appparts.h"
 #include "app/AboutBox.h"
@@ -22,6 +23,7 @@
 #include "device/Protocol.h"
 #include "device/Reconnector.h"
 #include "download/BlockDownload.h"
+#include "download/GaugeDownloads.h"
 #include "live/LiveLogger.h"
 #include "sim/GaugeSim.h"
 #include "sim/SimGauges.h"
@@ -30,6 +32,8 @@
 #include "windows/ArchiveSettings.h"
 #include "windows/DownloadDialog.h"
 #include "windows/DownloadInfoDialog.h"
+#include "windows/GaugeAddDialog.h"
+#include "windows/GaugeDownloadsDialog.h"
 #include "windows/LiveWindow.h"
 #include "windows/LiveWindowNames.h"
 #include "windows/MultiLiveNames.h"
@@ -512,6 +516,69 @@ private Q_SLOTS:
         child<QPushButton>(&w, named(MultiLiveNames::kRecord))->click();
         QVERIFY(ended.size() == 1 || ended.wait(15000));
         w.close();
+        QVERIFY2(reported(), "some windows do not fit (listed above)");
+    }
+
+    // The 仪表 panel with three gauges after 联机 (two answering, one
+    // silent), with the analysis open beside it; 添加仪表 telling why a
+    // port cannot be added; 下载数据 of the gauges connected, ended.
+    void gaugePanel()
+    {
+        LoopbackPorts ports;
+        QList<sim::SimOptions> options(3);
+        for (sim::SimOptions &o : options)
+            o.quietLog = true;
+        options[0].model = QStringLiteral("KV3640");
+        options[1].silent = true;
+        options[2].model = QStringLiteral("KV5100");
+        options[2].signalGauge = true;
+        options[2].battery = QStringLiteral("3.1V");
+        sim::SimGauges gauges(options);
+        const QStringList names{kPort, QStringLiteral("/dev/ttyUSB1"), QStringLiteral("/dev/rfcomm0")};
+        QString error;
+        QVERIFY2(gauges.plugInto(ports, names, &error), qPrintable(error));
+        GaugeBench &bench = m_main->gaugeBench();
+        bench.setTransportFactory([&ports](QObject *parent) { return ports.create(parent); });
+        const QList<GaugeEntry> listed = m_parts->settings.gauges();
+        QVERIFY(m_parts->settings.writeGauges({{PortSetting::ofDevice(names[0]), QStringLiteral("A9K3X2")},
+                                               {PortSetting::ofDevice(names[1]), {}},
+                                               {PortSetting::ofDevice(names[2]), {}}}));
+        QCOMPARE(bench.count(), 3);
+        {
+            ModalDriver driver([](QWidget *d) {
+                if (auto *box = qobject_cast<QMessageBox *>(d))
+                    box->accept();
+            });
+            child<QPushButton>(m_main.get(), QStringLiteral("RzBitBtn1"))->click();
+        }
+        QCOMPARE(bench.connected(), (QList<qsizetype>{0, 2}));
+        look(m_main.get(), QStringLiteral("main-gauges"));
+        child<QPushButton>(m_main.get(), QStringLiteral("RzBitBtn8"))->click();
+        look(m_main.get(), QStringLiteral("main-gauges-analysis"));
+        child<QPushButton>(m_main.get(), QStringLiteral("Button1"))->click();
+        {
+            GaugeAddDialog w(
+                m_parts->settings.gauges(),
+                {{QStringLiteral("/dev/ttyUSB3"), QStringLiteral("USB-Serial Controller D"), {}, {}, {}, true, false}},
+                m_main.get());
+            w.show();
+            look(&w, QStringLiteral("gauge-add"));
+            w.portBox()->setEditText(QStringLiteral("/dev/ttyUSB1"));
+            w.okButton()->click();
+            QVERIFY(w.problemLabel()->isVisible());
+            look(&w, QStringLiteral("gauge-add-refused"));
+        }
+        {
+            GaugeDownloads downloads(bench, m_parts->archive.archive());
+            GaugeDownloadsDialog w(downloads, bench, m_main.get());
+            w.show();
+            look(&w, QStringLiteral("gauge-downloads-waiting"));
+            QVERIFY(downloads.start());
+            QTRY_VERIFY_WITH_TIMEOUT(w.finished(), 30000);
+            look(&w, QStringLiteral("gauge-downloads"));
+        }
+        bench.disconnectAll();
+        QVERIFY(m_parts->settings.writeGauges(listed));
         QVERIFY2(reported(), "some windows do not fit (listed above)");
     }
 
