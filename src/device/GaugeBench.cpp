@@ -153,8 +153,12 @@ void GaugeBench::setState(Member &m, State state, const QString &reason)
 void GaugeBench::connectAll()
 {
     m_settling = true;
+    // A gauge that fails at once (its device missing) does not settle the
+    // bench before the others have started.
+    m_starting = true;
     for (qsizetype i = 0; i < count(); ++i)
         connectGauge(i);
+    m_starting = false;
     if (!isConnecting()) {
         m_settling = false;
         Q_EMIT settled();
@@ -183,10 +187,13 @@ void GaugeBench::connectGauge(qsizetype i)
             endAttempt(m, State::PortDenied, why);
             return;
         case PortProblem::NotFound:
+        case PortProblem::NotSerialDevice:
         case PortProblem::Unknown:
             endAttempt(m, State::PortMissing, why);
             return;
         }
+        endAttempt(m, State::PortMissing, why);
+        return;
     }
     ask(m, Step::Identify);
 }
@@ -261,7 +268,7 @@ void GaugeBench::endAttempt(Member &m, State state, const QString &reason)
     if (m.request)
         m.request.release()->deleteLater();
     setState(m, state, reason);
-    if (m_settling && !isConnecting()) {
+    if (m_settling && !m_starting && !isConnecting()) {
         m_settling = false;
         Q_EMIT settled();
     }

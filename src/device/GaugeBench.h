@@ -150,6 +150,7 @@ private:
     int m_deadlineMs = DeviceLink::kReplyDeadlineMs;
     std::vector<std::unique_ptr<Member>> m_gauges;
     bool m_settling = false;
+    bool m_starting = false; // connectAll is starting the attempts
 };
 
 } // namespace yltx

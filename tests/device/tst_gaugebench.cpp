@@ -11,7 +11,10 @@
 #include "device/Reconnector.h"
 #include "sim/SimGauges.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace yltx;
@@ -174,6 +177,40 @@ private Q_SLOTS:
         QCOMPARE(GaugeBench::stateText(bench.state(1)), QStringLiteral("只有回显，不是仪表"));
         QCOMPARE(GaugeBench::stateText(bench.state(2)), QStringLiteral("端口被占用"));
         QCOMPARE(GaugeBench::stateText(bench.state(3)), QStringLiteral("端口不存在"));
+    }
+
+    // Gauges that fail the moment their port is opened — the first one's
+    // device missing, another a plain file — settle the bench only once
+    // every attempt has ended: settled comes once, after the gauges that
+    // answer are connected; nothing is sent to a port that did not open.
+    void settledAfterEveryAttempt()
+    {
+        test::SimProcess sim;
+        const QStringList paths = sim.startSeveral(test::seeded({"--gauges", "2"}), 2);
+        QCOMPARE(paths.size(), 2);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("not-a-port"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        GaugeBench bench;
+        bench.setPortLister([] { return QList<PortEntry>{}; });
+        bench.setGauges({{QStringLiteral("/dev/yltx-no-such-port"), {}}, {paths[0], {}}, {file, {}}, {paths[1], {}}});
+        QStringList events;
+        recordEvents(bench, events);
+        bench.connectAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!bench.isConnecting(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(events.contains(QStringLiteral("settled")), 5000);
+        QCOMPARE(events.count(QStringLiteral("settled")), 1);
+        QCOMPARE(events.last(), QStringLiteral("settled"));
+        QCOMPARE(bench.state(0), GaugeBench::State::PortMissing);
+        QCOMPARE(bench.state(1), GaugeBench::State::Connected);
+        QCOMPARE(bench.state(2), GaugeBench::State::PortMissing);
+        QCOMPARE(bench.state(3), GaugeBench::State::Connected);
+        QVERIFY(!bench.reason(2).isEmpty());
+        QCOMPARE(bench.link(2).counters().bytesOut, qint64(0));
+        QCOMPARE(QFileInfo(file).size(), qint64(0));
     }
 
     // A connected gauge whose cable is pulled: Lost at once, then
