@@ -163,9 +163,11 @@ QString GroupHoldTest::summary() const
             why = tr("未完成：%1").arg(t.abortReason());
         else if (!t.result().ok)
             why = tr("无法判定：%1").arg(t.result().error);
-        else
-            why = tr("压降 %1 %2，允许 %3 %2")
-                      .arg(formatFigure(t.result().drop), t.result().unit, formatFigure(t.result().allowedDrop));
+        else {
+            // The figures as the gauge's own outcome writes them.
+            const HoldFigureTexts f = holdFigureTexts(t.result());
+            why = tr("压降 %1 %2，允许 %3 %2").arg(f.drop, t.result().unit, f.allowedDrop);
+        }
         named << name(m) + tr("（%1）").arg(why);
     }
     return head + tr("：不合格，未通过的仪表：%1").arg(named.join(tr("；")));

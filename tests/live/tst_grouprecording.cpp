@@ -6,6 +6,7 @@
 // test over the group where one gauge leaks, the group failing and naming
 // it, each outcome in the notes.
 #include "../testseed.h"
+#include "analysis/HoldTest.h"
 #include "archive/Archive.h"
 #include "archive/ReadingSeries.h"
 #include "convert/PressureFactors.h"
@@ -285,6 +286,12 @@ private Q_SLOTS:
             QVERIFY2(summary.contains(QStringLiteral("不合格")) && summary.contains(QStringLiteral("仪表 2（g2）")) &&
                          !summary.contains(QStringLiteral("仪表 1")) && !summary.contains(QStringLiteral("仪表 3")),
                      qPrintable(summary));
+        // The failing gauge's figures as its own outcome writes them.
+        if (!failing.isEmpty()) {
+            const HoldFigureTexts f = holdFigureTexts(test.member(1).result());
+            const QString figures = QStringLiteral("压降 %1 kPa，允许 %2 kPa").arg(f.drop, f.allowedDrop);
+            QVERIFY2(summary.contains(figures), qPrintable(summary + u'\n' + figures));
+        }
         QVERIFY2(test.noteErrors().isEmpty(), qPrintable(test.noteErrors().join(u'\n')));
 
         // The notes: each member's outcome in its download's, the group's in the group's.
