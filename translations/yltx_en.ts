@@ -1738,6 +1738,18 @@ For help, contact your gauge supplier and give the gauge model, its serial numbe
         <source>指针式压力表在轻敲表壳前后各读一次示值；其他类型不轻敲</source>
         <translation>A pointer gauge is read before and after its case is tapped; other kinds are not tapped</translation>
     </message>
+    <message>
+        <source>被检表是另一个端口上联机的仪表时，从它读取示值</source>
+        <translation>When the gauge under test is a gauge connected on another port, its readings are taken from it</translation>
+    </message>
+    <message>
+        <source>被检表读数</source>
+        <translation>Reading of gauge under test</translation>
+    </message>
+    <message>
+        <source>手动输入</source>
+        <translation>Typed in</translation>
+    </message>
 </context>
 <context>
     <name>yltx::CalibrationWindow</name>

@@ -295,6 +295,7 @@ int CalibrationRunPage::readingSource() const
 
 void CalibrationRunPage::chooseReadingSource(int index)
 {
+    const QSignalBlocker block(m_source);
     const int at = m_source->findData(index);
     m_source->setCurrentIndex(at < 0 ? 0 : at);
 }

@@ -52,6 +52,7 @@ public:
     void setReadingSources(const QStringList &labels);
     // The source chosen: -1 typed, else the index of the gauge.
     int readingSource() const;
+    // Shows a choice made elsewhere (readingSourceChosen is not told).
     void chooseReadingSource(int index);
     // A reading of the chosen gauge, in the tested gauge's unit with
     // `decimals` decimals, fills the (then read-only) entry.

@@ -62,6 +62,7 @@ CalibrationWindow::CalibrationWindow(AppSettings &settings, CurrentArchive &arch
 
     connect(m_setup, &CalibrationSetupPage::startRequested, this, &CalibrationWindow::startClicked);
     connect(m_setup, &CalibrationSetupPage::standardSerialEdited, this, &CalibrationWindow::lookUpStandardAccuracy);
+    connect(m_setup, &CalibrationSetupPage::readingSourceChosen, this, &CalibrationWindow::sourceChosenInSetup);
     connect(m_run, &CalibrationRunPage::recordRequested, this, &CalibrationWindow::recordClicked);
     connect(m_run, &CalibrationRunPage::repeatRequested, this, &CalibrationWindow::repeatClicked);
     connect(m_run, &CalibrationRunPage::adjustRequested, this, &CalibrationWindow::adjustClicked);
@@ -86,19 +87,24 @@ CalibrationWindow::~CalibrationWindow() = default;
 
 // The standard is the connected gauge as its identify and range replies
 // gave it: its range in the unit its display shows (MPa for a large range).
+std::optional<PressureRange> CalibrationWindow::shownRange(const DeviceState &s)
+{
+    if (s.rangeScale <= 0)
+        return std::nullopt;
+    PressureRange range;
+    range.unit = pressureUnitBySymbol(live::pressureUnitText(s.rangeScale));
+    const double scale = live::isMpaScale(s.rangeScale) ? 1000.0 : 1.0;
+    range.low = roundedPressure(rangeLimit(s.rangeLowText, s.rangeLow, scale));
+    range.high = roundedPressure(rangeLimit(s.rangeHighText, s.rangeHigh, scale));
+    return range;
+}
+
 void CalibrationWindow::identifyStandard()
 {
     const DeviceState &s = m_link.state();
     const QString model = protocol::stripControl(s.modelCode);
-    const bool known = s.rangeScale > 0;
-    PressureRange range;
-    if (known) {
-        range.unit = pressureUnitBySymbol(live::pressureUnitText(s.rangeScale));
-        const double scale = live::isMpaScale(s.rangeScale) ? 1000.0 : 1.0;
-        range.low = roundedPressure(rangeLimit(s.rangeLowText, s.rangeLow, scale));
-        range.high = roundedPressure(rangeLimit(s.rangeHighText, s.rangeHigh, scale));
-    }
-    m_setup->setStandard(model, range, known, s.signalModel);
+    const std::optional<PressureRange> range = shownRange(s);
+    m_setup->setStandard(model, range.value_or(PressureRange{}), range.has_value(), s.signalModel);
     if (!m_archive.isOpen() || !m_archive.archive().hasCalibrations())
         return;
     // The gauge tells no serial number: the one given last to a standard of its model is offered.

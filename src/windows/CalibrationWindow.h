@@ -28,6 +28,7 @@ class CalibrationRunPage;
 class CalibrationSetupPage;
 class CurrentArchive;
 class DeviceLink;
+struct DeviceState;
 
 // Another gauge the program has connected, offered as the source of the
 // tested gauge's readings when the gauge under test is that gauge: how it is
@@ -104,6 +105,9 @@ Q_SIGNALS:
 
 private:
     void identifyStandard();
+    // A gauge's range as its identify and range replies gave it, in the unit
+    // its display shows (MPa for a large range); nullopt when it gave none.
+    static std::optional<PressureRange> shownRange(const DeviceState &s);
     void lookUpStandardAccuracy(const QString &serial);
     void startClicked();
     void beginRun(RunKind kind);
@@ -133,6 +137,8 @@ private:
     // The gauge under test read from one of the program's gauges
     // (CalibrationWindowTested.cpp).
     void chooseReadingSource(int index);
+    // Chosen where the gauge under test is described: its model and range offered there too.
+    void sourceChosenInSetup(int index);
     void startTestedSchedule();
     void stopTestedSchedule();
     void takeTestedReading(const live::StampedReading &r);

@@ -11,6 +11,7 @@ struct CalibrationWindowNames
     static constexpr char kPages[] = "calibrationPages"; // setup, run, result
 
     // The gauge under test.
+    static constexpr char kSetupReadingSource[] = "setupReadingSource"; // the same choice where the gauge is described
     static constexpr char kGaugeKind[] = "gaugeKind";
     static constexpr char kGaugeMaker[] = "gaugeMaker";
     static constexpr char kGaugeModel[] = "gaugeModel";

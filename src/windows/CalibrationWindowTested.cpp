@@ -5,9 +5,11 @@
 
 #include "convert/PressureFactors.h"
 #include "device/DeviceLink.h"
+#include "device/Protocol.h"
 #include "report/CalibrationFigures.h"
 #include "windows/CalibrationPageParts.h"
 #include "windows/CalibrationRunPage.h"
+#include "windows/CalibrationSetupPage.h"
 
 #include <QStackedWidget>
 #include <QTimer>
@@ -30,15 +32,18 @@ void CalibrationWindow::setTestedGaugeSources(const QList<TestedGaugeSource> &so
         m_sources.append({s.label, s.link});
         labels << s.label;
     }
+    m_setup->setReadingSources(labels);
     m_run->setReadingSources(labels);
-    m_run->chooseReadingSource(again);
-    chooseReadingSource(m_run->readingSource());
+    chooseReadingSource(again);
 }
 
 void CalibrationWindow::chooseReadingSource(int index)
 {
     if (index < 0 || index >= m_sources.size() || !m_sources[index].link)
         index = -1;
+    // Both pages show the choice (a pointer gauge's run falls back to typing when it begins).
+    m_setup->chooseReadingSource(index);
+    m_run->chooseReadingSource(index);
     if (index == m_testedSource)
         return;
     stopTestedSchedule();
@@ -48,6 +53,15 @@ void CalibrationWindow::chooseReadingSource(int index)
     if (m_pages->currentWidget() == m_run)
         startTestedSchedule();
     m_run->focusEntry();
+}
+
+void CalibrationWindow::sourceChosenInSetup(int index)
+{
+    chooseReadingSource(index);
+    if (m_testedSource < 0 || !m_sources[m_testedSource].link)
+        return;
+    const DeviceState &s = m_sources[m_testedSource].link->state();
+    m_setup->offerGauge(protocol::stripControl(s.modelCode), shownRange(s));
 }
 
 void CalibrationWindow::startTestedSchedule()

@@ -810,11 +810,30 @@ private Q_SLOTS:
         QVERIFY(r);
         QVERIFY(plugTestedGauge(*r));
         fillDigitalSetup(*r);
+        // Chosen where the gauge under test is described: its model and
+        // range are offered there, a pointer gauge becomes a digital one,
+        // the serial number stays as typed.
+        r->find<QComboBox>(Names::kGaugeKind)->setCurrentIndex(int(GaugeKind::Pointer));
+        r->find<QLineEdit>(Names::kGaugeModel)->setText(QStringLiteral("Y-100"));
+        auto *setupSource = r->find<QComboBox>(Names::kSetupReadingSource);
         auto *source = r->find<QComboBox>(Names::kReadingSource);
-        QCOMPARE(source->count(), 2); // 手动输入 and the tested gauge, not the standard
-        QCOMPARE(source->itemText(1), kTestedLabel);
-        source->setCurrentIndex(1);
+        for (QComboBox *box : {setupSource, source}) {
+            QCOMPARE(box->count(), 2); // 手动输入 and the tested gauge, not the standard
+            QCOMPARE(box->itemText(1), kTestedLabel);
+        }
+        setupSource->setCurrentIndex(1);
+        QCOMPARE(source->currentIndex(), 1);
+        QCOMPARE(r->find<QComboBox>(Names::kGaugeKind)->currentIndex(), int(GaugeKind::Digital));
+        const QStringList offered = {
+            r->find<QLineEdit>(Names::kGaugeModel)->text(), r->find<QLineEdit>(Names::kRangeLow)->text(),
+            r->find<QLineEdit>(Names::kRangeHigh)->text(), r->find<QComboBox>(Names::kRangeUnit)->currentText(),
+            r->find<QLineEdit>(Names::kGaugeSerial)->text()};
+        QCOMPARE(offered, (QStringList{"KV3640", "0", "2.5", "MPa", "D-5501"}));
         QVERIFY(!r->w->testedLogger()); // read only while the run page shows
+        // Its readings are wanted in bar here.
+        r->find<QLineEdit>(Names::kRangeHigh)->setText(QStringLiteral("16"));
+        r->find<QComboBox>(Names::kRangeUnit)->setCurrentText(QStringLiteral("bar"));
+        r->find<QLineEdit>(Names::kPoints)->setText(QStringLiteral("8 16"));
         r->find<QPushButton>(Names::kStart)->click();
         QCOMPARE(r->page(), static_cast<QWidget *>(r->w->runPage()));
         QVERIFY(r->w->testedLogger());
