@@ -1499,6 +1499,38 @@ For help, contact your gauge supplier and give the gauge model, its serial numbe
         <source>相当于 %1 %2</source>
         <translation>stands for %1 %2</translation>
     </message>
+    <message>
+        <source>被检表读数</source>
+        <translation>Reading of gauge under test</translation>
+    </message>
+    <message>
+        <source>手动输入</source>
+        <translation>Typed in</translation>
+    </message>
+    <message>
+        <source>指针式压力表的示值须由人读取后输入</source>
+        <translation>A pointer gauge is read by eye and its readings typed in</translation>
+    </message>
+    <message>
+        <source>没有另外联机的仪表</source>
+        <translation>No other gauge is connected</translation>
+    </message>
+    <message>
+        <source>被检表是另一个端口上联机的仪表时，从它读取示值</source>
+        <translation>When the gauge under test is a gauge connected on another port, its readings are taken from it</translation>
+    </message>
+    <message>
+        <source>由所选仪表读取</source>
+        <translation>Read from the chosen gauge</translation>
+    </message>
+    <message>
+        <source>等待所选仪表的读数</source>
+        <translation>Waiting for a reading of the chosen gauge</translation>
+    </message>
+    <message>
+        <source>读自 %1</source>
+        <translation>Read from %1</translation>
+    </message>
 </context>
 <context>
     <name>yltx::CalibrationSetupPage</name>
@@ -1706,6 +1738,18 @@ For help, contact your gauge supplier and give the gauge model, its serial numbe
         <source>指针式压力表在轻敲表壳前后各读一次示值；其他类型不轻敲</source>
         <translation>A pointer gauge is read before and after its case is tapped; other kinds are not tapped</translation>
     </message>
+    <message>
+        <source>被检表是另一个端口上联机的仪表时，从它读取示值</source>
+        <translation>When the gauge under test is a gauge connected on another port, its readings are taken from it</translation>
+    </message>
+    <message>
+        <source>被检表读数</source>
+        <translation>Reading of gauge under test</translation>
+    </message>
+    <message>
+        <source>手动输入</source>
+        <translation>Typed in</translation>
+    </message>
 </context>
 <context>
     <name>yltx::CalibrationWindow</name>
@@ -1804,6 +1848,30 @@ For help, contact your gauge supplier and give the gauge model, its serial numbe
     <message>
         <source>无法开始打印，请检查打印机。</source>
         <translation>Cannot start printing. Check the printer.</translation>
+    </message>
+    <message>
+        <source>%1 已不在联机仪表中：请改为手动输入。</source>
+        <translation>%1 is no longer among the connected gauges: choose typed readings.</translation>
+    </message>
+    <message>
+        <source>%1 的读数“%2”不是数字</source>
+        <translation>The reading “%2” of %1 is not a number</translation>
+    </message>
+    <message>
+        <source>%1 无应答：没有被检表的读数</source>
+        <translation>%1 does not answer: no reading of the gauge under test</translation>
+    </message>
+    <message>
+        <source>与 %1 的连接中断，正在重试……</source>
+        <translation>The connection to %1 was lost, retrying…</translation>
+    </message>
+    <message>
+        <source>%1 上换了另一台仪表，读数已停止：请改为手动输入。</source>
+        <translation>Another gauge is now on %1 and reading has stopped: choose typed readings.</translation>
+    </message>
+    <message>
+        <source>没有 %1 的新读数：请等它应答后再记录，或改为手动输入。</source>
+        <translation>No new reading of %1: wait until it answers before recording, or choose typed readings.</translation>
     </message>
 </context>
 <context>
@@ -3812,6 +3880,10 @@ Reason: %2</translation>
     <message>
         <source>同时监测、记录多台仪表并做保压测试（联机多台仪表后可用）</source>
         <translation>Watch and record several gauges at once and run a hold test across them (after connecting several gauges)</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>

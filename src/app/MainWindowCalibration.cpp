@@ -2,9 +2,11 @@
 // connected gauge, and the count of gauges overdue as a badge on the
 // toolbar's calibration button, which opens the instrument register.
 #include "app/MainWindow.h"
+
 #include "app/SplashScreen.h"
 
 #include "archive/CurrentArchive.h"
+#include "device/GaugeBench.h"
 #include "device/Protocol.h"
 #include "ui/Fonts.h"
 #include "windows/CalibrationWindow.h"
@@ -101,6 +103,15 @@ void MainWindow::calibrationClicked()
     // A new calibration window each time, freed when it closes.
     CalibrationWindow window(m_settings, m_current, m_dialogs, *m_link, this);
     connect(&window, &CalibrationWindow::calibrationStored, this, &MainWindow::updateOverdueCount);
+    // The bench's other connected gauges may be the gauge under test: read
+    // from their own ports instead of typed.
+    QList<TestedGaugeSource> others;
+    for (const qsizetype i : m_bench->connected()) {
+        DeviceLink &link = m_bench->link(i);
+        if (&link != m_link)
+            others.append({tr("%1（%2）").arg(m_bench->gauge(i).port, m_bench->model(i)), &link});
+    }
+    window.setTestedGaugeSources(others);
     m_calibration = &window;
     window.exec();
     m_calibration = nullptr;

@@ -63,4 +63,11 @@ inline QString numberText(double v, const QWidget *w)
     return decimalPoint(w) == QLatin1Char('.') ? s : s.replace(QLatin1Char('.'), decimalPoint(w));
 }
 
+// A number with a fixed number of decimals, the window's separator.
+inline QString fixedText(double v, int decimals, const QWidget *w)
+{
+    QString s = QString::number(v, 'f', decimals);
+    return decimalPoint(w) == QLatin1Char('.') ? s : s.replace(QLatin1Char('.'), decimalPoint(w));
+}
+
 } // namespace yltx::calpage

@@ -8,6 +8,7 @@
 #include "windows/CalibrationPointsModel.h"
 #include "windows/CalibrationWindowNames.h"
 
+#include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -94,6 +96,7 @@ CalibrationRunPage::CalibrationRunPage(QWidget *parent) : QWidget(parent)
         else
             showMessage(tr("请先在表中选择要重复的检定点。"), true);
     });
+    connect(m_source, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT readingSourceChosen(readingSource()); });
     connect(m_back, &QPushButton::clicked, this, &CalibrationRunPage::backRequested);
     connect(m_adjust, &QPushButton::clicked, this, &CalibrationRunPage::adjustRequested);
     connect(m_finish, &QPushButton::clicked, this, &CalibrationRunPage::finishRequested);
@@ -140,6 +143,8 @@ QWidget *CalibrationRunPage::buildEntries()
     auto *box = new QGroupBox(tr("被检表示值"), this);
     auto *f = new QFormLayout(box);
     f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_source = calpage::named(new QComboBox(box), Names::kReadingSource);
+    f->addRow(tr("被检表读数"), m_source);
     m_readingCaption = calpage::label(Names::kReadingCaption, tr("示值"), box);
     m_reading = calpage::edit(Names::kReading, box);
     m_reading->setFont(bigFont(18));
@@ -150,6 +155,10 @@ QWidget *CalibrationRunPage::buildEntries()
     f->addRow(m_afterTapCaption, m_afterTap);
     m_readingPressure = calpage::label(Names::kReadingPressure, QString(), box);
     f->addRow(m_readingPressure);
+    m_testedState = calpage::label(Names::kTestedGaugeState, QString(), box);
+    m_testedState->setWordWrap(true);
+    m_testedState->hide();
+    f->addRow(m_testedState);
     auto *buttons = new QHBoxLayout;
     m_record = calpage::button(Names::kRecord, tr("记录（Enter）"), box);
     m_record->setMinimumHeight(34);
@@ -167,16 +176,18 @@ void CalibrationRunPage::begin(const Calibration &calibration, RunKind kind, boo
     const QString unit = pressureSymbol(calibration.gauge.range.unit);
     const bool tapped = calibration.procedure.tapped;
     const bool transmitter = calibration.gauge.kind == GaugeKind::Transmitter;
-    m_readingCaption->setText(tapped        ? tr("轻敲前示值（%1）").arg(unit)
-                              : transmitter ? tr("输出电流（mA）")
-                                            : tr("示值（%1）").arg(unit));
+    m_tapped = tapped;
+    m_transmitter = transmitter;
+    m_signalReading = signalReading;
+    m_unit = unit;
+    refillSources();
+    showReadingCaption(false);
     m_afterTapCaption->setText(tr("轻敲后示值（%1）").arg(unit));
     m_afterTapCaption->setVisible(tapped);
     m_afterTap->setVisible(tapped);
     m_readingPressure->setVisible(transmitter);
     m_readingPressure->clear();
-    m_reading->setReadOnly(signalReading);
-    m_reading->setToolTip(signalReading ? tr("由标准器的电信号通道读取") : QString());
+    setReadingFromGauge(false);
     m_table->setColumnHidden(CalibrationPointsModel::ColAfterTap, !tapped);
     m_table->setColumnHidden(CalibrationPointsModel::ColTapShift, !tapped);
     m_table->setColumnHidden(CalibrationPointsModel::ColCycle, calibration.procedure.cycles < 2);
@@ -241,6 +252,79 @@ void CalibrationRunPage::showSignal(const QString &milliamps, double pressure, i
 {
     m_reading->setText(milliamps);
     m_readingPressure->setText(tr("相当于 %1 %2").arg(figure(pressure), pressureSymbol(unit)));
+}
+
+void CalibrationRunPage::showReadingCaption(bool fromGauge)
+{
+    m_readingCaption->setText(m_tapped                      ? tr("轻敲前示值（%1）").arg(m_unit)
+                              : m_transmitter && !fromGauge ? tr("输出电流（mA）")
+                                                            : tr("示值（%1）").arg(m_unit));
+}
+
+void CalibrationRunPage::setReadingSources(const QStringList &labels)
+{
+    m_sourceLabels = labels;
+    refillSources();
+}
+
+// 手动输入 first; the gauges after it, unless the gauge under test is a
+// pointer gauge (read by eye before and after tapping). The choice made is
+// kept while that gauge is still offered.
+void CalibrationRunPage::refillSources()
+{
+    const int chosen = readingSource();
+    const QSignalBlocker block(m_source);
+    m_source->clear();
+    m_source->addItem(tr("手动输入"), -1);
+    if (!m_tapped) {
+        for (qsizetype i = 0; i < m_sourceLabels.size(); ++i)
+            m_source->addItem(m_sourceLabels[i], int(i));
+    }
+    m_source->setEnabled(m_source->count() > 1);
+    m_source->setToolTip(m_tapped && !m_sourceLabels.isEmpty() ? tr("指针式压力表的示值须由人读取后输入")
+                         : m_sourceLabels.isEmpty()            ? tr("没有另外联机的仪表")
+                                                    : tr("被检表是另一个端口上联机的仪表时，从它读取示值"));
+    const int at = m_source->findData(chosen);
+    m_source->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+int CalibrationRunPage::readingSource() const
+{
+    return m_source->count() > 0 ? m_source->currentData().toInt() : -1;
+}
+
+void CalibrationRunPage::chooseReadingSource(int index)
+{
+    const QSignalBlocker block(m_source);
+    const int at = m_source->findData(index);
+    m_source->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+void CalibrationRunPage::setReadingFromGauge(bool on)
+{
+    m_reading->setReadOnly(on || m_signalReading);
+    m_reading->setToolTip(on ? tr("由所选仪表读取") : m_signalReading ? tr("由标准器的电信号通道读取") : QString());
+    m_reading->clear();
+    m_reading->setPlaceholderText(QString());
+    m_readingPressure->setVisible(m_transmitter && !on);
+    m_testedState->setVisible(on);
+    m_testedState->setText(on ? tr("等待所选仪表的读数") : QString());
+    showReadingCaption(on);
+}
+
+void CalibrationRunPage::showTestedReading(double value, int decimals, const QString &from)
+{
+    m_reading->setText(calpage::fixedText(value, decimals, this));
+    m_testedState->setText(tr("读自 %1").arg(from));
+    m_testedState->setStyleSheet(QString());
+}
+
+void CalibrationRunPage::showTestedAway(const QString &why)
+{
+    m_reading->clear();
+    m_reading->setPlaceholderText(QStringLiteral("--"));
+    m_testedState->setText(why);
+    m_testedState->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
 }
 
 void CalibrationRunPage::showMessage(const QString &text, bool alarm)

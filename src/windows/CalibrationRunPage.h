@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,6 +46,22 @@ public:
     void showSignal(const QString &milliamps, double pressure, int unit);
     void showMessage(const QString &text, bool alarm);
 
+    // Where the tested gauge's reading comes from: 手动输入 or one of the
+    // gauges named (their labels, in order). Pointer gauges are read by eye:
+    // only manual entry is offered for them.
+    void setReadingSources(const QStringList &labels);
+    // The source chosen: -1 typed, else the index of the gauge.
+    int readingSource() const;
+    // Shows a choice made elsewhere (readingSourceChosen is not told).
+    void chooseReadingSource(int index);
+    // A reading of the chosen gauge, in the tested gauge's unit with
+    // `decimals` decimals, fills the (then read-only) entry.
+    void showTestedReading(double value, int decimals, const QString &from);
+    // The chosen gauge gives no reading (why): the entry is emptied.
+    void showTestedAway(const QString &why);
+    // The reading entry filled from the chosen gauge (read-only), or typed.
+    void setReadingFromGauge(bool on);
+
     QLineEdit *readingEdit() const { return m_reading; }
     QLineEdit *afterTapEdit() const { return m_afterTap; }
     void clearEntries();
@@ -66,11 +83,15 @@ Q_SIGNALS:
     void adjustRequested();
     void finishRequested();
     void backRequested();
+    // Another source of the reading was chosen (-1: typed).
+    void readingSourceChosen(int index);
 
 private:
     QWidget *buildTarget();
     QWidget *buildStandard();
     QWidget *buildEntries();
+    void refillSources();
+    void showReadingCaption(bool fromGauge);
 
     CalibrationPointsModel *m_points = nullptr;
     QLabel *m_runTitle = nullptr;
@@ -84,6 +105,13 @@ private:
     QLabel *m_afterTapCaption = nullptr;
     QLineEdit *m_afterTap = nullptr;
     QLabel *m_readingPressure = nullptr;
+    QComboBox *m_source = nullptr;
+    QLabel *m_testedState = nullptr;
+    bool m_tapped = false;
+    bool m_transmitter = false;
+    bool m_signalReading = false;
+    QString m_unit;
+    QStringList m_sourceLabels;
     QPushButton *m_record = nullptr;
     QPushButton *m_repeat = nullptr;
     QLabel *m_message = nullptr;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -103,6 +104,12 @@ QGroupBox *CalibrationSetupPage::buildGauge()
 {
     auto *box = new QGroupBox(tr("被检表"), this);
     QFormLayout *f = form(box);
+    m_source = calpage::named(new QComboBox(box), Names::kSetupReadingSource);
+    m_source->setToolTip(tr("被检表是另一个端口上联机的仪表时，从它读取示值"));
+    f->addRow(tr("被检表读数"), m_source);
+    setReadingSources({});
+    connect(m_source, &QComboBox::currentIndexChanged, this,
+            [this] { Q_EMIT readingSourceChosen(m_source->currentData().toInt()); });
     m_kind = calpage::named(new QComboBox(box), Names::kGaugeKind);
     for (const GaugeKind k : kKinds)
         m_kind->addItem(GaugeUnderTest::kindName(k), int(k));
@@ -267,6 +274,38 @@ void CalibrationSetupPage::kindChanged()
     else
         m_signalNote->setText(m_signalCurrent ? tr("变送器的输出电流由标准器的电信号通道读取。")
                                               : tr("标准器不测量电流：变送器的输出电流请在检定时逐点输入。"));
+    updateAdequacy();
+}
+
+void CalibrationSetupPage::setReadingSources(const QStringList &labels)
+{
+    const QSignalBlocker block(m_source);
+    m_source->clear();
+    m_source->addItem(tr("手动输入"), -1);
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        m_source->addItem(labels[i], int(i));
+    m_source->setEnabled(!labels.isEmpty());
+}
+
+void CalibrationSetupPage::chooseReadingSource(int index)
+{
+    const QSignalBlocker block(m_source);
+    const int at = m_source->findData(index);
+    m_source->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+void CalibrationSetupPage::offerGauge(const QString &model, const std::optional<PressureRange> &range)
+{
+    if (GaugeKind(m_kind->currentData().toInt()) == GaugeKind::Pointer)
+        m_kind->setCurrentIndex(m_kind->findData(int(GaugeKind::Digital)));
+    if (!model.isEmpty())
+        m_model->setText(model);
+    if (!range)
+        return;
+    m_low->setText(calpage::numberText(range->low, this));
+    m_high->setText(calpage::numberText(range->high, this));
+    m_unit->setCurrentIndex(range->unit - 1);
+    rangeChanged();
     updateAdequacy();
 }
 

@@ -57,10 +57,22 @@ public:
 
     AccuracyClassInputs &accuracyInputs() const { return *m_class; }
 
+    // The other gauges connected (their labels) the gauge under test may
+    // be, its readings then taken from it; chooseReadingSource shows a
+    // choice made elsewhere (-1: 手动输入) without telling readingSourceChosen.
+    void setReadingSources(const QStringList &labels);
+    void chooseReadingSource(int index);
+    // One of them chosen: its model and range offered into the gauge under
+    // test's fields (a pointer gauge becomes a digital one; the serial
+    // number is left to type).
+    void offerGauge(const QString &model, const std::optional<PressureRange> &range);
+
 Q_SIGNALS:
     void startRequested();
     // The standard's serial number was edited (its kept accuracy may be looked up).
     void standardSerialEdited(const QString &serial);
+    // The user chose where the tested gauge's readings come from (-1: typed).
+    void readingSourceChosen(int index);
 
 private:
     QGroupBox *buildGauge();
@@ -84,6 +96,7 @@ private:
     QString m_evenPointsText; // the points last filled in evenly
     QString m_warning;
 
+    QComboBox *m_source = nullptr;
     QComboBox *m_kind = nullptr;
     QLineEdit *m_maker = nullptr;
     QLineEdit *m_model = nullptr;

@@ -62,11 +62,13 @@ CalibrationWindow::CalibrationWindow(AppSettings &settings, CurrentArchive &arch
 
     connect(m_setup, &CalibrationSetupPage::startRequested, this, &CalibrationWindow::startClicked);
     connect(m_setup, &CalibrationSetupPage::standardSerialEdited, this, &CalibrationWindow::lookUpStandardAccuracy);
+    connect(m_setup, &CalibrationSetupPage::readingSourceChosen, this, &CalibrationWindow::sourceChosenInSetup);
     connect(m_run, &CalibrationRunPage::recordRequested, this, &CalibrationWindow::recordClicked);
     connect(m_run, &CalibrationRunPage::repeatRequested, this, &CalibrationWindow::repeatClicked);
     connect(m_run, &CalibrationRunPage::adjustRequested, this, &CalibrationWindow::adjustClicked);
     connect(m_run, &CalibrationRunPage::finishRequested, this, &CalibrationWindow::finishClicked);
     connect(m_run, &CalibrationRunPage::backRequested, this, &CalibrationWindow::backToSetup);
+    connect(m_run, &CalibrationRunPage::readingSourceChosen, this, &CalibrationWindow::chooseReadingSource);
     connect(m_result, &CalibrationResultPage::storeRequested, this, &CalibrationWindow::storeClicked);
     connect(m_result, &CalibrationResultPage::documentRequested, this, &CalibrationWindow::documentClicked);
     connect(m_result, &CalibrationResultPage::backRequested, this, &CalibrationWindow::backToRun);
@@ -85,19 +87,24 @@ CalibrationWindow::~CalibrationWindow() = default;
 
 // The standard is the connected gauge as its identify and range replies
 // gave it: its range in the unit its display shows (MPa for a large range).
+std::optional<PressureRange> CalibrationWindow::shownRange(const DeviceState &s)
+{
+    if (s.rangeScale <= 0)
+        return std::nullopt;
+    PressureRange range;
+    range.unit = pressureUnitBySymbol(live::pressureUnitText(s.rangeScale));
+    const double scale = live::isMpaScale(s.rangeScale) ? 1000.0 : 1.0;
+    range.low = roundedPressure(rangeLimit(s.rangeLowText, s.rangeLow, scale));
+    range.high = roundedPressure(rangeLimit(s.rangeHighText, s.rangeHigh, scale));
+    return range;
+}
+
 void CalibrationWindow::identifyStandard()
 {
     const DeviceState &s = m_link.state();
     const QString model = protocol::stripControl(s.modelCode);
-    const bool known = s.rangeScale > 0;
-    PressureRange range;
-    if (known) {
-        range.unit = pressureUnitBySymbol(live::pressureUnitText(s.rangeScale));
-        const double scale = live::isMpaScale(s.rangeScale) ? 1000.0 : 1.0;
-        range.low = roundedPressure(rangeLimit(s.rangeLowText, s.rangeLow, scale));
-        range.high = roundedPressure(rangeLimit(s.rangeHighText, s.rangeHigh, scale));
-    }
-    m_setup->setStandard(model, range, known, s.signalModel);
+    const std::optional<PressureRange> range = shownRange(s);
+    m_setup->setStandard(model, range.value_or(PressureRange{}), range.has_value(), s.signalModel);
     if (!m_archive.isOpen() || !m_archive.archive().hasCalibrations())
         return;
     // The gauge tells no serial number: the one given last to a standard of its model is offered.
@@ -164,7 +171,12 @@ void CalibrationWindow::startClicked()
 void CalibrationWindow::beginRun(RunKind kind)
 {
     m_kind = kind;
+    // The page offers the sources this gauge may have; the choice made is kept.
+    const int source = m_testedSource;
+    chooseReadingSource(-1);
     m_run->begin(m_calibration, kind, m_signalReading);
+    m_run->chooseReadingSource(source);
+    chooseReadingSource(m_run->readingSource());
     if (kind == RunKind::AsLeft)
         m_run->showMessage(tr("请调整被检表，然后按相同的检定点再检一轮（调整后）。"), false);
     m_monitor.reset();
@@ -208,7 +220,15 @@ void CalibrationWindow::recordClicked()
     bool empty = false;
     const GaugeUnderTest &gauge = m_calibration.gauge;
     std::optional<double> reading = calpage::number(m_run->readingEdit(), &empty);
-    if (m_signalReading) {
+    const bool fromGauge = m_testedSource >= 0;
+    if (fromGauge) {
+        QString problem;
+        reading = testedReading(&problem);
+        if (!reading) {
+            m_run->showMessage(problem, true);
+            return;
+        }
+    } else if (m_signalReading) {
         const StableWindow current = m_signalMonitor.window();
         reading = current.count > 0 ? std::optional(current.mean) : std::nullopt;
         empty = !reading;
@@ -219,7 +239,8 @@ void CalibrationWindow::recordClicked()
         return;
     }
     if (reading)
-        record.reading = gauge.kind == GaugeKind::Transmitter ? transmitterPressure(*reading, gauge.range) : *reading;
+        record.reading =
+            gauge.kind == GaugeKind::Transmitter && !fromGauge ? transmitterPressure(*reading, gauge.range) : *reading;
     if (m_calibration.procedure.tapped) {
         const std::optional<double> after = calpage::number(m_run->afterTapEdit(), &empty);
         if (!after && !empty) {
@@ -238,10 +259,13 @@ void CalibrationWindow::recordClicked()
                           m_calibration.procedure.tapped);
         return;
     }
-    // The next point needs a stable window of its own.
+    // The next point needs a stable window, and a reading of the gauge under test, of its own.
     m_monitor.reset();
     m_signalMonitor.reset();
+    m_testedValue.reset();
     m_run->clearEntries();
+    if (fromGauge)
+        m_run->setReadingFromGauge(true);
     m_run->showMessage(tr("已记录：%1 %2 %3。")
                            .arg(QString::number(m_calibration.procedure.points[step.point], 'g', 10),
                                 pressureSymbol(gauge.range.unit), directionName(step.direction)),

@@ -10,6 +10,8 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QList>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -26,6 +28,16 @@ class CalibrationRunPage;
 class CalibrationSetupPage;
 class CurrentArchive;
 class DeviceLink;
+struct DeviceState;
+
+// Another gauge the program has connected, offered as the source of the
+// tested gauge's readings when the gauge under test is that gauge: how it is
+// named to the user (its port and model) and its link.
+struct TestedGaugeSource
+{
+    QString label;
+    DeviceLink *link = nullptr;
+};
 
 // Three pages: the setup (CalibrationSetupPage), the run
 // (CalibrationRunPage) and the result (CalibrationResultPage). The window
@@ -41,6 +53,13 @@ class DeviceLink;
 // so that no two points share a window. The accuracy entered for the
 // standard is kept in the archive by its model and serial number and filled
 // in the next time.
+//
+// Where the gauge under test is itself one of the program's gauges on
+// another port, the run page may take its readings from it: that gauge is
+// read on a reading schedule of its own while the run page is shown, each
+// reading converted into the tested gauge's unit fills the entry, and a
+// point is recorded only with a reading taken since the last point and
+// since the gauge last failed to answer.
 class CalibrationWindow : public QDialog
 {
     Q_OBJECT
@@ -62,6 +81,13 @@ public:
     // How the schedule is set up when it starts (tests shorten its waits).
     void setLoggerSetup(std::function<void(live::LiveLogger &)> setup) { m_loggerSetup = std::move(setup); }
 
+    // The other gauges connected, which may be the gauge under test (the
+    // standard's own link is left out). A source chosen that is no longer
+    // given falls back to manual entry.
+    void setTestedGaugeSources(const QList<TestedGaugeSource> &sources);
+    // The schedule reading the chosen gauge under test (none: typed).
+    live::LiveLogger *testedLogger() const { return m_testedLogger.get(); }
+
     // Writes a document of the calibration as a PDF file (a certificate
     // only once stored). False with *error when it cannot be.
     bool writeDocument(CalibrationDocument document, const QString &path, QString *error) const;
@@ -79,6 +105,9 @@ Q_SIGNALS:
 
 private:
     void identifyStandard();
+    // A gauge's range as its identify and range replies gave it, in the unit
+    // its display shows (MPa for a large range); nullopt when it gave none.
+    static std::optional<PressureRange> shownRange(const DeviceState &s);
     void lookUpStandardAccuracy(const QString &serial);
     void startClicked();
     void beginRun(RunKind kind);
@@ -105,6 +134,19 @@ private:
     void readingLost(const QString &why);
     std::optional<double> signalReading(const live::StampedReading &r) const;
 
+    // The gauge under test read from one of the program's gauges
+    // (CalibrationWindowTested.cpp).
+    void chooseReadingSource(int index);
+    // Chosen where the gauge under test is described: its model and range offered there too.
+    void sourceChosenInSetup(int index);
+    void startTestedSchedule();
+    void stopTestedSchedule();
+    void takeTestedReading(const live::StampedReading &r);
+    void testedReadingLost(const QString &why);
+    // The reading to record for the chosen gauge; empty with *problem when
+    // there is no fresh one.
+    std::optional<double> testedReading(QString *problem) const;
+
     AppSettings &m_settings;
     CurrentArchive &m_archive;
     AppDialogs &m_dialogs;
@@ -127,6 +169,16 @@ private:
 
     std::unique_ptr<live::LiveLogger> m_logger;
     std::function<void(live::LiveLogger &)> m_loggerSetup;
+
+    struct Source
+    {
+        QString label;
+        QPointer<DeviceLink> link;
+    };
+    QList<Source> m_sources;
+    int m_testedSource = -1; // -1: typed
+    std::unique_ptr<live::LiveLogger> m_testedLogger;
+    std::optional<double> m_testedValue; // the last fresh reading, in the tested gauge's unit
 };
 
 } // namespace yltx

@@ -11,6 +11,7 @@ struct CalibrationWindowNames
     static constexpr char kPages[] = "calibrationPages"; // setup, run, result
 
     // The gauge under test.
+    static constexpr char kSetupReadingSource[] = "setupReadingSource"; // the same choice where the gauge is described
     static constexpr char kGaugeKind[] = "gaugeKind";
     static constexpr char kGaugeMaker[] = "gaugeMaker";
     static constexpr char kGaugeModel[] = "gaugeModel";
@@ -61,7 +62,9 @@ struct CalibrationWindowNames
     static constexpr char kReadingCaption[] = "readingCaption";
     static constexpr char kReading[] = "reading";
     static constexpr char kReadingAfterTap[] = "readingAfterTap";
-    static constexpr char kReadingPressure[] = "readingPressure"; // a transmitter's current as pressure
+    static constexpr char kReadingPressure[] = "readingPressure";   // a transmitter's current as pressure
+    static constexpr char kReadingSource[] = "readingSource";       // typed, or one of our gauges
+    static constexpr char kTestedGaugeState[] = "testedGaugeState"; // that gauge answering or not
     static constexpr char kRecord[] = "recordPoint";
     static constexpr char kRepeat[] = "repeatPoint";
     static constexpr char kRunMessage[] = "runMessage";

@@ -23,6 +23,7 @@ using Names = CalibrationWindowNames;
 
 void CalibrationWindow::startSchedule()
 {
+    startTestedSchedule();
     if (m_logger)
         return;
     m_logger = std::make_unique<live::LiveLogger>(m_link);
@@ -56,6 +57,7 @@ void CalibrationWindow::startSchedule()
 
 void CalibrationWindow::stopSchedule()
 {
+    stopTestedSchedule();
     if (!m_logger)
         return;
     m_logger->disconnect(this);

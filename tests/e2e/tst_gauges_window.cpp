@@ -18,6 +18,8 @@
 #include "config/IniFile.h"
 #include "device/GaugeBench.h"
 #include "ui/AppIcons.h"
+#include "windows/CalibrationWindow.h"
+#include "windows/CalibrationWindowNames.h"
 #include "windows/GaugeAddDialog.h"
 #include "windows/GaugeDownloadsDialog.h"
 #include "windows/GaugePanel.h"
@@ -247,6 +249,24 @@ private Q_SLOTS:
         multi->click();
         QCOMPARE(tiles, qsizetype(3));
         QCOMPARE(brokenState, GaugeBench::stateText(state));
+        // 检定/校准 on the selected gauge offers the other connected gauges
+        // as the gauge under test, read from their own ports.
+        const qsizetype standard = broken == 0 ? 1 : 0;
+        panel->setSelected(standard);
+        QStringList offered;
+        answers.other = [&](QWidget *d) {
+            if (auto *c = qobject_cast<CalibrationWindow *>(d)) {
+                auto *source =
+                    c->findChild<QComboBox *>(QString::fromLatin1(CalibrationWindowNames::kSetupReadingSource));
+                for (int k = 0; source && k < source->count(); ++k)
+                    offered << source->itemText(k);
+                c->reject();
+            }
+        };
+        w.findChild<QPushButton *>(QStringLiteral("calibrationButton"))->click();
+        QCOMPARE(offered.size(), 2); // typed, and the one other connected gauge
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(mentions(offered.join(u'|'), ports[i]), i != broken && i != standard);
         bench.disconnectAll();
         QTRY_VERIFY(!multi->isEnabled());
     }

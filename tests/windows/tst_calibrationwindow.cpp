@@ -5,8 +5,10 @@
 // real archive file and its certificate read back with poppler; Enter refused
 // while the standard is not stable; the warning for a standard not good
 // enough; a transmitter read on the standard's signal channel; the
-// instrument register listing the gauge. Real widgets on the offscreen
-// platform, the gauge in-process on the loopback ports.
+// instrument register listing the gauge; a gauge under test that is one of
+// ours on a second port, its readings taken from it (silenced mid-run, and
+// manual entry chosen again). Real widgets on the offscreen platform, the
+// gauges in-process on the loopback ports.
 #include "windows/CalibrationPointsModel.h"
 #include "windows/CalibrationResultPage.h"
 #include "windows/CalibrationRunPage.h"
@@ -52,6 +54,8 @@ using Names = yltx::CalibrationWindowNames;
 namespace {
 
 const QString kPort = QStringLiteral("/dev/ttyUSB0");
+const QString kTestedPort = QStringLiteral("/dev/ttyUSB1");
+const QString kTestedLabel = QStringLiteral("/dev/ttyUSB1 · KV3640");
 
 // What a run reads at one step: the pressure set (MPa) and what the
 // technician reads off the gauge under test before and after tapping.
@@ -105,6 +109,12 @@ class TstCalibrationWindow : public QObject
         QPointer<sim::GaugeSim> sim;
         std::unique_ptr<AppParts> parts;
         std::unique_ptr<DeviceLink> link;
+        // The gauge under test when it is one of ours: its own port and
+        // programme (kept here, so that a gauge the port gives anew after a
+        // reconnect follows it too).
+        QPointer<sim::GaugeSim> testedSim;
+        QString testedProgramme = QStringLiteral("set 0");
+        std::unique_ptr<DeviceLink> testedLink;
         std::unique_ptr<CalibrationWindow> w;
 
         template <typename T> T *find(const char *name) const
@@ -162,6 +172,86 @@ class TstCalibrationWindow : public QObject
         });
         r->w->show();
         return r;
+    }
+
+    // The gauge under test is one of ours on a second port (0-2500 kPa),
+    // connected as the standard is and given to the window with the
+    // standard among the program's gauges (which the window must leave out).
+    static bool plugTestedGauge(Rig &r)
+    {
+        r.ports.plug(kTestedPort, [&r](LoopbackTransport &line) -> QObject * {
+            sim::SimOptions o;
+            o.model = QStringLiteral("KV3640");
+            o.rangeHigh = QStringLiteral("2500");
+            o.programme = r.testedProgramme;
+            o.quietLog = true;
+            auto *g = new sim::GaugeSim(o);
+            g->start(line, nullptr);
+            r.testedSim = g;
+            return g;
+        });
+        r.testedLink = std::make_unique<DeviceLink>(nullptr, r.ports.create());
+        Connection connection(*r.testedLink);
+        if (connection.identify(kTestedPort) != Connection::Result::Connected)
+            return false;
+        connection.decideKind();
+        if (r.testedLink->ask(protocol::kReadRange, QStringLiteral("ORAN")) != DeviceLink::Answer::Replied)
+            return false;
+        r.w->setTestedGaugeSources(
+            {{QStringLiteral("/dev/ttyUSB0 · KV3640"), r.link.get()}, {kTestedLabel, r.testedLink.get()}});
+        return true;
+    }
+
+    // The tested gauge's pressure, in kPa.
+    static bool setTested(Rig &r, double kpa)
+    {
+        r.testedProgramme = QStringLiteral("set %1").arg(kpa);
+        QString error;
+        if (!r.testedSim || !r.testedSim->setProgramme(r.testedProgramme, &error)) {
+            qWarning() << "tested gauge:" << error;
+            return false;
+        }
+        return true;
+    }
+
+    // A digital gauge of 0-16 bar, industrial class 0.6 (±0.096 bar
+    // everywhere), resolution 0.01 bar, checked at 8 and 16 bar; its
+    // readings in bar while ours shows MPa, so that each is converted.
+    static void fillDigitalSetup(Rig &r)
+    {
+        fillPointerSetup(r);
+        r.find<QComboBox>(Names::kGaugeKind)->setCurrentIndex(int(GaugeKind::Digital));
+        r.find<QLineEdit>(Names::kGaugeModel)->setText(QStringLiteral("KV3640"));
+        r.find<QLineEdit>(Names::kGaugeSerial)->setText(QStringLiteral("D-5501"));
+        r.find<QLineEdit>(Names::kRangeHigh)->setText(QStringLiteral("16"));
+        r.find<QComboBox>(Names::kRangeUnit)->setCurrentText(QStringLiteral("bar"));
+        r.find<QLineEdit>(Names::kResolution)->setText(QStringLiteral("0.01"));
+        r.find<QLineEdit>(Names::kPoints)->setText(QStringLiteral("8 16"));
+        auto *family = r.find<QComboBox>(Names::kClassFamily);
+        family->setCurrentIndex(family->findData(QStringLiteral("industrial")));
+        r.find<QLineEdit>(Names::kClassName)->setText(QStringLiteral("0.6"));
+        r.find<QLineEdit>(Names::kClassValues)->setText(QStringLiteral("0.6"));
+    }
+
+    // One step read from the gauge under test: the standard brought to
+    // `mpa` and the tested gauge to `factor` times it; once the standard is
+    // stable and the entry shows the tested gauge's reading as expected, Enter.
+    static bool gaugeStep(Rig &r, double mpa, double factor, const QString &shown)
+    {
+        if (!setTested(r, mpa * 1000 * factor) || !settle(r, mpa))
+            return false;
+        auto *reading = r.find<QLineEdit>(Names::kReading);
+        if (!QTest::qWaitFor([&] { return reading->text() == shown; }, 20000)) {
+            qWarning() << "entry" << reading->text() << "expected" << shown << r.label(Names::kTestedGaugeState);
+            return false;
+        }
+        const qsizetype recorded = recordsTaken(r.w->calibration());
+        QTest::keyClick(reading, Qt::Key_Return);
+        if (recordsTaken(r.w->calibration()) != recorded + 1) {
+            qWarning() << "not recorded:" << r.label(Names::kRunMessage);
+            return false;
+        }
+        return true;
     }
 
     // The setup of the pointer gauge; the standard at 0.05 % of its span
@@ -708,6 +798,180 @@ private Q_SLOTS:
             QVERIFY2(std::fabs(rec.reading - (rec.step.point == 0 ? 0.8 : 1.6)) < 1e-9,
                      qPrintable(QString::number(rec.reading, 'g', 17)));
         QCOMPARE(r->label(Names::kRunVerdict), QStringLiteral("调整前：合格"));
+    }
+
+    // Every reading of a whole calibration comes from the gauge under test on
+    // its port, converted into bar: as found it reads 1 % high (+0.08 bar at
+    // 8 bar, within ±0.096; +0.16 bar at 16 bar, over it), as left it reads
+    // true. The archive keeps those readings; the verdicts follow from them.
+    void readingsFromTheTestedGauge()
+    {
+        auto r = rig();
+        QVERIFY(r);
+        QVERIFY(plugTestedGauge(*r));
+        fillDigitalSetup(*r);
+        // Chosen where the gauge under test is described: its model and
+        // range are offered there, a pointer gauge becomes a digital one,
+        // the serial number stays as typed.
+        r->find<QComboBox>(Names::kGaugeKind)->setCurrentIndex(int(GaugeKind::Pointer));
+        r->find<QLineEdit>(Names::kGaugeModel)->setText(QStringLiteral("Y-100"));
+        auto *setupSource = r->find<QComboBox>(Names::kSetupReadingSource);
+        auto *source = r->find<QComboBox>(Names::kReadingSource);
+        for (QComboBox *box : {setupSource, source}) {
+            QCOMPARE(box->count(), 2); // 手动输入 and the tested gauge, not the standard
+            QCOMPARE(box->itemText(1), kTestedLabel);
+        }
+        setupSource->setCurrentIndex(1);
+        QCOMPARE(source->currentIndex(), 1);
+        QCOMPARE(r->find<QComboBox>(Names::kGaugeKind)->currentIndex(), int(GaugeKind::Digital));
+        const QStringList offered = {
+            r->find<QLineEdit>(Names::kGaugeModel)->text(), r->find<QLineEdit>(Names::kRangeLow)->text(),
+            r->find<QLineEdit>(Names::kRangeHigh)->text(), r->find<QComboBox>(Names::kRangeUnit)->currentText(),
+            r->find<QLineEdit>(Names::kGaugeSerial)->text()};
+        QCOMPARE(offered, (QStringList{"KV3640", "0", "2.5", "MPa", "D-5501"}));
+        QVERIFY(!r->w->testedLogger()); // read only while the run page shows
+        // Its readings are wanted in bar here.
+        r->find<QLineEdit>(Names::kRangeHigh)->setText(QStringLiteral("16"));
+        r->find<QComboBox>(Names::kRangeUnit)->setCurrentText(QStringLiteral("bar"));
+        r->find<QLineEdit>(Names::kPoints)->setText(QStringLiteral("8 16"));
+        r->find<QPushButton>(Names::kStart)->click();
+        QCOMPARE(r->page(), static_cast<QWidget *>(r->w->runPage()));
+        QVERIFY(r->w->testedLogger());
+        auto *reading = r->find<QLineEdit>(Names::kReading);
+        QVERIFY(reading->isReadOnly());
+        QCOMPARE(r->label(Names::kReadingCaption), QStringLiteral("示值（bar）"));
+
+        const QList<std::tuple<double, QString>> asFound = {
+            {0.8, "8.08"}, {1.6, "16.16"}, {1.6, "16.16"}, {0.8, "8.08"}};
+        for (const auto &[mpa, shown] : asFound)
+            QVERIFY(gaugeStep(*r, mpa, 1.01, shown));
+        // Each point waits for a reading of its own; the next one comes from the gauge.
+        QTRY_COMPARE_WITH_TIMEOUT(r->label(Names::kTestedGaugeState), QStringLiteral("读自 ") + kTestedLabel, 20000);
+        QCOMPARE(r->label(Names::kRunVerdict),
+                 QStringLiteral("调整前：不合格：示值误差 0.160 bar 超过允许值 0.096 bar（16 bar 上行，第 1 次循环）"));
+
+        r->find<QPushButton>(Names::kAdjust)->click();
+        QCOMPARE(r->w->runKind(), RunKind::AsLeft);
+        QCOMPARE(source->currentIndex(), 1); // the choice is kept for the second run
+        QVERIFY(r->w->testedLogger());
+        const QList<std::tuple<double, QString>> asLeft = {
+            {0.8, "8.00"}, {1.6, "16.00"}, {1.6, "16.00"}, {0.8, "8.00"}};
+        for (const auto &[mpa, shown] : asLeft)
+            QVERIFY(gaugeStep(*r, mpa, 1.0, shown));
+        QCOMPARE(r->label(Names::kRunVerdict), QStringLiteral("调整后：合格"));
+
+        r->find<QPushButton>(Names::kFinish)->click();
+        QVERIFY(!r->w->logger() && !r->w->testedLogger());
+        r->find<QPushButton>(Names::kStore)->click();
+        QVERIFY2(r->w->stored(), qPrintable(r->label(Names::kStoredAs)));
+        StoredCalibration back;
+        QString error;
+        QVERIFY2(r->parts->archive.archive().calibration(r->w->stored()->id, &back, &error), qPrintable(error));
+        QCOMPARE(back.verdict, Verdict::Pass);
+        QCOMPARE(back.calibration.gauge.kind, GaugeKind::Digital);
+        QCOMPARE(back.calibration.gauge.range.unit, pressureUnitBySymbol(QStringLiteral("bar")));
+        QVERIFY(back.calibration.asLeft);
+        const QList<std::pair<QList<PointRecord>, double>> runs = {{back.calibration.asFound.records, 1.01},
+                                                                   {back.calibration.asLeft->records, 1.0}};
+        for (const auto &[records, factor] : runs) {
+            QCOMPARE(records.size(), 4);
+            for (const PointRecord &rec : records) {
+                const double point = rec.step.point == 0 ? 8 : 16;
+                QVERIFY2(std::fabs(rec.reading - point * factor) < 1e-9,
+                         qPrintable(QString::number(rec.reading, 'g', 17)));
+                QVERIFY(std::isnan(rec.readingAfterTap));
+            }
+        }
+        QCOMPARE(back.calibration.asFound.records.size() + back.calibration.asFound.replaced.size(), 4);
+    }
+
+    // The gauge under test falls silent mid-run: the entry says so and holds
+    // no value, Enter is refused with what to do and records nothing; once it
+    // answers again its reading returns and Enter records it.
+    void testedGaugeSilenced()
+    {
+        auto r = rig();
+        QVERIFY(r);
+        QVERIFY(plugTestedGauge(*r));
+        fillDigitalSetup(*r);
+        r->find<QComboBox>(Names::kReadingSource)->setCurrentIndex(1);
+        r->find<QPushButton>(Names::kStart)->click();
+        QVERIFY(gaugeStep(*r, 0.8, 1.01, QStringLiteral("8.08")));
+
+        QVERIFY(setTested(*r, 1616));
+        QVERIFY(settle(*r, 1.6));
+        auto *reading = r->find<QLineEdit>(Names::kReading);
+        QTRY_COMPARE_WITH_TIMEOUT(reading->text(), QStringLiteral("16.16"), 20000);
+        r->testedSim->setSilent(true);
+        QTRY_COMPARE_WITH_TIMEOUT(r->label(Names::kTestedGaugeState),
+                                  kTestedLabel + QStringLiteral(" 无应答：没有被检表的读数"), 20000);
+        QCOMPARE(reading->text(), QString());
+        QVERIFY(r->w->stability().isStable()); // the standard alone would do
+        QTest::keyClick(reading, Qt::Key_Return);
+        QCOMPARE(r->label(Names::kRunMessage),
+                 QStringLiteral("没有 %1 的新读数：请等它应答后再记录，或改为手动输入。").arg(kTestedLabel));
+        QCOMPARE(r->w->calibration().asFound.records.size(), 1);
+
+        if (r->testedSim)
+            r->testedSim->setSilent(false);
+        QTRY_COMPARE_WITH_TIMEOUT(reading->text(), QStringLiteral("16.16"), 30000);
+        QVERIFY(settle(*r, 1.6));
+        QTest::keyClick(reading, Qt::Key_Return);
+        QVERIFY2(r->label(Names::kRunMessage).startsWith(QStringLiteral("已记录：16 bar")),
+                 qPrintable(r->label(Names::kRunMessage)));
+        const QList<PointRecord> records = r->w->calibration().asFound.records;
+        QCOMPARE(records.size(), 2);
+        QVERIFY(std::fabs(records.last().reading - 16.16) < 1e-9);
+    }
+
+    // Manual entry chosen again mid-run: the gauge is no longer read, the
+    // entry takes what is typed and Enter records that; the gauge chosen
+    // again fills the entry once more.
+    void manualEntryChosenAgain()
+    {
+        auto r = rig();
+        QVERIFY(r);
+        QVERIFY(plugTestedGauge(*r));
+        fillDigitalSetup(*r);
+        auto *source = r->find<QComboBox>(Names::kReadingSource);
+        source->setCurrentIndex(1);
+        r->find<QPushButton>(Names::kStart)->click();
+        QVERIFY(setTested(*r, 808));
+        auto *reading = r->find<QLineEdit>(Names::kReading);
+        QTRY_COMPARE_WITH_TIMEOUT(reading->text(), QStringLiteral("8.08"), 20000);
+
+        source->setCurrentIndex(0);
+        QVERIFY(!r->w->testedLogger());
+        QVERIFY(!reading->isReadOnly());
+        QCOMPARE(reading->text(), QString());
+        QVERIFY(!r->find<QLabel>(Names::kTestedGaugeState)->isVisible());
+        QVERIFY(settle(*r, 0.8));
+        type(*r, QStringLiteral("8.03"), QString());
+        QCOMPARE(r->w->calibration().asFound.records.size(), 1);
+        QCOMPARE(r->w->calibration().asFound.records.first().reading, 8.03);
+
+        source->setCurrentIndex(1);
+        QVERIFY(r->w->testedLogger());
+        QVERIFY(reading->isReadOnly());
+        QVERIFY(gaugeStep(*r, 1.6, 1.01, QStringLiteral("16.16")));
+        QVERIFY(std::fabs(r->w->calibration().asFound.records.last().reading - 16.16) < 1e-9);
+    }
+
+    // A pointer gauge is read by eye before and after tapping: only manual
+    // entry is offered, whatever was chosen before, and no gauge is read.
+    void pointerGaugeTypedOnly()
+    {
+        auto r = rig();
+        QVERIFY(r);
+        QVERIFY(plugTestedGauge(*r));
+        fillPointerSetup(*r);
+        auto *source = r->find<QComboBox>(Names::kReadingSource);
+        source->setCurrentIndex(1);
+        r->find<QPushButton>(Names::kStart)->click();
+        QCOMPARE(source->count(), 1);
+        QVERIFY(!source->isEnabled());
+        QVERIFY(!r->w->testedLogger());
+        QVERIFY(!r->find<QLineEdit>(Names::kReading)->isReadOnly());
     }
 };
 
