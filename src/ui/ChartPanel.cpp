@@ -7,6 +7,7 @@
 #include "convert/PressureFactors.h"
 #include "ui/AnalysisChartView.h"
 #include "ui/HoldCriterionInputs.h"
+#include "ui/ReportPrinter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -414,20 +414,10 @@ void ChartPanel::saveReportDialog()
 
 void ChartPanel::printReport()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(15, 12, 15, 10), QPageLayout::Millimeter);
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("printDialog"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (printOnPaper(this, [this](QPainter &painter, QPrinter &printer) {
+            TestReport(reportInput()).paint(painter, printer);
+        }) == PrintOutcome::NoPrinter)
         QMessageBox::warning(this, tr("提示"), tr("无法开始打印，请检查打印机。"));
-        return;
-    }
-    TestReport(reportInput()).paint(painter, printer);
-    painter.end();
 }
 
 } // namespace yltx

@@ -1,6 +1,7 @@
 // The calibration window's reading schedule — the standard's live readings
 // into its stability monitor and onto the run page — and its documents as
 // PDF files or on a printer.
+#include "ui/ReportPrinter.h"
 #include "windows/CalibrationWindow.h"
 
 #include "convert/PressureFactors.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
 
@@ -151,20 +151,9 @@ void CalibrationWindow::documentClicked(CalibrationDocument document, bool print
 
 void CalibrationWindow::printDocument(const CalibrationReport &report)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(15, 12, 15, 10), QPageLayout::Millimeter);
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("printDialog"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (printOnPaper(this, [&report](QPainter &painter, QPrinter &printer) { report.paint(painter, printer); }) ==
+        PrintOutcome::NoPrinter)
         m_result->showMessage(tr("无法开始打印，请检查打印机。"), true);
-        return;
-    }
-    report.paint(painter, printer);
-    painter.end();
 }
 
 } // namespace yltx

@@ -11,6 +11,7 @@
 #include "ui/AppDialogs.h"
 #include "ui/FileChooser.h"
 #include "ui/HoldCriterionInputs.h"
+#include "ui/ReportPrinter.h"
 #include "ui/SteadyWidth.h"
 #include "windows/LivePageParts.h"
 #include "windows/LiveTrendPage.h"
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -380,20 +380,10 @@ void MultiLiveWindow::printReportClicked()
         QMessageBox::warning(this, tr("提示"), tr("无法生成报告：%1").arg(error));
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(15, 12, 15, 10), QPageLayout::Millimeter);
-    QPrintDialog dialog(&printer, this);
-    dialog.setObjectName(QStringLiteral("printDialog"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (printOnPaper(this, [&input](QPainter &painter, QPrinter &printer) {
+            GroupReport(*input).paint(painter, printer);
+        }) == PrintOutcome::NoPrinter)
         QMessageBox::warning(this, tr("提示"), tr("无法开始打印，请检查打印机。"));
-        return;
-    }
-    GroupReport(*input).paint(painter, printer);
-    painter.end();
 }
 
 } // namespace yltx
