@@ -4,12 +4,10 @@
 
 #include "archive/Archive.h"
 #include "archive/ReadingSeries.h"
-#include "base/Version.h"
 #include "report/ReportLayout.h"
 #include "report/ReportSections.h"
 
 #include <QCoreApplication>
-#include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
 
@@ -27,25 +25,6 @@ QString timeText(const QDateTime &t)
 QString orDash(const QString &s)
 {
     return s.trimmed().isEmpty() ? QStringLiteral("—") : s;
-}
-
-void drawTitle(ReportLayout &layout)
-{
-    const QRectF &body = layout.body();
-    const QFont title = ReportLayout::font(18, true);
-    const double th = QFontMetricsF(title, &layout.device()).height() * 1.4;
-    layout.setFont(title);
-    layout.setPen(Qt::black);
-    layout.text(QRectF(body.left(), layout.y(), body.width(), th), Qt::AlignCenter, GroupReport::title());
-    layout.advance(th);
-    const QFont small = ReportLayout::font(8.5);
-    const double sh = QFontMetricsF(small, &layout.device()).height() * 1.3;
-    layout.setFont(small);
-    layout.setPen(QColor(0x40, 0x40, 0x40));
-    layout.text(QRectF(body.left(), layout.y(), body.width(), sh), Qt::AlignCenter,
-                QStringLiteral("%1  yltx %2")
-                    .arg(QCoreApplication::translate("yltx::MainWindow", kAppTitle), QString::fromUtf8(kFileVersion)));
-    layout.advance(sh + layout.mm(3));
 }
 
 void drawGroupDetails(ReportLayout &layout, const GroupReportInput &in)
@@ -145,7 +124,7 @@ int GroupReport::paint(QPainter &painter, QPagedPaintDevice &device) const
     // Measured first to count the pages, then drawn.
     for (const bool draw : {false, true}) {
         layout.startPass(draw);
-        drawTitle(layout);
+        drawReportTitle(layout, GroupReport::title());
         drawGroupDetails(layout, m_input);
         for (const GroupReportMember &member : m_input.members) {
             // Each gauge from the top of a page: its chart ends its section.

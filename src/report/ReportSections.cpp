@@ -32,7 +32,7 @@ QString minutesText(double ms)
 
 } // namespace
 
-void drawReportTitle(ReportLayout &layout)
+void drawReportTitle(ReportLayout &layout, const QString &text)
 {
     const QRectF &body = layout.body();
     const QFont title = ReportLayout::font(18, true);
@@ -40,7 +40,7 @@ void drawReportTitle(ReportLayout &layout)
     layout.setFont(title);
     layout.setPen(Qt::black);
     layout.text(QRectF(body.left(), layout.y(), body.width(), th), Qt::AlignCenter,
-                QCoreApplication::translate("yltx::TestReport", "压力测试报告"));
+                text.isEmpty() ? QCoreApplication::translate("yltx::TestReport", "压力测试报告") : text);
     layout.advance(th);
     const QFont small = ReportLayout::font(8.5);
     const double sh = QFontMetricsF(small, &layout.device()).height() * 1.3;

@@ -11,8 +11,8 @@ namespace yltx {
 
 class ReportLayout;
 
-// The title, the program and its version.
-void drawReportTitle(ReportLayout &layout);
+// The report's title (the test report's 压力测试报告 when empty), the program and its version.
+void drawReportTitle(ReportLayout &layout, const QString &title = {});
 // The download's details in two columns of label and value; a note wraps
 // over as many lines as it needs.
 void drawReportDetails(ReportLayout &layout, const ReportInput &in);
