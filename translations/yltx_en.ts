@@ -3035,6 +3035,18 @@ Keep all readings, or only the new ones?</translation>
         <source>温度变化 %1 °C（%2 → %3 °C）&lt;br&gt;</source>
         <translation>Temperature change %1 °C (%2 → %3 °C)&lt;br&gt;</translation>
     </message>
+    <message>
+        <source> 分钟</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>稳定时间</source>
+        <translation>Settling time</translation>
+    </message>
+    <message>
+        <source>时长</source>
+        <translation>Duration</translation>
+    </message>
 </context>
 <context>
     <name>yltx::HoldTest</name>
@@ -3404,18 +3416,6 @@ and exit</translation>
     <message>
         <source>保压测试</source>
         <translation>Pressure hold test</translation>
-    </message>
-    <message>
-        <source> 分钟</source>
-        <translation> min</translation>
-    </message>
-    <message>
-        <source>稳定时间</source>
-        <translation>Settling time</translation>
-    </message>
-    <message>
-        <source>时长</source>
-        <translation>Duration</translation>
     </message>
     <message>
         <source>开始保压</source>
@@ -3953,18 +3953,6 @@ Reason: %2</translation>
     <message>
         <source>仪表 %1</source>
         <translation>Gauge %1</translation>
-    </message>
-    <message>
-        <source> 分钟</source>
-        <translation> min</translation>
-    </message>
-    <message>
-        <source>稳定时间</source>
-        <translation>Settling time</translation>
-    </message>
-    <message>
-        <source>时长</source>
-        <translation>Duration</translation>
     </message>
     <message>
         <source>开始保压</source>

@@ -9,6 +9,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -174,6 +175,26 @@ QSize holdResultRoom(const QFont &font, bool withTemperature)
     doc.setHtml(holdResultHtml(sample));
     doc.setTextWidth(doc.idealWidth());
     return QSize(int(std::ceil(doc.idealWidth())), int(std::ceil(doc.size().height())));
+}
+
+HoldTimeInputs addHoldTimeInputs(QFormLayout *form, QWidget *parent, const char *minutesName, const char *stabiliseName)
+{
+    const auto minutesBox = [parent](const char *name, double value) {
+        auto *b = new QDoubleSpinBox(parent);
+        b->setObjectName(QLatin1String(name));
+        b->setRange(0, 7 * 24 * 60);
+        b->setDecimals(2);
+        b->setValue(value);
+        b->setSuffix(HoldCriterionInputs::tr(" 分钟"));
+        return b;
+    };
+    HoldTimeInputs inputs{minutesBox(minutesName, 30), minutesBox(stabiliseName, 0)};
+    auto *times = new QHBoxLayout;
+    times->addWidget(inputs.minutes, 1);
+    times->addWidget(new QLabel(HoldCriterionInputs::tr("稳定时间"), parent));
+    times->addWidget(inputs.stabilise, 1);
+    form->addRow(HoldCriterionInputs::tr("时长"), times);
+    return inputs;
 }
 
 } // namespace yltx

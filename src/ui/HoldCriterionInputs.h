@@ -8,6 +8,10 @@
 #include <QSize>
 #include <QString>
 
+class QDoubleSpinBox;
+class QFormLayout;
+class QWidget;
+
 class QComboBox;
 class QDoubleSpinBox;
 class QFormLayout;
@@ -65,5 +69,15 @@ QString holdResultHtml(const HoldResult &r);
 // temperature): a window keeps it free so that a verdict's coming moves
 // nothing.
 QSize holdResultRoom(const QFont &font, bool withTemperature);
+
+// A live hold test's 时长 and 稳定时间 in minutes (30 and 0 to begin with),
+// added to form as one row; the boxes are named minutesName and stabiliseName.
+struct HoldTimeInputs
+{
+    QDoubleSpinBox *minutes = nullptr;
+    QDoubleSpinBox *stabilise = nullptr;
+};
+HoldTimeInputs addHoldTimeInputs(QFormLayout *form, QWidget *parent, const char *minutesName,
+                                 const char *stabiliseName);
 
 } // namespace yltx

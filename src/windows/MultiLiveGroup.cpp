@@ -135,22 +135,9 @@ QGroupBox *MultiLiveWindow::buildHoldBox()
     v->addWidget(m_criteriaTabs);
 
     auto *form = new QFormLayout;
-    const auto minutesBox = [&](const char *name, double value) {
-        auto *b = new QDoubleSpinBox(box);
-        b->setObjectName(QLatin1String(name));
-        b->setRange(0, 7 * 24 * 60);
-        b->setDecimals(2);
-        b->setValue(value);
-        b->setSuffix(tr(" 分钟"));
-        return b;
-    };
-    auto *times = new QHBoxLayout;
-    m_holdMinutes = minutesBox(Names::kHoldMinutes, 30);
-    m_holdStabilise = minutesBox(Names::kHoldStabilise, 0);
-    times->addWidget(m_holdMinutes, 1);
-    times->addWidget(new QLabel(tr("稳定时间"), box));
-    times->addWidget(m_holdStabilise, 1);
-    form->addRow(tr("时长"), times);
+    const HoldTimeInputs times = addHoldTimeInputs(form, box, Names::kHoldMinutes, Names::kHoldStabilise);
+    m_holdMinutes = times.minutes;
+    m_holdStabilise = times.stabilise;
     v->addLayout(form);
 
     m_holdStart = livepage::button(Names::kHoldStart, tr("开始保压"), box);
