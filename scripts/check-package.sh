@@ -101,15 +101,13 @@ sim_device=${said##* }
   fail "the demo's simulator is not the packaged one: $(readlink -f "/proc/$sim_pid/exe")"
 echo "check-package: the packaged yltx-sim runs on $sim_device"
 
-# 联机 (F5), its notice; 数据下载 (F6), 开始下载, the question, the end.
+# 联机 (F5), its notice; 数据下载 (F6), 开始下载 (the user's word: no question after it), the end.
 press "$main" F5
 box=$(window "Information") || fail "联机 told nothing"
 press "$box" Return
 press "$main" F6
 dialog=$(window "Download") || { cat "$work/yltx.log"; fail "数据下载 did not open its dialog (the gauge did not answer 联机?)"; }
 press "$dialog" Return
-confirm=$(window "Confirm") || fail "开始下载 did not ask"
-press "$confirm" Return
 done_box=$(window "Information" "$box") || fail "the download told no end"
 if [ -n "${YLTX_PACKAGE_SCREENSHOT:-}" ]; then
   import -display "$display" -window root "$YLTX_PACKAGE_SCREENSHOT"
