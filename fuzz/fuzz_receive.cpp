@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     using namespace yltx;
     ReceiveHandler rx;
     const bool block = data[0] & 1;
-    rx.state().signalModel = data[0] & 2;
+    rx.setSignalModel(data[0] & 2);
     BlockAssembler assembler((data[0] & 4) ? 600 : BlockAssembler::kCapacity);
     if (block) {
         rx.setFrameSink({[&](qint64 start, qint64 end) { return assembler.fits(start, end); },
