@@ -155,7 +155,7 @@ std::optional<qint64> parseDownloadId(const QString &text)
     return id;
 }
 
-QList<OptionSpec> noteOptions(bool repeatable)
+QList<OptionForm> noteOptions(bool repeatable)
 {
     return {{QStringLiteral("--site"), {QStringLiteral("TEXT")}, repeatable},
             {QStringLiteral("--operator"), {QStringLiteral("TEXT")}, repeatable},
@@ -170,7 +170,7 @@ DownloadNotes notesFrom(const Options &options, DownloadNotes base)
     return base;
 }
 
-OptionSpec languageOption()
+OptionForm languageOption()
 {
     return {QStringLiteral("--language"), {QStringLiteral("zh_CN|en")}};
 }

@@ -89,11 +89,11 @@ std::optional<qint64> parseDownloadId(const QString &text);
 // --site, --operator and --note, as the commands that store or change a
 // download's fields take them (repeatable: the last one given counts);
 // notesFrom gives base with the ones given.
-QList<OptionSpec> noteOptions(bool repeatable = false);
+QList<OptionForm> noteOptions(bool repeatable = false);
 DownloadNotes notesFrom(const Options &options, DownloadNotes base = {});
 
 // --language, taken by every command that writes a PDF.
-OptionSpec languageOption();
+OptionForm languageOption();
 // The language a command's PDF is drawn in: --language when given (zh_CN or
 // en, read as the configuration's 语言 is), else 语言 in the configuration,
 // else the system's locale: as the window chooses its own. nullopt after

@@ -99,14 +99,14 @@ QJsonValue jsonNumber(double v)
 }
 
 // --from and --to as stats and report take them (the last one given counts).
-QList<OptionSpec> spanOptions()
+QList<OptionForm> spanOptions()
 {
     return {{QStringLiteral("--from"), {QStringLiteral("T")}, true},
             {QStringLiteral("--to"), {QStringLiteral("T")}, true}};
 }
 
 const Syntax kStatsSyntax{QStringLiteral("stats ID [--from T] [--to T] [--json]"),
-                          spanOptions() << OptionSpec{QStringLiteral("--json")}};
+                          spanOptions() << OptionForm{QStringLiteral("--json")}};
 
 int stats(Context &ctx)
 {
@@ -164,10 +164,10 @@ int stats(Context &ctx)
 const Syntax kReportSyntax{
     QStringLiteral("report ID FILE.pdf [--from T] [--to T] [--hold-drop VALUE UNIT | --hold-drop-percent P] "
                    "[--stabilise MIN] [--readings] [--language zh_CN|en]"),
-    spanOptions() << OptionSpec{QStringLiteral("--hold-drop"), {QStringLiteral("VALUE"), QStringLiteral("UNIT")}, true}
-                  << OptionSpec{QStringLiteral("--hold-drop-percent"), {QStringLiteral("P")}, true}
-                  << OptionSpec{QStringLiteral("--stabilise"), {QStringLiteral("MIN")}, true}
-                  << OptionSpec{QStringLiteral("--readings")} << languageOption()};
+    spanOptions() << OptionForm{QStringLiteral("--hold-drop"), {QStringLiteral("VALUE"), QStringLiteral("UNIT")}, true}
+                  << OptionForm{QStringLiteral("--hold-drop-percent"), {QStringLiteral("P")}, true}
+                  << OptionForm{QStringLiteral("--stabilise"), {QStringLiteral("MIN")}, true}
+                  << OptionForm{QStringLiteral("--readings")} << languageOption()};
 
 // The hold criterion the options give, if any; kExitOk, or the exit code
 // after saying why it cannot be read.

@@ -158,7 +158,7 @@ int reportCalibration(Context &ctx)
 }
 
 // The filters list and register share.
-QList<OptionSpec> filterOptions()
+QList<OptionForm> filterOptions()
 {
     return {{QStringLiteral("--due-within"), {QStringLiteral("DAYS")}},
             {QStringLiteral("--overdue")},
@@ -217,7 +217,7 @@ int listCalibrationsCommand(Context &ctx)
 
 const Syntax kRegisterSyntax{QStringLiteral("calibration register ") + kFilterUsage +
                                  QStringLiteral(" [--export FILE]"),
-                             filterOptions() << OptionSpec{QStringLiteral("--export"), {QStringLiteral("FILE")}}};
+                             filterOptions() << OptionForm{QStringLiteral("--export"), {QStringLiteral("FILE")}}};
 
 int registerCommand(Context &ctx)
 {

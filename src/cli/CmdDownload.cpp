@@ -173,8 +173,8 @@ int textDownload(DeviceLink &link, Archive &archive, const Wishes &wishes)
 // --at-once, for several gauges, is told in the summary: the usage stays the
 // one a gauge's download has always had.
 const Syntax kDownloadSyntax{QStringLiteral("download [--site TEXT] [--operator TEXT] [--note TEXT] [--only-new]"),
-                             noteOptions() << OptionSpec{QStringLiteral("--only-new")}
-                                           << OptionSpec{QStringLiteral("--at-once")}};
+                             noteOptions() << OptionForm{QStringLiteral("--only-new")}
+                                           << OptionForm{QStringLiteral("--at-once")}};
 
 int download(Context &ctx)
 {
@@ -231,7 +231,7 @@ const Registrar
                 download, true});
 
 const Syntax kImportSyntax{QStringLiteral("import FILE.csv [--site TEXT] [--operator TEXT] [--note TEXT] [--only-new]"),
-                           noteOptions() << OptionSpec{QStringLiteral("--only-new")}};
+                           noteOptions() << OptionForm{QStringLiteral("--only-new")}};
 
 int import(Context &ctx)
 {

@@ -68,10 +68,10 @@ std::optional<qint64> parseSpan(const QString &text, qint64 minMs, qint64 maxMs)
 }
 
 const Syntax kLogSyntax{kLogUsage, noteOptions(true)
-                                       << OptionSpec{QStringLiteral("--interval"), {QStringLiteral("S")}, true}
-                                       << OptionSpec{QStringLiteral("--duration"), {QStringLiteral("D")}, true}
-                                       << OptionSpec{QStringLiteral("--csv"), {QStringLiteral("FILE")}, true}
-                                       << OptionSpec{QStringLiteral("--name"), {QStringLiteral("TEXT")}, true}};
+                                       << OptionForm{QStringLiteral("--interval"), {QStringLiteral("S")}, true}
+                                       << OptionForm{QStringLiteral("--duration"), {QStringLiteral("D")}, true}
+                                       << OptionForm{QStringLiteral("--csv"), {QStringLiteral("FILE")}, true}
+                                       << OptionForm{QStringLiteral("--name"), {QStringLiteral("TEXT")}, true}};
 
 // Reads the plan from the options; kExitOk, or the exit code after saying why not.
 int readPlan(const Options &o, LogPlan *plan)

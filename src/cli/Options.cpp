@@ -9,23 +9,23 @@ namespace yltx::cli {
 
 namespace {
 
-const OptionSpec *findSpec(const Syntax &syntax, const QString &name)
+const OptionForm *findOption(const Syntax &syntax, const QString &name)
 {
-    for (const OptionSpec &o : syntax.options) {
+    for (const OptionForm &o : syntax.options) {
         if (o.name == name)
             return &o;
     }
     return nullptr;
 }
 
-QString missingValue(const OptionSpec &spec)
+QString missingValue(const OptionForm &form)
 {
-    if (spec.values.size() == 1)
-        return QStringLiteral("option %1 needs a value").arg(spec.name);
+    if (form.values.size() == 1)
+        return QStringLiteral("option %1 needs a value").arg(form.name);
     return QStringLiteral("option %1 needs %2 values (%3)")
-        .arg(spec.name)
-        .arg(spec.values.size())
-        .arg(spec.values.join(u' '));
+        .arg(form.name)
+        .arg(form.values.size())
+        .arg(form.values.join(u' '));
 }
 
 } // namespace
@@ -45,8 +45,8 @@ Options Options::parse(const QStringList &args, const Syntax &syntax)
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        const OptionSpec *spec = optionsEnded ? nullptr : findSpec(syntax, a);
-        if (!spec) {
+        const OptionForm *form = optionsEnded ? nullptr : findOption(syntax, a);
+        if (!form) {
             if (!optionsEnded && a == QLatin1String("--")) {
                 optionsEnded = true;
                 continue;
@@ -60,13 +60,13 @@ Options Options::parse(const QStringList &args, const Syntax &syntax)
             }
             continue;
         }
-        if (i + spec->values.size() >= args.size())
-            return refuse(missingValue(*spec));
-        if (!spec->values.isEmpty() && !spec->repeatable && o.has(a))
+        if (i + form->values.size() >= args.size())
+            return refuse(missingValue(*form));
+        if (!form->values.isEmpty() && !form->repeatable && o.has(a))
             return refuse(QStringLiteral("option %1 is given twice").arg(a));
-        o.m_given.append({a, args.mid(i + 1, spec->values.size())});
-        i += spec->values.size();
-        if (spec->endsLine) {
+        o.m_given.append({a, args.mid(i + 1, form->values.size())});
+        i += form->values.size();
+        if (form->endsLine) {
             o.m_endedBy = a;
             return o;
         }

@@ -14,9 +14,9 @@
 namespace yltx::cli {
 
 // One option a command takes.
-struct OptionSpec
+struct OptionForm
 {
-    OptionSpec(QString name, QStringList values = {}, bool repeatable = false, bool endsLine = false)
+    OptionForm(QString name, QStringList values = {}, bool repeatable = false, bool endsLine = false)
         : name(std::move(name)), values(std::move(values)), repeatable(repeatable), endsLine(endsLine)
     {
     }
@@ -30,14 +30,14 @@ struct OptionSpec
 // A command line as a command takes it.
 struct Syntax
 {
-    Syntax(QString usage, QList<OptionSpec> options = {}, QString usageNote = {}, bool stopAtFirstWord = false)
+    Syntax(QString usage, QList<OptionForm> options = {}, QString usageNote = {}, bool stopAtFirstWord = false)
         : usage(std::move(usage)), options(std::move(options)), usageNote(std::move(usageNote)),
           stopAtFirstWord(stopAtFirstWord)
     {
     }
 
     QString usage; // after "yltx-cli ", as --help lists it: "tag ID [--site TEXT] ..."
-    QList<OptionSpec> options;
+    QList<OptionForm> options;
     QString usageNote;            // said after the usage on a malformed line, e.g. " (at least one ...)"
     bool stopAtFirstWord = false; // the program's own line: its first word is the command, the rest is the command's
 
@@ -72,7 +72,7 @@ public:
     // otherwise nullopt, after saying on stderr what it must be (`what`:
     // "minutes", "a percentage") in the same words for every command.
     std::optional<double> number(const QString &name, double min, double max, const QString &what, int index = 0) const;
-    // The option that ended the line (see OptionSpec::endsLine), or empty.
+    // The option that ended the line (see OptionForm::endsLine), or empty.
     const QString &endedBy() const { return m_endedBy; }
 
     const QStringList &positional() const { return m_positional; }
