@@ -13,11 +13,40 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 
+#include <functional>
+
 namespace yltx {
 
 namespace {
 
 using sql::setError;
+
+// Runs statement and hands each row's summary (with its query, for the
+// columns a caller adds) to take. False, with the reason, when the statement
+// or a row cannot be read: the caller then keeps nothing.
+bool forEachSummary(QSqlQuery &q, const QString &statement, const QVariantList &values, QString *error,
+                    const std::function<void(CalibrationSummary &&, const QSqlQuery &)> &take)
+{
+    if (!sql::runBound(q, statement, values, error))
+        return false;
+    QString problem;
+    const bool read = sql::forEachRow(
+        q,
+        [&] {
+            if (!problem.isEmpty())
+                return;
+            CalibrationSummary s;
+            QString why;
+            if (calibrationrows::summaryOf(q, &s, &why))
+                take(std::move(s), q);
+            else
+                problem = QStringLiteral("calibration %1: %2").arg(q.value(0).toLongLong()).arg(why);
+        },
+        error);
+    if (read && !problem.isEmpty())
+        setError(error, problem);
+    return read && problem.isEmpty();
+}
 
 // The conditions of a filter on calibration c and its gauge's rank r, with
 // their values.
@@ -198,25 +227,7 @@ QList<CalibrationSummary> Archive::listCalibrations(const CalibrationFilter &fil
     const QString statement =
         rankedByGauge() + QStringLiteral("select %1 from calibration c join ranked r on r.id=c.id%2 order by %3")
                               .arg(calibrationColumns(isServer(), false), whereClause(where), newestFirst());
-    if (!sql::runBound(q, statement, values, error))
-        return out;
-    QString problem;
-    const bool read = sql::forEachRow(
-        q,
-        [&] {
-            CalibrationSummary s;
-            QString why;
-            if (!problem.isEmpty())
-                return;
-            if (summaryOf(q, &s, &why))
-                out << s;
-            else
-                problem = QStringLiteral("calibration %1: %2").arg(q.value(0).toLongLong()).arg(why);
-        },
-        error);
-    if (read && !problem.isEmpty())
-        setError(error, problem);
-    if (!read || !problem.isEmpty())
+    if (!forEachSummary(q, statement, values, error, [&out](CalibrationSummary &&s, const QSqlQuery &) { out << s; }))
         return {};
     return out;
 }
@@ -241,27 +252,13 @@ QList<RegisterEntry> Archive::instrumentRegister(const CalibrationFilter &filter
                                          "order by c.due_date, coalesce(c.gauge_model, ''), "
                                          "coalesce(c.gauge_serial, ''), c.id")
                               .arg(calibrationColumns(isServer(), false), whereClause(where));
-    if (!sql::runBound(q, statement, values, error))
-        return out;
-    QString problem;
-    const bool read = sql::forEachRow(
-        q,
-        [&] {
-            RegisterEntry e;
-            QString why;
-            if (!problem.isEmpty())
-                return;
-            if (summaryOf(q, &e.last, &why)) {
-                e.calibrationCount = q.value(QStringLiteral("times")).toInt();
-                out << e;
-            } else {
-                problem = QStringLiteral("calibration %1: %2").arg(q.value(0).toLongLong()).arg(why);
-            }
-        },
-        error);
-    if (read && !problem.isEmpty())
-        setError(error, problem);
-    if (!read || !problem.isEmpty())
+    const bool read = forEachSummary(q, statement, values, error, [&out](CalibrationSummary &&s, const QSqlQuery &row) {
+        RegisterEntry e;
+        e.last = std::move(s);
+        e.calibrationCount = row.value(QStringLiteral("times")).toInt();
+        out << e;
+    });
+    if (!read)
         return {};
     return out;
 }
