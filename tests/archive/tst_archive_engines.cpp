@@ -12,6 +12,7 @@
 #include "../testutil.h"
 #include "../unprivileged.h"
 #include "lockwait.h"
+#include "rawstatements.h"
 
 #include "archive/Archive.h"
 #include "archive/ArchiveLocation.h"
@@ -163,30 +164,7 @@ class TstArchiveEngines : public QObject
     // Runs statements on the archive through a connection of their own.
     static bool raw(const QString &where, const QStringList &statements)
     {
-        if (ArchiveLocation::looksLikeServer(where)) {
-            QString error;
-            const bool ok = test::PgServer::exec(where, statements, &error);
-            if (!ok)
-                qWarning().noquote() << error;
-            return ok;
-        }
-        bool ok = true;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-            db.setDatabaseName(where);
-            ok = db.open();
-            QSqlQuery q(db);
-            for (const QString &s : statements) {
-                ok = ok && q.exec(s);
-                if (!ok) {
-                    qWarning().noquote() << s << q.lastError().text();
-                    break;
-                }
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-        return ok;
+        return test::runRawStatements(where, statements);
     }
 
     static qint64 count(Archive &a, const QString &sql)

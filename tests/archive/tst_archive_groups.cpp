@@ -8,6 +8,7 @@
 // group there.
 #include "../pgserver.h"
 #include "../testutil.h"
+#include "rawstatements.h"
 
 #include "archive/Archive.h"
 #include "archive/ArchiveCopy.h"
@@ -111,23 +112,7 @@ class TstArchiveGroups : public QObject
     }
     static bool raw(const QString &where, const QStringList &statements)
     {
-        if (ArchiveLocation::looksLikeServer(where))
-            return test::PgServer::exec(where, statements);
-        bool ok = true;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-            db.setDatabaseName(where);
-            ok = db.open();
-            QSqlQuery q(db);
-            for (const QString &s : statements) {
-                ok = ok && q.exec(s);
-                if (!ok)
-                    qWarning().noquote() << s << q.lastError().text();
-            }
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-        return ok;
+        return test::runRawStatements(where, statements);
     }
 
     // A group of `members` recordings of two readings each at places seqs.

@@ -14,6 +14,7 @@
 #include "../testutil.h"
 #include "calibrationsamples.h"
 #include "lockwait.h"
+#include "rawstatements.h"
 
 #include "archive/Archive.h"
 #include "archive/ArchiveCopy.h"
@@ -111,31 +112,7 @@ class TstCalibrationArchive : public QObject
     // Runs statements on the archive through a connection of its own.
     static bool raw(const QString &where, const QStringList &statements)
     {
-        if (ArchiveLocation::looksLikeServer(where)) {
-            QString error;
-            const bool ok = PgServer::exec(where, statements, &error);
-            if (!ok)
-                qWarning().noquote() << error;
-            return ok;
-        }
-        bool ok = true;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-            db.setDatabaseName(where);
-            ok = db.open();
-            QSqlQuery q(db);
-            for (const QString &s : statements) {
-                ok = ok && q.exec(s);
-                if (!ok) {
-                    qWarning().noquote() << s << q.lastError().text();
-                    break;
-                }
-            }
-            q.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("raw"));
-        return ok;
+        return test::runRawStatements(where, statements);
     }
 
     static qint64 count(const Archive &a, const QString &table)
